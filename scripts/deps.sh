@@ -1,0 +1,32 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages the
+# build, the tests and the application need, when any is missing. Quiet when
+# everything is present.
+
+VELMORA_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-charts-dev
+  qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev qt6-webchannel-dev
+  qt6-qpa-plugins qt6-wayland qt6-image-formats-plugins
+  qcoro-qt6-dev libssl-dev libbenchmark-dev
+  fonts-noto-cjk breeze-icon-theme gstreamer1.0-libav
+)
+
+velmora_install_deps() {
+  local missing=()
+  local pkg
+  for pkg in "${VELMORA_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

@@ -1,0 +1,19 @@
+#include "Core/AppInfo.h"
+
+#include <QCoreApplication>
+
+namespace AppInfo {
+
+void configureApplication()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganization));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplication));
+    QCoreApplication::setApplicationVersion(shortVersion());
+}
+
+QString shortVersion()
+{
+    return QStringLiteral(VELMORA_VERSION);
+}
+
+} // namespace AppInfo

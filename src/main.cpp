@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "Core/AppInfo.h"
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppInfo::configureApplication();
+
+    // The shell grows with the screens; until then the window says what it is.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Velmora"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("Velmora"), &window);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    window.resize(960, 640);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,46 @@
+#include "TestRegistry.h"
+
+#include "Core/AppInfo.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+std::vector<TestRegistry::Entry> &TestRegistry::entries()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+
+// Runs every registered test class of this executable. "-class Name" picks one
+// class; every other argument goes to QtTest unchanged (e.g. a test function).
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppInfo::configureApplication();
+
+    QStringList args = app.arguments();
+    QString only;
+    if (int i = args.indexOf(QStringLiteral("-class")); i >= 0 && i + 1 < args.size()) {
+        only = args.at(i + 1);
+        args.remove(i, 2);
+    }
+
+    auto &list = TestRegistry::entries();
+    std::sort(list.begin(), list.end(),
+              [](const auto &a, const auto &b) { return qstrcmp(a.name, b.name) < 0; });
+    int failed = 0;
+    int ran = 0;
+    for (const auto &entry : list) {
+        if (!only.isEmpty() && only != QLatin1String(entry.name))
+            continue;
+        auto object = entry.make();
+        failed += QTest::qExec(object.get(), args) != 0 ? 1 : 0;
+        ++ran;
+    }
+    std::printf("%d test classes run, %d failed\n", ran, failed);
+    return failed == 0 && ran > 0 ? 0 : 1;
+}
