@@ -211,6 +211,8 @@ inline void verifyRequestRow(Server &s, const FakeServer::Response &answer = acc
     QCOMPARE(r.rawPath, path);
     QCOMPARE(r.rawQuery, query);
     QCOMPARE(compact(bodyOf(r)), compact(body));
+    if (!body.isUndefined())
+        QCOMPARE(r.header("content-type"), QByteArray("application/json"));
     QCOMPARE(probe.last(), timeoutMs);
 }
 

@@ -45,19 +45,22 @@ QCoro::Task<QList<Account>> allAccounts(CancelToken cancel)
 QCoro::Task<void> setAccountEnabled(QString id, bool enabled, CancelToken cancel)
 {
     const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(id) + u"/status"_s;
-    co_await toggle(path, QJsonObject{{u"enabled"_s, enabled}}, std::move(cancel));
+    const QJsonObject body{{u"enabled"_s, enabled}};
+    co_await toggle(path, body, std::move(cancel));
 }
 
 QCoro::Task<void> setAIReplyEnabled(QString accountId, bool enabled, CancelToken cancel)
 {
     const QString path = u"/api/v1/ai-reply-settings/"_s + RequestPath::segment(accountId);
-    co_await toggle(path, QJsonObject{{u"ai_enabled"_s, enabled}}, std::move(cancel));
+    const QJsonObject body{{u"ai_enabled"_s, enabled}};
+    co_await toggle(path, body, std::move(cancel));
 }
 
 QCoro::Task<void> setAccountRemark(QString id, QString remark, CancelToken cancel)
 {
     const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(id) + u"/remark"_s;
-    co_await toggle(path, QJsonObject{{u"remark"_s, remark}}, std::move(cancel));
+    const QJsonObject body{{u"remark"_s, remark}};
+    co_await toggle(path, body, std::move(cancel));
 }
 
 } // namespace API

@@ -176,8 +176,9 @@ QCoro::Task<void> saveDeliveryBlockRules(QString accountId, QList<BlockRule> rul
     QJsonArray payload;
     for (const BlockRule &rule : rules)
         payload.append(rule.payload());
-    co_await save(accountPath(u"/api/v1/cookies/"_s, accountId, u"/delivery-block-rules"_s),
-                  QJsonObject{{u"rules"_s, payload}}, std::move(cancel));
+    const QJsonObject body{{u"rules"_s, payload}};
+    co_await save(accountPath(u"/api/v1/cookies/"_s, accountId, u"/delivery-block-rules"_s), body,
+                  std::move(cancel));
 }
 
 } // namespace API

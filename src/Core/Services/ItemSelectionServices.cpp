@@ -161,8 +161,8 @@ QCoro::Task<void> saveCardItems(qint64 cardId, QStringList itemIds, CancelToken 
     QJsonArray ids;
     for (const QString &id : itemIds)
         ids.append(id);
-    co_await JsonReply::sendChecked(HTTPMethod::PUT, cardItemsPath(cardId), QJsonObject{{u"item_ids"_s, ids}},
-                                    u"保存失败"_s, std::move(cancel));
+    const QJsonObject body{{u"item_ids"_s, ids}};
+    co_await JsonReply::sendChecked(HTTPMethod::PUT, cardItemsPath(cardId), body, u"保存失败"_s, std::move(cancel));
 }
 
 } // namespace API
