@@ -264,3 +264,5 @@ QColor ThemeStore::sendButtonText(bool dark) const
     const Color::DynamicColor pair = sendButton();
     return ChatTheme::onColor(Color::hexString(Color::parse(dark ? pair.dark : pair.light)));
 }
+
+#include "moc_ThemeStore.cpp"

@@ -52,3 +52,5 @@ void ToastCenter::hideIfDue()
     m_message.reset();
     emit changed();
 }
+
+#include "moc_ToastCenter.cpp"

@@ -165,7 +165,7 @@ void ToastHost::paintEvent(QPaintEvent *)
         QPainterPath path;
         const QRectF r = capsule.adjusted(-i * 0.9, -i * 0.9 + 3, i * 0.9, i * 0.9 + 3);
         path.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.fillPath(path, QColor(0, 0, 0, 4));
+        p.fillPath(path, QColor(0, 0, 0, 3));
     }
 
     QPainterPath shape;
@@ -192,3 +192,5 @@ void ToastHost::paintEvent(QPaintEvent *)
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_text);
     }
 }
+
+#include "moc_ToastHost.cpp"

@@ -107,3 +107,5 @@ void SheetFrame::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_SheetFrame.cpp"

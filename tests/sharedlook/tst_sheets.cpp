@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(g.top(), SheetFrame::kCloseInset);
         QCOMPARE(sheet->width() - g.right() - 1, SheetFrame::kCloseInset);
 
-        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet || !sheet->isVisible());
     }
 
@@ -118,11 +118,12 @@ private Q_SLOTS:
         auto *page = new SelfChromePage;
         SheetFrame frame(page, SheetFrame::SizeClass::Form);
         frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
         QSignalSpy cancelled(page->cancel, &QPushButton::clicked);
-        QTest::keyClick(&frame, Qt::Key_Escape);
-        QCOMPARE(cancelled.count(), 1);
-        QVERIFY(!frame.isVisible());
+        QTest::keyClick(frame.windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(cancelled.count(), 1); // a shortcut clicks the button animated
+        QTRY_VERIFY(!frame.isVisible());
     }
 
     void sizeClasses()

@@ -16,6 +16,11 @@ class TestToasts : public QObject
 {
     Q_OBJECT
 
+    static bool centred(const QRect &r, int width)
+    {
+        return qAbs(r.left() - (width - 1 - r.right())) <= 1;
+    }
+
 private Q_SLOTS:
     void hidesAfterTheLatestShow()
     {
@@ -88,6 +93,7 @@ private Q_SLOTS:
 
         center.show(QStringLiteral("已保存"));
         QTRY_VERIFY(host->isToastVisible());
+        QTRY_COMPARE(host->progress(), 1.0);
         QVERIFY(host->testAttribute(Qt::WA_TransparentForMouseEvents));
         const QPoint middle = host->capsuleGeometry().center();
         QVERIFY(button->geometry().contains(middle));
@@ -107,11 +113,11 @@ private Q_SLOTS:
         ScreenTest::settle(&window);
         center.show(QStringLiteral("已复制"));
         QTRY_COMPARE(host->capsuleGeometry().bottom() + 1, 400 - ToastHost::kBottomSpace);
-        QCOMPARE(host->capsuleGeometry().center().x(), 250);
+        QVERIFY(centred(host->capsuleGeometry(), 500));
         QCOMPARE(host->text(), QStringLiteral("已复制"));
 
         window.resize(700, 500);
-        QCOMPARE(host->capsuleGeometry().center().x(), 350);
+        QVERIFY(centred(host->capsuleGeometry(), 700));
         QCOMPARE(host->capsuleGeometry().bottom() + 1, 500 - ToastHost::kBottomSpace);
 
         center.setHideDelayMs(30);
@@ -135,7 +141,8 @@ private Q_SLOTS:
         QTRY_COMPARE(host->capsuleGeometry().bottom() + 1, sheet->height() - ToastHost::kBottomSpace);
         QVERIFY(host->isVisibleTo(sheet));
         // It lies above the page and the close button.
-        QCOMPARE(sheet->childAt(host->capsuleGeometry().center()), nullptr); // transparent for the mouse
+        // Transparent for the mouse: the page below is what a click reaches.
+        QCOMPARE(sheet->childAt(host->capsuleGeometry().center()), page);
         const auto kids = sheet->children();
         QVERIFY(kids.indexOf(host) > kids.indexOf(page));
 
