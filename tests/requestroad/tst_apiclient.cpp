@@ -5,6 +5,7 @@
 #include "Core/APIClient.h"
 #include "Core/APIEnvelopes.h"
 #include "Core/AuthStore.h"
+#include "Core/Keychain.h"
 #include "Core/RequestPath.h"
 
 #include <QJsonArray>
@@ -412,6 +413,8 @@ private Q_SLOTS:
             QCOMPARE(bearers, (QList<QByteArray>{"Bearer old", "Bearer new"}));
         QCOMPARE(auth().token(), u"new"_s);
         QCOMPARE(auth().refreshToken(), u"r2"_s);
+        QCOMPARE(Keychain::get(u"token"_s), u"new"_s);
+        QCOMPARE(Keychain::get(u"refresh_token"_s), u"r2"_s);
         QVERIFY(auth().isLoggedIn());
         QVERIFY(logouts().isEmpty());
     }
@@ -442,6 +445,8 @@ private Q_SLOTS:
         QCOMPARE(*direct.value, false);
         QCOMPARE(auth().token(), u"old"_s);
         QCOMPARE(auth().refreshToken(), u"r1"_s);
+        QCOMPARE(Keychain::get(u"token"_s), u"old"_s);
+        QCOMPARE(Keychain::get(u"refresh_token"_s), u"r1"_s);
         QVERIFY(auth().isLoggedIn());
 
         // Started by a 401: nothing stored, logged out once.
@@ -539,6 +544,8 @@ private Q_SLOTS:
             QVERIFY(auth().isLoggedIn());
             QCOMPARE(auth().token(), u"fresh"_s);
             QCOMPARE(auth().refreshToken(), u"rf"_s);
+            QCOMPARE(Keychain::get(u"token"_s), u"fresh"_s);
+            QCOMPARE(Keychain::get(u"refresh_token"_s), u"rf"_s);
             QVERIFY(logouts().isEmpty());
         } else {
             QVERIFY(!auth().isLoggedIn());
