@@ -50,6 +50,12 @@ struct OrderDetailResponse
     std::optional<Order> data;
 
     static OrderDetailResponse fromJson(const QJsonValue &reply);
+    // Decoding never fails on content: any JSON value gives a response.
+    static std::optional<OrderDetailResponse> fromJsonValue(const QJsonValue &reply, QString *error)
+    {
+        Q_UNUSED(error);
+        return fromJson(reply);
+    }
 };
 
 // The fixed order status vocabulary.

@@ -35,13 +35,16 @@ bool takeTextList(const QJsonObject &o, QStringView key, QStringList &out);
 bool takeIntList(const QJsonObject &o, QStringView key, QList<qint64> &out);
 
 // One element of a list decoded as record T. A record may offer
-// `static std::optional<T> tryFromJson(const QJsonValue &)` with its own
-// failure rule; otherwise only an element that is not an object fails.
+// `static std::optional<T> fromJsonValue(const QJsonValue &, QString *error)`
+// with its own failure rule (the same hook APIClient::decode uses); otherwise
+// only an element that is not an object fails.
 template<class T>
 std::optional<T> decodeRecord(const QJsonValue &v)
 {
-    if constexpr (requires { { T::tryFromJson(v) } -> std::same_as<std::optional<T>>; }) {
-        return T::tryFromJson(v);
+    if constexpr (requires(QString *e) {
+                      { T::fromJsonValue(v, e) } -> std::same_as<std::optional<T>>;
+                  }) {
+        return T::fromJsonValue(v, nullptr);
     } else {
         if (!v.isObject())
             return std::nullopt;
