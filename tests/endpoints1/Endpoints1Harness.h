@@ -147,6 +147,12 @@ inline FakeServer::Response acceptingReply()
     });
 }
 
+// The expected body of a request without one.
+inline QJsonValue noBody()
+{
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 inline QJsonValue parse(const char *json)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json));

@@ -46,19 +46,19 @@ private slots:
         const QString list = u"/api/v1/cookies/details/paginated"_s;
         QTest::newRow("page 2 without keyword")
             << Call([] { return discard(API::accounts(2, 20, QString())); }) << u"GET"_s << list
-            << u"page=2&page_size=20"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"page=2&page_size=20"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("keyword 12")
             << Call([] { return discard(API::accounts(1, 20, u"12"_s)); }) << u"GET"_s << list
-            << u"account_id=12&page=1&page_size=20"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"account_id=12&page=1&page_size=20"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("keyword with & = + and a blank is one value")
             << Call([] { return discard(API::accounts(1, 100, u"a&b=c+d e"_s)); }) << u"GET"_s << list
-            << u"account_id=a%26b%3Dc%2Bd%20e&page=1&page_size=100"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"account_id=a%26b%3Dc%2Bd%20e&page=1&page_size=100"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("one account: first 50 matches")
             << Call([] { return discard(API::account(u"acc1"_s)); }) << u"GET"_s << list
-            << u"account_id=acc1&page=1&page_size=50"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"account_id=acc1&page=1&page_size=50"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("all accounts: pages of 100")
             << Call([] { return discard(API::allAccounts()); }) << u"GET"_s << list
-            << u"page=1&page_size=100"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"page=1&page_size=100"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("enable")
             << Call([] { return API::setAccountEnabled(u"acc1"_s, true); }) << u"PUT"_s
             << u"/api/v1/cookies/acc1/status"_s << QString() << parse(R"({"enabled":true})") << kDefaultTimeoutMs;

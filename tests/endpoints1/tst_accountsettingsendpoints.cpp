@@ -41,10 +41,10 @@ private slots:
     {
         addRequestColumns();
         QTest::newRow("proxy") << Call([] { return discard(API::proxyConfig(u"acc1"_s)); }) << u"GET"_s
-                               << u"/api/v1/proxy/acc1"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+                               << u"/api/v1/proxy/acc1"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("proxy, id with percent")
             << Call([] { return discard(API::proxyConfig(u"100%"_s)); }) << u"GET"_s << u"/api/v1/proxy/100%25"_s
-            << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("no proxy sends only the type")
             << Call([] { return API::saveProxyConfig(u"acc1"_s, proxy(u"none"_s, u"h"_s, u"80"_s, u"u"_s, u"p"_s)); })
             << u"PUT"_s << u"/api/v1/proxy/acc1"_s << QString() << parse(R"({"proxy_type":"none"})")
@@ -69,7 +69,7 @@ private slots:
             << parse(R"({"proxy_type":"http","proxy_host":"h","proxy_port":65535})") << kDefaultTimeoutMs;
         QTest::newRow("refund cancellation")
             << Call([] { return discard(API::refundCancel(u"acc1"_s)); }) << u"GET"_s
-            << u"/api/v1/refund-cancel/acc1"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/refund-cancel/acc1"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("refund cancellation off sends no address")
             << Call([] { return API::saveRefundCancel(u"acc1"_s, false, u"http://x"_s, 30); }) << u"PUT"_s
             << u"/api/v1/refund-cancel/acc1"_s << QString() << parse(R"({"enabled":false,"timeout":30,"url":null})")
@@ -80,18 +80,18 @@ private slots:
             << kDefaultTimeoutMs;
         QTest::newRow("deliver after agreement")
             << Call([] { return discard(API::agreeDeliver(u"acc1"_s)); }) << u"GET"_s
-            << u"/api/v1/agree-deliver/acc1"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/agree-deliver/acc1"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("deliver after agreement, empty message is null also when on")
             << Call([] { return API::saveAgreeDeliver(u"acc1"_s, true, QString(), u"http://p"_s); }) << u"PUT"_s
             << u"/api/v1/agree-deliver/acc1"_s << QString()
-            << parse(R"({"enabled":true,"notify_message":null,"pickup_url":"http://p"})") << kDefaultTimeoutMs;
+            << parse(R"({"enabled":true,"notify_message":null,"pickup_url":"http:\/\/p"})") << kDefaultTimeoutMs;
         QTest::newRow("deliver after agreement, texts not trimmed")
             << Call([] { return API::saveAgreeDeliver(u"acc1"_s, false, u" 取货 "_s, QString()); }) << u"PUT"_s
             << u"/api/v1/agree-deliver/acc1"_s << QString()
             << parse(R"({"enabled":false,"notify_message":" 取货 ","pickup_url":null})") << kDefaultTimeoutMs;
         QTest::newRow("pickup suggestion")
             << Call([] { return discard(API::pickupSuggestion()); }) << u"GET"_s
-            << u"/api/v1/agree-deliver/pickup-url/suggestion"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/agree-deliver/pickup-url/suggestion"_s << QString() << noBody() << kDefaultTimeoutMs;
     }
     void requests() { verifyRequestRow(s); }
 
@@ -178,7 +178,7 @@ private slots:
                                                         << u"error: 404"_s;
         QTest::newRow("proxy: array") << reply(R"([])") << proxyRead << u"error: 数据解析失败"_s;
 
-        QTest::newRow("refund: no timeout gives 1") << reply(R"({"data":{"enabled":true,"url":"http://r"}})")
+        QTest::newRow("refund: no timeout gives 1") << reply(R"({"data":{"enabled":true,"url":"http:\/\/r"}})")
                                                     << refund << u"enabled=1 url=http://r timeout=1"_s;
         QTest::newRow("refund: timeout 30") << reply(R"({"data":{"timeout":30}})") << refund
                                             << u"enabled=0 url= timeout=30"_s;
@@ -190,13 +190,13 @@ private slots:
         QTest::newRow("refund: refused") << reply(R"({"success":false})") << refund << u"error: 加载配置失败"_s;
 
         QTest::newRow("agree: fields")
-            << reply(R"({"data":{"enabled":1,"notify_message":"点此取货","pickup_url":"http://p"}})") << agree
+            << reply(R"({"data":{"enabled":1,"notify_message":"点此取货","pickup_url":"http:\/\/p"}})") << agree
             << u"enabled=1 message=点此取货 url=http://p"_s;
         QTest::newRow("agree: no data") << reply(R"({"success":true})") << agree << u"enabled=0 message= url="_s;
         QTest::newRow("agree: refused") << reply(R"({"success":false,"message":"未开通"})") << agree
                                         << u"error: 未开通"_s;
 
-        QTest::newRow("pickup: fields") << reply(R"({"data":{"pickup_url":"http://s/p","warning":"仅内网"}})")
+        QTest::newRow("pickup: fields") << reply(R"({"data":{"pickup_url":"http:\/\/s/p","warning":"仅内网"}})")
                                         << pickup << u"url=http://s/p warning=仅内网"_s;
         QTest::newRow("pickup: refused") << reply(R"({"success":false})") << pickup
                                          << u"error: 获取提货页地址失败"_s;

@@ -67,10 +67,10 @@ private slots:
         addRequestColumns();
         QTest::newRow("receipt message")
             << Call([] { return discard(API::confirmReceipt(u"acc1"_s)); }) << u"GET"_s
-            << u"/api/v1/confirm-receipt-messages/acc1"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/confirm-receipt-messages/acc1"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("receipt message, id with blank and slash")
             << Call([] { return discard(API::confirmReceipt(u"a b/c"_s)); }) << u"GET"_s
-            << u"/api/v1/confirm-receipt-messages/a%20b%2Fc"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/confirm-receipt-messages/a%20b%2Fc"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("save receipt message")
             << Call([] {
                    return API::saveConfirmReceipt(u"acc1"_s, {true, u"谢谢惠顾"_s, u"/static/r.png"_s});
@@ -80,15 +80,15 @@ private slots:
             << kDefaultTimeoutMs;
         QTest::newRow("automatic rating")
             << Call([] { return discard(API::autoRate(u"acc1"_s)); }) << u"GET"_s << u"/api/v1/auto-rate/acc1"_s
-            << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("save automatic rating")
             << Call([] { return API::saveAutoRate(u"acc1"_s, {false, u"api"_s, u" 好评 "_s, u"http://r"_s}); })
             << u"PUT"_s << u"/api/v1/auto-rate/acc1"_s << QString()
-            << parse(R"({"enabled":false,"rate_type":"api","text_content":" 好评 ","api_url":"http://r"})")
+            << parse(R"({"enabled":false,"rate_type":"api","text_content":" 好评 ","api_url":"http:\/\/r"})")
             << kDefaultTimeoutMs;
         QTest::newRow("default reply")
             << Call([] { return discard(API::defaultReply(u"acc1"_s)); }) << u"GET"_s
-            << u"/api/v1/default-replies/acc1"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/default-replies/acc1"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("save default reply")
             << Call([] {
                    API::DefaultReplyConfig c;
@@ -107,7 +107,7 @@ private slots:
             << kDefaultTimeoutMs;
         QTest::newRow("block rules")
             << Call([] { return discard(API::deliveryBlockRules(u"acc1"_s)); }) << u"GET"_s
-            << u"/api/v1/cookies/acc1/delivery-block-rules"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/cookies/acc1/delivery-block-rules"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("save no block rules")
             << Call([] { return API::saveDeliveryBlockRules(u"acc1"_s, {}); }) << u"PUT"_s
             << u"/api/v1/cookies/acc1/delivery-block-rules"_s << QString() << parse(R"({"rules":[]})")
@@ -211,7 +211,7 @@ private slots:
                                              << u"error: 数据解析失败"_s;
 
         QTest::newRow("rating: in data") << reply(R"({"success":true,"data":{"enabled":1,"rate_type":"api",)"
-                                                  R"("text_content":"好","api_url":"http://x"}})")
+                                                  R"("text_content":"好","api_url":"http:\/\/x"}})")
                                          << rate << u"enabled=1 type=api text=好 api=http://x"_s;
         QTest::newRow("rating: no data gives defaults") << reply(R"({"success":true})") << rate
                                                         << u"enabled=0 type=text text= api="_s;
@@ -226,7 +226,7 @@ private slots:
 
         QTest::newRow("default reply: fields")
             << reply(R"({"enabled":true,"reply_once":1,"reply_type":"api","reply_content":"在",)"
-                     R"("reply_image":"/i.png","api_url":"http://a","api_timeout":15})")
+                     R"("reply_image":"/i.png","api_url":"http:\/\/a","api_timeout":15})")
             << reply1 << u"enabled=1 once=1 type=api content=在 image=/i.png api=http://a timeout=15"_s;
         QTest::newRow("default reply: timeout 0 gives 80") << reply(R"({"api_timeout":0})") << reply1
                                                            << u"enabled=0 once=0 type=text content= image= api= timeout=80"_s;

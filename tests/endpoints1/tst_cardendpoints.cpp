@@ -37,21 +37,21 @@ private slots:
         addRequestColumns();
         QTest::newRow("first page, no filters")
             << Call([] { return discard(API::cards(1, QString(), QString(), 20)); }) << u"GET"_s << u"/api/v1/cards"_s
-            << u"page=1&page_size=20"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"page=1&page_size=20"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("search with blank and Chinese, then type")
             << Call([] { return discard(API::cards(2, u"会员 卡"_s, u"text"_s, 20)); }) << u"GET"_s
             << u"/api/v1/cards"_s << u"page=2&page_size=20&search=%E4%BC%9A%E5%91%98%20%E5%8D%A1&type=text"_s
-            << QJsonValue() << kDefaultTimeoutMs;
+            << noBody() << kDefaultTimeoutMs;
         QTest::newRow("search with & = + stays one value")
             << Call([] { return discard(API::cards(1, u"a&b=c+d"_s, QString(), 100)); }) << u"GET"_s
-            << u"/api/v1/cards"_s << u"page=1&page_size=100&search=a%26b%3Dc%2Bd"_s << QJsonValue()
+            << u"/api/v1/cards"_s << u"page=1&page_size=100&search=a%26b%3Dc%2Bd"_s << noBody()
             << kDefaultTimeoutMs;
         QTest::newRow("type is encoded too")
             << Call([] { return discard(API::cards(1, QString(), u"image&page=9"_s, 20)); }) << u"GET"_s
-            << u"/api/v1/cards"_s << u"page=1&page_size=20&type=image%26page%3D9"_s << QJsonValue()
+            << u"/api/v1/cards"_s << u"page=1&page_size=20&type=image%26page%3D9"_s << noBody()
             << kDefaultTimeoutMs;
         QTest::newRow("one card") << Call([] { return discard(API::card(7)); }) << u"GET"_s << u"/api/v1/cards/7"_s
-                                  << QString() << QJsonValue() << kDefaultTimeoutMs;
+                                  << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("new card")
             << Call([] { return API::saveCard(std::nullopt, QJsonObject{{"name", "会员"}, {"type", "text"}}); })
             << u"POST"_s << u"/api/v1/cards"_s << QString() << parse(R"({"name":"会员","type":"text"})")
@@ -60,7 +60,7 @@ private slots:
             << Call([] { return API::saveCard(7, QJsonObject{{"enabled", false}}); }) << u"PUT"_s
             << u"/api/v1/cards/7"_s << QString() << parse(R"({"enabled":false})") << kDefaultTimeoutMs;
         QTest::newRow("delete card") << Call([] { return API::deleteCard(7); }) << u"DELETE"_s << u"/api/v1/cards/7"_s
-                                     << QString() << QJsonValue() << kDefaultTimeoutMs;
+                                     << QString() << noBody() << kDefaultTimeoutMs;
     }
     void requests() { verifyRequestRow(s); }
 
@@ -119,11 +119,13 @@ private slots:
             co_return u"card %1 %2"_s.arg(QString::number(c.id), c.name);
         };
         const Render create = []() -> QCoro::Task<QString> {
-            co_await API::saveCard(std::nullopt, QJsonObject{{"name", "n"}});
+            const QJsonObject body{{"name", "n"}};
+            co_await API::saveCard(std::nullopt, body);
             co_return u"saved"_s;
         };
         const Render edit = []() -> QCoro::Task<QString> {
-            co_await API::saveCard(3, QJsonObject{{"enabled", true}});
+            const QJsonObject body{{"enabled", true}};
+            co_await API::saveCard(3, body);
             co_return u"saved"_s;
         };
         const Render remove = []() -> QCoro::Task<QString> {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,14 @@ namespace {
 
 const char *const kProbeOut = "VELMORA_DISKCACHE_PROBE_OUT";
 const char *const kProbeKey = "VELMORA_DISKCACHE_PROBE_KEY";
+// The parent's folders travel under these names: every test program starts
+// with folders of its own, but a restart must see the same ones.
+const char *const kFolderVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+
+QByteArray probeName(const char *variable)
+{
+    return QByteArray("VELMORA_DISKCACHE_PROBE_") + variable;
+}
 
 bool insideCacheDir(const QString &path)
 {
@@ -39,10 +48,22 @@ private slots:
         const QByteArray out = qgetenv(kProbeOut);
         if (out.isEmpty())
             QSKIP("runs only as the child of DiskCacheTest::restart");
-        const std::optional<QByteArray> found = DiskCache::read(QString::fromUtf8(qgetenv(kProbeKey)));
+        for (const char *variable : kFolderVariables)
+            qputenv(variable, qgetenv(probeName(variable).constData()));
+        // The settings folder is fixed by the first settings access of this
+        // process; point it at the parent's, then read the session the way a
+        // start does.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
+        const AuthStore session;
+        const QString key = QString::fromUtf8(qgetenv(kProbeKey));
+        QFile entry(DiskCache::fileFor(session.serverURL(), session.username(), key));
         QFile file(QString::fromLocal8Bit(out));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(found ? "found:" + *found : QByteArray("missing"));
+        if (entry.open(QIODevice::ReadOnly))
+            file.write("found:" + entry.readAll());
+        else
+            file.write("missing " + entry.fileName().toUtf8());
     }
 };
 
@@ -96,6 +117,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kProbeOut), out);
         env.insert(QString::fromLatin1(kProbeKey), key);
+        for (const char *variable : kFolderVariables)
+            env.insert(QString::fromLatin1(probeName(variable)), QString::fromLocal8Bit(qgetenv(variable)));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {u"-class"_s, u"DiskCacheProbe"_s});
         QVERIFY(child.waitForFinished(120000));

@@ -54,38 +54,38 @@ private slots:
         addRequestColumns();
         const QString search = u"/api/v1/items/paginated"_s;
         QTest::newRow("one account's items") << Call([] { return discard(API::items(u"acc1"_s)); }) << u"GET"_s
-                                             << u"/api/v1/items/cookie/acc1"_s << QString() << QJsonValue()
+                                             << u"/api/v1/items/cookie/acc1"_s << QString() << noBody()
                                              << kDefaultTimeoutMs;
         QTest::newRow("one account's items, id with slash")
             << Call([] { return discard(API::items(u"a/b"_s)); }) << u"GET"_s << u"/api/v1/items/cookie/a%2Fb"_s
-            << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("search page 2, nothing else")
             << Call([] { return discard(API::searchItems(QString(), std::nullopt, 2, 20)); }) << u"GET"_s << search
-            << u"page=2&page_size=20"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"page=2&page_size=20"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("search: account before keyword")
             << Call([] { return discard(API::searchItems(u"耳机 pro"_s, u"acc1"_s, 1, 20)); }) << u"GET"_s << search
-            << u"page=1&page_size=20&cookie_id=acc1&keyword=%E8%80%B3%E6%9C%BA%20pro"_s << QJsonValue()
+            << u"page=1&page_size=20&cookie_id=acc1&keyword=%E8%80%B3%E6%9C%BA%20pro"_s << noBody()
             << kDefaultTimeoutMs;
         QTest::newRow("search: empty account left out, & in keyword")
             << Call([] { return discard(API::searchItems(u"a&b"_s, QString(), 1, 20)); }) << u"GET"_s << search
-            << u"page=1&page_size=20&keyword=a%26b"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"page=1&page_size=20&keyword=a%26b"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("search: account id with = and &")
             << Call([] { return discard(API::searchItems(QString(), u"x=1&y"_s, 1, 20)); }) << u"GET"_s << search
-            << u"page=1&page_size=20&cookie_id=x%3D1%26y"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"page=1&page_size=20&cookie_id=x%3D1%26y"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("all selectable, no account, no keyword")
             << Call([] { return discard(API::allSelectableItems(QString(), std::nullopt)); }) << u"GET"_s
-            << u"/api/v1/items/selectable/all"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/items/selectable/all"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("all selectable, empty account is no account")
             << Call([] { return discard(API::allSelectableItems(u"key word+"_s, QString())); }) << u"GET"_s
-            << u"/api/v1/items/selectable/all"_s << u"keyword=key%20word%2B"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/items/selectable/all"_s << u"keyword=key%20word%2B"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("all selectable of an account: pages of 100")
             << Call([] { return discard(API::allSelectableItems(u"k"_s, u"acc1"_s)); }) << u"GET"_s << search
-            << u"page=1&page_size=100&cookie_id=acc1&keyword=k"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"page=1&page_size=100&cookie_id=acc1&keyword=k"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("items of a card") << Call([] { return discard(API::itemsByCard(5)); }) << u"GET"_s
-                                         << u"/api/v1/items/by-card/5"_s << QString() << QJsonValue()
+                                         << u"/api/v1/items/by-card/5"_s << QString() << noBody()
                                          << kDefaultTimeoutMs;
         QTest::newRow("item ids of a card") << Call([] { return discard(API::cardItemIds(5)); }) << u"GET"_s
-                                            << u"/api/v1/cards/5/items"_s << QString() << QJsonValue()
+                                            << u"/api/v1/cards/5/items"_s << QString() << noBody()
                                             << kDefaultTimeoutMs;
         QTest::newRow("save linked items in order")
             << Call([] { return API::saveCardItems(5, {u"22"_s, u"11"_s}); }) << u"PUT"_s << u"/api/v1/cards/5/items"_s
@@ -112,7 +112,8 @@ private slots:
             co_return u"ids="_s + (co_await API::cardItemIds(1)).join(u',');
         };
         const Render save = []() -> QCoro::Task<QString> {
-            co_await API::saveCardItems(1, {u"1"_s});
+            const QStringList ids{u"1"_s};
+            co_await API::saveCardItems(1, ids);
             co_return u"saved"_s;
         };
 

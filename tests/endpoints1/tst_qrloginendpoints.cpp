@@ -34,26 +34,26 @@ private slots:
         QTest::newRow("generate") << Call([] { return discard(API::generateQRLogin()); }) << u"POST"_s
                                   << u"/api/v1/qr-login/generate"_s << QString() << parse("{}") << kDefaultTimeoutMs;
         QTest::newRow("status") << Call([] { return discard(API::qrLoginStatus(u"abc-123"_s)); }) << u"GET"_s
-                                << u"/api/v1/qr-login/status/abc-123"_s << QString() << QJsonValue()
+                                << u"/api/v1/qr-login/status/abc-123"_s << QString() << noBody()
                                 << kDefaultTimeoutMs;
         QTest::newRow("status, id with slash and hash")
             << Call([] { return discard(API::qrLoginStatus(u"a/b#c"_s)); }) << u"GET"_s
-            << u"/api/v1/qr-login/status/a%2Fb%23c"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/qr-login/status/a%2Fb%23c"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("face screenshot") << Call([] { return discard(API::faceScreenshot(u"acc1"_s)); }) << u"GET"_s
                                          << u"/api/v1/face-verification/screenshot/acc1"_s << QString()
-                                         << QJsonValue() << kDefaultTimeoutMs;
+                                         << noBody() << kDefaultTimeoutMs;
         QTest::newRow("delete face screenshot")
             << Call([] { return API::deleteFaceScreenshot(u"acc 1"_s); }) << u"DELETE"_s
-            << u"/api/v1/face-verification/screenshot/acc%201"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/face-verification/screenshot/acc%201"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("device sessions") << Call([] { return discard(API::deviceSessions()); }) << u"GET"_s
-                                         << u"/api/v1/auth/sessions"_s << QString() << QJsonValue()
+                                         << u"/api/v1/auth/sessions"_s << QString() << noBody()
                                          << kDefaultTimeoutMs;
         QTest::newRow("revoke one session") << Call([] { return API::revokeDeviceSession(u"sid/1"_s); })
                                             << u"DELETE"_s << u"/api/v1/auth/sessions/sid%2F1"_s << QString()
-                                            << QJsonValue() << kDefaultTimeoutMs;
+                                            << noBody() << kDefaultTimeoutMs;
         QTest::newRow("revoke the others") << Call([] { return discard(API::revokeOtherDeviceSessions()); })
                                            << u"POST"_s << u"/api/v1/auth/sessions/revoke-others"_s << QString()
-                                           << QJsonValue() << kDefaultTimeoutMs;
+                                           << noBody() << kDefaultTimeoutMs;
     }
     void requests() { verifyRequestRow(s); }
 
@@ -91,7 +91,7 @@ private slots:
             << reply(R"({"data":{"session_id":"s1","qr_code_url":"data:image/png;base64,AAAA"}})") << generate
             << u"s1 data:image/png;base64,AAAA"_s;
         QTest::newRow("generate: empty session id is accepted")
-            << reply(R"({"success":true,"data":{"session_id":"","qr_code_url":"http://q.png"}})") << generate
+            << reply(R"({"success":true,"data":{"session_id":"","qr_code_url":"http:\/\/q.png"}})") << generate
             << u" http://q.png"_s;
         QTest::newRow("generate: empty code with message")
             << reply(R"({"success":true,"message":"闲鱼繁忙","data":{"session_id":"s","qr_code_url":""}})")
@@ -111,7 +111,7 @@ private slots:
         QTest::newRow("status: empty object") << reply("{}") << status
                                               << u"status=error message= face= account= new=0"_s;
         QTest::newRow("status: face verification")
-            << reply(R"({"data":{"status":"verification_required","face_qr_url":"http://f.png"}})") << status
+            << reply(R"({"data":{"status":"verification_required","face_qr_url":"http:\/\/f.png"}})") << status
             << u"status=verification_required message= face=http://f.png account= new=0"_s;
         QTest::newRow("status: success with numeric account")
             << reply(R"({"data":{"status":"success","account_info":{"account_id":123,"is_new_account":1}}})")

@@ -51,7 +51,7 @@ private slots:
         const QString clear = u"/api/v1/admin/risk-control-logs"_s;
         QTest::newRow("no filters: limit then offset")
             << Call([] { return discard(API::riskLogs(0, 20, {}, {}, {}, {}, {})); }) << u"GET"_s << logs
-            << u"limit=20&offset=0"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"limit=20&offset=0"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("every filter, in order")
             << Call([] {
                    return discard(API::riskLogs(40, 20, u"acc1"_s, u"2024-05-01"_s, u"2024-05-31"_s, u"failed"_s,
@@ -60,22 +60,22 @@ private slots:
             << u"GET"_s << logs
             << u"limit=20&offset=40&cookie_id=acc1&start_date=2024-05-01&end_date=2024-05-31"
                "&processing_status=failed&call_type=remote"_s
-            << QJsonValue() << kDefaultTimeoutMs;
+            << noBody() << kDefaultTimeoutMs;
         QTest::newRow("filter values are encoded")
             << Call([] { return discard(API::riskLogs(0, 20, u"a&b=c"_s, {}, {}, u"x y"_s, {})); }) << u"GET"_s << logs
-            << u"limit=20&offset=0&cookie_id=a%26b%3Dc&processing_status=x%20y"_s << QJsonValue()
+            << u"limit=20&offset=0&cookie_id=a%26b%3Dc&processing_status=x%20y"_s << noBody()
             << kDefaultTimeoutMs;
         QTest::newRow("today's rate") << Call([] { return discard(API::riskTodayRate()); }) << u"GET"_s
                                       << u"/api/v1/risk-control-logs/today-success-rate"_s << QString()
-                                      << QJsonValue() << kDefaultTimeoutMs;
+                                      << noBody() << kDefaultTimeoutMs;
         QTest::newRow("clear every account: no query") << Call([] { return API::clearRiskLogs(QString()); })
-                                                       << u"DELETE"_s << clear << QString() << QJsonValue()
+                                                       << u"DELETE"_s << clear << QString() << noBody()
                                                        << kDefaultTimeoutMs;
         QTest::newRow("clear one account") << Call([] { return API::clearRiskLogs(u"acc1"_s); }) << u"DELETE"_s
-                                           << clear << u"cookie_id=acc1"_s << QJsonValue() << kDefaultTimeoutMs;
+                                           << clear << u"cookie_id=acc1"_s << noBody() << kDefaultTimeoutMs;
         QTest::newRow("clear one account whose id holds & and =")
             << Call([] { return API::clearRiskLogs(u"a&cookie_id="_s); }) << u"DELETE"_s << clear
-            << u"cookie_id=a%26cookie_id%3D"_s << QJsonValue() << kDefaultTimeoutMs;
+            << u"cookie_id=a%26cookie_id%3D"_s << noBody() << kDefaultTimeoutMs;
     }
     void requests() { verifyRequestRow(s); }
 

@@ -44,13 +44,13 @@ private slots:
     {
         addRequestColumns();
         QTest::newRow("public settings") << Call([] { return discard(API::publicSettings()); }) << u"GET"_s
-                                         << u"/api/v1/system-settings/public"_s << QString() << QJsonValue()
+                                         << u"/api/v1/system-settings/public"_s << QString() << noBody()
                                          << kDefaultTimeoutMs;
         QTest::newRow("captcha flag reads the public settings")
             << Call([] { return discard(API::loginCaptchaEnabled()); }) << u"GET"_s
-            << u"/api/v1/system-settings/public"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << u"/api/v1/system-settings/public"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("captcha registration") << Call([] { return discard(API::geetestRegister()); }) << u"GET"_s
-                                              << u"/api/v1/geetest/register"_s << QString() << QJsonValue()
+                                              << u"/api/v1/geetest/register"_s << QString() << noBody()
                                               << kDefaultTimeoutMs;
         QTest::newRow("captcha check")
             << Call([] { return discard(API::geetestValidate({u"c1"_s, u"v1"_s, u"s1|jordan"_s})); }) << u"POST"_s
@@ -132,7 +132,8 @@ private slots:
         };
         const Render reg = []() -> QCoro::Task<QString> { co_return render(co_await API::geetestRegister()); };
         const Render check = []() -> QCoro::Task<QString> {
-            co_return yes(co_await API::geetestValidate({u"c"_s, u"v"_s, u"s"_s}));
+            const GeetestResult solved{u"c"_s, u"v"_s, u"s"_s};
+            co_return yes(co_await API::geetestValidate(solved));
         };
         const Render login = []() -> QCoro::Task<QString> {
             co_return render(co_await API::login(u"u"_s, u"p"_s, std::nullopt));

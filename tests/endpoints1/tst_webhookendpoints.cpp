@@ -55,17 +55,17 @@ private slots:
         addRequestColumns();
         QTest::newRow("a card's configuration")
             << Call([] { return discard(API::cardWebhook(12)); }) << u"GET"_s << u"/api/v1/custom-webhooks/card/12"_s
-            << QString() << QJsonValue() << kDefaultTimeoutMs;
+            << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("save: all fourteen keys, addresses trimmed, id and headers text not sent")
             << Call([] {
                    return discard(API::saveCardWebhook(12, sample(), QJsonObject{{"X-Token", "t"}}, u"会员卡"_s));
                })
             << u"PUT"_s << u"/api/v1/custom-webhooks/card/12"_s << QString()
             << parse(R"({"name":" 退款推送 ","description":"说明","event_type":"refund_requested",)"
-                     R"("target_type":"card","webhook_url":"https://hook.example/refund","http_method":"PUT",)"
-                     R"("headers":{"X-Token":"t"},"payload_template":"{\"order\":\"{{order_no}}\"}",)"
+                     R"("target_type":"card","webhook_url":"https:\/\/hook.example/refund","http_method":"PUT",)"
+                     R"("headers":{"X-Token":"t"},"payload_template":"{\u0022order\u0022:\u0022{{order_no}}\u0022}",)"
                      R"("secret":"s3cret","is_active":false,"targets":[],)"
-                     R"("query_url":"https://hook.example/query\n","query_http_method":"GET","query_template":"q"})")
+                     R"("query_url":"https:\/\/hook.example/query\n","query_http_method":"GET","query_template":"q"})")
             << kDefaultTimeoutMs;
         QTest::newRow("save: blank name takes the card's name, empty texts still sent")
             << Call([] {
@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("test") << Call([] { return discard(API::testWebhook(42)); }) << u"POST"_s
                               << u"/api/v1/custom-webhooks/42/test"_s << QString() << parse("{}") << kDefaultTimeoutMs;
         QTest::newRow("delete") << Call([] { return API::deleteWebhook(42); }) << u"DELETE"_s
-                                << u"/api/v1/custom-webhooks/42"_s << QString() << QJsonValue() << kDefaultTimeoutMs;
+                                << u"/api/v1/custom-webhooks/42"_s << QString() << noBody() << kDefaultTimeoutMs;
     }
     void requests() { verifyRequestRow(s); }
 
@@ -104,9 +104,9 @@ private slots:
         QTest::newRow("load: data null") << reply(R"({"data":null})") << load << u"none"_s;
         QTest::newRow("load: empty data gives defaults") << reply(R"({"data":{}})") << load << defaults;
         QTest::newRow("load: fields")
-            << reply(R"({"data":{"id":42,"name":"推送","description":"d","webhook_url":"http://h","http_method":"PATCH",)"
+            << reply(R"({"data":{"id":42,"name":"推送","description":"d","webhook_url":"http:\/\/h","http_method":"PATCH",)"
                      R"("headers":{"b":"2","a":"1"},"payload_template":"t","secret":"s","is_active":0,)"
-                     R"("query_url":"http://q","query_http_method":"GET","query_template":"qt"}})")
+                     R"("query_url":"http:\/\/q","query_http_method":"GET","query_template":"qt"}})")
             << load
             << u"id=42 name=推送 desc=d url=http://h method=PATCH headers={/    \"a\": \"1\",/    \"b\": \"2\"/} "
                "template=t secret=s active=0 query=http://q GET qt"_s;
@@ -114,7 +114,7 @@ private slots:
             << reply(R"({"data":{"id":"42","http_method":"post","query_http_method":"get"}})") << load
             << u"id=- name=退款通知 desc= url= method=POST headers={} template= secret= active=1 query= get "_s;
         QTest::newRow("load: headers as text gives {}, active 2 is on")
-            << reply(R"({"data":{"headers":"{\"a\":1}","is_active":2,"http_method":"GET"}})") << load << defaults;
+            << reply(R"({"data":{"headers":"{\u0022a\u0022:1}","is_active":2,"http_method":"GET"}})") << load << defaults;
         QTest::newRow("load: active as text false keeps on")
             << reply(R"({"data":{"is_active":"false","name":5}})") << load << defaults;
         QTest::newRow("load: refused is an error, not defaults")

@@ -62,5 +62,8 @@ SessionPtr installAll(FakeServer &server);
 // Sections.
 void installAuth(FakeServer &server, const SessionPtr &session);
 void installChat(FakeServer &server, const SessionPtr &session);
+// Seller accounts, automation settings, cards, webhooks, QR login, devices,
+// risk logs (FakeServerDemoAccounts.cpp).
+void installAccounts(FakeServer &server, const SessionPtr &session);
 
 } // namespace FakeServerDemo
