@@ -4,7 +4,10 @@
 #include "platform/Appearance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -20,6 +23,23 @@ std::vector<TestRegistry::Entry> &TestRegistry::entries()
 // class; every other argument goes to QtTest unchanged (e.g. a test function).
 int main(int argc, char **argv)
 {
+    // Each test executable gets HOME and XDG folders of its own: areas run in
+    // parallel (ctest -j) and must never share settings, the encrypted store
+    // or caches.
+    QTemporaryDir sandbox;
+    if (sandbox.isValid()) {
+        const struct { const char *name; const char *folder; } dirs[] = {
+            {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+            {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"}};
+        for (const auto &dir : dirs) {
+            const QString path = sandbox.filePath(QString::fromLatin1(dir.folder));
+            QDir().mkpath(path);
+            qputenv(dir.name, QFile::encodeName(path));
+        }
+        QFile::setPermissions(sandbox.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
     QApplication app(argc, argv);
     AppInfo::configureApplication();
     Appearance::configureApplication();
