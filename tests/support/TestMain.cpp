@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,21 +22,19 @@ std::vector<TestRegistry::Entry> &TestRegistry::entries()
 // class; every other argument goes to QtTest unchanged (e.g. a test function).
 int main(int argc, char **argv)
 {
-    // Each test executable gets HOME and XDG folders of its own: areas run in
-    // parallel (ctest -j) and must never share settings, the encrypted store
-    // or caches.
-    QTemporaryDir sandbox;
-    if (sandbox.isValid()) {
-        const struct { const char *name; const char *folder; } dirs[] = {
-            {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-            {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"}};
-        for (const auto &dir : dirs) {
-            const QString path = sandbox.filePath(QString::fromLatin1(dir.folder));
-            QDir().mkpath(path);
-            qputenv(dir.name, QFile::encodeName(path));
-        }
-        QFile::setPermissions(sandbox.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Each test program gets its own throw-away home and XDG folders: test
+    // programs run side by side (ctest -j), and two of them must never share
+    // settings, the encrypted store or caches.
+    QTemporaryDir isolated;
+    if (!isolated.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary home folder\n");
+        return 1;
+    }
+    for (const auto &[name, sub] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                    std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"}}) {
+        const QString path = isolated.filePath(QLatin1String(sub));
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
     }
 
     QApplication app(argc, argv);
