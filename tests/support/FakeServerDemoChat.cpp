@@ -329,7 +329,7 @@ void installChatRoutes(FakeServer &server, const std::shared_ptr<DemoState> &sta
             list.append(a.json);
         return ok({{QLatin1String("data"), list}, {QLatin1String("hasMore"), false}});
     });
-    for (const QString verb : {QStringLiteral("connect"), QStringLiteral("disconnect")}) {
+    for (const QString &verb : {QStringLiteral("connect"), QStringLiteral("disconnect")}) {
         server.routePrefix(QStringLiteral("POST"), base + verb + QLatin1Char('/'), [s, verb, base](const Request &r) {
             const QStringList seg = segments(r, base + verb + QLatin1Char('/'));
             DemoState::Account *a = seg.isEmpty() ? nullptr : s->account(seg.first());

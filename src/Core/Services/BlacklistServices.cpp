@@ -75,8 +75,9 @@ QCoro::Task<bool> autoReplyBlocked(QString accountId, QString buyerId, CancelTok
 QCoro::Task<QString> setAutoReplyBlocked(QString accountId, QString buyerId, bool blocked, QString buyerNick,
                                          CancelToken cancel)
 {
-    const QJsonObject body{{u"blocked"_s, blocked},
-                           {u"buyer_nick"_s, buyerNick.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(buyerNick)}};
+    QJsonObject body;
+    body.insert(u"blocked"_s, blocked);
+    body.insert(u"buyer_nick"_s, buyerNick.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(buyerNick));
     const BlockedResponse reply = co_await blockedCall(HTTPMethod::PUT, buyerPath("auto-reply-block", accountId, buyerId),
                                                        ReplyReading::body(body), u"操作失败"_s, cancel);
     co_return reply.message;
@@ -85,9 +86,11 @@ QCoro::Task<QString> setAutoReplyBlocked(QString accountId, QString buyerId, boo
 QCoro::Task<QList<CustomerOrder>> customerOrders(QString accountId, QString buyerId, QString chatId,
                                                  CancelToken cancel)
 {
-    const QByteArray bytes = co_await APIClient::shared().send(
-        HTTPMethod::GET, buyerPath("customer-orders", accountId, buyerId), Query{{u"chat_id"_s, chatId}},
-        std::nullopt, ReplyReading::kJson, std::nullopt, cancel);
+    Query query;
+    query.insert(u"chat_id"_s, chatId);
+    const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET,
+                                                               buyerPath("customer-orders", accountId, buyerId), query,
+                                                               std::nullopt, ReplyReading::kJson, std::nullopt, cancel);
     co_return APIClient::decode<DataList<CustomerOrder>>(bytes).data;
 }
 

@@ -74,10 +74,12 @@ QCoro::Task<QList<ChatAccount>> chatAccounts(CancelToken cancel)
 {
     QList<ChatAccount> all;
     for (int page = 1; page <= kChatAccountMaxPages; ++page) {
-        const QByteArray bytes = co_await APIClient::shared().send(
-            HTTPMethod::GET, kChatBase + u"accounts"_s,
-            Query{{u"page"_s, QString::number(page)}, {u"page_size"_s, QString::number(kChatAccountPageSize)}},
-            std::nullopt, ReplyReading::kJson, std::nullopt, cancel);
+        Query query;
+        query.insert(u"page"_s, QString::number(page));
+        query.insert(u"page_size"_s, QString::number(kChatAccountPageSize));
+        const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, kChatBase + u"accounts"_s, query,
+                                                                   std::nullopt, ReplyReading::kJson, std::nullopt,
+                                                                   cancel);
         ChatAccountsPage reply = APIClient::decode<ChatAccountsPage>(bytes);
         all.append(std::move(reply.data));
         if (!reply.hasMore)
@@ -99,7 +101,8 @@ QCoro::Task<void> connect(QString accountId, bool on, CancelToken cancel)
 QCoro::Task<ChatCursorPage<Conversation>> conversations(QString accountId, std::optional<qint64> cursor,
                                                         bool refresh, bool retry, CancelToken cancel)
 {
-    Query query{{u"limit"_s, u"30"_s}};
+    Query query;
+    query.insert(u"limit"_s, u"30"_s);
     if (cursor)
         query.insert(u"cursor"_s, QString::number(*cursor));
     if (refresh)
@@ -118,12 +121,17 @@ QCoro::Task<ChatCursorPage<Conversation>> conversations(QString accountId, std::
 QCoro::Task<QHash<QString, ChatProfile>> avatars(QString accountId, QList<AvatarQuery> queries, CancelToken cancel)
 {
     QJsonArray list;
-    for (const AvatarQuery &q : queries)
-        list.append(QJsonObject{{u"userId"_s, q.userId}, {u"cid"_s, q.cid}});
+    for (const AvatarQuery &q : queries) {
+        QJsonObject item;
+        item.insert(u"userId"_s, q.userId);
+        item.insert(u"cid"_s, q.cid);
+        list.append(item);
+    }
+    QJsonObject body;
+    body.insert(u"queries"_s, list);
     const QString path = kChatBase + u"avatars/"_s + RequestPath::segment(accountId);
-    const QByteArray bytes = co_await APIClient::shared().send(
-        HTTPMethod::POST, path, {}, ReplyReading::body(QJsonObject{{u"queries"_s, list}}), ReplyReading::kJson,
-        std::nullopt, cancel);
+    const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::POST, path, {}, ReplyReading::body(body),
+                                                               ReplyReading::kJson, std::nullopt, cancel);
     co_return APIClient::decode<AvatarMap>(bytes).map;
 }
 
@@ -131,9 +139,10 @@ QCoro::Task<ChatProfile> accountProfile(QString accountId, QString cid, CancelTo
 {
     const QString path = kChatBase + u"account-profile/"_s + RequestPath::segment(accountId);
     // "cid" goes out even when empty, so it is not left out like a missing value.
-    const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, path, Query{{u"cid"_s, cid}},
-                                                               std::nullopt, ReplyReading::kJson, std::nullopt,
-                                                               cancel);
+    Query query;
+    query.insert(u"cid"_s, cid);
+    const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, path, query, std::nullopt,
+                                                               ReplyReading::kJson, std::nullopt, cancel);
     co_return APIClient::decode<ProfileReply>(bytes).profile;
 }
 
@@ -142,8 +151,10 @@ QCoro::Task<void> markConversationRead(QString accountId, QString cid, qint64 ti
     try {
         const QString path =
             kChatBase + u"read/"_s + RequestPath::segment(accountId) + u"/"_s + RequestPath::segment(cid);
-        co_await APIClient::shared().send(HTTPMethod::POST, path, Query{{u"time"_s, QString::number(time)}},
-                                          std::nullopt, ReplyReading::kJson, std::nullopt, cancel);
+        Query query;
+        query.insert(u"time"_s, QString::number(time));
+        co_await APIClient::shared().send(HTTPMethod::POST, path, query, std::nullopt, ReplyReading::kJson,
+                                          std::nullopt, cancel);
     } catch (const APIError &) {
         // A read mark is a hint to the server; the next load sends it again.
     }

@@ -57,7 +57,8 @@ QString trimBlanks(const QString &text)
 QCoro::Task<ChatCursorPage<ChatMessage>> messages(QString accountId, QString cid, std::optional<qint64> cursor,
                                                   CancelToken cancel)
 {
-    Query query{{u"limit"_s, u"30"_s}};
+    Query query;
+    query.insert(u"limit"_s, u"30"_s);
     if (cursor)
         query.insert(u"cursor"_s, QString::number(*cursor));
     const QString path =
@@ -72,7 +73,10 @@ QCoro::Task<ChatCursorPage<ChatMessage>> messages(QString accountId, QString cid
 
 QCoro::Task<void> sendText(QString accountId, QString cid, QString to, QString text, CancelToken cancel)
 {
-    const QJsonObject body{{u"cid"_s, cid}, {u"toUserId"_s, to}, {u"text"_s, text}};
+    QJsonObject body;
+    body.insert(u"cid"_s, cid);
+    body.insert(u"toUserId"_s, to);
+    body.insert(u"text"_s, text);
     const QByteArray bytes = co_await APIClient::shared().send(
         HTTPMethod::POST, kChatBase + u"send-message/"_s + RequestPath::segment(accountId), {},
         ReplyReading::body(body), ReplyReading::kJson, std::nullopt, cancel);
@@ -94,7 +98,9 @@ QCoro::Task<void> sendImage(QString accountId, QString cid, QString to, QByteArr
 
 QCoro::Task<void> recall(QString accountId, QString messageId, qint64 time, CancelToken cancel)
 {
-    const QJsonObject body{{u"messageId"_s, messageId}, {u"messageTime"_s, time}};
+    QJsonObject body;
+    body.insert(u"messageId"_s, messageId);
+    body.insert(u"messageTime"_s, time);
     const QByteArray bytes = co_await APIClient::shared().send(
         HTTPMethod::POST, kChatBase + u"recall-message/"_s + RequestPath::segment(accountId), {},
         ReplyReading::body(body), ReplyReading::kJson, std::nullopt, cancel);
