@@ -129,6 +129,14 @@ inline QString errorOf(const Call &call, int timeoutMs = 10000)
     }
 }
 
+// An answer that never comes.
+inline FakeServer::Response hangingReply()
+{
+    FakeServer::Response r;
+    r.hang = true;
+    return r;
+}
+
 // An expected outcome ending in "…" matches any longer text with that
 // beginning (the decoder's own description after "数据解析失败：").
 inline void compareOutcome(const QString &got, const QString &expected)

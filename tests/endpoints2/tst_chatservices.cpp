@@ -305,7 +305,7 @@ private Q_SLOTS:
 
     void readMarkCancelledIsSwallowed()
     {
-        f->server.routePrefix(u"POST"_s, u"/api/v1/chat-new/read/"_s, FakeServer::Response{.hang = true});
+        f->server.routePrefix(u"POST"_s, u"/api/v1/chat-new/read/"_s, hangingReply());
         CancelToken token = CancelToken::make();
         QObject::connect(&f->server, &FakeServer::requestReceived, &f->server, [token] { token.cancel(); });
         QCOMPARE(errorOf([token] { return API::markConversationRead(u"acc1"_s, u"c1"_s, 5, token); }),

@@ -325,7 +325,7 @@ private Q_SLOTS:
 
     void downloadCancelled()
     {
-        f->server.routePrefix(u"GET"_s, u"/static/"_s, FakeServer::Response{.hang = true});
+        f->server.routePrefix(u"GET"_s, u"/static/"_s, hangingReply());
         CancelToken token = CancelToken::make();
         QObject::connect(&f->server, &FakeServer::requestReceived, &f->server, [token] { token.cancel(); });
         const QString error = errorOf([token] { return discard(API::downloadImage(u"uploads/a.png"_s, token)); });

@@ -87,7 +87,7 @@ QCoro::Task<std::optional<Order>> orderDetail(QString orderNo, bool refresh, Can
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, kOrders + RequestPath::segment(orderNo),
                                                                query, std::nullopt, ReplyReading::kJson, std::nullopt,
                                                                cancel);
-    co_return OrderDetailResponse::fromJson(APIClient::parseJson(bytes)).data;
+    co_return APIClient::decode<OrderDetailResponse>(bytes).data;
 }
 
 QCoro::Task<QString> orderAction(QString action, QJsonObject body, std::chrono::milliseconds timeout,
