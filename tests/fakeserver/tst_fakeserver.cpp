@@ -327,6 +327,22 @@ private Q_SLOTS:
         QCOMPARE(server->socketsFor(kSocketPath).size(), 0);
     }
 
+    void closeRightAfterTheUpgrade()
+    {
+        // A receiver of the connected signal may close the socket at once (a
+        // server refusing a token with 4401 does).
+        connect(server.get(), &FakeServer::webSocketOpened, this,
+                [](QWebSocket *socket, const QString &) {
+                    socket->close(static_cast<QWebSocketProtocol::CloseCode>(4401), "token");
+                });
+        QWebSocket client;
+        QSignalSpy closed(&client, &QWebSocket::disconnected);
+        client.open(QUrl(server->wsBaseUrl() + kSocketPath));
+        QVERIFY(closed.wait());
+        QCOMPARE(int(client.closeCode()), 4401);
+        QTRY_COMPARE(server->sockets().size(), 0);
+    }
+
     void droppedSocketIsAbnormalClose()
     {
         auto client = openSocket(*server, kSocketPath);
