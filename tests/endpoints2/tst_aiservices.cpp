@@ -81,14 +81,14 @@ API::AISettings sampleSettings(std::optional<qint64> channel)
 }
 
 const QByteArray kChannelBody =
-    R"({"name":"通义","provider_type":"dashscope_app","base_url":"https://example.invalid/v1","api_key":"sk-secret",)"
+    R"({"name":"通义","provider_type":"dashscope_app","base_url":"https:\/\/example.invalid\/v1","api_key":"sk-secret",)"
     R"("default_model_name":"qwen-max","is_default_chat":true,"default_vision_model_name":"qwen-vl",)"
     R"("image_generation_model_name":"wanx","image_generation_size":"512x512","enabled":false,"is_default_material":true})";
 
 QByteArray settingsBody(const char *channel)
 {
     return QByteArray(R"({"ai_enabled":true,"bargain_enabled":false,"ai_channel_id":)") + channel
-        + R"(,"provider_type":"gemini","base_url":"https://g.invalid","api_key":"key-1","model_name":"gemini-pro",)"
+        + R"(,"provider_type":"gemini","base_url":"https:\/\/g.invalid","api_key":"key-1","model_name":"gemini-pro",)"
           R"("max_discount_percent":15,"max_discount_amount":50,"max_bargain_rounds":2,"custom_prompts":"礼貌",)"
           R"("ai_time_range_start":"08:00","ai_time_range_end":"22:30","credit_check_enabled":true})";
 }
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QTest::newRow("models")
             << Call([] { return discard(API::aiModels(u"anthropic"_s, u"https://a.invalid"_s, u"sk-1"_s)); })
             << u"POST"_s << u"/api/v1/ai-reply-settings/models"_s
-            << QByteArray(R"({"provider_type":"anthropic","base_url":"https://a.invalid","api_key":"sk-1"})");
+            << QByteArray(R"({"provider_type":"anthropic","base_url":"https:\/\/a.invalid","api_key":"sk-1"})");
         QTest::newRow("test channel") << Call([] { return discard(API::testAIChannel(7)); }) << u"POST"_s
                                       << u"/api/v1/ai-channels/7/test"_s << QByteArray("{}");
         QTest::newRow("delete channel") << Call([] { return API::deleteAIChannel(7); }) << u"DELETE"_s

@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTest::newRow("save default reply: api with image")
             << Call([] { return API::saveItemDefaultReply(u"acc1"_s, u"it9"_s, sampleReply(u"api"_s, u"/i.png"_s)); })
             << u"PUT"_s << item + u"/default-reply"_s << QString()
-            << QByteArray(R"({"reply_content":"您好","enabled":true,"reply_once":false,"reply_type":"api","reply_image":"/i.png","api_url":"https://hook.invalid/r","api_timeout":15})");
+            << QByteArray(R"({"reply_content":"您好","enabled":true,"reply_once":false,"reply_type":"api","reply_image":"/i.png","api_url":"https:\/\/hook.invalid\/r","api_timeout":15})");
         QTest::newRow("save default reply: API in other case is not api")
             << Call([] { return API::saveItemDefaultReply(u"acc1"_s, u"it9"_s, sampleReply(u"API"_s, QString())); })
             << u"PUT"_s << item + u"/default-reply"_s << QString()

@@ -1,5 +1,3 @@
-#include "FakeServerDemoChat.h"
-
 #include "FakeServerDemoState.h"
 
 #include <QBuffer>
@@ -153,9 +151,9 @@ void buildAccounts(DemoState &s)
         bool connected;
         const char *status;
     };
-    const QList<Seed> seeds = {{"demo_acc_1", "数码小铺", "主号", true, "active"},
-                               {"demo_acc_2", "书香二手", "", true, "active"},
-                               {"demo_acc_3", "闲置杂货铺", "备用号", false, "disabled"}};
+    const QList<Seed> seeds = {{"demo-shop-1", "小鹿二手店", "主店", true, "active"},
+                               {"demo-shop-2", "数码回收站", "", false, "active"},
+                               {"demo-shop-3", "旧书铺", "暂停营业", false, "disabled"}};
     const QList<QList<Script>> scripts = {
         {
             {"buyer_1001", "爱吃橘子的猫", "item_2001", "AirPods Pro 二代 全新未拆", 2,
@@ -234,7 +232,7 @@ void buildAccounts(DemoState &s)
         s.accounts.append(account);
     }
     // One picture and one item card, so the bubbles have something to draw.
-    if (auto *c = s.conversation(QStringLiteral("demo_acc_1"), QStringLiteral("demo_cid_1_2"))) {
+    if (auto *c = s.conversation(QStringLiteral("demo-shop-1"), QStringLiteral("demo_cid_1_2"))) {
         QJsonObject image = message(QStringLiteral("demo_msg_img_1"), false, QStringLiteral("buyer_1002"),
                                     QStringLiteral("晚风"), QString(), clock += 60000);
         image.insert(QLatin1String("type"), QStringLiteral("image"));
@@ -318,29 +316,13 @@ QByteArray formField(const QByteArray &body, const QByteArray &name, bool file)
     return end < at ? QByteArray() : body.mid(at, end - at);
 }
 
-void installChatRoutes(FakeServer &server, const std::shared_ptr<DemoState> &state)
+void installChatRoutes(Routes &server, const std::shared_ptr<DemoState> &state)
 {
     const QString base = QStringLiteral("/api/v1/chat-new/");
     auto s = state;
 
-    server.route(QStringLiteral("GET"), base + QStringLiteral("accounts"), [s](const Request &) {
-        QJsonArray list;
-        for (const auto &a : s->accounts)
-            list.append(a.json);
-        return ok({{QLatin1String("data"), list}, {QLatin1String("hasMore"), false}});
-    });
-    for (const QString &verb : {QStringLiteral("connect"), QStringLiteral("disconnect")}) {
-        server.routePrefix(QStringLiteral("POST"), base + verb + QLatin1Char('/'), [s, verb, base](const Request &r) {
-            const QStringList seg = segments(r, base + verb + QLatin1Char('/'));
-            DemoState::Account *a = seg.isEmpty() ? nullptr : s->account(seg.first());
-            if (!a)
-                return fail(QStringLiteral("账号不存在"));
-            const bool on = verb == QLatin1String("connect");
-            a->json.insert(QLatin1String("connected"), on);
-            a->json.insert(QLatin1String("live_online"), on);
-            return ok({{QLatin1String("message"), on ? QStringLiteral("已连接") : QStringLiteral("已断开")}});
-        });
-    }
+    // The account list, the connection switch and the socket are the chat
+    // section's (FakeServerDemo.cpp); these accounts carry the same ids.
     server.routePrefix(QStringLiteral("GET"), base + QStringLiteral("conversations/"), [s, base](const Request &r) {
         const QStringList seg = segments(r, base + QStringLiteral("conversations/"));
         DemoState::Account *a = seg.isEmpty() ? nullptr : s->account(seg.first());
@@ -449,7 +431,7 @@ void installChatRoutes(FakeServer &server, const std::shared_ptr<DemoState> &sta
     });
 }
 
-void installBuyerRoutes(FakeServer &server, const std::shared_ptr<DemoState> &state)
+void installBuyerRoutes(Routes &server, const std::shared_ptr<DemoState> &state)
 {
     const QString base = QStringLiteral("/api/v1/chat-new/");
     auto s = state;
@@ -542,7 +524,7 @@ void installBuyerRoutes(FakeServer &server, const std::shared_ptr<DemoState> &st
     });
 }
 
-void installQuickReplyRoutes(FakeServer &server, const std::shared_ptr<DemoState> &state)
+void installQuickReplyRoutes(Routes &server, const std::shared_ptr<DemoState> &state)
 {
     const QString base = QStringLiteral("/api/v1/chat-new/");
     auto s = state;
@@ -655,14 +637,19 @@ void installMediaRoutes(FakeServer &server, const std::shared_ptr<DemoState> &st
 
 } // namespace
 
-void installChatDemoData(FakeServer &server)
+namespace FakeServerDemo {
+
+void installChatContent(FakeServer &server, const SessionPtr &session)
 {
     auto state = std::make_shared<DemoState>();
     buildAccounts(*state);
     buildQuickReplies(*state);
-    installChatRoutes(server, state);
-    installBuyerRoutes(server, state);
-    installQuickReplyRoutes(server, state);
+    Routes routes{server, session};
+    installChatRoutes(routes, state);
+    installBuyerRoutes(routes, state);
+    installQuickReplyRoutes(routes, state);
     installMediaRoutes(server, state);
-    installShopDemoRoutes(server, state);
+    installShopDemoRoutes(routes, state);
 }
+
+} // namespace FakeServerDemo

@@ -112,7 +112,7 @@ void buildAI(DemoState &s)
                             {"is_active", true},
                             {"priority", 100},
                             {"item_count", 1},
-                            {"linked_items", QJsonArray{QJsonObject{{"cookie_id", "demo_acc_1"},
+                            {"linked_items", QJsonArray{QJsonObject{{"cookie_id", "demo-shop-1"},
                                                                     {"item_id", "item_2001"},
                                                                     {"item_title", "AirPods Pro 二代 全新未拆"},
                                                                     {"item_image", "/static/demo/item-item_2001.png"},
@@ -154,7 +154,7 @@ QJsonArray cardsFor(const QJsonObject &order)
                                   {"expires_at", expires}}};
 }
 
-void installOrderRoutes(FakeServer &server, const std::shared_ptr<DemoState> &s)
+void installOrderRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
 {
     server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/orders"), [s](const Request &r) {
         const QString account = r.queryValue(QStringLiteral("cookie_id"));
@@ -276,7 +276,7 @@ void installOrderRoutes(FakeServer &server, const std::shared_ptr<DemoState> &s)
     });
 }
 
-void installItemRoutes(FakeServer &server, const std::shared_ptr<DemoState> &s)
+void installItemRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
 {
     server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/items/paginated"), [s](const Request &r) {
         const QString account = r.queryValue(QStringLiteral("cookie_id"));
@@ -309,7 +309,7 @@ void installItemRoutes(FakeServer &server, const std::shared_ptr<DemoState> &s)
     });
 }
 
-void installAgentRoutes(FakeServer &server, const std::shared_ptr<DemoState> &s)
+void installAgentRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
 {
     server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/ai-knowledge-bases"), [s](const Request &r) {
         const QString keyword = r.queryValue(QStringLiteral("keyword"));
@@ -356,7 +356,7 @@ void installAgentRoutes(FakeServer &server, const std::shared_ptr<DemoState> &s)
 
 } // namespace
 
-void installShopDemoRoutes(FakeServer &server, const std::shared_ptr<DemoState> &state)
+void installShopDemoRoutes(Routes &server, const std::shared_ptr<DemoState> &state)
 {
     buildOrders(*state);
     buildItems(*state);

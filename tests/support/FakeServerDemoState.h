@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeServer.h"
+#include "FakeServerDemo.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -48,6 +49,22 @@ struct DemoState
 
 namespace DemoSupport {
 
+// Routes that answer only signed-in requests (the demo's session).
+struct Routes
+{
+    FakeServer &server;
+    FakeServerDemo::SessionPtr session;
+
+    void route(const QString &method, const QString &path, FakeServer::Handler handler)
+    {
+        server.route(method, path, FakeServerDemo::signedIn(session, std::move(handler)));
+    }
+    void routePrefix(const QString &method, const QString &prefix, FakeServer::Handler handler)
+    {
+        server.routePrefix(method, prefix, FakeServerDemo::signedIn(session, std::move(handler)));
+    }
+};
+
 // The path below `prefix`, split at "/" with each segment decoded.
 QStringList segments(const FakeServer::Request &request, const QString &prefix);
 FakeServer::Response ok(const QJsonObject &extra = {});
@@ -60,4 +77,4 @@ QByteArray swatchPng(const QString &seed, int size = 96);
 
 } // namespace DemoSupport
 
-void installShopDemoRoutes(FakeServer &server, const std::shared_ptr<DemoState> &state);
+void installShopDemoRoutes(DemoSupport::Routes &routes, const std::shared_ptr<DemoState> &state);
