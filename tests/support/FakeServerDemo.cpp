@@ -22,7 +22,7 @@ const QString kWsPrefix = QStringLiteral("/api/v1/chat-new/ws/");
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Shared pieces
+// Shared helpers
 
 std::pair<QByteArray, QByteArray> Session::issue()
 {
