@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "Core/RowChevron.h"
+#include "Core/ThemeStore.h"
 #include "Core/SearchField.h"
 #include "ScreenTest.h"
 #include "mac/MacPage.h"
@@ -180,6 +181,37 @@ private Q_SLOTS:
             for (int x = 8; x < 24 && !white; ++x)
                 white = image.pixelColor(x, y).red() > 240 && image.pixelColor(x, y).green() > 240;
         QVERIFY(white);
+    }
+
+    void themeStoreDrivesTheApplicationPalette()
+    {
+        ThemeStore &theme = ThemeStore::shared();
+        const QString presetBefore = theme.presetId();
+        const AppearanceMode appearanceBefore = theme.appearance();
+
+        theme.select(QStringLiteral("xhs"));
+        theme.setAppearance(AppearanceMode::Dark);
+        QVERIFY(Appearance::applicationIsDark());
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0xFF, 0x24, 0x42));
+        theme.setAppearance(AppearanceMode::Light);
+        QVERIFY(!Appearance::applicationIsDark());
+        theme.select(QStringLiteral("feishu"));
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0x33, 0x70, 0xFF));
+
+        theme.select(presetBefore);
+        theme.setAppearance(appearanceBefore);
+    }
+
+    void tintedIconHasTheColour()
+    {
+        const QIcon icon = Icons::tinted(QStringLiteral("trash"), QColor(0xFF, 0xFF, 0xFF));
+        QVERIFY(!icon.isNull());
+        const QImage image = icon.pixmap(22).toImage();
+        bool whiteInk = false;
+        for (int y = 0; y < image.height() && !whiteInk; ++y)
+            for (int x = 0; x < image.width() && !whiteInk; ++x)
+                whiteInk = qAlpha(image.pixel(x, y)) == 255 && QColor(image.pixel(x, y)) == QColor(Qt::white);
+        QVERIFY(whiteInk);
     }
 
     void applicationPaletteFollowsTheAppearance()
