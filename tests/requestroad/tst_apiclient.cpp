@@ -81,6 +81,30 @@ public:
     }
 };
 
+struct Phrase
+{
+    qint64 id = 0;
+    QString title;
+    static Phrase fromJson(const QJsonObject &o)
+    {
+        return {o.value("id"_L1).toInteger(), o.value("title"_L1).toString()};
+    }
+};
+
+// Endpoints written the way the client's header shows them.
+QCoro::Task<QList<Phrase>> quickPhrases(CancelToken cancel)
+{
+    const QByteArray bytes = co_await APIClient::shared().send(
+        HTTPMethod::GET, u"/api/v1/quick-phrases"_s, {}, {}, {}, {}, cancel);
+    co_return APIClient::decode<DataList<Phrase>>(bytes).data;
+}
+
+QCoro::Task<void> deletePhrase(QString id)
+{
+    co_await API::ok(HTTPMethod::DELETE, u"/api/v1/quick-phrases/"_s + RequestPath::segment(id),
+                     std::nullopt, u"删除失败"_s);
+}
+
 } // namespace
 
 class APIClientTest : public QObject
@@ -590,6 +614,25 @@ private Q_SLOTS:
         auth().logout(); // no token: nothing sent
         QTest::qWait(50);
         QCOMPARE(logouts().size(), 1);
+    }
+
+    void endpointExamples()
+    {
+        server->route(u"GET"_s, u"/api/v1/quick-phrases"_s,
+                      FakeServer::Response::json(QByteArray(R"({"data":[{"id":1,"title":"你好"},{"id":2}]})"), 200));
+        server->routePrefix(u"DELETE"_s, u"/api/v1/quick-phrases/"_s,
+                            FakeServer::Response::json(QByteArray(R"({"success":false})"), 200));
+        const auto list = await(quickPhrases({}));
+        QVERIFY(list.value);
+        QCOMPARE(list.value->size(), 2);
+        QCOMPARE(list.value->first().title, u"你好"_s);
+        const auto removed = await(deletePhrase(u"7/8"_s));
+        QVERIFY(removed.error);
+        QCOMPARE(removed.error->message, u"删除失败"_s);
+        QCOMPARE(server->requests().last().rawPath, u"/api/v1/quick-phrases/7%2F8"_s);
+        const auto refused = await(deletePhrase(u".."_s));
+        QVERIFY(refused.error);
+        QCOMPARE(server->requests().size(), 2);
     }
 
     // ---- uploads ---------------------------------------------------------------
