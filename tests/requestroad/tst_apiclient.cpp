@@ -551,11 +551,13 @@ private Q_SLOTS:
         server->route(u"GET"_s, u"/api/v1/things"_s, acceptOnly("new"));
         server->route(u"POST"_s, u"/api/v1/auth/refresh"_s, [](const FakeServer::Request &) {
             auto response = refreshed(u"new"_s, u"r2"_s);
-            response.delayMs = 300;
+            response.delayMs = 1000;
             return response;
         });
+        QSignalSpy received(server, &FakeServer::requestReceived);
         auto out = start(APIClient::shared().send(HTTPMethod::GET, u"/api/v1/things"_s));
-        QTRY_COMPARE(refreshes().size(), 1);
+        while (refreshes().isEmpty())
+            QVERIFY(received.wait());
         if (newLogin)
             login(u"fresh"_s, u"rf"_s);
         else
@@ -587,11 +589,13 @@ private Q_SLOTS:
         server->route(u"GET"_s, u"/api/v1/things"_s, [](const FakeServer::Request &r) {
             auto response = unauthorized();
             if (header(r, "Authorization") == "Bearer new")
-                response.delayMs = 300;
+                response.delayMs = 1000;
             return response;
         });
+        QSignalSpy received(server, &FakeServer::requestReceived);
         auto out = start(APIClient::shared().send(HTTPMethod::GET, u"/api/v1/things"_s));
-        QTRY_COMPARE(server->requestsTo(u"/api/v1/things"_s).size(), 2);
+        while (server->requestsTo(u"/api/v1/things"_s).size() < 2)
+            QVERIFY(received.wait());
         login(u"fresh"_s, u"rf"_s);
         QVERIFY(finish(out));
         QVERIFY(out->error);
