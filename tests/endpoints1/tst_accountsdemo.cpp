@@ -68,6 +68,7 @@ private slots:
         QCOMPARE(awaitTask(API::itemsByCard(2)).size(), 2);
         QVERIFY(!awaitTask(API::cardWebhook(2)));
         API::RefundWebhook hook;
+        hook.name = u" "_s;
         hook.url = u"https://example.invalid/x"_s;
         awaitTask(API::saveCardWebhook(2, hook, QJsonObject(), u"使用说明"_s));
         const std::optional<API::RefundWebhook> saved = awaitTask(API::cardWebhook(2));
