@@ -4,11 +4,13 @@
 #include <QWidget>
 
 #include "Core/AppInfo.h"
+#include "platform/Appearance.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     AppInfo::configureApplication();
+    Appearance::configureApplication();
 
     // The shell grows with the screens; until then the window says what it is.
     QWidget window;

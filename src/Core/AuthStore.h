@@ -50,14 +50,18 @@ public:
     void setRememberPassword(bool remember);
     void saveCredentials(const QString &username, const QString &password);
     void clearSavedCredentials();
+    // The remembered login as the login screen fills its fields with.
+    static std::optional<QString> savedUsername();
+    static std::optional<QString> savedPassword();
 
 Q_SIGNALS:
     void isLoggedInChanged(bool loggedIn);
     void serverURLChanged(const QString &url);
     void usernameChanged(const QString &name);
     void isAdminChanged(bool admin);
-    // Emitted by `logout` with the token it ended, before the state changes;
-    // the request road sends the server logout from it.
+    // Emitted by `logout` with the token it ended, before the state changes
+    // (not at all when no token was stored); the request road sends the
+    // server logout from it.
     void loggedOut(const QString &oldToken);
 
 private:

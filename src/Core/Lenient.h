@@ -16,7 +16,8 @@
 namespace Lenient {
 
 // A JSON string as is; an integral number as its decimal text; another number
-// as the text of its whole value, else its shortest round-trip text.
+// as the text of its whole value when that fits 64 bits, else its shortest
+// round-trip text (a number that is not finite gives `def`).
 QString str(const QJsonObject &obj, QStringView key, const QString &def = {});
 // An integral number as is; another finite number truncated toward zero when
 // it fits; a strict decimal text. Booleans, null, arrays and objects: `def`.
@@ -53,7 +54,8 @@ bool boolean(const QJsonValue &v, bool def);
 // A number (booleans included); a text in the C locale's floating syntax that
 // is used up whole; anything else 0.
 double dbl(const QJsonValue &v);
-// Whole amounts without decimals, others with two ("%.2f").
+// Whole amounts without decimals, others with two ("%.2f"), in the C
+// locale's notation whatever the process locale; not finite: the empty text.
 QString price(double amount);
 
 // The server's date forms (ISO 8601 with and without fraction and zone,

@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "Core/AppInfo.h"
+#include "platform/Appearance.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     AppInfo::configureApplication();
+    Appearance::configureApplication();
 
     QStringList args = app.arguments();
     QString only;

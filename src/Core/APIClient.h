@@ -1,0 +1,238 @@
+#pragma once
+
+#include "Core/APIError.h"
+#include "Core/CancelToken.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QPromise>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <concepts>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// The four request methods the server knows; no other is ever sent.
+enum class HTTPMethod { GET, POST, PUT, DELETE };
+QByteArray wireName(HTTPMethod method);
+
+// Query map of a request: entries without a value are left out of the address.
+// Names are sent sorted; every name and value is fully percent-encoded.
+//   APIClient::Query q{{"page", QString::number(page)}, {"status", filter}};  // filter: std::optional<QString>
+using Query = QMap<QString, std::optional<QString>>;
+
+// The device headers every request carries ("X-Platform", "X-Device-Name",
+// "X-App-Version").
+namespace DeviceInfo {
+QString version();
+// The host name with only Unicode letters, marks and digits kept; every other
+// character becomes %XX per UTF-8 byte ("Mac" when the system reports none).
+QByteArray encodedDeviceName(const QString &hostName);
+QByteArray deviceName();
+void apply(QNetworkRequest &request);
+} // namespace DeviceInfo
+
+// One file of a multipart upload.
+struct UploadFile
+{
+    QString name;     // the file name sent in the form
+    QString mime;     // its content type
+    QByteArray data;
+};
+
+// A multipart/form-data body: "Boundary-" + a new upper-case UUID. Field and
+// file names have '"', CR and LF written as %22, %0D and %0A, so a name can
+// never end its quoted string or add a header line.
+class MultipartForm
+{
+public:
+    MultipartForm();
+    explicit MultipartForm(QString boundary);
+
+    void addField(const QString &name, const QString &value);
+    void addFile(const QString &field, const UploadFile &file);
+
+    QString boundary() const { return m_boundary; }
+    QString contentType() const;
+    // The body with its closing line.
+    QByteArray body() const;
+
+    static QByteArray escapeName(const QString &name);
+
+private:
+    QString m_boundary;
+    QByteArray m_parts;
+};
+
+// The one HTTP client of the operator's server (one QNetworkAccessManager on
+// the GUI thread; every call starts and resumes there).
+//
+// An endpoint is a free coroutine in `namespace API` that takes its
+// parameters by value, builds its path with RequestPath, calls the client and
+// reads the reply with one of the envelope helpers (APIEnvelopes.h):
+//
+//   QCoro::Task<QList<QuickPhrase>> API::quickPhrases(CancelToken cancel)
+//   {
+//       const QByteArray bytes = co_await APIClient::shared().send(
+//           HTTPMethod::GET, u"/api/v1/quick-phrases"_s, {}, {}, {}, {}, cancel);
+//       co_return APIClient::decode<DataList<QuickPhrase>>(bytes).data;
+//   }
+//
+//   QCoro::Task<void> API::deletePhrase(QString id)
+//   {
+//       co_await API::ok(HTTPMethod::DELETE, u"/api/v1/quick-phrases/"_s + RequestPath::segment(id),
+//                        std::nullopt, u"删除失败"_s);
+//   }
+//
+// Every failure is an APIError. A 401 on a path without "/auth/" runs one
+// token refresh shared by all waiting requests and repeats the request once;
+// when that does not help the session is logged out.
+class APIClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    static APIClient &shared();
+
+    static constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
+    static constexpr std::chrono::milliseconds kUploadTimeout{300'000};
+    static constexpr std::chrono::milliseconds kLogoutTimeout{8'000};
+
+    // The body of a 2xx reply (possibly empty), or an APIError:
+    // "请先填写服务器地址", "地址无效", "网络错误：…" (cancelled only when the
+    // caller's token aborted it), "登录已过期，请重新登录" (after logging out),
+    // the reply's "detail" or "message" text, or "请求失败（<status>）".
+    // `contentType` is applied only together with a body; `timeout` defaults
+    // to 60 s (it is an idle time-out: no data for that long fails the request).
+    QCoro::Task<QByteArray> send(HTTPMethod method, QString path, Query query = {},
+                                 std::optional<QByteArray> body = std::nullopt,
+                                 QString contentType = {},
+                                 std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                 CancelToken cancel = {});
+
+    // JSON object body (or none) with "application/json"; the answer parsed as
+    // a JSON object or array, else APIError "数据解析失败".
+    QCoro::Task<QJsonValue> jsonAny(HTTPMethod method, QString path,
+                                    std::optional<QJsonObject> body = std::nullopt,
+                                    CancelToken cancel = {});
+
+    // POST of a multipart form with one part per file under `fileField`
+    // (300 s); the answer must be a JSON object, else "数据解析失败".
+    QCoro::Task<QJsonObject> uploadMany(QString path, QString fileField, QList<UploadFile> files,
+                                        CancelToken cancel = {});
+
+    // Renews the token pair. True when a new pair was received and stored.
+    // Never fails. Concurrent callers share one refresh request.
+    QCoro::Task<bool> refreshAccessToken();
+
+    // Ends `token` on the server (POST "/api/v1/auth/logout", 8 s, no device
+    // headers); every outcome is ignored. Sent for every AuthStore logout.
+    QCoro::Task<void> serverLogout(QString token);
+
+    // The server base address plus `path` (its own "?query" kept after the
+    // sorted items of `query`). Throws "请先填写服务器地址" or "地址无效".
+    static QUrl buildURL(const QString &path, const Query &query = {});
+
+    // The "detail" text of a failed reply's JSON object, else its "message"
+    // text, else none.
+    static std::optional<QString> errorMessage(const QByteArray &body);
+
+    // Decodes a reply into a record; failures give APIError
+    // "数据解析失败：" + a description. A record type provides either
+    //   static T fromJson(const QJsonObject &obj);   // lenient, never fails;
+    //                                               // the reply must be an object
+    // or, when it accepts other top-level shapes or can refuse a value,
+    //   static std::optional<T> fromJsonValue(const QJsonValue &v, QString *error);
+    template<typename T>
+    static T decode(const QByteArray &bytes);
+
+    // Parses one JSON value (object or array at the top), or throws
+    // "数据解析失败：" + the parser's description.
+    static QJsonValue parseJson(const QByteArray &bytes);
+
+    // For tests: how many token refreshes went out since start.
+    int refreshCount() const { return m_refreshCount; }
+
+    enum class RefreshOutcome { Refreshed, Failed, SessionEnded };
+
+private:
+    explicit APIClient(QObject *parent = nullptr);
+
+    struct RawReply
+    {
+        int status = -1;            // -1: no HTTP response
+        QByteArray body;
+        QString errorString;
+        bool cancelled = false;     // aborted through the caller's token
+        bool timedOut = false;
+    };
+
+    struct Call
+    {
+        HTTPMethod method = HTTPMethod::GET;
+        QString path;
+        Query query;
+        std::optional<QByteArray> body;
+        QString contentType;
+        std::optional<std::chrono::milliseconds> timeout;
+        CancelToken cancel;
+    };
+
+    QCoro::Task<QByteArray> perform(Call call, bool retried);
+    QCoro::Task<RawReply> execute(QNetworkRequest request, HTTPMethod method,
+                                  std::optional<QByteArray> body, CancelToken cancel);
+    QFuture<RefreshOutcome> sharedRefresh();
+    QCoro::Task<void> runRefresh(std::shared_ptr<QPromise<RefreshOutcome>> promise);
+
+    QNetworkAccessManager *m_nam = nullptr;
+    std::optional<QFuture<RefreshOutcome>> m_refresh;
+    int m_refreshCount = 0;
+};
+
+namespace APIDecode {
+[[noreturn]] void fail(const QString &description);
+
+template<typename T>
+concept HasFromJsonValue = requires(const QJsonValue &v, QString *e) {
+    { T::fromJsonValue(v, e) } -> std::same_as<std::optional<T>>;
+};
+
+template<typename T>
+std::optional<T> value(const QJsonValue &v, QString *error)
+{
+    if constexpr (HasFromJsonValue<T>) {
+        return T::fromJsonValue(v, error);
+    } else {
+        if (!v.isObject()) {
+            if (error)
+                *error = QStringLiteral("应为 JSON 对象");
+            return std::nullopt;
+        }
+        return T::fromJson(v.toObject());
+    }
+}
+} // namespace APIDecode
+
+template<typename T>
+T APIClient::decode(const QByteArray &bytes)
+{
+    const QJsonValue root = parseJson(bytes);
+    QString error;
+    std::optional<T> result = APIDecode::value<T>(root, &error);
+    if (!result)
+        APIDecode::fail(error.isEmpty() ? QStringLiteral("数据格式不符") : error);
+    return std::move(*result);
+}

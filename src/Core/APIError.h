@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// The one error of every remote call. `message` is what the user is shown,
+// unchanged; `cancelled` is set only by the request road, for a request that
+// the caller aborted (see CancelToken) — screens show nothing for it.
+//
+// Thrown from coroutines; catch it as `const APIError &`.
+struct APIError : std::exception
+{
+    QString message;
+    bool cancelled = false;
+
+    APIError() = default;
+    explicit APIError(QString msg, bool wasCancelled = false)
+        : message(std::move(msg)), cancelled(wasCancelled), m_what(message.toUtf8())
+    {
+    }
+
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QByteArray m_what;
+};

@@ -1,0 +1,283 @@
+#include "Core/Keychain.h"
+
+#include "platform/MachineId.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <memory>
+#include <mutex>
+
+namespace Keychain {
+
+namespace {
+
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+constexpr int kKeySize = 32;
+
+using Map = QMap<QString, QString>;
+
+struct State {
+    std::mutex lock;
+    std::optional<Map> cache;
+    // Set when a bad file could not be moved aside: it is then kept as it is
+    // and changes live in memory only, rather than replacing it.
+    bool writesBlocked = false;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+struct CipherCtxDeleter {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
+
+const unsigned char *bytes(const QByteArray &b)
+{
+    return reinterpret_cast<const unsigned char *>(b.constData());
+}
+
+unsigned char *bytes(QByteArray &b)
+{
+    return reinterpret_cast<unsigned char *>(b.data());
+}
+
+QByteArray currentKey()
+{
+    return deriveKey(MachineId::current());
+}
+
+// The plaintext: one JSON object whose values are all texts.
+std::optional<Map> decodeMap(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    Map map;
+    const QJsonObject obj = doc.object();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        if (!it.value().isString())
+            return std::nullopt;
+        map.insert(it.key(), it.value().toString());
+    }
+    return map;
+}
+
+QByteArray encodeMap(const Map &map)
+{
+    QJsonObject obj;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        obj.insert(it.key(), it.value());
+    return QJsonDocument(obj).toJson(QJsonDocument::Compact);
+}
+
+// Moves a store file that cannot be used out of the way under a new,
+// time-stamped name beside it. False when it stays where it is.
+bool moveAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".bad-") + stamp;
+    for (int n = 1; n < 100; ++n) {
+        const QString target = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        if (QFileInfo::exists(target))
+            continue;
+        return QFile::rename(path, target);
+    }
+    return false;
+}
+
+enum class ReadResult { Missing, Bad, Read };
+
+ReadResult readFile(const QString &path, Map &out)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return ReadResult::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return ReadResult::Bad;
+    const QByteArray combined = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ReadResult::Bad;
+    const auto plaintext = open(combined, currentKey());
+    if (!plaintext)
+        return ReadResult::Bad;
+    auto map = decodeMap(*plaintext);
+    if (!map)
+        return ReadResult::Bad;
+    out = std::move(*map);
+    return ReadResult::Read;
+}
+
+// Only with the lock held.
+Map &load()
+{
+    State &s = state();
+    if (s.cache)
+        return *s.cache;
+    Map map;
+    const QString path = filePath();
+    if (path.isEmpty()) {
+        s.writesBlocked = true;
+    } else if (readFile(path, map) == ReadResult::Bad) {
+        map.clear();
+        if (!moveAside(path))
+            s.writesBlocked = true;
+    }
+    s.cache = std::move(map);
+    return *s.cache;
+}
+
+// Only with the lock held. The change is visible in this process at once;
+// a failure to write it leaves the file as it was.
+void save(const Map &map)
+{
+    State &s = state();
+    s.cache = map;
+    if (s.writesBlocked)
+        return;
+    const QString path = filePath();
+    if (path.isEmpty())
+        return;
+    const auto sealed = seal(encodeMap(map), currentKey());
+    if (!sealed)
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(*sealed) != sealed->size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+} // namespace
+
+QByteArray deriveKey(const QString &machineId)
+{
+    const QByteArray text = QByteArray(kKeyContext) + machineId.toUtf8();
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+}
+
+std::optional<QByteArray> seal(const QByteArray &plaintext, const QByteArray &key)
+{
+    if (key.size() != kKeySize)
+        return std::nullopt;
+    QByteArray out(kNonceSize + plaintext.size() + kTagSize, Qt::Uninitialized);
+    unsigned char *nonce = bytes(out);
+    if (RAND_bytes(nonce, kNonceSize) != 1)
+        return std::nullopt;
+
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
+        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1)
+        return std::nullopt;
+    int written = 0;
+    int total = 0;
+    if (!plaintext.isEmpty()) {
+        if (EVP_EncryptUpdate(ctx.get(), nonce + kNonceSize, &written, bytes(plaintext), int(plaintext.size())) != 1)
+            return std::nullopt;
+        total = written;
+    }
+    if (EVP_EncryptFinal_ex(ctx.get(), nonce + kNonceSize + total, &written) != 1)
+        return std::nullopt;
+    total += written;
+    if (total != plaintext.size())
+        return std::nullopt;
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, nonce + kNonceSize + total) != 1)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> open(const QByteArray &combined, const QByteArray &key)
+{
+    if (key.size() != kKeySize || combined.size() < kNonceSize + kTagSize)
+        return std::nullopt;
+    const qsizetype cipherSize = combined.size() - kNonceSize - kTagSize;
+    const unsigned char *nonce = bytes(combined);
+    const unsigned char *cipher = nonce + kNonceSize;
+    QByteArray tag = combined.right(kTagSize);
+    QByteArray plain(cipherSize, Qt::Uninitialized);
+
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
+        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1)
+        return std::nullopt;
+    int written = 0;
+    int total = 0;
+    if (cipherSize > 0) {
+        if (EVP_DecryptUpdate(ctx.get(), bytes(plain), &written, cipher, int(cipherSize)) != 1)
+            return std::nullopt;
+        total = written;
+    }
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
+        return std::nullopt;
+    // The tag test: a wrong key or any changed byte fails here.
+    if (EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + total, &written) != 1)
+        return std::nullopt;
+    total += written;
+    plain.truncate(total);
+    return plain;
+}
+
+QString filePath()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        return {};
+    QDir().mkpath(dir); // a failure shows later as a failed read or write
+    return QDir(dir).filePath(QString::fromLatin1(kFileName));
+}
+
+std::optional<QString> get(const QString &key)
+{
+    State &s = state();
+    std::lock_guard guard(s.lock);
+    const Map &map = load();
+    const auto it = map.constFind(key);
+    if (it == map.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void set(const QString &key, const std::optional<QString> &value)
+{
+    State &s = state();
+    std::lock_guard guard(s.lock);
+    Map map = load();
+    if (value)
+        map.insert(key, *value);
+    else
+        map.remove(key);
+    save(map);
+}
+
+void resetCacheForTesting()
+{
+    State &s = state();
+    std::lock_guard guard(s.lock);
+    s.cache.reset();
+    s.writesBlocked = false;
+}
+
+} // namespace Keychain

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+// The name of the dynamic property (bool) a page sets on itself when it draws
+// its own header and buttons (the form kit's page does). A sheet frame then
+// adds no close button of its own. Set it with PageContext::markSelfChrome.
+inline constexpr char MFPageMarkKey[] = "velmoraMFPageMark";
+
+// How a page learns how it is hosted. Values are set on a widget and read by
+// any widget below it (the nearest setting up the parent chain wins):
+//  - pageClose: how to close the enclosing sheet (none outside a sheet);
+//  - embeddedDetail: whether the page sits in a master-detail pane;
+//  - backAction: a back action, none by default.
+namespace PageContext {
+
+using Action = std::function<void()>;
+
+void setPageClose(QWidget *host, Action close);
+Action pageClose(const QWidget *widget);
+
+void setEmbeddedDetail(QWidget *host, bool embedded);
+bool embeddedDetail(const QWidget *widget);
+
+void setBackAction(QWidget *host, Action back);
+Action backAction(const QWidget *widget);
+
+// Marks a page as drawing its own chrome (sets MFPageMarkKey to true).
+void markSelfChrome(QWidget *page, bool mark = true);
+// True when the widget or any widget below it carries the mark.
+bool hasPageMark(const QWidget *root);
+
+} // namespace PageContext

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+// The symbols of the interface. Screens name an icon by the symbol names the
+// design uses ("magnifyingglass", "chevron.right", "xmark.circle.fill", ...);
+// each maps either to a freedesktop icon name (looked up in the user's icon
+// theme first, then in Breeze) or to one of our own SVGs (":/icons/<name>.svg")
+// where no theme icon has the right shape.
+namespace Icons {
+
+// Theme name and fallbacks; loads our own SVGs. Idempotent.
+void configure();
+
+// The icon of a symbol; an unknown symbol gives a null icon.
+QIcon icon(const QString &symbol);
+
+// The symbol drawn at `size` logical pixels (square), tinted with `color`
+// when it is valid (monochrome look, like a template image), at the given
+// device pixel ratio.
+QPixmap pixmap(const QString &symbol, int size, const QColor &color = {}, qreal devicePixelRatio = 1.0);
+
+// Where a symbol comes from: the freedesktop name, or the resource path of
+// our own SVG; empty for an unknown symbol.
+QString source(const QString &symbol);
+bool isOwn(const QString &symbol);
+
+// Every symbol the provider knows.
+QStringList symbols();
+
+} // namespace Icons

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// Screenshots for screen tests (offscreen platform): lay a widget out at a
+// size, let it settle, and save what it draws as a PNG in the test area's
+// output folder.
+namespace ScreenTest {
+
+// $VELMORA_TEST_OUTPUT (set per test area by CTest), else the system's
+// temporary folder; created when missing.
+QString outputDir();
+
+// Shows the widget as a window, waits until it is exposed and polished and
+// every posted event (layouts, deferred deletes) has run.
+void settle(QWidget *widget);
+
+// Resizes the widget (when `size` is valid), shows and settles it, saves
+// grab() as "<name>.png" in outputDir() and returns the file's path (empty
+// when saving failed).
+QString capture(QWidget *widget, const QString &name, QSize size = {});
+
+} // namespace ScreenTest
