@@ -4,6 +4,10 @@
 #include "mac/Form/MFFormPage.h"
 #include "mac/Form/MFTabs.h"
 #include "mac/Form/MFText.h"
+#include "mac/PageContext.h"
+#include "mac/SheetFrame.h"
+
+#include <QPushButton>
 
 #include <QApplication>
 #include <QScrollArea>
@@ -166,6 +170,50 @@ private Q_SLOTS:
         QCOMPARE(page.saveButton()->text(), QStringLiteral("创建"));
         QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saves, 1);
+    }
+
+    void readsWhereItStandsFromThePresenter()
+    {
+        QWidget pane;
+        PageContext::setEmbeddedDetail(&pane, true);
+        auto *page = new MFFormPage(QStringLiteral("详情"), &pane);
+        pane.show();
+        QVERIFY(!page->isDialog());
+        QVERIFY(!page->backButton()->isVisible());
+        QCOMPARE(page->cardBottomPadding(), 16);
+
+        // Moved into a host that offers closing, the next show makes it a dialog.
+        int closes = 0;
+        QWidget sheet;
+        PageContext::setPageClose(&sheet, [&] { ++closes; });
+        page->setParent(&sheet);
+        sheet.show();
+        page->show();
+        QVERIFY(page->isDialog());
+        QVERIFY(page->footer()->isVisible());
+        QCOMPARE(page->cancelButton()->text(), QStringLiteral("关闭"));
+        QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
+        QCOMPARE(closes, 1);
+        QVERIFY(PageContext::hasPageMark(&sheet));
+    }
+
+    void sheetAddsNoSecondClose()
+    {
+        QWidget parent;
+        parent.resize(900, 800);
+        parent.show();
+        auto *page = new MFFormPage(QStringLiteral("编辑"));
+        page->setOnSave([] {});
+        SheetFrame *sheet = SheetFrame::present(&parent, page, SheetFrame::SizeClass::Form);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(sheet->selfChrome());
+        QVERIFY(sheet->closeButton() == nullptr || !sheet->closeButton()->isVisible());
+        QVERIFY(page->isDialog());
+        QCOMPARE(page->cancelButton()->text(), QStringLiteral("关闭"));
+        QVERIFY(page->cancelButton()->isVisible());
+        QPointer<SheetFrame> guard(sheet);
+        QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(guard.isNull() || !guard->isVisible());
     }
 
     void tabsAndErrorLine()

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 
 #include "FormGallery.h"
-#include "ShotShim.h"
+#include "ScreenTest.h"
 
 #include "mac/Form/MFFormPage.h"
 #include "mac/Form/MFMenu.h"
@@ -20,21 +20,17 @@ private Q_SLOTS:
     void dialogPage()
     {
         std::unique_ptr<MFFormPage> page(FormGallery::dialogPage());
-        page->resize(780, 900);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(!ScreenTest::capture(page.get(), QStringLiteral("formkit-dialog"), QSize(780, 900)).isEmpty());
         QVERIFY(page->isDialog());
         QVERIFY(page->footer()->isVisible());
-        QVERIFY(!ShotShim::save(page->grab(), QStringLiteral("formkit-dialog")).isEmpty());
     }
 
     void openSelect()
     {
         MFSelect *select = nullptr;
         std::unique_ptr<QWidget> panel(FormGallery::selectionPanel(&select));
-        panel->resize(760, 820);
-        panel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        panel->resize(760, 760);
+        ScreenTest::settle(panel.get());
         select->menu()->setOpen(true);
         QFrame *popup = select->menu()->popup();
         QVERIFY(popup);
@@ -45,35 +41,26 @@ private Q_SLOTS:
         QPainter p(&shot);
         p.drawPixmap(panel->mapFromGlobal(popup->geometry().topLeft()), popup->grab());
         p.end();
-        QVERIFY(!ShotShim::save(shot, QStringLiteral("formkit-select-open")).isEmpty());
+        QVERIFY(shot.save(ScreenTest::outputDir() + QStringLiteral("/formkit-select-open.png")));
         select->menu()->setOpen(false);
     }
 
     void checksAndSwitches()
     {
         std::unique_ptr<QWidget> panel(FormGallery::checksPanel());
-        panel->resize(640, 720);
-        panel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QVERIFY(!ShotShim::save(panel->grab(), QStringLiteral("formkit-checks")).isEmpty());
+        QVERIFY(!ScreenTest::capture(panel.get(), QStringLiteral("formkit-checks"), QSize(640, 860)).isEmpty());
     }
 
     void headerModes()
     {
         std::unique_ptr<QWidget> modes(FormGallery::headerModes());
-        modes->resize(1200, 300);
-        modes->show();
-        QVERIFY(QTest::qWaitForWindowExposed(modes.get()));
-        QVERIFY(!ShotShim::save(modes->grab(), QStringLiteral("formkit-header-modes")).isEmpty());
+        QVERIFY(!ScreenTest::capture(modes.get(), QStringLiteral("formkit-header-modes"), QSize(1200, 300)).isEmpty());
     }
 
     void wholeGallery()
     {
         FormGallery gallery;
-        gallery.resize(1560, 900);
-        gallery.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&gallery));
-        QVERIFY(!ShotShim::save(gallery.grab(), QStringLiteral("formkit-gallery")).isEmpty());
+        QVERIFY(!ScreenTest::capture(&gallery, QStringLiteral("formkit-gallery"), QSize(1560, 900)).isEmpty());
     }
 };
 

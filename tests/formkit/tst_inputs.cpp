@@ -26,6 +26,14 @@ void clearField(QLineEdit *edit)
     QTest::keyClick(edit, Qt::Key_Backspace);
 }
 
+// Types each character as one key press carrying its text (QTest's own
+// key clicks take ASCII only).
+void type(QWidget *w, const QString &text)
+{
+    for (char32_t ucs : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString::fromUcs4(&ucs, 1), Qt::NoModifier);
+}
+
 } // namespace
 
 // Text inputs: the counter, the integer field's filtering and clamping, the
@@ -67,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(input.placeholder(), QStringLiteral("1"));
         clearField(input.lineEdit());
         QCOMPARE(input.value(), start); // clearing keeps the value
-        QTest::keyClicks(input.lineEdit(), typed);
+        type(input.lineEdit(), typed);
         QCOMPARE(input.text(), text);
         QCOMPARE(input.value(), value);
     }

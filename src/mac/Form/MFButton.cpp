@@ -51,6 +51,8 @@ void MFButton::paintEvent(QPaintEvent *)
     // Only the platform's pressed effect: a light dimming while held.
     if (isDown() && isEnabled())
         MFStyle::fillRounded(p, r, MFStyle::kButtonRadius, MFStyle::primary(palette(), 0.08));
-    if (hasFocus() && isEnabled())
+    if (MFStyle::showsFocus(this) && isEnabled())
         MFStyle::focusRing(p, r, MFStyle::kButtonRadius, palette());
 }
+
+#include "moc_MFButton.cpp"

@@ -88,3 +88,5 @@ void MFButtonFace::paintEvent(QPaintEvent *)
     const QRectF r((width() - s.width()) / 2.0, (height() - s.height()) / 2.0, s.width(), s.height());
     paint(p, r, m_title, lookFor(m_primary, m_danger), isEnabled(), palette());
 }
+
+#include "moc_MFButtonFace.cpp"

@@ -126,6 +126,8 @@ void MFCards::paintEvent(QPaintEvent *)
             MFStyle::checkmark(p, QRectF(b.center().x() - box / 2, b.center().y() - box / 2, box, box), Qt::white, 1.6);
         }
     }
-    if (hasFocus() && enabled && !m_options.isEmpty())
+    if (MFStyle::showsFocus(this) && enabled && !m_options.isEmpty())
         MFStyle::focusRing(p, QRectF(cardRect(std::max(focusCard, 0))).adjusted(-2, -2, 2, 2), 9, pal);
 }
+
+#include "moc_MFCards.cpp"

@@ -164,7 +164,9 @@ void MFCheckList::paintEvent(QPaintEvent *)
         }
         if (i + 1 < m_options.size())
             p.fillRect(QRectF(kDividerInset, r.bottom() + 1, m_width - kDividerInset, 1), MFStyle::primary(pal, 0.1));
-        if (hasFocus() && i == m_focusRow)
+        if (MFStyle::showsFocus(this) && i == m_focusRow)
             MFStyle::focusRing(p, QRectF(r).adjusted(2, 2, -2, -2), 5, pal);
     }
 }
+
+#include "moc_MFCheckList.cpp"

@@ -50,6 +50,8 @@ void MFCheckbox::paintEvent(QPaintEvent *)
         p.drawText(QRectF(kBox + kSpacing, 0, width() - kBox - kSpacing, height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
-    if (hasFocus())
+    if (MFStyle::showsFocus(this))
         MFStyle::focusRing(p, box.adjusted(-2, -2, 2, 2), 6, pal);
 }
+
+#include "moc_MFCheckbox.cpp"

@@ -39,3 +39,5 @@ void MFChecks::sync()
     for (int i = 0; i < m_boxes.size(); ++i)
         m_boxes.at(i)->setChecked(m_selected.contains(m_options.at(i).first));
 }
+
+#include "moc_MFChecks.cpp"

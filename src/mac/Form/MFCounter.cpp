@@ -58,3 +58,5 @@ void MFCounter::paintEvent(QPaintEvent *)
     p.setPen(color());
     p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
+
+#include "moc_MFCounter.cpp"

@@ -135,3 +135,5 @@ void MFFlowLayout::setGeometry(const QRect &rect)
     for (int i = 0; i < items.size(); ++i)
         items.at(i)->setGeometry(frames.at(i).toRect());
 }
+
+#include "moc_MFFlowLayout.cpp"

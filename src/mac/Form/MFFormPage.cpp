@@ -4,6 +4,7 @@
 #include "mac/Form/MFStyle.h"
 #include "mac/Form/MFTabs.h"
 #include "mac/Form/MFText.h"
+#include "mac/PageContext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,9 +18,6 @@
 #include <QtMath>
 
 namespace {
-
-// TEMPORARY until the shared page context lands: the name of the mark.
-constexpr char kPageMark[] = "MFPageMarkKey";
 
 // A bar of the page's chrome: text background with a divider on one edge.
 class Bar : public QWidget
@@ -86,7 +84,7 @@ protected:
         p.setFont(MFStyle::font(13.5));
         p.setPen(c);
         p.drawText(QRectF(icon + 3, 0, width() - icon - 3, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus())
+        if (MFStyle::showsFocus(this))
             MFStyle::focusRing(p, rect(), 4, palette());
     }
 };
@@ -162,7 +160,7 @@ protected:
 
 void MFFormPage::markPage(QWidget *page)
 {
-    page->setProperty(kPageMark, true);
+    PageContext::markSelfChrome(page, true);
 }
 
 MFFormPage::MFFormPage(const QString &title, QWidget *parent)
@@ -180,8 +178,13 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     m_headerRow->setSpacing(10);
     m_back = new BackButton(m_header);
     connect(m_back, &QAbstractButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
+        // The presenter's dismiss pops a pushed page or closes its sheet.
+        if (m_dismiss) {
+            auto dismiss = m_dismiss;
+            dismiss();
+        } else if (auto close = pageClose()) {
+            close();
+        }
         Q_EMIT dismissRequested();
     });
     m_titleText = new MFText(title, 17, [](const QPalette &pal) { return MFStyle::primary(pal); }, m_header);
@@ -236,6 +239,7 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     m_content->setSpacing(20);
     m_content->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget turned it on; the card shows through
     cardColumn->addWidget(m_scroll, 1);
     m_cardHolderLayout->addWidget(card);
     page->addWidget(m_cardHolder, 1);
@@ -270,7 +274,7 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
         // With several pages in one window, the one holding focus answers.
         if (ambiguous && !isAncestorOf(QApplication::focusWidget()))
             return;
-        button->animateClick();
+        button->click();
     };
     connect(esc, &QShortcut::activated, this, [=, this] { press(m_cancel, false); });
     connect(esc, &QShortcut::activatedAmbiguously, this, [=, this] { press(m_cancel, true); });
@@ -353,14 +357,32 @@ void MFFormPage::setOnSave(Action onSave)
 
 void MFFormPage::setPageClose(Action pageClose)
 {
-    m_pageClose = std::move(pageClose);
+    PageContext::setPageClose(this, std::move(pageClose));
     refresh();
 }
 
 void MFFormPage::setEmbedded(bool embedded)
 {
-    m_embedded = embedded;
+    PageContext::setEmbeddedDetail(this, embedded);
     refresh();
+}
+
+MFFormPage::Action MFFormPage::pageClose() const
+{
+    return PageContext::pageClose(this);
+}
+
+bool MFFormPage::isEmbedded() const
+{
+    return PageContext::embeddedDetail(this);
+}
+
+bool MFFormPage::event(QEvent *e)
+{
+    // The presenter's values are read again whenever the page may have moved.
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+        refresh();
+    return QWidget::event(e);
 }
 
 void MFFormPage::setDismiss(Action dismiss)
@@ -375,12 +397,12 @@ void MFFormPage::addRow(QWidget *row)
 
 bool MFFormPage::isDialog() const
 {
-    return bool(m_onCancel) || bool(m_pageClose);
+    return bool(m_onCancel) || bool(pageClose());
 }
 
 bool MFFormPage::isPushed() const
 {
-    return m_forceBack || (!isDialog() && !m_embedded);
+    return m_forceBack || (!isDialog() && !isEmbedded());
 }
 
 void MFFormPage::pressCancel()
@@ -389,9 +411,8 @@ void MFFormPage::pressCancel()
     if (m_onCancel) {
         auto action = m_onCancel;
         action();
-    } else if (m_pageClose) {
-        auto action = m_pageClose;
-        action();
+    } else if (auto close = pageClose()) {
+        close();
     }
 }
 
@@ -419,7 +440,7 @@ void MFFormPage::refresh()
     m_footer->setVisible(dialog);
     m_cardHolderLayout->setContentsMargins(16, 16, 16, cardBottomPadding());
 
-    const bool hasCancel = bool(m_onCancel) || bool(m_pageClose);
+    const bool hasCancel = dialog;
     m_cancel->setVisible(hasCancel);
     m_cancel->setText(m_onCancel ? m_cancelTitle : QStringLiteral("关闭"));
     m_cancel->updateGeometry();
@@ -443,3 +464,5 @@ void MFFormPage::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), MFStyle::pageBackground(palette()));
 }
+
+#include "moc_MFFormPage.cpp"

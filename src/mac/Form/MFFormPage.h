@@ -56,9 +56,13 @@ public:
     void setForceBack(bool forceBack);
     void setOnSave(Action onSave);
 
-    // What the presenter tells the page about where it stands.
+    // Where the page stands. A presenter normally says so through
+    // PageContext on a widget above the page (a sheet sets pageClose, a
+    // detail pane embeddedDetail); these set the same values on the page.
     void setPageClose(Action pageClose);
     void setEmbedded(bool embedded);
+    Action pageClose() const;
+    bool isEmbedded() const;
     // Pops a pushed page (or closes its sheet); the back button calls it, and
     // dismissRequested() is emitted as well.
     void setDismiss(Action dismiss);
@@ -87,8 +91,8 @@ public:
 
     QSize sizeHint() const override { return QSize(780, 700); }
 
-    // The property every form page sets on itself so that a presenter which
-    // would add its own close button leaves that to the page.
+    // Sets MFPageMarkKey on a page, so that a presenter which would add its
+    // own close button leaves that to the page. Every form page carries it.
     static void markPage(QWidget *page);
 
 Q_SIGNALS:
@@ -98,6 +102,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    bool event(QEvent *e) override;
 
 private:
     void refresh();
@@ -116,8 +121,6 @@ private:
     Action m_onCancel;
     bool m_forceBack = false;
     Action m_onSave;
-    Action m_pageClose;
-    bool m_embedded = false;
     Action m_dismiss;
 
     QWidget *m_header = nullptr;

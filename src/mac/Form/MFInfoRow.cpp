@@ -7,3 +7,5 @@ MFInfoRow::MFInfoRow(const QString &label, const QString &value, QWidget *parent
       m_box(static_cast<MFPathBox *>(content()))
 {
 }
+
+#include "moc_MFInfoRow.cpp"

@@ -135,3 +135,5 @@ void MFInput::paintEvent(QPaintEvent *)
         p.drawText(QRectF(width() - kPad - w, 0, w, height()), Qt::AlignRight | Qt::AlignVCenter, m_suffix);
     }
 }
+
+#include "moc_MFInput.cpp"

@@ -67,3 +67,5 @@ void MFIntInput::onTextEdited(const QString &typed)
         Q_EMIT valueChanged(clamped);
     }
 }
+
+#include "moc_MFIntInput.cpp"

@@ -43,6 +43,8 @@ void MFLinkLabel::paintEvent(QPaintEvent *)
     const QRectF tr(x, 0, chevRect.left() - kSpacing - x, box.height());
     p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(text(), Qt::ElideRight, int(tr.width())));
-    if (hasFocus())
+    if (MFStyle::showsFocus(this))
         MFStyle::focusRing(p, box, MFStyle::kFieldRadius, pal);
 }
+
+#include "moc_MFLinkLabel.cpp"

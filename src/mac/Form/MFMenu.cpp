@@ -169,6 +169,7 @@ public:
             }
         }
         m_scroll->setWidget(body);
+        body->setAutoFillBackground(false); // setWidget turned it on
         outer->addWidget(m_scroll);
         const int contentHeight = column->sizeHint().height();
         setFixedSize(qRound(menu->menuWidth()), std::min(contentHeight, MFMenu::kMaxHeight));
@@ -282,7 +283,7 @@ void MFMenu::resizeEvent(QResizeEvent *)
 
 void MFMenu::paintEvent(QPaintEvent *)
 {
-    if (hasFocus()) {
+    if (MFStyle::showsFocus(this)) {
         QPainter p(this);
         MFStyle::focusRing(p, rect(), 6, palette());
     }
@@ -373,3 +374,5 @@ void MFMenu::choose(int index)
     if (run)
         run();
 }
+
+#include "moc_MFMenu.cpp"

@@ -64,3 +64,5 @@ void MFNotice::paintEvent(QPaintEvent *)
     p.setPen(MFStyle::primary(pal, 0.75));
     p.drawText(tr, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
 }
+
+#include "moc_MFNotice.cpp"

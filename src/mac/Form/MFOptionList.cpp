@@ -141,6 +141,8 @@ void MFOptionList::paintEvent(QPaintEvent *)
                        MFStyle::primary(pal, 0.1));
     }
     MFStyle::fillRounded(p, frame, MFStyle::kFieldRadius, Qt::transparent, MFStyle::border(pal), 1);
-    if (hasFocus())
+    if (MFStyle::showsFocus(this))
         MFStyle::focusRing(p, frame, MFStyle::kFieldRadius, pal);
 }
+
+#include "moc_MFOptionList.cpp"

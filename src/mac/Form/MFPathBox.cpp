@@ -57,3 +57,5 @@ void MFPathBox::paintEvent(QPaintEvent *)
                    fm.elidedText(m_placeholder, Qt::ElideRight, tr.width()));
     }
 }
+
+#include "moc_MFPathBox.cpp"

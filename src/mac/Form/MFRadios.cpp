@@ -106,7 +106,9 @@ void MFRadios::paintEvent(QPaintEvent *)
         p.setPen(isEnabled() ? MFStyle::primary(pal) : MFStyle::primary(pal, 0.4));
         p.drawText(QRectF(r.left() + symbol + kInner, r.top(), r.width() - symbol - kInner, r.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_options.at(i).second);
-        if (on && hasFocus())
+        if (on && MFStyle::showsFocus(this))
             MFStyle::focusRing(p, QRectF(r).adjusted(-3, -2, 3, 2), 4, pal);
     }
 }
+
+#include "moc_MFRadios.cpp"

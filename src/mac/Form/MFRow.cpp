@@ -76,3 +76,5 @@ MFRow::MFRow(const QString &label, bool required, const QString &hint, QWidget *
     }
     row->addLayout(column, 1);
 }
+
+#include "moc_MFRow.cpp"

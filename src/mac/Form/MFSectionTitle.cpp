@@ -41,3 +41,5 @@ void MFSectionTitle::paintEvent(QPaintEvent *)
     const qreal x = fm.horizontalAdvance(m_title) + kSpacing;
     p.fillRect(QRectF(x, line.center().y() - 0.5, width() - x, 1), MFStyle::primary(palette(), 0.08));
 }
+
+#include "moc_MFSectionTitle.cpp"

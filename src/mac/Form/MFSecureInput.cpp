@@ -32,7 +32,7 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
         MFStyle::symbol(p, isChecked() ? QStringLiteral("eye.slash") : QStringLiteral("eye"), r,
                         MFStyle::secondary(palette()));
-        if (hasFocus())
+        if (MFStyle::showsFocus(this))
             MFStyle::focusRing(p, rect(), 4, palette());
     }
 
@@ -114,3 +114,5 @@ void MFSecureInput::paintEvent(QPaintEvent *)
     MFStyle::fillRounded(p, QRectF(0, 0, width(), height()), MFStyle::kFieldRadius, MFStyle::textBackground(pal),
                          MFStyle::border(pal), 1);
 }
+
+#include "moc_MFSecureInput.cpp"

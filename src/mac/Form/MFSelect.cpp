@@ -103,3 +103,5 @@ QString MFSelect::shownText() const
             return option.second;
     return m_placeholder;
 }
+
+#include "moc_MFSelect.cpp"

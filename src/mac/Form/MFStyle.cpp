@@ -1,11 +1,16 @@
 #include "mac/Form/MFStyle.h"
 
+#include "platform/Appearance.h"
+#include "platform/Icons.h"
+
 #include <QApplication>
+#include <QFocusEvent>
+#include <QPointer>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 
 namespace MFStyle {
 
@@ -18,14 +23,48 @@ qreal logicalDpi()
     return 96.0;
 }
 
+// Remembers the last widget that took focus from the keyboard.
+class FocusTracker : public QObject
+{
+public:
+    QPointer<QWidget> keyboardFocus;
+
+    static FocusTracker &instance()
+    {
+        static FocusTracker *tracker = [] {
+            auto *t = new FocusTracker;
+            t->setParent(qApp);
+            qApp->installEventFilter(t);
+            return t;
+        }();
+        return *tracker;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason;
+            keyboardFocus = keyboard ? static_cast<QWidget *>(watched) : nullptr;
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+bool showsFocus(const QWidget *w)
+{
+    return w && w->hasFocus() && FocusTracker::instance().keyboardFocus == w;
+}
 
 QFont font(qreal px, QFont::Weight weight)
 {
-    QFont f = QApplication::font();
-    f.setPointSizeF(px * 72.0 / logicalDpi());
-    f.setWeight(weight);
-    return f;
+    FocusTracker::instance(); // watching focus before any control is shown
+    // Design sizes are logical pixels; the interface font takes points.
+    return Appearance::font(px * 72.0 / logicalDpi(), weight);
 }
 
 QFont monoDigitFont(qreal px)
@@ -44,7 +83,7 @@ QFont monoFont(qreal px)
 
 bool isDark(const QPalette &pal)
 {
-    return pal.color(QPalette::Window).lightness() < 128;
+    return Appearance::isDark(pal);
 }
 
 QColor withAlpha(QColor c, qreal opacity)
@@ -285,19 +324,11 @@ bool symbol(QPainter &p, const QString &name, const QRectF &r, const QColor &c)
         eye(p, sq, c, true);
         return true;
     }
-    // TEMPORARY until the shared icon provider lands: plain theme lookup.
-    const QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull())
-        return false;
+    // Every other symbol comes from the shared icon provider, tinted.
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    QPixmap pm = icon.pixmap(QSize(int(d), int(d)), dpr);
+    const QPixmap pm = Icons::pixmap(name, qCeil(d), c, dpr);
     if (pm.isNull())
         return false;
-    // Tint the themed glyph so it follows the caller's colour.
-    QPainter tint(&pm);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pm.rect(), c);
-    tint.end();
     p.drawPixmap(sq, pm, QRectF(pm.rect()));
     return true;
 }

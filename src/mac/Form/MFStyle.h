@@ -50,6 +50,11 @@ inline QColor border(const QPalette &pal) { return primary(pal, 0.14); }
 void fillRounded(QPainter &p, const QRectF &r, qreal radius, const QColor &fill,
                  const QColor &stroke = QColor(), qreal borderWidth = 0);
 
+// Whether a painted control should show its focus ring: it holds focus and
+// got it from the keyboard (Tab, Backtab, a shortcut), not from a click or
+// the window's first focus.
+bool showsFocus(const QWidget *w);
+
 // A thin focus ring for painted controls that hold keyboard focus.
 void focusRing(QPainter &p, const QRectF &r, qreal radius, const QPalette &pal);
 

@@ -29,10 +29,12 @@ void MFSwitch::paintEvent(QPaintEvent *)
     p.drawEllipse(QRectF(x, track.top() + 2.5, d, d));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
-    if (hasFocus()) {
+    if (MFStyle::showsFocus(this)) {
         p.setOpacity(1.0);
         p.setPen(QPen(MFStyle::accent(pal, 0.5), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), r, r);
     }
 }
+
+#include "moc_MFSwitch.cpp"

@@ -53,3 +53,5 @@ void MFSwitchRow::paintEvent(QPaintEvent *)
     MFStyle::fillRounded(p, rect(), MFStyle::kFieldRadius, MFStyle::textBackground(palette()),
                          MFStyle::border(palette()), 1);
 }
+
+#include "moc_MFSwitchRow.cpp"

@@ -120,9 +120,11 @@ void MFTabs::paintEvent(QPaintEvent *)
         p.drawText(title, Qt::AlignCenter | Qt::TextSingleLine, m_titles.at(i));
         if (on)
             p.fillRect(QRectF(r.left(), r.bottom() + 1 - kBar, r.width(), kBar), MFStyle::accent(pal));
-        if (on && hasFocus())
+        if (on && MFStyle::showsFocus(this))
             MFStyle::focusRing(p, QRectF(r).adjusted(-6, -4, 6, -kBar - 2), 4, pal);
     }
     // The rule lies over the bottom edge, above the tabs.
     p.fillRect(QRectF(0, height() - 1, width(), 1), MFStyle::primary(pal, 0.08));
 }
+
+#include "moc_MFTabs.cpp"

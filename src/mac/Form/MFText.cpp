@@ -75,3 +75,5 @@ void MFText::paintEvent(QPaintEvent *)
     else
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }
+
+#include "moc_MFText.cpp"

@@ -108,3 +108,5 @@ void MFTextArea::paintEvent(QPaintEvent *)
     else
         MFStyle::fillRounded(p, box, MFStyle::kFieldRadius, MFStyle::textBackground(pal), MFStyle::border(pal), 1);
 }
+
+#include "moc_MFTextArea.cpp"

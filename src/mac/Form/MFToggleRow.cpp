@@ -8,3 +8,5 @@ MFToggleRow::MFToggleRow(const QString &label, const QString &title, const QStri
       m_switchRow(static_cast<MFSwitchRow *>(content()))
 {
 }
+
+#include "moc_MFToggleRow.cpp"
