@@ -308,7 +308,8 @@ QCoro::Task<APIClient::RawReply> APIClient::execute(QNetworkRequest request, HTT
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    out.body = reply->readAll();
+    if (reply->isOpen())
+        out.body = reply->readAll();
     out.errorString = reply->errorString();
     if (aborted) {
         out.cancelled = true;
@@ -418,7 +419,8 @@ QCoro::Task<void> APIClient::runRefresh(std::shared_ptr<QPromise<RefreshOutcome>
     AuthStore &auth = AuthStore::shared();
     const quint64 generation = auth.sessionGeneration();
     const std::optional<QString> refreshToken = auth.refreshToken();
-    if (!refreshToken) {
+    // An empty stored refresh token cannot renew anything either.
+    if (!refreshToken || refreshToken->isEmpty()) {
         finish(RefreshOutcome::Failed);
         co_return;
     }

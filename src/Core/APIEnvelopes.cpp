@@ -93,12 +93,15 @@ QCoro::Task<PreparedImage> prepareImage(QByteArray bytes)
     }
 
     // Decoding and encoding a large picture takes long: keep it off the GUI thread.
-    const std::optional<QByteArray> encoded = co_await QtConcurrent::run([bytes] {
+    // (The future is a named local: temporaries inside a co_await expression
+    // are not safe with every compiler we build with.)
+    QFuture<std::optional<QByteArray>> work = QtConcurrent::run([source = std::move(bytes)] {
         QImage image;
-        if (!image.loadFromData(bytes))
+        if (!image.loadFromData(source))
             return std::optional<QByteArray>();
         return jpeg(image, 0.7);
     });
+    const std::optional<QByteArray> encoded = co_await work;
     if (!encoded || encoded->size() > kMaxUploadImageBytes)
         throw APIError(u"图片大小不能超过 5MB"_s);
     out.bytes = *encoded;

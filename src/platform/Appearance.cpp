@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -185,10 +186,15 @@ QColor Appearance::systemGreen(const QWidget *widget)
     return isDark(widget) ? QColor(0x30, 0xD1, 0x58) : QColor(0x34, 0xC7, 0x59);
 }
 
-QFont Appearance::font(qreal pointSize, int weight)
+QFont Appearance::font(qreal size, int weight)
 {
     QFont f = QApplication::font();
-    f.setPointSizeF(pointSize);
+    // Design sizes are logical pixels (one point of the design = one
+    // device-independent pixel); Qt's points depend on the logical DPI.
+    qreal dpi = 96;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dpi = screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96;
+    f.setPointSizeF(size * 72.0 / dpi);
     f.setWeight(QFont::Weight(weight));
     return f;
 }

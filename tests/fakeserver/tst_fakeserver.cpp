@@ -136,6 +136,42 @@ private Q_SLOTS:
         QCOMPARE(server->requestsTo("GET", "/api/v1/items/a%2Fb%3Fc%23d").size(), 0);
     }
 
+    void largeBodyIsRecordedWhole()
+    {
+        QByteArray body(3 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < body.size(); ++i)
+            body[i] = char(i * 31 % 251);
+        server->route("POST", "/upload", FakeServer::Response::json(QJsonObject{{"success", true}}));
+        QNetworkRequest request = requestFor(*server, "/upload");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=B");
+        std::unique_ptr<QNetworkReply> reply(nam->post(request, body));
+        QVERIFY(waitFinished(reply.get(), 30000));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(server->requests().size(), 1);
+        QVERIFY(server->requests().first().body == body);
+    }
+
+    void jsonOfTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::newRow("object") << QByteArray(R"({"a":1})") << QJsonValue(QJsonObject{{"a", 1}});
+        QTest::newRow("array") << QByteArray("[1,2]") << QJsonValue(QJsonArray{1, 2});
+        QTest::newRow("text") << QByteArray(R"("hi")") << QJsonValue("hi");
+        QTest::newRow("number") << QByteArray("12.5") << QJsonValue(12.5);
+        QTest::newRow("empty") << QByteArray() << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("not json") << QByteArray("a=1&b=2") << QJsonValue(QJsonValue::Undefined);
+    }
+
+    void jsonOfTheBody()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QJsonValue, expected);
+        FakeServer::Request request;
+        request.body = body;
+        QCOMPARE(request.json(), expected);
+    }
+
     void routing_data()
     {
         QTest::addColumn<QString>("method");
@@ -325,6 +361,22 @@ private Q_SLOTS:
         QCOMPARE(client->closeReason(), QString("bye"));
         QTRY_COMPARE(serverSide.size(), 1);
         QCOMPARE(server->socketsFor(kSocketPath).size(), 0);
+    }
+
+    void closeRightAfterTheUpgrade()
+    {
+        // A receiver of the connected signal may close the socket at once (a
+        // server refusing a token with 4401 does).
+        connect(server.get(), &FakeServer::webSocketOpened, this,
+                [](QWebSocket *socket, const QString &) {
+                    socket->close(static_cast<QWebSocketProtocol::CloseCode>(4401), "token");
+                });
+        QWebSocket client;
+        QSignalSpy closed(&client, &QWebSocket::disconnected);
+        client.open(QUrl(server->wsBaseUrl() + kSocketPath));
+        QVERIFY(closed.wait());
+        QCOMPARE(int(client.closeCode()), 4401);
+        QTRY_COMPARE(server->sockets().size(), 0);
     }
 
     void droppedSocketIsAbnormalClose()

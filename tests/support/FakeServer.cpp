@@ -407,8 +407,16 @@ void FakeServer::Impl::takeWebSockets()
         });
 
         sockets.append(entry);
-        Q_EMIT q->socketConnected(path);
-        Q_EMIT q->webSocketOpened(socket, path);
+        // Announced from the event loop, not from inside the handshake: a
+        // receiver may close the socket at once.
+        QTimer::singleShot(0, socket, [this, socket, path] {
+            const bool open = std::any_of(sockets.cbegin(), sockets.cend(),
+                                          [socket](const Socket &s) { return s.socket == socket; });
+            if (!open)
+                return;
+            Q_EMIT q->socketConnected(path);
+            Q_EMIT q->webSocketOpened(socket, path);
+        });
     }
 }
 

@@ -21,6 +21,26 @@
 // Everything runs on the thread that owns the server (the test's GUI thread):
 // a delayed answer is a QTimer, never a sleep, so the client under test keeps
 // running while the server waits.
+//
+//   FakeServer server;
+//   QVERIFY(server.listen());
+//   server.route("GET", "/api/v1/chat-new/accounts",
+//                FakeServer::Response::json(QJsonObject{{"data", QJsonArray{}}}));
+//   server.route("POST", "/api/v1/auth/refresh", [](const FakeServer::Request &r) {
+//       return r.header("authorization") == "Bearer r1"
+//           ? FakeServer::Response::json(QJsonObject{{"success", true}, ...})
+//           : FakeServer::Response::json(QJsonObject{{"detail", "expired"}}, 401);
+//   });
+//   server.route("GET", "/slow", FakeServer::Response::text("x", 200).after(300));
+//   server.route("GET", "/gone", FakeServer::Response::dropped());
+//   ... run the client against server.baseUrl() ...
+//   QCOMPARE(server.requestsTo("GET", "/api/v1/chat-new/accounts").size(), 1);
+//
+// Chat socket: a client opens server.wsBaseUrl() + "/api/v1/chat-new/ws/acc1?token=...";
+// wait with QTRY_COMPARE(server.socketsFor(path).size(), 1), then pushText(path, frame),
+// closeSockets(path, 4401) or dropSockets(path); receivedFrames(path) holds what the
+// client sent. Answers are written as sent: any status code, no extra headers
+// but Content-Length.
 class FakeServer : public QObject
 {
     Q_OBJECT

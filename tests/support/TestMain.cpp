@@ -4,7 +4,9 @@
 #include "platform/Appearance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -20,6 +22,21 @@ std::vector<TestRegistry::Entry> &TestRegistry::entries()
 // class; every other argument goes to QtTest unchanged (e.g. a test function).
 int main(int argc, char **argv)
 {
+    // Each test program gets its own throw-away home and XDG folders: test
+    // programs run side by side (ctest -j), and two of them must never share
+    // settings, the encrypted store or caches.
+    QTemporaryDir isolated;
+    if (!isolated.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary home folder\n");
+        return 1;
+    }
+    for (const auto &[name, sub] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                    std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"}}) {
+        const QString path = isolated.filePath(QLatin1String(sub));
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    }
+
     QApplication app(argc, argv);
     AppInfo::configureApplication();
     Appearance::configureApplication();

@@ -1,0 +1,96 @@
+#include "Models/OrderSummary.h"
+
+#include "Core/Lenient.h"
+#include "Models/RecordJson.h"
+
+namespace {
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 r;
+    if (qAddOverflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return r;
+}
+
+void add(OrderMetric &into, const OrderMetric &m)
+{
+    into.count = saturatingAdd(into.count, m.count);
+    into.amount += m.amount;
+}
+
+// The text form of a value: a string as is, a number in decimal, else empty.
+QString textForm(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return Lenient::str(v);
+    return {};
+}
+
+} // namespace
+
+OrderMetric OrderMetric::fromJson(const QJsonValue &value)
+{
+    OrderMetric m;
+    if (!value.isObject())
+        return m;
+    const QJsonObject o = value.toObject();
+    const QJsonValue count = o.value(u"count");
+    if (std::optional<qint64> n = RecordJson::wholeNumber(count))
+        m.count = *n;
+    else
+        m.count = Lenient::parseStrictInt(textForm(count)).value_or(0);
+    const QJsonValue amount = o.value(u"amount");
+    if (amount.isDouble())
+        m.amount = amount.toDouble();
+    else if (amount.isString())
+        m.amount = PJ::dbl(amount);
+    return m;
+}
+
+OrderSummary OrderSummary::fromJson(const QJsonObject &o)
+{
+    OrderSummary s;
+    s.start = textForm(o.value(u"start"));
+    s.end = textForm(o.value(u"end"));
+    s.total = OrderMetric::fromJson(o.value(u"total"));
+    s.revenue = OrderMetric::fromJson(o.value(u"revenue"));
+    s.refund = OrderMetric::fromJson(o.value(u"refund"));
+    const QJsonValue statuses = o.value(u"statuses");
+    if (statuses.isObject()) {
+        const QJsonObject map = statuses.toObject();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            s.statuses.insert(it.key(), OrderMetric::fromJson(it.value()));
+    }
+    return s;
+}
+
+OrderSummary OrderSummary::combine(const QList<OrderSummary> &list)
+{
+    OrderSummary acc;
+    for (const OrderSummary &s : list) {
+        if (acc.start.isEmpty()) {
+            acc.start = s.start;
+            acc.end = s.end;
+        }
+        add(acc.total, s.total);
+        add(acc.revenue, s.revenue);
+        add(acc.refund, s.refund);
+        for (auto it = s.statuses.constBegin(); it != s.statuses.constEnd(); ++it)
+            add(acc.statuses[it.key()], it.value());
+    }
+    return acc;
+}
+
+OrderMetric OrderSummary::status(const QList<QString> &keys) const
+{
+    OrderMetric m;
+    for (const QString &k : keys) {
+        auto it = statuses.constFind(k);
+        if (it != statuses.constEnd())
+            add(m, it.value());
+    }
+    return m;
+}

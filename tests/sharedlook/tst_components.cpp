@@ -1,0 +1,431 @@
+#include "TestRegistry.h"
+
+#include "Core/Color.h"
+#include "Core/ResultAlert.h"
+#include "Core/RowChevron.h"
+#include "Core/SearchField.h"
+#include "Core/ToastCenter.h"
+#include "ScreenTest.h"
+#include "mac/MacPage.h"
+#include "mac/MacRowButton.h"
+#include "mac/MacSearchBox.h"
+#include "mac/MacTag.h"
+#include "mac/MacTitleBar.h"
+#include "mac/MacUnreadPill.h"
+#include "platform/Appearance.h"
+#include "platform/MacDragScroll.h"
+#include "platform/Pasteboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row of fixed-width chips, `count` × 100 px wide.
+QWidget *chipRow(int count)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < count; ++i) {
+        auto *chip = new QPushButton(QStringLiteral("项 %1").arg(i));
+        chip->setFixedSize(100, 30);
+        layout->addWidget(chip);
+    }
+    return row;
+}
+
+void wheel(QWidget *target, QPoint angle, QPoint pixel = {})
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(pos, target->mapToGlobal(pos), pixel, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+// The page components: pills, tags, search boxes, rows, the page frame and
+// the horizontal strip.
+class TestComponents : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unreadPill_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "0";
+        QTest::newRow("1") << 1 << "1";
+        QTest::newRow("99") << 99 << "99";
+        QTest::newRow("100") << 100 << "99+";
+        QTest::newRow("12345") << 12345 << "99+";
+    }
+
+    void unreadPill()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        MacUnreadPill pill(count);
+        QCOMPARE(pill.text(), text);
+        QCOMPARE(MacUnreadPill::text(count), text);
+        QVERIFY(pill.sizeHint().width() >= MacUnreadPill::kMinSide);
+        QCOMPARE(pill.sizeHint().height(), MacUnreadPill::kMinSide);
+    }
+
+    void singleDigitPillIsACircle()
+    {
+        MacUnreadPill pill(7);
+        QCOMPARE(pill.sizeHint(), QSize(18, 18));
+        MacUnreadPill wide(100);
+        QVERIFY(wide.sizeHint().width() > 18);
+    }
+
+    void macSearchBoxClearSubmitsOnce()
+    {
+        MacSearchBox box(QStringLiteral("搜索订单"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.prompt(), QStringLiteral("搜索订单"));
+        QVERIFY(!box.clearButton()->isVisible());
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("a"));
+        QVERIFY(box.clearButton()->isVisible());
+
+        QString textAtSubmit = QStringLiteral("unset");
+        int submits = 0;
+        connect(&box, &MacSearchBox::submitted, this, [&] {
+            ++submits;
+            textAtSubmit = box.text();
+        });
+        QTest::mouseClick(box.clearButton(), Qt::LeftButton);
+        QCOMPARE(submits, 1);
+        QCOMPARE(textAtSubmit, QString());
+        QVERIFY(!box.clearButton()->isVisible());
+
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(submits, 2);
+    }
+
+    void searchFieldRules()
+    {
+        SearchField field(QStringLiteral("搜索商品"));
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QSignalSpy searched(&field, &SearchField::search);
+        // Submitting an empty field still searches.
+        QTest::keyClick(field.lineEdit(), Qt::Key_Return);
+        QCOMPARE(searched.count(), 1);
+
+        QVERIFY(!field.clearButton()->isVisible());
+        QTest::keyClicks(field.lineEdit(), QStringLiteral("x"));
+        QVERIFY(field.clearButton()->isVisible());
+        QSignalSpy texts(&field, &SearchField::textChanged);
+        QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+        QCOMPARE(field.text(), QString());
+        QCOMPARE(searched.count(), 1); // clearing does not search
+        QCOMPARE(texts.count(), 1);
+        QVERIFY(!field.clearButton()->isVisible());
+    }
+
+    void rowButtonHighlight()
+    {
+        QWidget window;
+        window.setPalette(Appearance::lightPalette(QColor(0x00, 0x7A, 0xFF)));
+        auto *layout = new QVBoxLayout(&window);
+        auto *row = new MacRowButton(new QLabel(QStringLiteral("会话")));
+        layout->addWidget(row);
+        QSignalSpy clicked(row, &MacRowButton::clicked);
+        ScreenTest::settle(&window);
+
+        QCOMPARE(row->highlightColor().alpha(), 0);
+        row->setSelected(true);
+        QColor selected = row->highlightColor();
+        QCOMPARE(Color::hexString(selected), QStringLiteral("007AFF"));
+        QCOMPARE(qRound(selected.alphaF() * 100), 16);
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(row, &enter);
+        QVERIFY(row->isHovered());
+        QCOMPARE(row->highlightColor(), selected); // selection wins over hover
+        row->setSelected(false);
+        QCOMPARE(qRound(row->highlightColor().alphaF() * 1000), 55);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(row, &leave);
+        QCOMPARE(row->highlightColor().alpha(), 0);
+
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        row->setTapOnly(true);
+        QCOMPARE(row->focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 2);
+    }
+
+    void tagIsTintedWithItsColour()
+    {
+        MacTag tag(QStringLiteral("已发货"), QColor(0xFF, 0x3B, 0x30));
+        tag.resize(tag.sizeHint());
+        const QImage image = tag.grab().toImage();
+        // Left of the text: the background, red at 14 % over the window: a
+        // light red.
+        const QColor fill = image.pixelColor(2, image.height() / 2);
+        QVERIFY(fill.red() > fill.green() + 15);
+        QVERIFY(fill.green() > 150);
+        // The text itself is drawn in the full colour.
+        int strongest = 255;
+        for (int x = 5; x < image.width() - 5; ++x)
+            strongest = std::min(strongest, image.pixelColor(x, image.height() / 2).green());
+        QVERIFY(strongest < 150);
+    }
+
+    void pageCardIsCentred()
+    {
+        auto *content = new QLabel(QStringLiteral("内容"));
+        MacPage page(content, 600, true);
+        page.resize(1000, 500);
+        ScreenTest::settle(&page);
+        const QRect card = page.cardRect();
+        QCOMPARE(card.width(), 600 - 2 * MacPage::kCardMarginH);
+        QCOMPARE(card.left() - 0, 200 + MacPage::kCardMarginH);
+        QCOMPARE(page.width() - 1 - card.right(), 200 + MacPage::kCardMarginH);
+        QCOMPARE(card.top(), MacPage::kCardMarginV);
+        QVERIFY(card.contains(content->geometry()));
+        // The page background shows on both sides, in each appearance.
+        page.setPalette(Appearance::lightPalette());
+        QCOMPARE(Color::hexString(page.grab().toImage().pixelColor(5, 250)), QStringLiteral("FFFFFF"));
+        page.setPalette(Appearance::darkPalette()); // PaletteChange: drawn again
+        QCOMPARE(Color::hexString(page.grab().toImage().pixelColor(5, 250)), QStringLiteral("1E1E1E"));
+    }
+
+    void pageWithoutCardFillsMaxWidth()
+    {
+        auto *content = new QLabel(QStringLiteral("内容"));
+        MacPage page(content, 500, false);
+        page.resize(800, 300);
+        ScreenTest::settle(&page);
+        QCOMPARE(content->geometry(), QRect(150, 0, 500, 300));
+        page.resize(400, 300);
+        QCOMPARE(content->geometry(), QRect(0, 0, 400, 300));
+    }
+
+    void titleBar()
+    {
+        MacTitleBar bar(QStringLiteral("订单"));
+        auto *button = new QPushButton(QStringLiteral("刷新"));
+        bar.addTrailing(button);
+        bar.resize(600, 52);
+        ScreenTest::settle(&bar);
+        QCOMPARE(bar.height(), MacTitleBar::kHeight);
+        QCOMPARE(QFontInfo(bar.titleLabel()->font()).pixelSize(), 17);
+        QCOMPARE(bar.titleLabel()->font().weight(), QFont::DemiBold);
+        QVERIFY(bar.titleLabel()->geometry().left() == 18);
+        QVERIFY(button->geometry().right() <= 600 - 18);
+    }
+
+    void clampAndMaxOffset_data()
+    {
+        QTest::addColumn<qreal>("content");
+        QTest::addColumn<qreal>("strip");
+        QTest::addColumn<qreal>("requested");
+        QTest::addColumn<qreal>("expected");
+        QTest::newRow("narrower content stays at 0") << 200.0 << 300.0 << -50.0 << 0.0;
+        QTest::newRow("positive offsets clamp to 0") << 800.0 << 300.0 << 40.0 << 0.0;
+        QTest::newRow("inside the range") << 800.0 << 300.0 << -120.0 << -120.0;
+        QTest::newRow("past the end") << 800.0 << 300.0 << -900.0 << -500.0;
+        QTest::newRow("one point wider") << 301.0 << 300.0 << -5.0 << -1.0;
+    }
+
+    void clampAndMaxOffset()
+    {
+        QFETCH(qreal, content);
+        QFETCH(qreal, strip);
+        QFETCH(qreal, requested);
+        QFETCH(qreal, expected);
+        const qreal max = MacDragScroll::maxOffsetFor(content, strip);
+        QCOMPARE(MacDragScroll::clamp(requested, max), expected);
+    }
+
+    void wheelFactor_data()
+    {
+        QTest::addColumn<qreal>("dx");
+        QTest::addColumn<qreal>("dy");
+        QTest::addColumn<bool>("precise");
+        QTest::addColumn<qreal>("step");
+        QTest::newRow("line wheel notch") << 0.0 << -1.0 << false << -12.0;
+        QTest::newRow("trackpad pixels") << 0.0 << -7.0 << true << -7.0;
+        QTest::newRow("horizontal larger") << 3.0 << -1.0 << true << 3.0;
+        QTest::newRow("tie takes vertical") << 2.0 << -2.0 << false << -24.0;
+    }
+
+    void wheelFactor()
+    {
+        QFETCH(qreal, dx);
+        QFETCH(qreal, dy);
+        QFETCH(bool, precise);
+        QFETCH(qreal, step);
+        QCOMPARE(MacDragScroll::wheelStep(dx, dy, precise), step);
+    }
+
+    void stripArrowsAndWheel()
+    {
+        HScrollView strip(chipRow(8)); // 800 px of content
+        strip.resize(300, 40);
+        ScreenTest::settle(&strip);
+        QCOMPARE(strip.maxOffset(), 500.0);
+        QCOMPARE(strip.sizeHint().height(), 30);
+        QVERIFY(!strip.leftArrowVisible());
+        QVERIFY(strip.rightArrowVisible());
+
+        // One notch of a line wheel moves 12 px.
+        wheel(&strip, QPoint(0, -120));
+        QCOMPARE(strip.offset(), -12.0);
+        // A trackpad moves by its pixels.
+        wheel(&strip, QPoint(0, -30), QPoint(0, -10));
+        QCOMPARE(strip.offset(), -22.0);
+        QVERIFY(strip.leftArrowVisible());
+
+        strip.setOffset(-1000);
+        QCOMPARE(strip.offset(), -500.0);
+        QVERIFY(strip.leftArrowVisible());
+        QVERIFY(!strip.rightArrowVisible());
+
+        // The left arrow moves 180 px back, animated, and ends exactly.
+        QTest::mouseClick(strip.leftArrow(), Qt::LeftButton);
+        QTRY_COMPARE(strip.offset(), -320.0);
+        QTest::mouseClick(strip.leftArrow(), Qt::LeftButton);
+        QTRY_COMPARE(strip.offset(), -140.0);
+        QTest::mouseClick(strip.leftArrow(), Qt::LeftButton);
+        QTRY_COMPARE(strip.offset(), 0.0);
+        QVERIFY(!strip.leftArrowVisible());
+
+        // At the end, a wider strip keeps the last item flush.
+        strip.setOffset(-500);
+        strip.resize(400, 40);
+        QCOMPARE(strip.offset(), -400.0);
+        // A narrower one leaves the offset alone.
+        strip.resize(200, 40);
+        QCOMPARE(strip.offset(), -400.0);
+    }
+
+    void narrowContentPassesTheWheelOn()
+    {
+        HScrollView strip(chipRow(2));
+        strip.resize(300, 40);
+        ScreenTest::settle(&strip);
+        QVERIFY(!strip.leftArrowVisible());
+        QVERIFY(!strip.rightArrowVisible());
+        const QPointF pos(150, 15);
+        QWheelEvent event(pos, strip.mapToGlobal(pos), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&strip, &event);
+        QVERIFY(!event.isAccepted());
+        QCOMPARE(strip.offset(), 0.0);
+    }
+
+    void emptyStripIs40High()
+    {
+        HScrollView strip;
+        QCOMPARE(strip.sizeHint().height(), MacDragScroll::kEmptyHeight);
+    }
+
+    void dragMovesAndCancelsTheClick()
+    {
+        auto *row = chipRow(8);
+        HScrollView strip(row);
+        strip.resize(300, 40);
+        ScreenTest::settle(&strip);
+        auto *chip = row->findChildren<QPushButton *>().at(1);
+        QSignalSpy clicked(chip, &QPushButton::clicked);
+
+        // A move below 4 px is still a click.
+        const QPoint start = chip->rect().center();
+        QTest::mousePress(chip, Qt::LeftButton, {}, start);
+        QTest::mouseMove(chip, start + QPoint(-2, 0));
+        QTest::mouseRelease(chip, Qt::LeftButton, {}, start + QPoint(-2, 0));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(strip.offset(), 0.0);
+
+        // A drag of 60 px moves the strip and is no click.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), chip->mapToGlobal(QPointF(start)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        const QPointF globalStart = chip->mapToGlobal(QPointF(start));
+        QApplication::sendEvent(chip, &press);
+        for (int dx = -10; dx >= -60; dx -= 10) {
+            const QPointF p = QPointF(start) + QPointF(dx, 0);
+            const QPointF global = globalStart + QPointF(dx, 0);
+            QMouseEvent move(QEvent::MouseMove, p, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(chip, &move);
+        }
+        QCOMPARE(strip.offset(), -60.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(start), chip->mapToGlobal(QPointF(start)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chip, &release);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!chip->isDown());
+    }
+
+    void pasteboardCopy()
+    {
+        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
+        Pasteboard::copy(QStringLiteral("订单 123"), QStringLiteral("订单号已复制"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("订单 123"));
+        QCOMPARE(ToastCenter::shared().message(), std::optional<QString>(QStringLiteral("订单号已复制")));
+        Pasteboard::copy(QStringLiteral("x"));
+        QCOMPARE(ToastCenter::shared().message(), std::optional<QString>(QStringLiteral("已复制")));
+        QCOMPARE(ToastCenter::shared().icon(), QStringLiteral("checkmark.circle.fill"));
+
+        // Without a toast only the clipboard changes.
+        ToastCenter::shared().show(QStringLiteral("之前"));
+        Pasteboard::copy(QStringLiteral("静默"), std::nullopt, false);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("静默"));
+        QCOMPARE(ToastCenter::shared().message(), std::optional<QString>(QStringLiteral("之前")));
+    }
+
+    void resultAlertsAreDistinct()
+    {
+        const ResultAlert a(QStringLiteral("已保存"), QStringLiteral("设置已更新"));
+        const ResultAlert b(QStringLiteral("已保存"), QStringLiteral("设置已更新"));
+        QVERIFY(!(a == b));
+        QVERIFY(a.id != b.id);
+
+        QWidget page;
+        ScreenTest::settle(&page);
+        bool ok = false;
+        bool dismissed = false;
+        QMessageBox *box = a.present(&page, [&ok] { ok = true; }, [&dismissed] { dismissed = true; });
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->text(), QStringLiteral("已保存"));
+        QCOMPARE(box->informativeText(), QStringLiteral("设置已更新"));
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().first()->text(), QStringLiteral("好"));
+        QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(dismissed);
+        QVERIFY(ok);
+    }
+
+    void rowChevronSize()
+    {
+        RowChevron chevron;
+        QVERIFY(chevron.sizeHint().height() >= 10);
+        chevron.resize(chevron.sizeHint());
+        const QImage image = chevron.grab().toImage();
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = image.pixelColor(x, y).alpha() > 0 && image.pixelColor(x, y) != chevron.palette().window().color();
+        QVERIFY(inked);
+    }
+};
+
+VELMORA_TEST(TestComponents)
+#include "tst_components.moc"
