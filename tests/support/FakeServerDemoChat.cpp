@@ -3,10 +3,8 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDateTime>
-#include <QFont>
 #include <QImage>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QUrl>
 
 #include <algorithm>
@@ -76,15 +74,19 @@ QByteArray swatchPng(const QString &seed, int size)
     static const QList<QColor> palette = {QColor(0x4a, 0x90, 0xe2), QColor(0xf5, 0xa6, 0x23), QColor(0x7e, 0xd3, 0x21),
                                           QColor(0x9b, 0x59, 0xb6), QColor(0xe9, 0x1e, 0x63), QColor(0x1a, 0xbc, 0x9c)};
     const QColor colour = palette.at(int(qHash(seed) % uint(palette.size())));
+    // Drawn pixel by pixel: the stand-alone server has no GUI application,
+    // so no fonts and no painter text.
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(colour);
-    {
-        QPainter painter(&image);
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setPixelSize(size / 2);
-        painter.setFont(font);
-        painter.drawText(image.rect(), Qt::AlignCenter, seed.isEmpty() ? QStringLiteral("?") : seed.right(1));
+    const QColor light = colour.lighter(150);
+    const int r = size / 3;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int dx = x - size / 2;
+            const int dy = y - size / 2;
+            if (dx * dx + dy * dy <= r * r)
+                image.setPixelColor(x, y, light);
+        }
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -130,6 +132,8 @@ QString summaryOf(const QJsonObject &m)
         return QStringLiteral("[图片]");
     if (type == QLatin1String("video"))
         return QStringLiteral("[视频]");
+    if (type == QLatin1String("card"))
+        return m.value(QLatin1String("card")).toObject().value(QLatin1String("desc")).toString();
     return m.value(QLatin1String("text")).toString();
 }
 

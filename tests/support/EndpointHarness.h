@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-// Shared pieces of the endpoint tests: a fake server the session points at,
+// Shared pieces of endpoint tests: a fake server the session points at,
 // the time-out each request was given by the client, and tables of calls and
 // outcomes.
 namespace EndpointHarness {
