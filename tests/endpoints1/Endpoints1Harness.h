@@ -117,6 +117,21 @@ public:
     void select() { AuthStore::shared().setServerURL(server.baseUrl()); }
     bool ok() const { return m_ok; }
 
+    // Points the session here and starts afresh: no routes, no recorded
+    // requests.
+    void reset()
+    {
+        select();
+        server.clearRoutes();
+        server.clearRequests();
+    }
+    // As reset(), with every request answered by `answer`.
+    void answerAll(const FakeServer::Response &answer)
+    {
+        reset();
+        server.routePrefix(QStringLiteral("*"), QStringLiteral("/"), answer);
+    }
+
     // The only request of the last call; fails the test when there is not
     // exactly one.
     FakeServer::Request only() const
@@ -204,10 +219,7 @@ inline void verifyRequestRow(Server &s, const FakeServer::Response &answer = acc
     QFETCH(QJsonValue, body);
     QFETCH(int, timeoutMs);
 
-    s.select();
-    s.server.clearRoutes();
-    s.server.routePrefix(QStringLiteral("*"), QStringLiteral("/"), answer);
-    s.server.clearRequests();
+    s.answerAll(answer);
     TimeoutProbe probe;
     run(call);
 
@@ -236,10 +248,7 @@ inline void verifyReplyRow(Server &s)
     QFETCH(Render, call);
     QFETCH(QString, expected);
 
-    s.select();
-    s.server.clearRoutes();
-    s.server.routePrefix(QStringLiteral("*"), QStringLiteral("/"), reply);
-    s.server.clearRequests();
+    s.answerAll(reply);
     const QString got = outcome(call);
     // A row ending in "*" compares only the beginning (decoder descriptions).
     if (expected.endsWith(u'*'))

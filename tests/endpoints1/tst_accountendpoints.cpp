@@ -166,9 +166,7 @@ private slots:
         QFETCH(int, totalPages);
         QFETCH(int, requests);
         QFETCH(int, accounts);
-        s.select();
-        s.server.clearRoutes();
-        s.server.clearRequests();
+        s.reset();
         s.server.route(u"GET"_s, u"/api/v1/cookies/details/paginated"_s,
                        [totalPages](const FakeServer::Request &r) { return accountPage(r, totalPages); });
         const QList<Account> all = awaitTask(API::allAccounts(), 60000);
@@ -183,9 +181,7 @@ private slots:
 
     void allAccountsWithoutTotalPagesStopsAfterOne()
     {
-        s.select();
-        s.server.clearRoutes();
-        s.server.clearRequests();
+        s.reset();
         s.server.route(u"GET"_s, u"/api/v1/cookies/details/paginated"_s, reply(R"({"data":[{"id":"a"}]})"));
         QCOMPARE(ids(awaitTask(API::allAccounts())), u"a"_s);
         QCOMPARE(s.server.requests().size(), 1);
@@ -193,9 +189,7 @@ private slots:
 
     void allAccountsFailingPageReturnsNothing()
     {
-        s.select();
-        s.server.clearRoutes();
-        s.server.clearRequests();
+        s.reset();
         s.server.route(u"GET"_s, u"/api/v1/cookies/details/paginated"_s, [](const FakeServer::Request &r) {
             if (r.queryValue(u"page"_s) == u"2"_s)
                 return reply(R"({"detail":"第二页失败"})", 500);

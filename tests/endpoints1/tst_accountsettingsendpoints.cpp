@@ -113,10 +113,7 @@ private slots:
     void badProxyPorts()
     {
         QFETCH(QString, port);
-        s.select();
-        s.server.clearRoutes();
-        s.server.routePrefix(u"*"_s, u"/"_s, acceptingReply());
-        s.server.clearRequests();
+        s.answerAll(acceptingReply());
         QCOMPARE(outcome([port]() -> QCoro::Task<QString> {
                      co_await API::saveProxyConfig(u"acc1"_s, proxy(u"http"_s, u"h"_s, port, {}, {}));
                      co_return u"saved"_s;

@@ -148,10 +148,7 @@ private slots:
         QFETCH(Call, call);
         QFETCH(QString, path);
         QFETCH(QString, fileName);
-        s.select();
-        s.server.clearRoutes();
-        s.server.routePrefix(u"*"_s, u"/"_s, acceptingReply());
-        s.server.clearRequests();
+        s.answerAll(acceptingReply());
         TimeoutProbe probe;
         run(call);
         QCOMPARE(s.server.requests().size(), 1);

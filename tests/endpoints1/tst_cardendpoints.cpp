@@ -78,10 +78,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, part);
-        s.select();
-        s.server.clearRoutes();
-        s.server.routePrefix(u"*"_s, u"/"_s, acceptingReply());
-        s.server.clearRequests();
+        s.answerAll(acceptingReply());
         TimeoutProbe probe;
         QCOMPARE(awaitTask(API::uploadCardImage(bytes)), u"/static/uploads/x.png"_s);
         QCOMPARE(s.server.requests().size(), 1);

@@ -196,9 +196,7 @@ private slots:
     {
         QFETCH(int, totalPages);
         QFETCH(int, requests);
-        s.select();
-        s.server.clearRoutes();
-        s.server.clearRequests();
+        s.reset();
         s.server.route(u"GET"_s, u"/api/v1/items/paginated"_s,
                        [totalPages](const FakeServer::Request &r) { return itemPage(r, totalPages); });
         const QList<API::PickItem> all = awaitTask(API::allSelectableItems(u"耳机"_s, u"acc1"_s), 120000);
@@ -214,9 +212,7 @@ private slots:
 
     void allSelectableFailingPageReturnsNothing()
     {
-        s.select();
-        s.server.clearRoutes();
-        s.server.clearRequests();
+        s.reset();
         s.server.route(u"GET"_s, u"/api/v1/items/paginated"_s, [](const FakeServer::Request &r) {
             if (r.queryValue(u"page"_s) == u"3"_s)
                 return reply(R"({"detail":"超时"})", 504);

@@ -98,10 +98,7 @@ private slots:
     void clearOneAccountKeepsOddIds()
     {
         QFETCH(QString, id);
-        s.select();
-        s.server.clearRoutes();
-        s.server.routePrefix(u"*"_s, u"/"_s, acceptingReply());
-        s.server.clearRequests();
+        s.answerAll(acceptingReply());
         awaitTask(API::clearRiskLogs(id));
         QCOMPARE(s.server.requests().size(), 1);
         const FakeServer::Request r = s.server.requests().constFirst();

@@ -186,9 +186,7 @@ private slots:
     // A 401 of the login is an ordinary failure: no token refresh, no logout.
     void loginUnauthorizedDoesNotRefresh()
     {
-        s.select();
-        s.server.clearRoutes();
-        s.server.clearRequests();
+        s.reset();
         s.server.route(u"POST"_s, u"/api/v1/auth/login"_s, reply(R"({"detail":"用户名或密码错误"})", 401));
         const int refreshes = APIClient::shared().refreshCount();
         QCOMPARE(outcome([]() -> QCoro::Task<QString> {

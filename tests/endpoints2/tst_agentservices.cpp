@@ -84,20 +84,12 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
     {
-        QTest::addColumn<Call>("call");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
+        addRequestColumns();
         const QString base = u"/api/v1/ai-knowledge-bases"_s;
 
         QTest::newRow("list without keyword") << Call([] { return discard(API::agents(QString())); }) << u"GET"_s
@@ -195,9 +187,7 @@ private Q_SLOTS:
     void replies_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render list = [] { return mapTo(API::agents(QString()), agentsText); };
         const Render one = [] {

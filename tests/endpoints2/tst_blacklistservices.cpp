@@ -34,20 +34,12 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
     {
-        QTest::addColumn<Call>("call");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
+        addRequestColumns();
 
         QTest::newRow("blacklist add") << Call([] { return discard(API::changeOfficialBlacklist(u"acc1"_s, u"c1"_s, true)); })
                                        << u"POST"_s << u"/api/v1/chat-new/official-blacklist/acc1/c1/add"_s << QString()
@@ -97,9 +89,7 @@ private Q_SLOTS:
 
     void replies_data()
     {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render change = [] { return API::changeOfficialBlacklist(u"a"_s, u"c"_s, true); };
         const Render listed = [] { return mapTo(API::officialBlacklisted(u"a"_s, u"c"_s), flag); };

@@ -43,11 +43,7 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
@@ -84,9 +80,7 @@ private Q_SLOTS:
 
     void replies_data()
     {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render order = [] { return mapTo(API::cardStatusForOrder(u"4001"_s, false), statusesText); };
         const Render buyer = [] { return mapTo(API::cardStatusForBuyer(u"a"_s, u"b"_s, false), statusesText); };

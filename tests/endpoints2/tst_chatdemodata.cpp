@@ -28,8 +28,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
+        QVERIFY(startFixture(f));
         f->server.installDemoData();
         QJsonObject login;
         login.insert(u"username"_s, u"demo"_s);

@@ -57,20 +57,12 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
     {
-        QTest::addColumn<Call>("call");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
+        addRequestColumns();
 
         QTest::newRow("accounts: first page") << Call([] { return discard(API::chatAccounts()); }) << u"GET"_s
                                               << u"/api/v1/chat-new/accounts"_s << u"page=1&page_size=50"_s
@@ -136,9 +128,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render accounts = [] { return mapTo(API::chatAccounts(), accountIds); };
         const Render conversations = [] {

@@ -51,20 +51,12 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
     {
-        QTest::addColumn<Call>("call");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
+        addRequestColumns();
 
         QTest::newRow("messages: latest page")
             << Call([] { return discard(API::messages(u"acc1"_s, u"c1"_s, std::nullopt)); }) << u"GET"_s
@@ -149,9 +141,7 @@ private Q_SLOTS:
     void replies_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render messages = [] {
             return mapTo(API::messages(u"acc1"_s, u"c1"_s, std::nullopt), messageIds);

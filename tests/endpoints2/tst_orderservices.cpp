@@ -48,20 +48,12 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
     {
-        QTest::addColumn<Call>("call");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
+        addRequestColumns();
         QTest::addColumn<int>("timeout");
 
         QTest::newRow("detail: refresh false is sent")
@@ -166,9 +158,7 @@ private Q_SLOTS:
 
     void replies_data()
     {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render detail = [] {
             return mapTo(API::orderDetail(u"4001"_s, false), [](const std::optional<Order> &o) {

@@ -46,11 +46,7 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
@@ -132,9 +128,7 @@ private Q_SLOTS:
 
     void replies_data()
     {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render phrases = [] { return mapTo(API::quickPhrases(), phrasesText); };
         const Render categories = [] { return mapTo(API::quickPhraseCategories(), categoriesText); };

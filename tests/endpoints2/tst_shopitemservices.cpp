@@ -57,20 +57,12 @@ private:
     std::unique_ptr<Fixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<Fixture>();
-        QVERIFY(f->start());
-    }
+    void init() { QVERIFY(startFixture(f)); }
     void cleanup() { f.reset(); }
 
     void requests_data()
     {
-        QTest::addColumn<Call>("call");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
+        addRequestColumns();
         const QString item = u"/api/v1/items/acc1/it9"_s;
 
         QTest::newRow("list: page and size only") << list(1, QString(), u" \t "_s) << u"GET"_s
@@ -203,9 +195,7 @@ private Q_SLOTS:
 
     void replies_data()
     {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<Render>("render");
-        QTest::addColumn<QString>("expected");
+        addReplyColumns();
 
         const Render page = [] {
             return mapTo(API::shopItems(1, QString(), QString(), std::nullopt, std::nullopt, std::nullopt), pageText);

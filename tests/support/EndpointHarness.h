@@ -108,6 +108,34 @@ struct Fixture
     }
 };
 
+// Puts a fresh fixture in `f` for the next test function and starts it;
+// false when its server cannot listen.
+[[nodiscard]] inline bool startFixture(std::unique_ptr<Fixture> &f)
+{
+    f = std::make_unique<Fixture>();
+    return f->start();
+}
+
+// The columns of a request table: the call, then the method, path (as sent),
+// query (as sent) and JSON body the server should see.
+inline void addRequestColumns()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QByteArray>("body");
+}
+
+// The closing columns of a reply table: the server's reply, the call that
+// renders the result, and the expected outcome text.
+inline void addReplyColumns()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<Render>("render");
+    QTest::addColumn<QString>("expected");
+}
+
 // Runs a call to its end; an APIError becomes "error: <message>" (with
 // " [cancelled]" when it is marked so).
 inline QString outcome(const Render &render, int timeoutMs = 10000)

@@ -50,11 +50,10 @@ void MFCards::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton || !isEnabled())
         return;
-    for (int i = 0; i < m_options.size(); ++i)
-        if (cardRect(i).contains(e->position().toPoint())) {
-            pick(i);
-            return;
-        }
+    const int i = MFStyle::optionAt(int(m_options.size()), [this](int k) { return cardRect(k); },
+                                    e->position().toPoint());
+    if (i >= 0)
+        pick(i);
 }
 
 void MFCards::keyPressEvent(QKeyEvent *e)
@@ -63,15 +62,9 @@ void MFCards::keyPressEvent(QKeyEvent *e)
         QWidget::keyPressEvent(e);
         return;
     }
-    int current = -1;
-    for (int i = 0; i < m_options.size(); ++i)
-        if (isSelected(i)) {
-            current = i;
-            break;
-        }
-    const int next = current < 0 ? 0 : std::clamp(current + (e->key() == Qt::Key_Right ? 1 : -1), 0,
-                                                  int(m_options.size()) - 1);
-    if (next != current)
+    const int next = MFStyle::steppedOption(int(m_options.size()), [this](int k) { return isSelected(k); },
+                                            e->key() == Qt::Key_Right ? 1 : -1);
+    if (next >= 0)
         pick(next);
 }
 

@@ -65,11 +65,10 @@ void MFOptionList::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    for (int i = 0; i < m_options.size(); ++i)
-        if (rowRect(i).contains(e->position().toPoint())) {
-            pick(i);
-            return;
-        }
+    const int i = MFStyle::optionAt(int(m_options.size()), [this](int k) { return rowRect(k); },
+                                    e->position().toPoint());
+    if (i >= 0)
+        pick(i);
 }
 
 void MFOptionList::keyPressEvent(QKeyEvent *e)
@@ -78,15 +77,9 @@ void MFOptionList::keyPressEvent(QKeyEvent *e)
         QWidget::keyPressEvent(e);
         return;
     }
-    int current = -1;
-    for (int i = 0; i < m_options.size(); ++i)
-        if (isSelected(i)) {
-            current = i;
-            break;
-        }
-    const int next = current < 0 ? 0 : std::clamp(current + (e->key() == Qt::Key_Down ? 1 : -1), 0,
-                                                  int(m_options.size()) - 1);
-    if (next != current)
+    const int next = MFStyle::steppedOption(int(m_options.size()), [this](int k) { return isSelected(k); },
+                                            e->key() == Qt::Key_Down ? 1 : -1);
+    if (next >= 0)
         pick(next);
 }
 

@@ -62,11 +62,10 @@ void MFRadios::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    for (int i = 0; i < m_options.size(); ++i)
-        if (optionRect(i).contains(e->position().toPoint())) {
-            pick(i);
-            return;
-        }
+    const int i = MFStyle::optionAt(int(m_options.size()), [this](int k) { return optionRect(k); },
+                                    e->position().toPoint());
+    if (i >= 0)
+        pick(i);
 }
 
 void MFRadios::keyPressEvent(QKeyEvent *e)
@@ -77,14 +76,9 @@ void MFRadios::keyPressEvent(QKeyEvent *e)
         QWidget::keyPressEvent(e);
         return;
     }
-    int current = -1;
-    for (int i = 0; i < m_options.size(); ++i)
-        if (isSelected(i)) {
-            current = i;
-            break;
-        }
-    const int next = current < 0 ? 0 : std::clamp(current + (forward ? 1 : -1), 0, int(m_options.size()) - 1);
-    if (next != current)
+    const int next = MFStyle::steppedOption(int(m_options.size()), [this](int k) { return isSelected(k); },
+                                            forward ? 1 : -1);
+    if (next >= 0)
         pick(next);
 }
 

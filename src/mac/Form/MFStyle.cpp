@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace MFStyle {
 
 namespace {
@@ -331,6 +333,28 @@ bool symbol(QPainter &p, const QString &name, const QRectF &r, const QColor &c)
         return false;
     p.drawPixmap(sq, pm, QRectF(pm.rect()));
     return true;
+}
+
+int optionAt(int count, const std::function<QRect(int)> &rect, const QPoint &pos)
+{
+    for (int i = 0; i < count; ++i)
+        if (rect(i).contains(pos))
+            return i;
+    return -1;
+}
+
+int steppedOption(int count, const std::function<bool(int)> &isSelected, int step)
+{
+    if (count <= 0)
+        return -1;
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (isSelected(i)) {
+            current = i;
+            break;
+        }
+    const int next = current < 0 ? 0 : std::clamp(current + step, 0, count - 1);
+    return next == current ? -1 : next;
 }
 
 } // namespace MFStyle

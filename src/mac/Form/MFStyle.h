@@ -5,8 +5,12 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
 #include <QRectF>
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 class QWidget;
@@ -72,5 +76,13 @@ bool symbol(QPainter &p, const QString &name, const QRectF &r, const QColor &c);
 
 // Pixel size of a symbol drawn at a font size of `px`.
 inline qreal symbolBox(qreal px) { return px * 1.15; }
+
+// Choosing in a group of `count` options (cards, radios, option lists).
+// The option whose rect holds `pos`, or -1 for none.
+int optionAt(int count, const std::function<QRect(int)> &rect, const QPoint &pos);
+// Where an arrow key moves the choice: one `step` (+1 or -1) from the chosen
+// option, stopping at either end; the first option when none is chosen.
+// -1 when the choice stays (no options, or already at that end).
+int steppedOption(int count, const std::function<bool(int)> &isSelected, int step);
 
 } // namespace MFStyle
