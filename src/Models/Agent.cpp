@@ -7,7 +7,7 @@
 
 namespace {
 
-QString text(const QJsonObject &o, QStringView key, const QString &def = {})
+QString text(const QJsonObject &o, Key key, const QString &def = {})
 {
     const QJsonValue v = o.value(key);
     return v.isString() ? v.toString() : def;
@@ -23,12 +23,12 @@ QString anyAsText(const QJsonValue &v)
     return {};
 }
 
-qint64 integerRule(const QJsonObject &o, QStringView key, qint64 def)
+qint64 integerRule(const QJsonObject &o, Key key, qint64 def)
 {
     return RecordJson::wholeNumber(o.value(key)).value_or(def);
 }
 
-bool switchRule(const QJsonObject &o, QStringView key, bool def)
+bool switchRule(const QJsonObject &o, Key key, bool def)
 {
     const QJsonValue v = o.value(key);
     if (v.isBool())
@@ -59,11 +59,11 @@ QString trimHorizontal(const QString &s)
 LinkedItem LinkedItem::fromJson(const QJsonObject &o)
 {
     LinkedItem l;
-    l.cookieId = anyAsText(o.value(u"cookie_id"));
-    l.itemId = anyAsText(o.value(u"item_id"));
-    l.title = text(o, u"item_title");
-    l.image = text(o, u"item_image");
-    l.accountRemark = text(o, u"account_remark");
+    l.cookieId = anyAsText(o.value(Key("cookie_id")));
+    l.itemId = anyAsText(o.value(Key("item_id")));
+    l.title = text(o, Key("item_title"));
+    l.image = text(o, Key("item_image"));
+    l.accountRemark = text(o, Key("account_remark"));
     return l;
 }
 
@@ -86,10 +86,10 @@ size_t qHash(const LinkedItem &l, size_t seed)
 MCPServer MCPServer::fromJson(const QJsonObject &o)
 {
     MCPServer s;
-    s.id = integerRule(o, u"id", 0);
-    s.name = text(o, u"name");
-    s.description = text(o, u"description");
-    const QJsonValue active = o.value(u"is_active");
+    s.id = integerRule(o, Key("id"), 0);
+    s.name = text(o, Key("name"));
+    s.description = text(o, Key("description"));
+    const QJsonValue active = o.value(Key("is_active"));
     if (active.isBool()) {
         s.isActive = active.toBool();
     } else if (std::optional<qint64> n = RecordJson::wholeNumber(active); n && (*n == 0 || *n == 1)) {
@@ -106,41 +106,41 @@ size_t qHash(const MCPServer &s, size_t seed)
 Agent Agent::fromJson(const QJsonObject &o)
 {
     Agent a;
-    a.id = integerRule(o, u"id", 0);
-    a.name = text(o, u"name");
-    a.description = text(o, u"description");
-    a.content = text(o, u"content");
-    a.preSale = text(o, u"pre_sale_content");
-    a.afterSale = text(o, u"after_sale_content");
-    a.risk = text(o, u"risk_content");
-    a.activeStart = text(o, u"active_time_start");
-    a.activeEnd = text(o, u"active_time_end");
-    a.skipRefund = switchRule(o, u"risk_skip_refund_orders", true);
-    a.skipPaid = switchRule(o, u"risk_skip_paid_orders", false);
-    a.keywordsEnabled = switchRule(o, u"risk_skip_keywords_enabled", false);
-    const QJsonValue keywords = o.value(u"risk_keywords");
+    a.id = integerRule(o, Key("id"), 0);
+    a.name = text(o, Key("name"));
+    a.description = text(o, Key("description"));
+    a.content = text(o, Key("content"));
+    a.preSale = text(o, Key("pre_sale_content"));
+    a.afterSale = text(o, Key("after_sale_content"));
+    a.risk = text(o, Key("risk_content"));
+    a.activeStart = text(o, Key("active_time_start"));
+    a.activeEnd = text(o, Key("active_time_end"));
+    a.skipRefund = switchRule(o, Key("risk_skip_refund_orders"), true);
+    a.skipPaid = switchRule(o, Key("risk_skip_paid_orders"), false);
+    a.keywordsEnabled = switchRule(o, Key("risk_skip_keywords_enabled"), false);
+    const QJsonValue keywords = o.value(Key("risk_keywords"));
     if (keywords.isArray()) {
         const QJsonArray arr = keywords.toArray();
         for (qsizetype i = 0, n = arr.size(); i < n; ++i)
             a.keywords.append(anyAsText(arr.at(i)));
     }
-    a.riskAction = text(o, u"risk_action", QStringLiteral("skip_all"));
-    a.isActive = switchRule(o, u"is_active", true);
-    a.priority = integerRule(o, u"priority", 100);
-    a.itemCount = integerRule(o, u"item_count", 0);
-    if (std::optional<QJsonArray> links = RecordJson::objectArray(o.value(u"linked_items"))) {
+    a.riskAction = text(o, Key("risk_action"), QStringLiteral("skip_all"));
+    a.isActive = switchRule(o, Key("is_active"), true);
+    a.priority = integerRule(o, Key("priority"), 100);
+    a.itemCount = integerRule(o, Key("item_count"), 0);
+    if (std::optional<QJsonArray> links = RecordJson::objectArray(o.value(Key("linked_items")))) {
         for (qsizetype i = 0, n = links->size(); i < n; ++i)
             a.linked.append(LinkedItem::fromJson(links->at(i).toObject()));
     }
-    if (std::optional<QJsonArray> servers = RecordJson::objectArray(o.value(u"mcp_servers"))) {
+    if (std::optional<QJsonArray> servers = RecordJson::objectArray(o.value(Key("mcp_servers")))) {
         for (qsizetype i = 0, n = servers->size(); i < n; ++i) {
             const QJsonObject server = servers->at(i).toObject();
-            if (std::optional<qint64> id = RecordJson::wholeNumber(server.value(u"id")))
+            if (std::optional<qint64> id = RecordJson::wholeNumber(server.value(Key("id"))))
                 a.mcpIds.append(*id);
         }
     }
     if (a.mcpIds.isEmpty()) {
-        const QJsonValue ids = o.value(u"mcp_server_ids");
+        const QJsonValue ids = o.value(Key("mcp_server_ids"));
         if (ids.isArray()) {
             const QJsonArray arr = ids.toArray();
             for (qsizetype i = 0, n = arr.size(); i < n; ++i) {

@@ -12,7 +12,7 @@ QString stringOr(const QJsonValue &v, const QString &def = {})
     return v.isString() ? v.toString() : def;
 }
 
-bool flag(const QJsonObject &o, QStringView key)
+bool flag(const QJsonObject &o, Key key)
 {
     return PJ::boolean(o.value(key), false);
 }
@@ -22,20 +22,20 @@ bool flag(const QJsonObject &o, QStringView key)
 BlockRule BlockRule::fromJson(const QJsonObject &o)
 {
     BlockRule r;
-    r.code = stringOr(o.value(u"rule_code"));
-    r.name = stringOr(o.value(u"rule_name"), r.code);
-    r.desc = stringOr(o.value(u"rule_description"));
-    r.enabled = flag(o, u"enabled");
-    r.priority = RecordJson::wholeNumber(o.value(u"priority")).value_or(0);
-    r.reason = stringOr(o.value(u"block_reason"));
-    r.autoClose = flag(o, u"auto_close_order");
-    r.onlyCard = flag(o, u"only_card_after_close");
-    r.excluded = RecordJson::textList(o.value(u"excluded_item_ids"));
-    const QJsonValue config = o.value(u"config");
+    r.code = stringOr(o.value(Key("rule_code")));
+    r.name = stringOr(o.value(Key("rule_name")), r.code);
+    r.desc = stringOr(o.value(Key("rule_description")));
+    r.enabled = flag(o, Key("enabled"));
+    r.priority = RecordJson::wholeNumber(o.value(Key("priority"))).value_or(0);
+    r.reason = stringOr(o.value(Key("block_reason")));
+    r.autoClose = flag(o, Key("auto_close_order"));
+    r.onlyCard = flag(o, Key("only_card_after_close"));
+    r.excluded = RecordJson::textList(o.value(Key("excluded_item_ids")));
+    const QJsonValue config = o.value(Key("config"));
     if (config.isObject())
         r.config = config.toObject();
     if (r.config.isEmpty()) {
-        const QJsonValue fallback = o.value(u"default_config");
+        const QJsonValue fallback = o.value(Key("default_config"));
         if (fallback.isObject())
             r.config = fallback.toObject();
     }
@@ -62,7 +62,7 @@ QJsonObject BlockRule::payload() const
 
 qint64 BlockRule::threshold() const
 {
-    return RecordJson::wholeNumber(config.value(u"threshold")).value_or(0);
+    return RecordJson::wholeNumber(config.value(Key("threshold"))).value_or(0);
 }
 
 void BlockRule::setThreshold(qint64 value)
@@ -72,7 +72,7 @@ void BlockRule::setThreshold(qint64 value)
 
 qint64 BlockRule::minCount() const
 {
-    return RecordJson::wholeNumber(config.value(u"min_count")).value_or(1);
+    return RecordJson::wholeNumber(config.value(Key("min_count"))).value_or(1);
 }
 
 void BlockRule::setMinCount(qint64 value)
@@ -82,7 +82,7 @@ void BlockRule::setMinCount(qint64 value)
 
 bool BlockRule::sameItemOnly() const
 {
-    const QJsonValue v = config.value(u"same_item_only");
+    const QJsonValue v = config.value(Key("same_item_only"));
     if (v.isBool())
         return v.toBool();
     const std::optional<qint64> n = RecordJson::wholeNumber(v);
@@ -97,14 +97,14 @@ void BlockRule::setSameItemOnly(bool value)
 SimpleItem SimpleItem::fromJson(const QJsonObject &o)
 {
     SimpleItem i;
-    i.id = PJ::str(o.value(u"item_id"));
-    const QJsonValue title = o.value(u"title");
-    const QJsonValue itemTitle = o.value(u"item_title");
+    i.id = PJ::str(o.value(Key("item_id")));
+    const QJsonValue title = o.value(Key("title"));
+    const QJsonValue itemTitle = o.value(Key("item_title"));
     i.title = title.isString() ? title.toString() : stringOr(itemTitle);
-    if (o.contains(u"price"))
-        i.price = PJ::str(o.value(u"price"));
-    else if (o.contains(u"item_price"))
-        i.price = PJ::str(o.value(u"item_price"));
+    if (o.contains(Key("price")))
+        i.price = PJ::str(o.value(Key("price")));
+    else if (o.contains(Key("item_price")))
+        i.price = PJ::str(o.value(Key("item_price")));
     return i;
 }
 

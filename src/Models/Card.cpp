@@ -81,21 +81,21 @@ QString subtitle(CardType type)
 Card Card::fromJson(const QJsonObject &o)
 {
     Card c;
-    c.id = cardInt(o.value(u"id"));
-    c.name = PJ::str(o.value(u"name"));
-    c.type = PJ::str(o.value(u"type"));
-    c.description = stringOnly(o.value(u"description"));
-    c.enabled = PJ::boolean(o.value(u"enabled"), false);
-    c.delaySeconds = cardInt(o.value(u"delay_seconds"));
-    c.useNoLogisticsForm = PJ::boolean(o.value(u"use_no_logistics_form"), false);
-    c.deliveryCount = cardInt(o.value(u"delivery_count"));
-    c.isMultiSpec = PJ::boolean(o.value(u"is_multi_spec"), false);
-    c.specName = stringOnly(o.value(u"spec_name"));
-    c.specValue = stringOnly(o.value(u"spec_value"));
-    c.textContent = stringOnly(o.value(u"text_content"));
-    c.dataContent = stringOnly(o.value(u"data_content"));
+    c.id = cardInt(o.value(Key("id")));
+    c.name = PJ::str(o.value(Key("name")));
+    c.type = PJ::str(o.value(Key("type")));
+    c.description = stringOnly(o.value(Key("description")));
+    c.enabled = PJ::boolean(o.value(Key("enabled")), false);
+    c.delaySeconds = cardInt(o.value(Key("delay_seconds")));
+    c.useNoLogisticsForm = PJ::boolean(o.value(Key("use_no_logistics_form")), false);
+    c.deliveryCount = cardInt(o.value(Key("delivery_count")));
+    c.isMultiSpec = PJ::boolean(o.value(Key("is_multi_spec")), false);
+    c.specName = stringOnly(o.value(Key("spec_name")));
+    c.specValue = stringOnly(o.value(Key("spec_value")));
+    c.textContent = stringOnly(o.value(Key("text_content")));
+    c.dataContent = stringOnly(o.value(Key("data_content")));
 
-    const QJsonValue urls = o.value(u"image_urls");
+    const QJsonValue urls = o.value(Key("image_urls"));
     if (urls.isArray()) {
         const QJsonArray arr = urls.toArray();
         for (qsizetype i = 0, n = arr.size(); i < n; ++i) {
@@ -105,22 +105,22 @@ Card Card::fromJson(const QJsonObject &o)
         }
     }
     if (c.imageUrls.isEmpty()) {
-        const QString single = stringOnly(o.value(u"image_url"));
+        const QString single = stringOnly(o.value(Key("image_url")));
         if (!single.isEmpty())
             c.imageUrls.append(single);
     }
 
-    const QJsonValue api = o.value(u"api_config");
+    const QJsonValue api = o.value(Key("api_config"));
     if (api.isObject()) {
         const QJsonObject a = api.toObject();
-        c.apiUrl = stringOnly(a.value(u"url"));
-        c.apiMethod = stringOnly(a.value(u"method"), QStringLiteral("GET"));
-        c.apiTimeout = RecordJson::wholeNumber(a.value(u"timeout")).value_or(10);
-        c.apiHeaders = stringOnly(a.value(u"headers"));
-        c.apiParams = stringOnly(a.value(u"params"));
-        c.apiResponseField = stringOnly(a.value(u"response_field"));
+        c.apiUrl = stringOnly(a.value(Key("url")));
+        c.apiMethod = stringOnly(a.value(Key("method")), QStringLiteral("GET"));
+        c.apiTimeout = RecordJson::wholeNumber(a.value(Key("timeout"))).value_or(10);
+        c.apiHeaders = stringOnly(a.value(Key("headers")));
+        c.apiParams = stringOnly(a.value(Key("params")));
+        c.apiResponseField = stringOnly(a.value(Key("response_field")));
     }
-    c.isDockable = PJ::boolean(o.value(u"is_dockable"), false);
+    c.isDockable = PJ::boolean(o.value(Key("is_dockable")), false);
     return c;
 }
 

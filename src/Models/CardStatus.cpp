@@ -9,12 +9,12 @@
 CardStatusItem CardStatusItem::fromJson(const QJsonObject &o)
 {
     CardStatusItem c;
-    c.code = PJ::str(o.value(u"code"));
-    c.status = PJ::str(o.value(u"status"));
-    c.statusText = PJ::str(o.value(u"status_text"));
-    c.injectedAt = PJ::str(o.value(u"injected_at"));
-    c.redeemedAt = PJ::str(o.value(u"redeemed_at"));
-    c.expiresAt = PJ::str(o.value(u"expires_at"));
+    c.code = PJ::str(o.value(Key("code")));
+    c.status = PJ::str(o.value(Key("status")));
+    c.statusText = PJ::str(o.value(Key("status_text")));
+    c.injectedAt = PJ::str(o.value(Key("injected_at")));
+    c.redeemedAt = PJ::str(o.value(Key("redeemed_at")));
+    c.expiresAt = PJ::str(o.value(Key("expires_at")));
     return c;
 }
 
@@ -64,20 +64,20 @@ size_t qHash(const CardStatusItem &c, size_t seed)
 BuyerSummary BuyerSummary::fromJson(const QJsonObject &o)
 {
     BuyerSummary b;
-    const QJsonValue rate = o.value(u"rate_count");
+    const QJsonValue rate = o.value(Key("rate_count"));
     if (!rate.isUndefined() && !rate.isNull())
         b.rateCount = PJ::integer(rate);
-    b.rateCached = PJ::boolean(o.value(u"rate_cached"), false);
-    const QJsonValue ordersValue = o.value(u"orders");
+    b.rateCached = PJ::boolean(o.value(Key("rate_cached")), false);
+    const QJsonValue ordersValue = o.value(Key("orders"));
     const QJsonObject orders = ordersValue.isObject() ? ordersValue.toObject() : QJsonObject();
-    b.total = PJ::integer(orders.value(u"total"));
-    b.deal = PJ::integer(orders.value(u"deal"));
-    b.refund = PJ::integer(orders.value(u"refund"));
-    b.closed = PJ::integer(orders.value(u"closed"));
-    b.pending = PJ::integer(orders.value(u"pending"));
-    b.dealAmount = PJ::dbl(orders.value(u"deal_amount"));
-    b.firstOrderAt = PJ::str(orders.value(u"first_order_at"));
-    b.lastOrderAt = PJ::str(orders.value(u"last_order_at"));
+    b.total = PJ::integer(orders.value(Key("total")));
+    b.deal = PJ::integer(orders.value(Key("deal")));
+    b.refund = PJ::integer(orders.value(Key("refund")));
+    b.closed = PJ::integer(orders.value(Key("closed")));
+    b.pending = PJ::integer(orders.value(Key("pending")));
+    b.dealAmount = PJ::dbl(orders.value(Key("deal_amount")));
+    b.firstOrderAt = PJ::str(orders.value(Key("first_order_at")));
+    b.lastOrderAt = PJ::str(orders.value(Key("last_order_at")));
     return b;
 }
 
@@ -103,19 +103,19 @@ std::optional<BuyerSummary> BuyerSummary::fromCacheJson(const QJsonObject &o)
 {
     using namespace RecordJson;
     BuyerSummary b;
-    const QJsonValue rate = o.value(u"rateCount");
+    const QJsonValue rate = o.value(Key("rateCount"));
     if (!rate.isUndefined() && !rate.isNull()) {
         const std::optional<qint64> n = wholeNumber(rate);
         if (!n)
             return std::nullopt;
         b.rateCount = *n;
     }
-    const bool ok = takeBool(o, u"rateCached", b.rateCached) && takeInt(o, u"total", b.total)
-        && takeInt(o, u"deal", b.deal) && takeInt(o, u"refund", b.refund)
-        && takeInt(o, u"closed", b.closed) && takeInt(o, u"pending", b.pending)
-        && takeNumber(o, u"dealAmount", b.dealAmount)
-        && takeText(o, u"firstOrderAt", b.firstOrderAt)
-        && takeText(o, u"lastOrderAt", b.lastOrderAt);
+    const bool ok = takeBool(o, Key("rateCached"), b.rateCached) && takeInt(o, Key("total"), b.total)
+        && takeInt(o, Key("deal"), b.deal) && takeInt(o, Key("refund"), b.refund)
+        && takeInt(o, Key("closed"), b.closed) && takeInt(o, Key("pending"), b.pending)
+        && takeNumber(o, Key("dealAmount"), b.dealAmount)
+        && takeText(o, Key("firstOrderAt"), b.firstOrderAt)
+        && takeText(o, Key("lastOrderAt"), b.lastOrderAt);
     if (!ok)
         return std::nullopt;
     return b;

@@ -58,19 +58,19 @@ ChatAccount ChatAccount::fromJson(const QJsonObject &o)
 {
     using namespace Lenient;
     ChatAccount a;
-    a.accountId = str(o, u"account_id");
-    a.displayName = str(o, u"display_name");
-    a.remark = str(o, u"remark");
-    a.connected = boolean(o, u"connected", false);
-    a.status = str(o, u"status");
+    a.accountId = str(o.value(Key("account_id")));
+    a.displayName = str(o.value(Key("display_name")));
+    a.remark = str(o.value(Key("remark")));
+    a.connected = boolean(o.value(Key("connected")), false);
+    a.status = str(o.value(Key("status")));
     if (a.status.isEmpty())
         a.status = QStringLiteral("active");
-    a.disableReason = str(o, u"disable_reason");
-    const QJsonValue live = o.value(u"live_online");
+    a.disableReason = str(o.value(Key("disable_reason")));
+    const QJsonValue live = o.value(Key("live_online"));
     if (!live.isUndefined())
         a.liveOnline = boolean(live, true);
-    a.liveDownSeconds = int64(o, u"live_down_seconds", 0);
-    a.liveReason = str(o, u"live_reason");
+    a.liveDownSeconds = integer(o.value(Key("live_down_seconds")), 0);
+    a.liveReason = str(o.value(Key("live_reason")));
     return a;
 }
 
@@ -87,19 +87,19 @@ Conversation Conversation::fromJson(const QJsonObject &o)
 {
     using namespace Lenient;
     Conversation c;
-    c.cid = str(o, u"cid");
-    c.otherUserId = str(o, u"otherUserId");
-    c.otherUserName = str(o, u"otherUserName");
-    c.otherUserAvatar = str(o, u"otherUserAvatar");
-    c.itemTitle = str(o, u"itemTitle");
-    c.itemId = str(o, u"itemId");
-    c.itemImage = str(o, u"itemImage");
-    c.lastMessageSummary = str(o, u"lastMessageSummary");
-    c.lastMessageTime = int64(o, u"lastMessageTime", 0);
-    c.joinTime = int64(o, u"joinTime", 0);
-    c.unreadCount = integer(o, u"unreadCount", 0);
-    c.orderStatus = str(o, u"orderStatus");
-    c.orderStatusLabel = str(o, u"orderStatusLabel");
+    c.cid = str(o.value(Key("cid")));
+    c.otherUserId = str(o.value(Key("otherUserId")));
+    c.otherUserName = str(o.value(Key("otherUserName")));
+    c.otherUserAvatar = str(o.value(Key("otherUserAvatar")));
+    c.itemTitle = str(o.value(Key("itemTitle")));
+    c.itemId = str(o.value(Key("itemId")));
+    c.itemImage = str(o.value(Key("itemImage")));
+    c.lastMessageSummary = str(o.value(Key("lastMessageSummary")));
+    c.lastMessageTime = integer(o.value(Key("lastMessageTime")), 0);
+    c.joinTime = integer(o.value(Key("joinTime")), 0);
+    c.unreadCount = integer(o.value(Key("unreadCount")), 0);
+    c.orderStatus = str(o.value(Key("orderStatus")));
+    c.orderStatusLabel = str(o.value(Key("orderStatusLabel")));
     return c;
 }
 
@@ -133,32 +133,47 @@ size_t qHash(const Conversation &c, size_t seed)
 
 ChatMessage ChatMessage::fromJson(const QJsonObject &o)
 {
+    enum Field {
+        MessageId, SenderId, SenderName, IsSelf, Type, Text, Images, Videos, Time, Card,
+        ClientPlatform, ClientVersion, ClientIp, ClientRegion, ReadStatus
+    };
+    static constexpr Key keys[] = {
+        Key("messageId"), Key("senderId"), Key("senderName"), Key("isSelf"), Key("type"),
+        Key("text"), Key("images"), Key("videos"), Key("time"), Key("card"),
+        Key("clientPlatform"), Key("clientVersion"), Key("clientIp"), Key("clientRegion"),
+        Key("readStatus"),
+    };
     using namespace Lenient;
     ChatMessage m;
-    m.messageId = str(o, u"messageId");
-    m.senderId = str(o, u"senderId");
-    m.senderName = str(o, u"senderName");
-    m.isSelf = boolean(o, u"isSelf", false);
-    m.type = str(o, u"type", QStringLiteral("text"));
-    m.text = str(o, u"text");
-    m.images = strictTextList(o.value(u"images"));
-    m.videos = strictTextList(o.value(u"videos"));
-    m.time = int64(o, u"time", 0);
-    const QJsonValue card = o.value(u"card");
-    if (card.isObject()) {
-        const QJsonObject c = card.toObject();
-        m.cardDesc = str(c, u"desc");
-        m.cardButton = str(c, u"button");
-        m.cardCompact = boolean(c, u"compact", false);
-        m.cardKind = str(c, u"kind");
-        m.cardImage = str(c, u"image");
-        m.cardTag = str(c, u"tag");
-    }
-    m.clientPlatform = str(o, u"clientPlatform");
-    m.clientVersion = str(o, u"clientVersion");
-    m.clientIp = str(o, u"clientIp");
-    m.clientRegion = str(o, u"clientRegion");
-    m.readStatus = integer(o, u"readStatus", 0);
+    RecordJson::visitKeys(o, keys, [&](qsizetype field, const QJsonValue &v) {
+        switch (field) {
+        case MessageId: m.messageId = str(v); break;
+        case SenderId: m.senderId = str(v); break;
+        case SenderName: m.senderName = str(v); break;
+        case IsSelf: m.isSelf = boolean(v, false); break;
+        case Type: m.type = str(v, m.type); break;
+        case Text: m.text = str(v); break;
+        case Images: m.images = strictTextList(v); break;
+        case Videos: m.videos = strictTextList(v); break;
+        case Time: m.time = integer(v, 0); break;
+        case Card:
+            if (v.isObject()) {
+                const QJsonObject c = v.toObject();
+                m.cardDesc = str(c.value(Key("desc")));
+                m.cardButton = str(c.value(Key("button")));
+                m.cardCompact = boolean(c.value(Key("compact")), false);
+                m.cardKind = str(c.value(Key("kind")));
+                m.cardImage = str(c.value(Key("image")));
+                m.cardTag = str(c.value(Key("tag")));
+            }
+            break;
+        case ClientPlatform: m.clientPlatform = str(v); break;
+        case ClientVersion: m.clientVersion = str(v); break;
+        case ClientIp: m.clientIp = str(v); break;
+        case ClientRegion: m.clientRegion = str(v); break;
+        case ReadStatus: m.readStatus = integer(v, 0); break;
+        }
+    });
     return m;
 }
 
@@ -207,17 +222,17 @@ namespace ChatPageDetail {
 Envelope read(const QJsonObject &reply)
 {
     Envelope env;
-    env.success = Lenient::boolean(reply, u"success", true);
-    env.message = Lenient::str(reply, u"message");
-    const QJsonValue data = reply.value(u"data");
+    env.success = Lenient::boolean(reply.value(Key("success")), true);
+    env.message = Lenient::str(reply.value(Key("message")));
+    const QJsonValue data = reply.value(Key("data"));
     if (!data.isObject())
         return env;
     const QJsonObject d = data.toObject();
     env.hasData = true;
-    env.conversations = d.value(u"conversations");
-    env.messages = d.value(u"messages");
-    env.hasMore = Lenient::boolean(d, u"hasMore", false);
-    const qint64 cursor = Lenient::int64(d, u"nextCursor", -1);
+    env.conversations = d.value(Key("conversations"));
+    env.messages = d.value(Key("messages"));
+    env.hasMore = Lenient::boolean(d.value(Key("hasMore")), false);
+    const qint64 cursor = Lenient::integer(d.value(Key("nextCursor")), -1);
     if (cursor >= 0)
         env.nextCursor = cursor;
     return env;

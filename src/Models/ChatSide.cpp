@@ -1,15 +1,16 @@
 #include "Models/ChatSide.h"
 
 #include "Core/Lenient.h"
+#include "Models/RecordJson.h"
 
 CustomerOrder CustomerOrder::fromJson(const QJsonObject &o)
 {
     CustomerOrder c;
-    c.orderNo = Lenient::str(o, u"order_no");
-    c.itemTitle = Lenient::str(o, u"item_title");
-    c.amount = Lenient::str(o, u"amount");
-    c.status = Lenient::str(o, u"status");
-    c.placedAt = PJ::dateTimeText(Lenient::str(o, u"placed_at"));
+    c.orderNo = Lenient::str(o.value(Key("order_no")));
+    c.itemTitle = Lenient::str(o.value(Key("item_title")));
+    c.amount = Lenient::str(o.value(Key("amount")));
+    c.status = Lenient::str(o.value(Key("status")));
+    c.placedAt = RecordJson::displayDateTime(Lenient::str(o.value(Key("placed_at"))));
     return c;
 }
 
@@ -21,13 +22,13 @@ size_t qHash(const CustomerOrder &o, size_t seed)
 QuickPhrase QuickPhrase::fromJson(const QJsonObject &o)
 {
     QuickPhrase p;
-    p.id = Lenient::integer(o, u"id", 0);
-    p.title = Lenient::str(o, u"title");
-    p.content = Lenient::str(o, u"content");
-    p.category = Lenient::str(o, u"category");
+    p.id = Lenient::integer(o.value(Key("id")), 0);
+    p.title = Lenient::str(o.value(Key("title")));
+    p.content = Lenient::str(o.value(Key("content")));
+    p.category = Lenient::str(o.value(Key("category")));
     if (p.category.isEmpty())
         p.category = QStringLiteral("general");
-    p.sortOrder = Lenient::integer(o, u"sort_order", 0);
+    p.sortOrder = Lenient::integer(o.value(Key("sort_order")), 0);
     return p;
 }
 
@@ -39,9 +40,9 @@ size_t qHash(const QuickPhrase &p, size_t seed)
 QuickPhraseCategory QuickPhraseCategory::fromJson(const QJsonObject &o)
 {
     QuickPhraseCategory c;
-    c.id = Lenient::integer(o, u"id", 0);
-    c.key = Lenient::str(o, u"key");
-    c.name = Lenient::str(o, u"name");
+    c.id = Lenient::integer(o.value(Key("id")), 0);
+    c.key = Lenient::str(o.value(Key("key")));
+    c.name = Lenient::str(o.value(Key("name")));
     return c;
 }
 
@@ -64,9 +65,9 @@ size_t qHash(const QuickPhraseCategory &c, size_t seed)
 QuickImage QuickImage::fromJson(const QJsonObject &o)
 {
     QuickImage i;
-    i.id = Lenient::integer(o, u"id", 0);
-    i.title = Lenient::str(o, u"title");
-    i.imageUrl = Lenient::str(o, u"image_url");
+    i.id = Lenient::integer(o.value(Key("id")), 0);
+    i.title = Lenient::str(o.value(Key("title")));
+    i.imageUrl = Lenient::str(o.value(Key("image_url")));
     return i;
 }
 

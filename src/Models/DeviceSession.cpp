@@ -1,6 +1,7 @@
 #include "Models/DeviceSession.h"
 
 #include "Core/Lenient.h"
+#include "Models/RecordJson.h"
 
 namespace {
 
@@ -100,13 +101,13 @@ std::optional<QDateTime> DeviceSession::parse(const QString &text)
 DeviceSession DeviceSession::fromJson(const QJsonObject &o)
 {
     DeviceSession s;
-    s.sid = Lenient::str(o, u"sid");
-    s.platform = Lenient::str(o, u"platform");
-    s.deviceName = Lenient::str(o, u"device_name", QStringLiteral("未知设备"));
-    s.appVersion = Lenient::str(o, u"app_version");
-    s.ip = Lenient::str(o, u"ip");
-    s.loginAt = parse(Lenient::str(o, u"login_at"));
-    s.lastActiveAt = parse(Lenient::str(o, u"last_active_at"));
-    s.isCurrent = Lenient::boolean(o, u"is_current", false);
+    s.sid = Lenient::str(o.value(Key("sid")));
+    s.platform = Lenient::str(o.value(Key("platform")));
+    s.deviceName = Lenient::str(o.value(Key("device_name")), QStringLiteral("未知设备"));
+    s.appVersion = Lenient::str(o.value(Key("app_version")));
+    s.ip = Lenient::str(o.value(Key("ip")));
+    s.loginAt = parse(Lenient::str(o.value(Key("login_at"))));
+    s.lastActiveAt = parse(Lenient::str(o.value(Key("last_active_at"))));
+    s.isCurrent = Lenient::boolean(o.value(Key("is_current")), false);
     return s;
 }

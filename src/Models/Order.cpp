@@ -1,37 +1,56 @@
 #include "Models/Order.h"
 
 #include "Core/Lenient.h"
+#include "Models/RecordJson.h"
 #include "Models/NamedColor.h"
 
 Order Order::fromJson(const QJsonObject &o)
 {
+    enum Field {
+        OrderId, CookieId, ItemId, ItemTitle, ItemImage, BuyerId, BuyerNick, BuyerAvatar, ChatId,
+        SkuInfo, Quantity, Amount, Status, IsBargain, IsRated, ReceiverName, ReceiverPhone,
+        ReceiverAddress, DeliveryMethod, DeliveryContent, DeliveryFailReason, PlacedAt, CreatedAt
+    };
+    static constexpr Key keys[] = {
+        Key("order_id"), Key("cookie_id"), Key("item_id"), Key("item_title"), Key("item_image"),
+        Key("buyer_id"), Key("buyer_fish_nick"), Key("buyer_avatar"), Key("chat_id"),
+        Key("sku_info"), Key("quantity"), Key("amount"), Key("status"), Key("is_bargain"),
+        Key("is_rated"), Key("receiver_name"), Key("receiver_phone"), Key("receiver_address"),
+        Key("delivery_method"), Key("delivery_content"), Key("delivery_fail_reason"),
+        Key("placed_at"), Key("created_at"),
+    };
     using namespace Lenient;
     Order r;
-    r.orderId = str(o, u"order_id");
-    r.cookieId = str(o, u"cookie_id");
-    r.itemId = str(o, u"item_id");
-    r.itemTitle = str(o, u"item_title");
-    r.itemImage = str(o, u"item_image");
-    r.buyerId = str(o, u"buyer_id");
-    r.buyerNick = str(o, u"buyer_fish_nick");
-    r.buyerAvatar = str(o, u"buyer_avatar");
-    r.chatId = str(o, u"chat_id");
-    r.skuInfo = str(o, u"sku_info");
-    r.quantity = integer(o, u"quantity", 1);
-    r.amount = str(o, u"amount");
-    r.status = str(o, u"status");
-    r.isBargain = boolean(o, u"is_bargain", false);
-    r.isRated = boolean(o, u"is_rated", false);
-    r.receiverName = str(o, u"receiver_name");
-    r.receiverPhone = str(o, u"receiver_phone");
-    r.receiverAddress = str(o, u"receiver_address");
-    r.deliveryMethod = str(o, u"delivery_method");
-    r.deliveryContent = str(o, u"delivery_content");
-    r.deliveryFailReason = str(o, u"delivery_fail_reason");
-    QString placed = str(o, u"placed_at");
-    if (placed.isEmpty())
-        placed = str(o, u"created_at");
-    r.placedAt = PJ::dateTimeText(placed);
+    QString placed;
+    QString created;
+    RecordJson::visitKeys(o, keys, [&](qsizetype field, const QJsonValue &v) {
+        switch (field) {
+        case OrderId: r.orderId = str(v); break;
+        case CookieId: r.cookieId = str(v); break;
+        case ItemId: r.itemId = str(v); break;
+        case ItemTitle: r.itemTitle = str(v); break;
+        case ItemImage: r.itemImage = str(v); break;
+        case BuyerId: r.buyerId = str(v); break;
+        case BuyerNick: r.buyerNick = str(v); break;
+        case BuyerAvatar: r.buyerAvatar = str(v); break;
+        case ChatId: r.chatId = str(v); break;
+        case SkuInfo: r.skuInfo = str(v); break;
+        case Quantity: r.quantity = integer(v, 1); break;
+        case Amount: r.amount = str(v); break;
+        case Status: r.status = str(v); break;
+        case IsBargain: r.isBargain = boolean(v, false); break;
+        case IsRated: r.isRated = boolean(v, false); break;
+        case ReceiverName: r.receiverName = str(v); break;
+        case ReceiverPhone: r.receiverPhone = str(v); break;
+        case ReceiverAddress: r.receiverAddress = str(v); break;
+        case DeliveryMethod: r.deliveryMethod = str(v); break;
+        case DeliveryContent: r.deliveryContent = str(v); break;
+        case DeliveryFailReason: r.deliveryFailReason = str(v); break;
+        case PlacedAt: placed = str(v); break;
+        case CreatedAt: created = str(v); break;
+        }
+    });
+    r.placedAt = RecordJson::displayDateTime(placed.isEmpty() ? created : placed);
     return r;
 }
 
@@ -49,7 +68,7 @@ OrderDetailResponse OrderDetailResponse::fromJson(const QJsonValue &reply)
     OrderDetailResponse r;
     if (!reply.isObject())
         return r;
-    const QJsonValue data = reply.toObject().value(u"data");
+    const QJsonValue data = reply.toObject().value(Key("data"));
     if (data.isObject())
         r.data = Order::fromJson(data.toObject());
     return r;

@@ -37,12 +37,12 @@ OrderMetric OrderMetric::fromJson(const QJsonValue &value)
     if (!value.isObject())
         return m;
     const QJsonObject o = value.toObject();
-    const QJsonValue count = o.value(u"count");
+    const QJsonValue count = o.value(Key("count"));
     if (std::optional<qint64> n = RecordJson::wholeNumber(count))
         m.count = *n;
     else
         m.count = Lenient::parseStrictInt(textForm(count)).value_or(0);
-    const QJsonValue amount = o.value(u"amount");
+    const QJsonValue amount = o.value(Key("amount"));
     if (amount.isDouble())
         m.amount = amount.toDouble();
     else if (amount.isString())
@@ -53,12 +53,12 @@ OrderMetric OrderMetric::fromJson(const QJsonValue &value)
 OrderSummary OrderSummary::fromJson(const QJsonObject &o)
 {
     OrderSummary s;
-    s.start = textForm(o.value(u"start"));
-    s.end = textForm(o.value(u"end"));
-    s.total = OrderMetric::fromJson(o.value(u"total"));
-    s.revenue = OrderMetric::fromJson(o.value(u"revenue"));
-    s.refund = OrderMetric::fromJson(o.value(u"refund"));
-    const QJsonValue statuses = o.value(u"statuses");
+    s.start = textForm(o.value(Key("start")));
+    s.end = textForm(o.value(Key("end")));
+    s.total = OrderMetric::fromJson(o.value(Key("total")));
+    s.revenue = OrderMetric::fromJson(o.value(Key("revenue")));
+    s.refund = OrderMetric::fromJson(o.value(Key("refund")));
+    const QJsonValue statuses = o.value(Key("statuses"));
     if (statuses.isObject()) {
         const QJsonObject map = statuses.toObject();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)

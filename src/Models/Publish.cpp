@@ -9,12 +9,12 @@
 
 namespace {
 
-QString text(const QJsonObject &o, QStringView key)
+QString text(const QJsonObject &o, Key key)
 {
     return PJ::str(o.value(key));
 }
 
-qint64 number(const QJsonObject &o, QStringView key)
+qint64 number(const QJsonObject &o, Key key)
 {
     return PJ::integer(o.value(key));
 }
@@ -26,7 +26,7 @@ QStringList namePath(const QJsonValue &v)
     if (std::optional<QJsonArray> arr = RecordJson::objectArray(v)) {
         out.reserve(arr->size());
         for (qsizetype i = 0, n = arr->size(); i < n; ++i)
-            out.append(PJ::str(arr->at(i).toObject().value(u"name")));
+            out.append(PJ::str(arr->at(i).toObject().value(Key("name"))));
     }
     return out;
 }
@@ -38,42 +38,42 @@ QStringList namePath(const QJsonValue &v)
 Material Material::fromJson(const QJsonObject &o)
 {
     Material m;
-    m.id = number(o, u"id");
-    m.title = text(o, u"title");
-    m.description = text(o, u"description");
-    m.price = PJ::dbl(o.value(u"price"));
-    m.originalPrice = PJ::dbl(o.value(u"original_price"));
-    m.quantity = std::max<qint64>(1, number(o, u"quantity"));
-    m.condition = text(o, u"condition");
+    m.id = number(o, Key("id"));
+    m.title = text(o, Key("title"));
+    m.description = text(o, Key("description"));
+    m.price = PJ::dbl(o.value(Key("price")));
+    m.originalPrice = PJ::dbl(o.value(Key("original_price")));
+    m.quantity = std::max<qint64>(1, number(o, Key("quantity")));
+    m.condition = text(o, Key("condition"));
     if (m.condition.isEmpty())
         m.condition = QStringLiteral("全新");
-    m.images = RecordJson::textList(o.value(u"images"));
+    m.images = RecordJson::textList(o.value(Key("images")));
     m.images.removeAll(QString());
-    m.categoryName = text(o, u"platform_category_name");
-    m.categoryPath = namePath(o.value(u"platform_category_path"));
-    m.deliveryMethod = text(o, u"delivery_method");
+    m.categoryName = text(o, Key("platform_category_name"));
+    m.categoryPath = namePath(o.value(Key("platform_category_path")));
+    m.deliveryMethod = text(o, Key("delivery_method"));
     if (m.deliveryMethod.isEmpty())
         m.deliveryMethod = QStringLiteral("express");
-    m.shippingMethod = text(o, u"shipping_method");
+    m.shippingMethod = text(o, Key("shipping_method"));
     if (m.shippingMethod.isEmpty())
         m.shippingMethod = QStringLiteral("free");
-    m.postage = PJ::dbl(o.value(u"postage"));
-    m.address = text(o, u"address");
-    m.brand = text(o, u"brand");
-    m.remark = text(o, u"remark");
+    m.postage = PJ::dbl(o.value(Key("postage")));
+    m.address = text(o, Key("address"));
+    m.brand = text(o, Key("brand"));
+    m.remark = text(o, Key("remark"));
     m.raw = o;
     return m;
 }
 
 bool Material::hasSpecs() const
 {
-    const QJsonValue v = raw.value(u"specifications");
+    const QJsonValue v = raw.value(Key("specifications"));
     return v.isArray() && !v.toArray().isEmpty();
 }
 
 qint64 Material::videoCount() const
 {
-    const QJsonValue v = raw.value(u"videos");
+    const QJsonValue v = raw.value(Key("videos"));
     return v.isArray() ? v.toArray().size() : 0;
 }
 
@@ -82,38 +82,38 @@ qint64 Material::videoCount() const
 ScheduledRule ScheduledRule::fromJson(const QJsonObject &o)
 {
     ScheduledRule r;
-    r.id = number(o, u"id");
-    r.name = text(o, u"name");
-    r.accountIds = RecordJson::textList(o.value(u"account_ids"));
-    const QJsonValue materials = o.value(u"material_ids");
+    r.id = number(o, Key("id"));
+    r.name = text(o, Key("name"));
+    r.accountIds = RecordJson::textList(o.value(Key("account_ids")));
+    const QJsonValue materials = o.value(Key("material_ids"));
     if (materials.isArray()) {
         const QJsonArray arr = materials.toArray();
         r.materialIds.reserve(arr.size());
         for (qsizetype i = 0, n = arr.size(); i < n; ++i)
             r.materialIds.append(PJ::integer(arr.at(i)));
     }
-    r.intervalSeconds = std::max<qint64>(60, number(o, u"interval_seconds"));
-    r.materialIntervalSeconds = number(o, u"material_interval_seconds");
-    r.publishLimit = number(o, u"publish_limit");
-    r.publishedCount = number(o, u"published_count");
-    r.enabled = PJ::boolean(o.value(u"enabled"), true);
-    r.randomAIImage = PJ::boolean(o.value(u"random_ai_image"), false);
-    r.randomAICopy = PJ::boolean(o.value(u"random_ai_copy"), false);
-    r.randomMaterials = PJ::boolean(o.value(u"random_materials"), false);
-    r.nextRunAt = text(o, u"next_run_at");
-    r.lastRunAt = text(o, u"last_run_at");
-    r.lastError = text(o, u"last_error");
-    r.runStatus = text(o, u"run_status");
+    r.intervalSeconds = std::max<qint64>(60, number(o, Key("interval_seconds")));
+    r.materialIntervalSeconds = number(o, Key("material_interval_seconds"));
+    r.publishLimit = number(o, Key("publish_limit"));
+    r.publishedCount = number(o, Key("published_count"));
+    r.enabled = PJ::boolean(o.value(Key("enabled")), true);
+    r.randomAIImage = PJ::boolean(o.value(Key("random_ai_image")), false);
+    r.randomAICopy = PJ::boolean(o.value(Key("random_ai_copy")), false);
+    r.randomMaterials = PJ::boolean(o.value(Key("random_materials")), false);
+    r.nextRunAt = text(o, Key("next_run_at"));
+    r.lastRunAt = text(o, Key("last_run_at"));
+    r.lastError = text(o, Key("last_error"));
+    r.runStatus = text(o, Key("run_status"));
     if (r.runStatus.isEmpty())
         r.runStatus = QStringLiteral("idle");
-    if (std::optional<QJsonArray> windows = RecordJson::objectArray(o.value(u"time_windows"))) {
+    if (std::optional<QJsonArray> windows = RecordJson::objectArray(o.value(Key("time_windows")))) {
         for (qsizetype i = 0, n = windows->size(); i < n; ++i) {
             const QJsonObject w = windows->at(i).toObject();
-            r.timeWindows.append({PJ::str(w.value(u"start")), PJ::str(w.value(u"end"))});
+            r.timeWindows.append({PJ::str(w.value(Key("start"))), PJ::str(w.value(Key("end")))});
         }
     }
-    r.dailyCount = number(o, u"daily_count");
-    r.dailyDone = number(o, u"daily_done");
+    r.dailyCount = number(o, Key("daily_count"));
+    r.dailyDone = number(o, Key("daily_done"));
     return r;
 }
 
@@ -180,22 +180,22 @@ std::optional<ScheduledRule> ScheduledRule::fromCacheJson(const QJsonObject &o)
 {
     using namespace RecordJson;
     ScheduledRule r;
-    const bool ok = takeInt(o, u"id", r.id) && takeText(o, u"name", r.name)
-        && takeTextList(o, u"accountIds", r.accountIds)
-        && takeIntList(o, u"materialIds", r.materialIds)
-        && takeInt(o, u"intervalSeconds", r.intervalSeconds)
-        && takeInt(o, u"materialIntervalSeconds", r.materialIntervalSeconds)
-        && takeInt(o, u"publishLimit", r.publishLimit)
-        && takeInt(o, u"publishedCount", r.publishedCount) && takeBool(o, u"enabled", r.enabled)
-        && takeBool(o, u"randomAIImage", r.randomAIImage)
-        && takeBool(o, u"randomAICopy", r.randomAICopy)
-        && takeBool(o, u"randomMaterials", r.randomMaterials)
-        && takeText(o, u"nextRunAt", r.nextRunAt) && takeText(o, u"lastRunAt", r.lastRunAt)
-        && takeText(o, u"lastError", r.lastError) && takeText(o, u"runStatus", r.runStatus)
-        && takeInt(o, u"dailyCount", r.dailyCount) && takeInt(o, u"dailyDone", r.dailyDone);
+    const bool ok = takeInt(o, Key("id"), r.id) && takeText(o, Key("name"), r.name)
+        && takeTextList(o, Key("accountIds"), r.accountIds)
+        && takeIntList(o, Key("materialIds"), r.materialIds)
+        && takeInt(o, Key("intervalSeconds"), r.intervalSeconds)
+        && takeInt(o, Key("materialIntervalSeconds"), r.materialIntervalSeconds)
+        && takeInt(o, Key("publishLimit"), r.publishLimit)
+        && takeInt(o, Key("publishedCount"), r.publishedCount) && takeBool(o, Key("enabled"), r.enabled)
+        && takeBool(o, Key("randomAIImage"), r.randomAIImage)
+        && takeBool(o, Key("randomAICopy"), r.randomAICopy)
+        && takeBool(o, Key("randomMaterials"), r.randomMaterials)
+        && takeText(o, Key("nextRunAt"), r.nextRunAt) && takeText(o, Key("lastRunAt"), r.lastRunAt)
+        && takeText(o, Key("lastError"), r.lastError) && takeText(o, Key("runStatus"), r.runStatus)
+        && takeInt(o, Key("dailyCount"), r.dailyCount) && takeInt(o, Key("dailyDone"), r.dailyDone);
     if (!ok)
         return std::nullopt;
-    const QJsonValue windows = o.value(u"timeWindows");
+    const QJsonValue windows = o.value(Key("timeWindows"));
     if (!windows.isArray())
         return std::nullopt;
     const QJsonArray arr = windows.toArray();
@@ -205,7 +205,7 @@ std::optional<ScheduledRule> ScheduledRule::fromCacheJson(const QJsonObject &o)
             return std::nullopt;
         const QJsonObject wo = e.toObject();
         TimeWindowText w;
-        if (!takeText(wo, u"start", w.start) || !takeText(wo, u"end", w.end))
+        if (!takeText(wo, Key("start"), w.start) || !takeText(wo, Key("end"), w.end))
             return std::nullopt;
         r.timeWindows.append(std::move(w));
     }
@@ -250,15 +250,15 @@ size_t qHash(const ScheduledRule::TimeWindowText &w, size_t seed)
 PublishLogItem PublishLogItem::fromJson(const QJsonObject &o)
 {
     PublishLogItem p;
-    p.id = number(o, u"id");
-    p.accountId = text(o, u"account_id");
-    p.title = text(o, u"title");
-    p.price = text(o, u"price");
-    p.status = text(o, u"status");
-    p.itemUrl = text(o, u"item_url");
-    p.error = text(o, u"error_message");
-    p.address = text(o, u"resolved_address_text");
-    p.createdAt = text(o, u"created_at");
+    p.id = number(o, Key("id"));
+    p.accountId = text(o, Key("account_id"));
+    p.title = text(o, Key("title"));
+    p.price = text(o, Key("price"));
+    p.status = text(o, Key("status"));
+    p.itemUrl = text(o, Key("item_url"));
+    p.error = text(o, Key("error_message"));
+    p.address = text(o, Key("resolved_address_text"));
+    p.createdAt = text(o, Key("created_at"));
     return p;
 }
 
@@ -267,27 +267,27 @@ PublishLogItem PublishLogItem::fromJson(const QJsonObject &o)
 BatchAccountProgress BatchAccountProgress::fromJson(const QJsonObject &o)
 {
     BatchAccountProgress b;
-    b.accountId = text(o, u"account_id");
-    b.total = number(o, u"total");
-    b.success = number(o, u"success");
-    b.failed = number(o, u"failed");
-    b.publishing = number(o, u"publishing");
-    b.pending = number(o, u"pending");
-    b.syncStatus = text(o, u"sync_status");
-    b.syncMessage = text(o, u"sync_message");
+    b.accountId = text(o, Key("account_id"));
+    b.total = number(o, Key("total"));
+    b.success = number(o, Key("success"));
+    b.failed = number(o, Key("failed"));
+    b.publishing = number(o, Key("publishing"));
+    b.pending = number(o, Key("pending"));
+    b.syncStatus = text(o, Key("sync_status"));
+    b.syncMessage = text(o, Key("sync_message"));
     return b;
 }
 
 BatchProgress BatchProgress::fromJson(const QJsonObject &o)
 {
     BatchProgress b;
-    b.total = number(o, u"total");
-    b.success = number(o, u"success");
-    b.failed = number(o, u"failed");
-    b.publishing = number(o, u"publishing");
-    b.pending = number(o, u"pending");
-    b.finished = PJ::boolean(o.value(u"finished"), false);
-    if (std::optional<QJsonArray> list = RecordJson::objectArray(o.value(u"account_statuses"))) {
+    b.total = number(o, Key("total"));
+    b.success = number(o, Key("success"));
+    b.failed = number(o, Key("failed"));
+    b.publishing = number(o, Key("publishing"));
+    b.pending = number(o, Key("pending"));
+    b.finished = PJ::boolean(o.value(Key("finished")), false);
+    if (std::optional<QJsonArray> list = RecordJson::objectArray(o.value(Key("account_statuses")))) {
         for (qsizetype i = 0, n = list->size(); i < n; ++i)
             b.accounts.append(BatchAccountProgress::fromJson(list->at(i).toObject()));
     }
@@ -299,21 +299,21 @@ BatchProgress BatchProgress::fromJson(const QJsonObject &o)
 CategoryCandidate CategoryCandidate::fromJson(const QJsonObject &o)
 {
     CategoryCandidate c;
-    const QString catId = text(o, u"cat_id");
+    const QString catId = text(o, Key("cat_id"));
     c.id = catId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() : catId;
-    const QJsonValue pathValue = o.value(u"path");
+    const QJsonValue pathValue = o.value(Key("path"));
     c.path = namePath(pathValue);
-    c.name = text(o, u"cat_name");
-    if (o.contains(u"score"))
-        c.score = PJ::dbl(o.value(u"score"));
+    c.name = text(o, Key("cat_name"));
+    if (o.contains(Key("score")))
+        c.score = PJ::dbl(o.value(Key("score")));
 
     c.fields.insert(QLatin1StringView("platform_category_id"), catId);
     c.fields.insert(QLatin1StringView("platform_category_name"), c.name);
-    c.fields.insert(QLatin1StringView("platform_channel_category_id"), text(o, u"channel_cat_id"));
+    c.fields.insert(QLatin1StringView("platform_channel_category_id"), text(o, Key("channel_cat_id")));
     c.fields.insert(QLatin1StringView("platform_channel_category_name"),
-                    text(o, u"channel_cat_name"));
-    c.fields.insert(QLatin1StringView("platform_leaf_id"), text(o, u"leaf_id"));
-    c.fields.insert(QLatin1StringView("platform_tb_category_id"), text(o, u"tb_cat_id"));
+                    text(o, Key("channel_cat_name")));
+    c.fields.insert(QLatin1StringView("platform_leaf_id"), text(o, Key("leaf_id")));
+    c.fields.insert(QLatin1StringView("platform_tb_category_id"), text(o, Key("tb_cat_id")));
     c.fields.insert(QLatin1StringView("platform_category_path"),
                     RecordJson::objectArray(pathValue).value_or(QJsonArray()));
     c.fields.insert(QLatin1StringView("category_source"), QStringLiteral("recommendation"));
@@ -331,13 +331,13 @@ CategoryCandidate CategoryCandidate::fromJson(const QJsonObject &o)
 GenerationLogItem GenerationLogItem::fromJson(const QJsonObject &o)
 {
     GenerationLogItem g;
-    g.id = number(o, u"id");
-    g.type = text(o, u"generation_type");
-    g.status = text(o, u"status");
-    g.channel = text(o, u"channel_name");
-    g.model = text(o, u"model_name");
-    g.error = text(o, u"error_message");
-    g.summary = text(o, u"result_summary");
-    g.createdAt = text(o, u"created_at");
+    g.id = number(o, Key("id"));
+    g.type = text(o, Key("generation_type"));
+    g.status = text(o, Key("status"));
+    g.channel = text(o, Key("channel_name"));
+    g.model = text(o, Key("model_name"));
+    g.error = text(o, Key("error_message"));
+    g.summary = text(o, Key("result_summary"));
+    g.createdAt = text(o, Key("created_at"));
     return g;
 }

@@ -2,9 +2,84 @@
 
 #include "Core/Lenient.h"
 
+#include <QDateTime>
+#include <QHash>
+
+#include <chrono>
 #include <cmath>
 
+namespace {
+
+int digitsAt(const QString &t, int from, int count)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// Whether a whole local hour is ordinary: its start and its end exist and
+// share one offset from UTC, so no transition falls inside it.
+struct HourCache
+{
+    QHash<qint64, bool> plain;
+    std::chrono::steady_clock::time_point filled = std::chrono::steady_clock::now();
+};
+
+thread_local HourCache hourCache;
+
+bool plainLocalHour(QDate date, int hour)
+{
+    using namespace std::chrono;
+    HourCache &cache = hourCache;
+    const auto now = steady_clock::now();
+    if (now - cache.filled > minutes(1) || cache.plain.size() > 20000) {
+        cache.plain.clear();
+        cache.filled = now;
+    }
+    const qint64 key = date.toJulianDay() * 24 + hour;
+    const auto it = cache.plain.constFind(key);
+    if (it != cache.plain.constEnd())
+        return it.value();
+    const QDateTime start(date, QTime(hour, 0, 0), Qt::LocalTime);
+    const QDateTime end(date, QTime(hour, 59, 59, 999), Qt::LocalTime);
+    const bool plain = start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc();
+    cache.plain.insert(key, plain);
+    return plain;
+}
+
+} // namespace
+
 namespace RecordJson {
+
+QString displayDateTime(const QString &text)
+{
+    // "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-ddTHH:mm:ss" read and shown in local
+    // time: in an ordinary hour the display form is the same digits.
+    if (text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-'
+        && (text.at(10) == u' ' || text.at(10) == u'T') && text.at(13) == u':'
+        && text.at(16) == u':') {
+        const int y = digitsAt(text, 0, 4), mo = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+        const int h = digitsAt(text, 11, 2), mi = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
+        const QDate date(y, mo, d);
+        if (y >= 1000 && date.isValid() && QTime::isValid(h, mi, s) && plainLocalHour(date, h)) {
+            QString out = text.left(16);
+            out[10] = u' ';
+            return out;
+        }
+    }
+    return PJ::dateTimeText(text);
+}
+
+void resetDisplayDateCache()
+{
+    hourCache.plain.clear();
+}
+
 
 std::optional<QJsonArray> objectArray(const QJsonValue &v)
 {
@@ -44,7 +119,7 @@ std::optional<qint64> wholeNumber(const QJsonValue &v)
     return Lenient::toInt64(d);
 }
 
-bool takeText(const QJsonObject &o, QStringView key, QString &out)
+bool takeText(const QJsonObject &o, Key key, QString &out)
 {
     const QJsonValue v = o.value(key);
     if (!v.isString())
@@ -53,7 +128,7 @@ bool takeText(const QJsonObject &o, QStringView key, QString &out)
     return true;
 }
 
-bool takeInt(const QJsonObject &o, QStringView key, qint64 &out)
+bool takeInt(const QJsonObject &o, Key key, qint64 &out)
 {
     const std::optional<qint64> n = wholeNumber(o.value(key));
     if (!n)
@@ -62,7 +137,7 @@ bool takeInt(const QJsonObject &o, QStringView key, qint64 &out)
     return true;
 }
 
-bool takeBool(const QJsonObject &o, QStringView key, bool &out)
+bool takeBool(const QJsonObject &o, Key key, bool &out)
 {
     const QJsonValue v = o.value(key);
     if (!v.isBool())
@@ -71,7 +146,7 @@ bool takeBool(const QJsonObject &o, QStringView key, bool &out)
     return true;
 }
 
-bool takeNumber(const QJsonObject &o, QStringView key, double &out)
+bool takeNumber(const QJsonObject &o, Key key, double &out)
 {
     const QJsonValue v = o.value(key);
     if (!v.isDouble())
@@ -80,7 +155,7 @@ bool takeNumber(const QJsonObject &o, QStringView key, double &out)
     return true;
 }
 
-bool takeTextList(const QJsonObject &o, QStringView key, QStringList &out)
+bool takeTextList(const QJsonObject &o, Key key, QStringList &out)
 {
     const QJsonValue v = o.value(key);
     if (!v.isArray())
@@ -98,7 +173,7 @@ bool takeTextList(const QJsonObject &o, QStringView key, QStringList &out)
     return true;
 }
 
-bool takeIntList(const QJsonObject &o, QStringView key, QList<qint64> &out)
+bool takeIntList(const QJsonObject &o, Key key, QList<qint64> &out)
 {
     const QJsonValue v = o.value(key);
     if (!v.isArray())

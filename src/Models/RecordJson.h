@@ -12,6 +12,10 @@
 // Shared pieces of the record builders: list readings that several records
 // use, the strict readers of our own cache forms, and the generic element
 // decoding behind `Page` and the chat cursor pages.
+// JSON keys are ASCII: a Latin-1 view compares faster with the parsed keys
+// than a UTF-16 one and builds no QString.
+using Key = QLatin1StringView;
+
 namespace RecordJson {
 
 // The array itself when `v` is an array whose every element is an object;
@@ -22,17 +26,57 @@ std::optional<QJsonArray> objectArray(const QJsonValue &v);
 // as its text, anything else empty); not an array: the empty list.
 QStringList textList(const QJsonValue &v);
 
+// The display form of a server time, exactly as PJ::dateTimeText gives it.
+// The plain local forms ("yyyy-MM-dd HH:mm:ss", also with a "T") skip the
+// date machinery when their hour has no time-zone transition (that answer is
+// cached per hour for a minute); everything else goes to PJ::dateTimeText.
+QString displayDateTime(const QString &text);
+// Forgets the cached hours (after the process's time zone changed).
+void resetDisplayDateCache();
+
 // A JSON number with a whole value that fits a signed 64-bit integer.
 std::optional<qint64> wholeNumber(const QJsonValue &v);
 
 // Strict readers for cache forms: a key must be present with exactly the
 // JSON type asked for, otherwise the reader returns false and leaves `out`.
-bool takeText(const QJsonObject &o, QStringView key, QString &out);
-bool takeInt(const QJsonObject &o, QStringView key, qint64 &out);
-bool takeBool(const QJsonObject &o, QStringView key, bool &out);
-bool takeNumber(const QJsonObject &o, QStringView key, double &out);
-bool takeTextList(const QJsonObject &o, QStringView key, QStringList &out);
-bool takeIntList(const QJsonObject &o, QStringView key, QList<qint64> &out);
+bool takeText(const QJsonObject &o, Key key, QString &out);
+bool takeInt(const QJsonObject &o, Key key, qint64 &out);
+bool takeBool(const QJsonObject &o, Key key, bool &out);
+bool takeNumber(const QJsonObject &o, Key key, double &out);
+bool takeTextList(const QJsonObject &o, Key key, QStringList &out);
+bool takeIntList(const QJsonObject &o, Key key, QList<qint64> &out);
+
+// Calls `visit(index, value)` for every key of `o` that is among `keys`,
+// where `index` is the key's position in `keys`. One pass over the object
+// costs less than one binary search per field when a record reads many keys;
+// keys the object lacks are simply never visited.
+inline bool sameKey(const QString &text, Key key)
+{
+    const qsizetype n = key.size();
+    if (text.size() != n)
+        return false;
+    const QChar *a = text.constData();
+    const char *b = key.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i].unicode() != uchar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+template<qsizetype N, class Visit>
+void visitKeys(const QJsonObject &o, const Key (&keys)[N], Visit &&visit)
+{
+    for (auto it = o.constBegin(), end = o.constEnd(); it != end; ++it) {
+        const QString k = it.key();
+        for (qsizetype i = 0; i < N; ++i) {
+            if (sameKey(k, keys[i])) {
+                visit(i, QJsonValue(it.value()));
+                break;
+            }
+        }
+    }
+}
 
 // One element of a list decoded as record T. A record may offer
 // `static std::optional<T> fromJsonValue(const QJsonValue &, QString *error)`

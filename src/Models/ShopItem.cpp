@@ -8,9 +8,9 @@
 
 namespace {
 
-QString firstText(const QJsonObject &o, std::initializer_list<QStringView> keys)
+QString firstText(const QJsonObject &o, std::initializer_list<Key> keys)
 {
-    for (QStringView key : keys) {
+    for (Key key : keys) {
         QString s = PJ::str(o.value(key));
         if (!s.isEmpty())
             return s;
@@ -18,7 +18,7 @@ QString firstText(const QJsonObject &o, std::initializer_list<QStringView> keys)
     return {};
 }
 
-bool flag(const QJsonObject &o, QStringView key)
+bool flag(const QJsonObject &o, Key key)
 {
     return PJ::boolean(o.value(key), false);
 }
@@ -26,15 +26,15 @@ bool flag(const QJsonObject &o, QStringView key)
 ShopItem::Sku skuFromJson(const QJsonObject &o)
 {
     ShopItem::Sku s;
-    s.id = PJ::str(o.value(u"sku_id"));
-    s.price = PJ::str(o.value(u"price"));
-    s.quantity = PJ::str(o.value(u"quantity"));
-    if (std::optional<QJsonArray> specs = RecordJson::objectArray(o.value(u"specs"))) {
+    s.id = PJ::str(o.value(Key("sku_id")));
+    s.price = PJ::str(o.value(Key("price")));
+    s.quantity = PJ::str(o.value(Key("quantity")));
+    if (std::optional<QJsonArray> specs = RecordJson::objectArray(o.value(Key("specs")))) {
         QStringList parts;
         parts.reserve(specs->size());
         for (qsizetype i = 0, n = specs->size(); i < n; ++i) {
             const QJsonObject spec = specs->at(i).toObject();
-            parts.append(PJ::str(spec.value(u"name")) + u':' + PJ::str(spec.value(u"value")));
+            parts.append(PJ::str(spec.value(Key("name"))) + u':' + PJ::str(spec.value(Key("value"))));
         }
         s.specText = parts.join(QLatin1StringView(" / "));
     }
@@ -46,29 +46,29 @@ ShopItem::Sku skuFromJson(const QJsonObject &o)
 ShopItem ShopItem::fromJson(const QJsonObject &o)
 {
     ShopItem it;
-    it.cookieId = PJ::str(o.value(u"cookie_id"));
-    it.itemId = PJ::str(o.value(u"item_id"));
-    it.title = firstText(o, {u"item_title", u"title"});
-    it.detail = firstText(o, {u"item_description", u"desc", u"item_detail"});
-    it.image = PJ::str(o.value(u"item_image"));
-    it.price = firstText(o, {u"item_price", u"price"});
-    it.quantity = PJ::str(o.value(u"item_quantity"));
-    it.statusDesc = PJ::str(o.value(u"item_status_desc"));
-    it.category = PJ::str(o.value(u"item_category"));
-    it.isSellerItem = flag(o, u"is_seller_item");
-    it.isPolished = flag(o, u"is_polished");
-    it.isMultiSpec = flag(o, u"is_multi_spec");
-    it.multiQuantityDelivery = flag(o, u"multi_quantity_delivery");
-    it.hasCard = flag(o, u"has_card");
-    it.hasDefaultReply = flag(o, u"has_default_reply");
-    it.defaultReplyEnabled = flag(o, u"default_reply_enabled");
-    it.hasAIPrompt = flag(o, u"has_ai_prompt");
-    if (std::optional<QJsonArray> list = RecordJson::objectArray(o.value(u"item_sku_list"))) {
+    it.cookieId = PJ::str(o.value(Key("cookie_id")));
+    it.itemId = PJ::str(o.value(Key("item_id")));
+    it.title = firstText(o, {Key("item_title"), Key("title")});
+    it.detail = firstText(o, {Key("item_description"), Key("desc"), Key("item_detail")});
+    it.image = PJ::str(o.value(Key("item_image")));
+    it.price = firstText(o, {Key("item_price"), Key("price")});
+    it.quantity = PJ::str(o.value(Key("item_quantity")));
+    it.statusDesc = PJ::str(o.value(Key("item_status_desc")));
+    it.category = PJ::str(o.value(Key("item_category")));
+    it.isSellerItem = flag(o, Key("is_seller_item"));
+    it.isPolished = flag(o, Key("is_polished"));
+    it.isMultiSpec = flag(o, Key("is_multi_spec"));
+    it.multiQuantityDelivery = flag(o, Key("multi_quantity_delivery"));
+    it.hasCard = flag(o, Key("has_card"));
+    it.hasDefaultReply = flag(o, Key("has_default_reply"));
+    it.defaultReplyEnabled = flag(o, Key("default_reply_enabled"));
+    it.hasAIPrompt = flag(o, Key("has_ai_prompt"));
+    if (std::optional<QJsonArray> list = RecordJson::objectArray(o.value(Key("item_sku_list")))) {
         it.skus.reserve(list->size());
         for (qsizetype i = 0, n = list->size(); i < n; ++i)
             it.skus.append(skuFromJson(list->at(i).toObject()));
     }
-    it.updatedAt = PJ::str(o.value(u"updated_at"));
+    it.updatedAt = PJ::str(o.value(Key("updated_at")));
     return it;
 }
 
@@ -110,21 +110,21 @@ std::optional<ShopItem> ShopItem::fromCacheJson(const QJsonObject &o)
 {
     using namespace RecordJson;
     ShopItem it;
-    const bool ok = takeText(o, u"cookieId", it.cookieId) && takeText(o, u"itemId", it.itemId)
-        && takeText(o, u"title", it.title) && takeText(o, u"detail", it.detail)
-        && takeText(o, u"image", it.image) && takeText(o, u"price", it.price)
-        && takeText(o, u"quantity", it.quantity) && takeText(o, u"statusDesc", it.statusDesc)
-        && takeText(o, u"category", it.category) && takeBool(o, u"isSellerItem", it.isSellerItem)
-        && takeBool(o, u"isPolished", it.isPolished) && takeBool(o, u"isMultiSpec", it.isMultiSpec)
-        && takeBool(o, u"multiQuantityDelivery", it.multiQuantityDelivery)
-        && takeBool(o, u"hasCard", it.hasCard)
-        && takeBool(o, u"hasDefaultReply", it.hasDefaultReply)
-        && takeBool(o, u"defaultReplyEnabled", it.defaultReplyEnabled)
-        && takeBool(o, u"hasAIPrompt", it.hasAIPrompt)
-        && takeText(o, u"updatedAt", it.updatedAt);
+    const bool ok = takeText(o, Key("cookieId"), it.cookieId) && takeText(o, Key("itemId"), it.itemId)
+        && takeText(o, Key("title"), it.title) && takeText(o, Key("detail"), it.detail)
+        && takeText(o, Key("image"), it.image) && takeText(o, Key("price"), it.price)
+        && takeText(o, Key("quantity"), it.quantity) && takeText(o, Key("statusDesc"), it.statusDesc)
+        && takeText(o, Key("category"), it.category) && takeBool(o, Key("isSellerItem"), it.isSellerItem)
+        && takeBool(o, Key("isPolished"), it.isPolished) && takeBool(o, Key("isMultiSpec"), it.isMultiSpec)
+        && takeBool(o, Key("multiQuantityDelivery"), it.multiQuantityDelivery)
+        && takeBool(o, Key("hasCard"), it.hasCard)
+        && takeBool(o, Key("hasDefaultReply"), it.hasDefaultReply)
+        && takeBool(o, Key("defaultReplyEnabled"), it.defaultReplyEnabled)
+        && takeBool(o, Key("hasAIPrompt"), it.hasAIPrompt)
+        && takeText(o, Key("updatedAt"), it.updatedAt);
     if (!ok)
         return std::nullopt;
-    const QJsonValue skuValue = o.value(u"skus");
+    const QJsonValue skuValue = o.value(Key("skus"));
     if (!skuValue.isArray())
         return std::nullopt;
     const QJsonArray arr = skuValue.toArray();
@@ -134,8 +134,8 @@ std::optional<ShopItem> ShopItem::fromCacheJson(const QJsonObject &o)
             return std::nullopt;
         const QJsonObject so = e.toObject();
         Sku s;
-        if (!(takeText(so, u"id", s.id) && takeText(so, u"price", s.price)
-              && takeText(so, u"quantity", s.quantity) && takeText(so, u"specText", s.specText)))
+        if (!(takeText(so, Key("id"), s.id) && takeText(so, Key("price"), s.price)
+              && takeText(so, Key("quantity"), s.quantity) && takeText(so, Key("specText"), s.specText)))
             return std::nullopt;
         it.skus.append(std::move(s));
     }

@@ -255,3 +255,16 @@ QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qrea
     result.setDevicePixelRatio(dpr);
     return result;
 }
+
+QIcon Icons::tinted(const QString &symbol, const QColor &color)
+{
+    QIcon result;
+    for (int size : {12, 16, 22, 32, 48}) {
+        for (qreal dpr : {1.0, 2.0}) {
+            const QPixmap pm = pixmap(symbol, size, color, dpr);
+            if (!pm.isNull())
+                result.addPixmap(pm);
+        }
+    }
+    return result;
+}

@@ -24,6 +24,12 @@ QIcon icon(const QString &symbol);
 // device pixel ratio.
 QPixmap pixmap(const QString &symbol, int size, const QColor &color = {}, qreal devicePixelRatio = 1.0);
 
+// The symbol as an icon tinted with `color` (for buttons and actions: theme
+// icons are drawn for a light background, so a dark appearance needs them
+// recoloured). Re-create it on a palette change when the colour depends on
+// the appearance.
+QIcon tinted(const QString &symbol, const QColor &color);
+
 // Where a symbol comes from: the freedesktop name, or the resource path of
 // our own SVG; empty for an unknown symbol.
 QString source(const QString &symbol);

@@ -4,6 +4,11 @@
 #include "Models/NamedColor.h"
 #include "Models/Order.h"
 #include "Models/OrderSummary.h"
+#include "Models/RecordJson.h"
+
+#include "Core/Lenient.h"
+
+#include <ctime>
 
 #include <QTest>
 
@@ -70,6 +75,42 @@ private Q_SLOTS:
         QTest::newRow("order id number") << QByteArray(R"({"order_id":3141592653589793})") << "orderId" << QVariant("3141592653589793");
     }
     void orderFields() { RECORD_CHECK_FIELD(Order, orderReaders()); }
+
+    // The quick display form of order times must match the general one in
+    // every zone, also around daylight-saving transitions.
+    void displayDateTimeMatchesGeneralForm_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char *zone : {"Asia/Shanghai", "America/New_York", "Australia/Lord_Howe", "UTC"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void displayDateTimeMatchesGeneralForm()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray saved = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        ::tzset();
+        RecordJson::resetDisplayDateCache();
+        const QStringList texts{
+            "2024-05-01 10:20:30", "2024-05-01T10:20:30", "2024-03-10 02:30:00", "2024-03-10 01:59:59",
+            "2024-03-10 03:00:00", "2024-11-03 01:30:00", "2024-10-06 02:15:00", "2024-04-07 01:45:00",
+            "2024-02-30 10:00:00", "0999-01-01 00:00:00", "2024-05-01 24:00:00", "2024-05-01 10:20",
+            "2024-05-01T10:20:30Z", "2024-05-01T10:20:30.5", "2024-05-01 10:20:30 ", "２０２４-05-01 10:20:30",
+            "soon", "",
+        };
+        for (const QString &t : texts)
+            QCOMPARE(RecordJson::displayDateTime(t), PJ::dateTimeText(t));
+        // The same text again comes from the hour cache.
+        for (const QString &t : texts)
+            QCOMPARE(RecordJson::displayDateTime(t), PJ::dateTimeText(t));
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+        RecordJson::resetDisplayDateCache();
+    }
 
     void orderEquality()
     {

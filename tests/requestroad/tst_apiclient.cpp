@@ -81,6 +81,30 @@ public:
     }
 };
 
+struct Phrase
+{
+    qint64 id = 0;
+    QString title;
+    static Phrase fromJson(const QJsonObject &o)
+    {
+        return {o.value("id"_L1).toInteger(), o.value("title"_L1).toString()};
+    }
+};
+
+// Endpoints written the way the client's header shows them.
+QCoro::Task<QList<Phrase>> quickPhrases(CancelToken cancel)
+{
+    const QByteArray bytes = co_await APIClient::shared().send(
+        HTTPMethod::GET, u"/api/v1/quick-phrases"_s, {}, {}, {}, {}, cancel);
+    co_return APIClient::decode<DataList<Phrase>>(bytes).data;
+}
+
+QCoro::Task<void> deletePhrase(QString id)
+{
+    co_await API::ok(HTTPMethod::DELETE, u"/api/v1/quick-phrases/"_s + RequestPath::segment(id),
+                     std::nullopt, u"删除失败"_s);
+}
+
 } // namespace
 
 class APIClientTest : public QObject
@@ -527,11 +551,13 @@ private Q_SLOTS:
         server->route(u"GET"_s, u"/api/v1/things"_s, acceptOnly("new"));
         server->route(u"POST"_s, u"/api/v1/auth/refresh"_s, [](const FakeServer::Request &) {
             auto response = refreshed(u"new"_s, u"r2"_s);
-            response.delayMs = 300;
+            response.delayMs = 1000;
             return response;
         });
+        QSignalSpy received(server, &FakeServer::requestReceived);
         auto out = start(APIClient::shared().send(HTTPMethod::GET, u"/api/v1/things"_s));
-        QTRY_COMPARE(refreshes().size(), 1);
+        while (refreshes().isEmpty())
+            QVERIFY(received.wait());
         if (newLogin)
             login(u"fresh"_s, u"rf"_s);
         else
@@ -563,11 +589,13 @@ private Q_SLOTS:
         server->route(u"GET"_s, u"/api/v1/things"_s, [](const FakeServer::Request &r) {
             auto response = unauthorized();
             if (header(r, "Authorization") == "Bearer new")
-                response.delayMs = 300;
+                response.delayMs = 1000;
             return response;
         });
+        QSignalSpy received(server, &FakeServer::requestReceived);
         auto out = start(APIClient::shared().send(HTTPMethod::GET, u"/api/v1/things"_s));
-        QTRY_COMPARE(server->requestsTo(u"/api/v1/things"_s).size(), 2);
+        while (server->requestsTo(u"/api/v1/things"_s).size() < 2)
+            QVERIFY(received.wait());
         login(u"fresh"_s, u"rf"_s);
         QVERIFY(finish(out));
         QVERIFY(out->error);
@@ -590,6 +618,25 @@ private Q_SLOTS:
         auth().logout(); // no token: nothing sent
         QTest::qWait(50);
         QCOMPARE(logouts().size(), 1);
+    }
+
+    void endpointExamples()
+    {
+        server->route(u"GET"_s, u"/api/v1/quick-phrases"_s,
+                      FakeServer::Response::json(QByteArray(R"({"data":[{"id":1,"title":"你好"},{"id":2}]})"), 200));
+        server->routePrefix(u"DELETE"_s, u"/api/v1/quick-phrases/"_s,
+                            FakeServer::Response::json(QByteArray(R"({"success":false})"), 200));
+        const auto list = await(quickPhrases({}));
+        QVERIFY(list.value);
+        QCOMPARE(list.value->size(), 2);
+        QCOMPARE(list.value->first().title, u"你好"_s);
+        const auto removed = await(deletePhrase(u"7/8"_s));
+        QVERIFY(removed.error);
+        QCOMPARE(removed.error->message, u"删除失败"_s);
+        QCOMPARE(server->requests().last().rawPath, u"/api/v1/quick-phrases/7%2F8"_s);
+        const auto refused = await(deletePhrase(u".."_s));
+        QVERIFY(refused.error);
+        QCOMPARE(server->requests().size(), 2);
     }
 
     // ---- uploads ---------------------------------------------------------------

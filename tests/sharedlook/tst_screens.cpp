@@ -202,6 +202,18 @@ private Q_SLOTS:
         theme.setAppearance(appearanceBefore);
     }
 
+    void tintedIconHasTheColour()
+    {
+        const QIcon icon = Icons::tinted(QStringLiteral("trash"), QColor(0xFF, 0xFF, 0xFF));
+        QVERIFY(!icon.isNull());
+        const QImage image = icon.pixmap(22).toImage();
+        bool whiteInk = false;
+        for (int y = 0; y < image.height() && !whiteInk; ++y)
+            for (int x = 0; x < image.width() && !whiteInk; ++x)
+                whiteInk = qAlpha(image.pixel(x, y)) == 255 && QColor(image.pixel(x, y)) == QColor(Qt::white);
+        QVERIFY(whiteInk);
+    }
+
     void applicationPaletteFollowsTheAppearance()
     {
         Appearance::apply(Appearance::Mode::Dark, QStringLiteral("007AFF"), QStringLiteral("0A84FF"));

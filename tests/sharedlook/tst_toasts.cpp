@@ -151,6 +151,23 @@ private Q_SLOTS:
         sheet->close();
     }
 
+    void oneShowReachesEveryWindow()
+    {
+        ToastCenter center;
+        QWidget main;
+        main.resize(500, 400);
+        QWidget detached;
+        detached.resize(400, 300);
+        auto *mainHost = ToastHost::attach(&main, &center);
+        auto *detachedHost = ToastHost::attach(&detached, &center);
+        ScreenTest::settle(&main);
+        ScreenTest::settle(&detached);
+        center.show(QStringLiteral("已发送"));
+        QVERIFY(mainHost->isToastVisible());
+        QVERIFY(detachedHost->isToastVisible());
+        QCOMPARE(detachedHost->text(), QStringLiteral("已发送"));
+    }
+
     void screenshot()
     {
         ToastCenter center;

@@ -1,0 +1,150 @@
+// Decoding cost of the record builders against JSON parsing alone.
+//
+// Builds a 1,000-order page and a 1,000-message page as the server sends
+// them, then times QJsonDocument::fromJson of the bytes alone and the same
+// parse followed by the record builders (Page<Order>, ChatCursorPage of
+// ChatMessage). Prints both medians and their ratio; the goal is at most 2.0.
+// Run it from a Release build: sanitizers change the picture.
+
+#include "Models/Account.h"
+#include "Models/Chat.h"
+#include "Models/Order.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QByteArray orderPage(int count)
+{
+    QJsonArray data;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject o;
+        o.insert(QLatin1StringView("order_id"), QStringLiteral("3%1").arg(880000000000000LL + i));
+        o.insert(QLatin1StringView("cookie_id"), QStringLiteral("seller_%1").arg(i % 7));
+        o.insert(QLatin1StringView("item_id"), 700000000000LL + i); // a number for a text field
+        o.insert(QLatin1StringView("item_title"), QStringLiteral("二手 iPhone 13 128G 国行 在保 %1").arg(i));
+        o.insert(QLatin1StringView("item_image"), QStringLiteral("https://img.example.com/i/%1.jpg").arg(i));
+        o.insert(QLatin1StringView("buyer_id"), QStringLiteral("22%1").arg(i));
+        o.insert(QLatin1StringView("buyer_fish_nick"), QStringLiteral("买家%1").arg(i));
+        o.insert(QLatin1StringView("buyer_avatar"), QStringLiteral("https://img.example.com/a/%1.png").arg(i));
+        o.insert(QLatin1StringView("chat_id"), QStringLiteral("5566%1").arg(i));
+        o.insert(QLatin1StringView("sku_info"), i % 2 ? QStringLiteral("颜色:黑色") : QString());
+        o.insert(QLatin1StringView("quantity"), i % 3 ? QJsonValue(1) : QJsonValue(QStringLiteral("2")));
+        o.insert(QLatin1StringView("amount"), i % 2 ? QJsonValue(1299.5) : QJsonValue(QStringLiteral("1299.00")));
+        o.insert(QLatin1StringView("status"), QStringLiteral("pending_ship"));
+        o.insert(QLatin1StringView("is_bargain"), i % 2 == 0);
+        o.insert(QLatin1StringView("is_rated"), 0);
+        o.insert(QLatin1StringView("receiver_name"), QStringLiteral("张三"));
+        o.insert(QLatin1StringView("receiver_phone"), QStringLiteral("138****0000"));
+        o.insert(QLatin1StringView("receiver_address"), QStringLiteral("浙江省杭州市西湖区某某路 %1 号").arg(i));
+        o.insert(QLatin1StringView("delivery_method"), QStringLiteral("auto"));
+        o.insert(QLatin1StringView("delivery_content"), QStringLiteral("卡密：ABCD-%1").arg(i));
+        o.insert(QLatin1StringView("delivery_fail_reason"), QJsonValue::Null);
+        o.insert(QLatin1StringView("placed_at"), QStringLiteral("2024-05-01 10:%1:30").arg(i % 60, 2, 10, QLatin1Char('0')));
+        o.insert(QLatin1StringView("created_at"), QStringLiteral("2024-05-01T10:20:30"));
+        data.append(o);
+    }
+    QJsonObject page;
+    page.insert(QLatin1StringView("data"), data);
+    page.insert(QLatin1StringView("total"), count);
+    page.insert(QLatin1StringView("total_pages"), 1);
+    return QJsonDocument(page).toJson(QJsonDocument::Compact);
+}
+
+QByteArray messagePage(int count)
+{
+    QJsonArray messages;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject m;
+        m.insert(QLatin1StringView("messageId"), QStringLiteral("m-%1").arg(i));
+        m.insert(QLatin1StringView("senderId"), QStringLiteral("22%1").arg(i % 2));
+        m.insert(QLatin1StringView("senderName"), QStringLiteral("买家"));
+        m.insert(QLatin1StringView("isSelf"), i % 2 == 0);
+        m.insert(QLatin1StringView("type"), i % 10 == 0 ? QStringLiteral("image") : QStringLiteral("text"));
+        m.insert(QLatin1StringView("text"), QStringLiteral("你好，请问这个还在吗？什么时候可以发货 %1").arg(i));
+        if (i % 10 == 0)
+            m.insert(QLatin1StringView("images"), QJsonArray{QStringLiteral("https://img.example.com/c/%1.jpg").arg(i)});
+        m.insert(QLatin1StringView("time"), 1715000000000LL + i * 1000LL);
+        if (i % 25 == 0) {
+            QJsonObject card;
+            card.insert(QLatin1StringView("desc"), QStringLiteral("iPhone 13"));
+            card.insert(QLatin1StringView("kind"), QStringLiteral("item"));
+            card.insert(QLatin1StringView("image"), QStringLiteral("https://img.example.com/i/1.jpg"));
+            card.insert(QLatin1StringView("compact"), true);
+            m.insert(QLatin1StringView("card"), card);
+        }
+        m.insert(QLatin1StringView("clientPlatform"), QStringLiteral("android"));
+        m.insert(QLatin1StringView("readStatus"), i % 3);
+        messages.append(m);
+    }
+    QJsonObject data;
+    data.insert(QLatin1StringView("messages"), messages);
+    data.insert(QLatin1StringView("hasMore"), true);
+    data.insert(QLatin1StringView("nextCursor"), 1715000000000LL);
+    QJsonObject reply;
+    reply.insert(QLatin1StringView("success"), true);
+    reply.insert(QLatin1StringView("data"), data);
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+double micros(const std::function<void()> &work)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+volatile qsizetype sink = 0;
+
+// The two measurements alternate round by round, so load from other
+// processes hits both alike; the fastest round of each is reported (the
+// least disturbed one), with the median beside it.
+double report(const char *name, const QByteArray &bytes,
+              const std::function<qsizetype(const QJsonObject &)> &build)
+{
+    const int rounds = 61;
+    for (int i = 0; i < 3; ++i)
+        sink = sink + build(QJsonDocument::fromJson(bytes).object());
+    std::vector<double> parseOnly, parseAndBuild;
+    for (int r = 0; r < rounds; ++r) {
+        parseOnly.push_back(micros([&] { sink = sink + QJsonDocument::fromJson(bytes).object().size(); }));
+        parseAndBuild.push_back(micros([&] { sink = sink + build(QJsonDocument::fromJson(bytes).object()); }));
+    }
+    std::sort(parseOnly.begin(), parseOnly.end());
+    std::sort(parseAndBuild.begin(), parseAndBuild.end());
+    const double ratio = parseAndBuild.front() / parseOnly.front();
+    std::printf("%-20s %5.0f KiB  parse %7.1f us (median %7.1f)  parse+build %7.1f us (median %7.1f)  ratio %.2f\n",
+                name, bytes.size() / 1024.0, parseOnly.front(), parseOnly[rounds / 2],
+                parseAndBuild.front(), parseAndBuild[rounds / 2], ratio);
+    return ratio;
+}
+
+} // namespace
+
+int main()
+{
+    const QByteArray orders = orderPage(1000);
+    const QByteArray messages = messagePage(1000);
+
+    const double r1 = report("1,000 orders", orders, [](const QJsonObject &o) {
+        const Page<Order> page = Page<Order>::fromJson(o);
+        return page.data.size();
+    });
+    const double r2 = report("1,000 chat messages", messages, [](const QJsonObject &o) {
+        const auto page = ChatCursorPage<ChatMessage>::fromJson(o);
+        return page.items.size();
+    });
+    const double worst = std::max(r1, r2);
+    std::printf("worst ratio %.2f (goal <= 2.00): %s\n", worst, worst <= 2.0 ? "met" : "NOT met");
+    return 0;
+}
