@@ -110,7 +110,18 @@ private Q_SLOTS:
         });
     }
 
-    void cleanupTestCase() { server.reset(); }
+    void cleanupTestCase()
+    {
+        // One more round trip: the last server logout's answer, already on
+        // its way, is read before the server goes.
+        server->route(u"GET"_s, u"/drain"_s, FakeServer::Response::json(QJsonObject{}));
+        auth().setServerURL(server->baseUrl());
+        try {
+            awaitTask(APIClient::shared().send(HTTPMethod::GET, u"/drain"_s));
+        } catch (const APIError &) {
+        }
+        server.reset();
+    }
 
     void init()
     {
