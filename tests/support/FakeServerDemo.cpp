@@ -279,6 +279,7 @@ SessionPtr installAll(FakeServer &server)
     auto session = std::make_shared<Session>();
     installAuth(server, session);
     installChat(server, session);
+    installChatContent(server, session);
     return session;
 }
 

@@ -62,5 +62,8 @@ SessionPtr installAll(FakeServer &server);
 // Sections.
 void installAuth(FakeServer &server, const SessionPtr &session);
 void installChat(FakeServer &server, const SessionPtr &session);
+// Conversations, messages, quick replies, buyer states, orders, items, agents
+// and AI channels (FakeServerDemoChat.cpp, FakeServerDemoShop.cpp).
+void installChatContent(FakeServer &server, const SessionPtr &session);
 
 } // namespace FakeServerDemo

@@ -1,0 +1,367 @@
+#include "FakeServerDemoState.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+using Request = FakeServer::Request;
+using Response = FakeServer::Response;
+using namespace DemoSupport;
+
+namespace {
+
+void buildOrders(DemoState &s)
+{
+    static const char *const statuses[] = {"pending_ship", "shipped", "completed", "pending_payment", "refunding",
+                                           "cancelled"};
+    int n = 0;
+    for (const DemoState::Account &a : s.accounts) {
+        const QString accountId = a.json.value(QLatin1String("account_id")).toString();
+        for (const DemoState::Conversation &c : a.conversations) {
+            for (int k = 0; k < 2; ++k) {
+                const QString status = QString::fromLatin1(statuses[(n + k) % 6]);
+                const bool delivered = status == QLatin1String("shipped") || status == QLatin1String("completed");
+                const QString itemId = c.json.value(QLatin1String("itemId")).toString();
+                s.orders.append(QJsonObject{
+                    {"order_id", QStringLiteral("40%1%2").arg(1000 + n).arg(k)},
+                    {"cookie_id", accountId},
+                    {"item_id", itemId},
+                    {"item_title", c.json.value(QLatin1String("itemTitle"))},
+                    {"item_image", c.json.value(QLatin1String("itemImage"))},
+                    {"buyer_id", c.json.value(QLatin1String("otherUserId"))},
+                    {"buyer_fish_nick", c.json.value(QLatin1String("otherUserName"))},
+                    {"buyer_avatar", c.json.value(QLatin1String("otherUserAvatar"))},
+                    {"chat_id", c.json.value(QLatin1String("cid"))},
+                    {"sku_info", k == 0 ? QStringLiteral("颜色:白色") : QString()},
+                    {"quantity", 1 + k},
+                    {"amount", QString::number(39.9 * (n + 1) + k, 'f', 2)},
+                    {"status", status},
+                    {"is_bargain", k == 1},
+                    {"is_rated", status == QLatin1String("completed")},
+                    {"receiver_name", QStringLiteral("张三")},
+                    {"receiver_phone", QStringLiteral("138****0000")},
+                    {"receiver_address", QStringLiteral("浙江省杭州市西湖区文三路 1 号")},
+                    {"delivery_method", delivered ? QStringLiteral("auto") : QString()},
+                    {"delivery_content", delivered ? QStringLiteral("兑换码：DEMO-%1").arg(n) : QString()},
+                    {"delivery_fail_reason", QString()},
+                    {"placed_at", minutesAgoText(60 * (n * 2 + k + 1))}});
+            }
+            ++n;
+        }
+    }
+}
+
+void buildItems(DemoState &s)
+{
+    for (const DemoState::Account &a : s.accounts) {
+        const QString accountId = a.json.value(QLatin1String("account_id")).toString();
+        int k = 0;
+        for (const DemoState::Conversation &c : a.conversations) {
+            const QString itemId = c.json.value(QLatin1String("itemId")).toString();
+            QJsonObject item{{"cookie_id", accountId},
+                             {"item_id", itemId},
+                             {"item_title", c.json.value(QLatin1String("itemTitle"))},
+                             {"item_description", QStringLiteral("成色很好，支持验货，诚心出。")},
+                             {"item_image", c.json.value(QLatin1String("itemImage"))},
+                             {"item_price", QString::number(59 + 20 * k)},
+                             {"item_quantity", QString::number(3 + k)},
+                             {"item_status_desc", QStringLiteral("在售")},
+                             {"item_category", QStringLiteral("数码")},
+                             {"is_seller_item", true},
+                             {"is_polished", k % 2 == 0},
+                             {"is_multi_spec", k == 0},
+                             {"multi_quantity_delivery", false},
+                             {"has_card", k == 0},
+                             {"has_default_reply", k == 1},
+                             {"default_reply_enabled", k == 1},
+                             {"has_ai_prompt", false},
+                             {"updated_at", minutesAgoText(30 * (k + 1))}};
+            if (k == 0) {
+                item.insert(QLatin1String("item_sku_list"),
+                            QJsonArray{QJsonObject{{"sku_id", itemId + QStringLiteral("-w")},
+                                                   {"price", QStringLiteral("59")},
+                                                   {"quantity", QStringLiteral("2")},
+                                                   {"specs", QJsonArray{QJsonObject{{"name", "颜色"}, {"value", "白色"}}}}},
+                                       QJsonObject{{"sku_id", itemId + QStringLiteral("-b")},
+                                                   {"price", QStringLiteral("65")},
+                                                   {"quantity", QStringLiteral("1")},
+                                                   {"specs", QJsonArray{QJsonObject{{"name", "颜色"}, {"value", "黑色"}}}}}});
+            }
+            s.items.append(item);
+            ++k;
+        }
+    }
+}
+
+void buildAI(DemoState &s)
+{
+    s.mcpServers = {QJsonObject{{"id", 1}, {"name", "订单查询"}, {"description", "查询买家订单状态"}, {"is_active", true}},
+                    QJsonObject{{"id", 2}, {"name", "物流跟踪"}, {"description", "查询快递进度"}, {"is_active", false}}};
+    s.agents = {QJsonObject{{"id", 1},
+                            {"name", "数码客服"},
+                            {"description", "回答数码产品的售前售后问题"},
+                            {"content", "你是一名耐心的二手数码卖家。"},
+                            {"pre_sale_content", "介绍成色与配件。"},
+                            {"after_sale_content", "收到问题先安抚再处理。"},
+                            {"risk_content", ""},
+                            {"active_time_start", "08:00"},
+                            {"active_time_end", "23:00"},
+                            {"is_active", true},
+                            {"priority", 100},
+                            {"item_count", 1},
+                            {"linked_items", QJsonArray{QJsonObject{{"cookie_id", "demo-shop-1"},
+                                                                    {"item_id", "item_2001"},
+                                                                    {"item_title", "AirPods Pro 二代 全新未拆"},
+                                                                    {"item_image", "/static/demo/item-item_2001.png"},
+                                                                    {"account_remark", "主号"}}}},
+                            {"mcp_servers", QJsonArray{QJsonObject{{"id", 1}, {"name", "订单查询"}}}}},
+                QJsonObject{{"id", 2}, {"name", "图书助手"}, {"description", "二手书问答"}, {"is_active", false},
+                            {"priority", 50}}};
+    s.channels = {QJsonObject{{"id", 1},
+                              {"name", "通义千问"},
+                              {"provider_type", "openai_compatible"},
+                              {"base_url", "https://dashscope.aliyuncs.com/compatible-mode/v1"},
+                              {"api_key", "sk-demo-not-a-real-key"},
+                              {"default_model_name", "qwen-plus"},
+                              {"is_default_chat", true},
+                              {"enabled", true},
+                              {"account_count", 2}}};
+}
+
+QJsonObject *findOrder(DemoState &s, const QString &orderNo)
+{
+    for (QJsonObject &o : s.orders) {
+        if (o.value(QLatin1String("order_id")).toString() == orderNo)
+            return &o;
+    }
+    return nullptr;
+}
+
+QJsonArray cardsFor(const QJsonObject &order)
+{
+    const QString status = order.value(QLatin1String("status")).toString();
+    if (status != QLatin1String("shipped") && status != QLatin1String("completed"))
+        return {};
+    const QString expires = QDateTime::currentDateTime().addDays(3).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QJsonArray{QJsonObject{{"code", QStringLiteral("DEMO-%1").arg(order.value(QLatin1String("order_id")).toString())},
+                                  {"status", "unredeemed"},
+                                  {"status_text", "未兑换"},
+                                  {"injected_at", ""},
+                                  {"redeemed_at", ""},
+                                  {"expires_at", expires}}};
+}
+
+void installOrderRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
+{
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/orders"), [s](const Request &r) {
+        const QString account = r.queryValue(QStringLiteral("cookie_id"));
+        const QString status = r.queryValue(QStringLiteral("status"));
+        const QString search = r.queryValue(QStringLiteral("search"));
+        const qint64 page = std::max<qint64>(1, r.queryValue(QStringLiteral("page")).toLongLong());
+        const qint64 size = std::clamp<qint64>(r.queryValue(QStringLiteral("page_size")).toLongLong(), 1, 100);
+        QList<QJsonObject> hits;
+        for (const QJsonObject &o : s->orders) {
+            if (!account.isEmpty() && o.value(QLatin1String("cookie_id")).toString() != account)
+                continue;
+            if (!status.isEmpty() && o.value(QLatin1String("status")).toString() != status)
+                continue;
+            if (!search.isEmpty() && !o.value(QLatin1String("order_id")).toString().contains(search)
+                && !o.value(QLatin1String("item_title")).toString().contains(search)
+                && !o.value(QLatin1String("buyer_fish_nick")).toString().contains(search))
+                continue;
+            hits.append(o);
+        }
+        QJsonArray data;
+        for (qint64 i = (page - 1) * size; i < std::min<qint64>(hits.size(), page * size); ++i)
+            data.append(hits.at(i));
+        return ok({{"data", data}, {"total", hits.size()}, {"total_pages", std::max<qint64>(1, (hits.size() + size - 1) / size)}});
+    });
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/orders/"), [s](const Request &r) {
+        QJsonObject *o = findOrder(*s, segments(r, QStringLiteral("/api/v1/orders/")).value(0));
+        if (!o)
+            return Response::json(QJsonObject{{"detail", "订单不存在"}}, 404);
+        return ok({{"data", *o}});
+    });
+    server.routePrefix(QStringLiteral("POST"), QStringLiteral("/api/v1/orders/"), [s](const Request &r) {
+        const QStringList seg = segments(r, QStringLiteral("/api/v1/orders/"));
+        if (seg.size() == 2 && seg.at(1) == QLatin1String("chat")) {
+            QJsonObject *o = findOrder(*s, seg.at(0));
+            if (!o)
+                return fail(QStringLiteral("订单不存在"));
+            return ok({{"data", QJsonObject{{"chat_id", o->value(QLatin1String("chat_id"))}}}});
+        }
+        const QJsonObject body = r.json().toObject();
+        QJsonObject *o = findOrder(*s, body.value(QLatin1String("order_no")).toString());
+        if (!o)
+            return fail(QStringLiteral("订单不存在"));
+        const QString action = seg.value(0);
+        if (action == QLatin1String("cancel")) {
+            o->insert(QLatin1String("status"), QStringLiteral("cancelled"));
+            return ok({{"message", "订单已取消"}});
+        }
+        if (action == QLatin1String("manual-delivery") || action == QLatin1String("no-logistics-delivery")) {
+            const bool plain = action == QLatin1String("no-logistics-delivery");
+            o->insert(QLatin1String("status"), QStringLiteral("shipped"));
+            o->insert(QLatin1String("delivery_method"), plain ? QStringLiteral("no_logistics") : QStringLiteral("manual"));
+            o->insert(QLatin1String("delivery_content"),
+                      plain ? QStringLiteral("无物流发货") : QStringLiteral("兑换码：DEMO-%1").arg(++s->nextId));
+            const bool resend = body.value(QLatin1String("resend_card")).toBool();
+            return ok({{"message", resend ? "已重新发货" : "发货成功"}});
+        }
+        return fail(QStringLiteral("不支持的操作"));
+    });
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/cookies/stats/order-trend"), [s](const Request &) {
+        QJsonArray trend;
+        const QDate today = QDate::currentDate();
+        for (int d = 6; d >= 0; --d) {
+            const int count = int((d * 7 + 3) % 9) + 1;
+            trend.append(QJsonObject{{"date", today.addDays(-d).toString(QStringLiteral("yyyy-MM-dd"))},
+                                     {"amount", count * 42.5},
+                                     {"count", count}});
+        }
+        return ok({{"data", QJsonObject{{"trend", trend}}}});
+    });
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/data-analysis/order-summary"), [s](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        const qint64 pk = body.value(QLatin1String("account_id")).toInteger();
+        const QString account = pk >= 1 && pk <= s->accounts.size()
+            ? s->accounts.at(pk - 1).json.value(QLatin1String("account_id")).toString()
+            : QString();
+        qint64 count = 0, refundCount = 0;
+        double amount = 0, refundAmount = 0;
+        QJsonObject statuses;
+        for (const QJsonObject &o : s->orders) {
+            if (o.value(QLatin1String("cookie_id")).toString() != account)
+                continue;
+            const QString status = o.value(QLatin1String("status")).toString();
+            const double value = o.value(QLatin1String("amount")).toString().toDouble();
+            ++count;
+            amount += value;
+            if (status == QLatin1String("refunding")) {
+                ++refundCount;
+                refundAmount += value;
+            }
+            QJsonObject metric = statuses.value(status).toObject();
+            metric.insert(QLatin1String("count"), metric.value(QLatin1String("count")).toInteger() + 1);
+            metric.insert(QLatin1String("amount"), metric.value(QLatin1String("amount")).toDouble() + value);
+            statuses.insert(status, metric);
+        }
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return ok({{"data", QJsonObject{{"start", today},
+                                         {"end", today},
+                                         {"total", QJsonObject{{"count", count}, {"amount", amount}}},
+                                         {"revenue", QJsonObject{{"count", count - refundCount}, {"amount", amount - refundAmount}}},
+                                         {"refund", QJsonObject{{"count", refundCount}, {"amount", refundAmount}}},
+                                         {"statuses", statuses}}}});
+    });
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/card-status/order/"), [s](const Request &r) {
+        const QString orderNo = segments(r, QStringLiteral("/api/v1/card-status/order/")).value(0);
+        QJsonArray orders;
+        if (QJsonObject *o = findOrder(*s, orderNo))
+            orders.append(QJsonObject{{"order_no", orderNo}, {"cards", cardsFor(*o)}});
+        return ok({{"data", QJsonObject{{"configured", true}, {"orders", orders}}}});
+    });
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/card-status/buyer/"), [s](const Request &r) {
+        const QStringList seg = segments(r, QStringLiteral("/api/v1/card-status/buyer/"));
+        QJsonArray orders;
+        for (const QJsonObject &o : s->orders) {
+            if (o.value(QLatin1String("cookie_id")).toString() == seg.value(0)
+                && o.value(QLatin1String("buyer_id")).toString() == seg.value(1))
+                orders.append(QJsonObject{{"order_no", o.value(QLatin1String("order_id"))}, {"cards", cardsFor(o)}});
+        }
+        return ok({{"data", QJsonObject{{"configured", true}, {"orders", orders}}}});
+    });
+}
+
+void installItemRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
+{
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/items/paginated"), [s](const Request &r) {
+        const QString account = r.queryValue(QStringLiteral("cookie_id"));
+        const QString keyword = r.queryValue(QStringLiteral("keyword"));
+        const qint64 page = std::max<qint64>(1, r.queryValue(QStringLiteral("page")).toLongLong());
+        const qint64 size = std::clamp<qint64>(r.queryValue(QStringLiteral("page_size")).toLongLong(), 1, 100);
+        QList<QJsonObject> hits;
+        for (const QJsonObject &item : s->items) {
+            if (!account.isEmpty() && item.value(QLatin1String("cookie_id")).toString() != account)
+                continue;
+            if (!keyword.isEmpty() && !item.value(QLatin1String("item_title")).toString().contains(keyword))
+                continue;
+            hits.append(item);
+        }
+        QJsonArray data;
+        for (qint64 i = (page - 1) * size; i < std::min<qint64>(hits.size(), page * size); ++i)
+            data.append(hits.at(i));
+        return ok({{"data", data}, {"total", hits.size()}, {"total_pages", std::max<qint64>(1, (hits.size() + size - 1) / size)}});
+    });
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/items/"), [](const Request &r) {
+        const QStringList seg = segments(r, QStringLiteral("/api/v1/items/"));
+        if (seg.value(2) == QLatin1String("default-reply"))
+            return ok({{"data", QJsonObject{{"enabled", false}, {"reply_content", ""}, {"reply_type", "text"}}}});
+        if (seg.value(2) == QLatin1String("ai-prompt"))
+            return ok({{"data", QJsonObject{{"ai_prompt", ""}}}});
+        return Response::json(QJsonObject{{"detail", "Not Found"}}, 404);
+    });
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/items/get-all-from-account"), [s](const Request &) {
+        return ok({{"total_count", s->items.size()}, {"saved_count", 0}, {"message", "同步完成"}});
+    });
+}
+
+void installAgentRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
+{
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/ai-knowledge-bases"), [s](const Request &r) {
+        const QString keyword = r.queryValue(QStringLiteral("keyword"));
+        QJsonArray items;
+        for (const QJsonObject &a : s->agents) {
+            if (keyword.isEmpty() || a.value(QLatin1String("name")).toString().contains(keyword))
+                items.append(a);
+        }
+        return ok({{"items", items}, {"total", items.size()}});
+    });
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/ai-knowledge-bases/"), [s](const Request &r) {
+        const qint64 id = segments(r, QStringLiteral("/api/v1/ai-knowledge-bases/")).value(0).toLongLong();
+        for (const QJsonObject &a : s->agents) {
+            if (a.value(QLatin1String("id")).toInteger() == id)
+                return Response::json(a);
+        }
+        return Response::json(QJsonObject{{"detail", "智能体不存在"}}, 404);
+    });
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/mcp-servers"), [s](const Request &) {
+        QJsonArray items;
+        for (const QJsonObject &m : s->mcpServers)
+            items.append(m);
+        return ok({{"items", items}, {"total", items.size()}});
+    });
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/ai-channels"), [s](const Request &) {
+        QJsonArray data;
+        for (const QJsonObject &c : s->channels)
+            data.append(c);
+        return ok({{"data", data}});
+    });
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/ai-reply-settings/"), [](const Request &) {
+        return ok({{"ai_enabled", true},
+                   {"bargain_enabled", true},
+                   {"ai_channel_id", 1},
+                   {"provider_type", "openai_compatible"},
+                   {"model_name", "qwen-plus"},
+                   {"max_discount_percent", 10},
+                   {"max_discount_amount", 100},
+                   {"max_bargain_rounds", 3},
+                   {"ai_time_range_start", "08:00"},
+                   {"ai_time_range_end", "23:00"}});
+    });
+}
+
+} // namespace
+
+void installShopDemoRoutes(Routes &server, const std::shared_ptr<DemoState> &state)
+{
+    buildOrders(*state);
+    buildItems(*state);
+    buildAI(*state);
+    installOrderRoutes(server, state);
+    installItemRoutes(server, state);
+    installAgentRoutes(server, state);
+}
