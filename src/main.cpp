@@ -3,7 +3,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Core/APIClient.h"
 #include "Core/AppInfo.h"
+#include "Core/AuthStore.h"
 #include "platform/Appearance.h"
 
 int main(int argc, char **argv)
@@ -11,6 +13,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppInfo::configureApplication();
     Appearance::configureApplication();
+
+    // The session comes first; the client follows at once so that a logout
+    // always reaches the server, even before the first request.
+    AuthStore::shared();
+    APIClient::shared();
 
     // The shell grows with the screens; until then the window says what it is.
     QWidget window;
