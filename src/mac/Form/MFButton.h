@@ -1,0 +1,37 @@
+#pragma once
+
+#include "mac/Form/MFButtonFace.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+
+// The kit's button: a plain (bezel-less) button drawn with MFButtonFace. It
+// runs its action when pressed; a disabled button runs nothing and shows the
+// disabled face. Keyboard shortcuts are attached by the caller.
+class MFButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit MFButton(const QString &title = {}, bool primary = false, bool danger = false,
+                      std::function<void()> action = {}, QWidget *parent = nullptr);
+
+    void setPrimary(bool primary);
+    void setDanger(bool danger);
+    bool isPrimary() const { return m_primary; }
+    bool isDanger() const { return m_danger; }
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    bool m_primary = false;
+    bool m_danger = false;
+    std::function<void()> m_action;
+};

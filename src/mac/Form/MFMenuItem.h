@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+// One entry of the popover menu: an action row, a section header or a
+// divider. Every item made gets a fresh id.
+struct MFMenuItem
+{
+    enum class Kind { Action, Header, Divider };
+
+    QUuid id = QUuid::createUuid();
+    Kind kind = Kind::Divider;
+    QString title;        // action title or header text
+    QString icon;         // symbol name of an action; empty for none
+    bool checked = false;
+    bool destructive = false;
+    std::function<void()> run;
+
+    static MFMenuItem action(const QString &title, std::function<void()> run, const QString &icon = {},
+                             bool checked = false, bool destructive = false)
+    {
+        MFMenuItem item;
+        item.kind = Kind::Action;
+        item.title = title;
+        item.icon = icon;
+        item.checked = checked;
+        item.destructive = destructive;
+        item.run = std::move(run);
+        return item;
+    }
+
+    static MFMenuItem header(const QString &text)
+    {
+        MFMenuItem item;
+        item.kind = Kind::Header;
+        item.title = text;
+        return item;
+    }
+
+    static MFMenuItem divider() { return MFMenuItem(); }
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class MFText;
+class QVBoxLayout;
+
+// A labelled form row: a 112-wide label column (red "*" when required,
+// trailing-aligned) beside the content, with an optional hint under it.
+class MFRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MFRow(const QString &label, bool required, const QString &hint, QWidget *content,
+          QWidget *parent = nullptr);
+    MFRow(const QString &label, QWidget *content, QWidget *parent = nullptr)
+        : MFRow(label, false, QString(), content, parent) {}
+
+    QString label() const { return m_label; }
+    bool isRequired() const { return m_required; }
+    QWidget *content() const { return m_content; }
+    // The hint under the content; null without a hint.
+    MFText *hint() const { return m_hint; }
+
+    static constexpr int kLabelWidth = 112;
+
+private:
+    QString m_label;
+    bool m_required;
+    QWidget *m_content;
+    MFText *m_hint = nullptr;
+};

@@ -1,0 +1,228 @@
+#include "FormGallery.h"
+
+#include "mac/Form/MFButton.h"
+#include "mac/Form/MFButtonFace.h"
+#include "mac/Form/MFCards.h"
+#include "mac/Form/MFCheckList.h"
+#include "mac/Form/MFCheckbox.h"
+#include "mac/Form/MFChecks.h"
+#include "mac/Form/MFFormPage.h"
+#include "mac/Form/MFInfoRow.h"
+#include "mac/Form/MFInput.h"
+#include "mac/Form/MFIntInput.h"
+#include "mac/Form/MFLinkLabel.h"
+#include "mac/Form/MFMenu.h"
+#include "mac/Form/MFNotice.h"
+#include "mac/Form/MFOptionList.h"
+#include "mac/Form/MFPathBox.h"
+#include "mac/Form/MFRadios.h"
+#include "mac/Form/MFRow.h"
+#include "mac/Form/MFSectionTitle.h"
+#include "mac/Form/MFSecureInput.h"
+#include "mac/Form/MFSelect.h"
+#include "mac/Form/MFStyle.h"
+#include "mac/Form/MFSwitchRow.h"
+#include "mac/Form/MFTabs.h"
+#include "mac/Form/MFTextArea.h"
+#include "mac/Form/MFToggleRow.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *hbox(std::initializer_list<QWidget *> widgets, int spacing = 10)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *child : widgets)
+        l->addWidget(child, 0, Qt::AlignVCenter);
+    l->addStretch(1);
+    return w;
+}
+
+// A light card to set a group of controls on, like the page card.
+class Panel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), MFStyle::pageBackground(palette()));
+    }
+};
+
+QVBoxLayout *column(QWidget *w, int margin = 24)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(margin, margin, margin, margin);
+    l->setSpacing(20);
+    l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return l;
+}
+
+} // namespace
+
+MFFormPage *FormGallery::dialogPage(QWidget *parent)
+{
+    auto *page = new MFFormPage(QStringLiteral("编辑发货卡券"), parent);
+    page->setTabs({QStringLiteral("基本"), QStringLiteral("高级")});
+    page->setTab(0);
+    page->setError(QStringLiteral("保存失败：卡券名称已存在，请换一个名称后再试。"));
+    page->setOnCancel([] {});
+    page->setOnSave([] {});
+
+    page->addRow(new MFSectionTitle(QStringLiteral("基本信息")));
+    page->addRow(new MFRow(QStringLiteral("名称"), true, QStringLiteral("在订单和聊天中显示给买家"),
+                           new MFInput(QStringLiteral("请输入名称"), QStringLiteral("会员月卡（自动发货）"), 10)));
+    page->addRow(new MFRow(QStringLiteral("短名称"), false, QString(),
+                           new MFInput(QStringLiteral("请输入"), QStringLiteral("会员月卡"), 10, QString(), 240)));
+    page->addRow(new MFRow(QStringLiteral("描述"), false, QString(),
+                           new MFTextArea(QStringLiteral("写给买家的说明"), QString(), 200, 96, 480)));
+    page->addRow(new MFRow(QStringLiteral("发货延迟"), false, QStringLiteral("1 到 100 秒"),
+                           new MFIntInput(5, 1, 100, QStringLiteral("秒"), 140)));
+    page->addRow(new MFRow(QStringLiteral("通信密钥"), false, QString(),
+                           new MFSecureInput(QStringLiteral("请输入通信密钥"), QStringLiteral("s3cr3t-key"), 320)));
+    auto *disabled = new MFInput(QStringLiteral("不可编辑"), QStringLiteral("只读内容"), std::nullopt,
+                                 QStringLiteral("元"), 200);
+    disabled->setEnabled(false);
+    page->addRow(new MFRow(QStringLiteral("价格"), disabled));
+    page->addRow(new MFInfoRow(QStringLiteral("分类"), QString()));
+    page->addRow(new MFInfoRow(QStringLiteral("路径"), QStringLiteral("数码 / 手机 / 苹果 / iPhone 15 Pro Max 256G")));
+    page->addRow(new MFNotice(QStringLiteral("保存后，新的卡券内容只对之后的订单生效；已经发出的卡券不受影响。"),
+                              QStringLiteral("info.circle"), QColor(0x0A, 0x84, 0xFF), 592));
+    page->addRow(new MFLinkLabel(QStringLiteral("人脸验证"), QStringLiteral("faceid")));
+    page->addRow(new MFLinkLabel(QStringLiteral("没有图标的链接")));
+    auto *off = new MFButton(QStringLiteral("已禁用"), true);
+    off->setEnabled(false);
+    page->addRow(hbox({new MFButton(QStringLiteral("主要"), true), new MFButton(QStringLiteral("删除"), false, true),
+                       new MFButton(QStringLiteral("普通")), off,
+                       new MFButton(QStringLiteral("主要优先于危险"), true, true)}));
+    return page;
+}
+
+QWidget *FormGallery::selectionPanel(MFSelect **select, QWidget *parent)
+{
+    auto *w = new Panel(parent);
+    auto *l = column(w);
+    auto *sel = new MFSelect({{QStringLiteral("text"), QStringLiteral("文本卡券")},
+                              {QStringLiteral("data"), QStringLiteral("批量数据")},
+                              {QStringLiteral("api"), QStringLiteral("接口卡券")}},
+                             QStringLiteral("data"), QStringLiteral("请选择"), 220);
+    if (select)
+        *select = sel;
+    auto *empty = new MFSelect({{1, QStringLiteral("一")}, {2, QStringLiteral("二")}}, 9, QStringLiteral("请选择"), 160);
+    auto *disabled = new MFSelect({{true, QStringLiteral("开启")}, {false, QStringLiteral("关闭")}}, true,
+                                  QStringLiteral("请选择"), 120);
+    disabled->setEnabled(false);
+    l->addWidget(new MFRow(QStringLiteral("卡券类型"), true, QStringLiteral("打开后列出三个选项"), sel));
+    l->addWidget(new MFRow(QStringLiteral("未选择"), hbox({empty, disabled})));
+    l->addWidget(new MFRow(
+        QStringLiteral("发货方式"),
+        new MFOptionList({{QStringLiteral("auto"), QStringLiteral("自动发货"), QStringLiteral("买家付款后立即发送")},
+                          {QStringLiteral("manual"), QStringLiteral("手动发货"), QString()},
+                          {QStringLiteral("agree"), QStringLiteral("同意后发货"), QStringLiteral("买家确认后再发送")}},
+                         QStringLiteral("auto"), 420)));
+    l->addWidget(new MFRow(QStringLiteral("外观"),
+                           new MFCards({{0, QStringLiteral("跟随系统"), QStringLiteral("自动切换")},
+                                        {1, QStringLiteral("浅色"), QStringLiteral("明亮")},
+                                        {2, QStringLiteral("深色"), QStringLiteral("护眼")}},
+                                       1, 130)));
+    auto *cardsOff = new MFCards({{0, QStringLiteral("按天"), QStringLiteral("每日统计")},
+                                  {1, QStringLiteral("按周"), QStringLiteral("每周统计")}},
+                                 0, 130);
+    cardsOff->setEnabled(false);
+    l->addWidget(new MFRow(QStringLiteral("已禁用"), cardsOff));
+    l->addWidget(new MFRow(QStringLiteral("间隔"),
+                           new MFRadios({{5, QStringLiteral("5 分钟")}, {15, QStringLiteral("15 分钟")},
+                                         {60, QStringLiteral("1 小时")}},
+                                        15)));
+    auto *tabs = new MFTabs({QStringLiteral("图片"), QStringLiteral("提示词"), QStringLiteral("生成任务")}, 1);
+    l->addWidget(tabs);
+    auto *face = new MFButtonFace(QStringLiteral("筛选"));
+    l->addWidget(new MFRow(QStringLiteral("菜单"),
+                           new MFMenu({MFMenuItem::header(QStringLiteral("操作")),
+                                       MFMenuItem::action(QStringLiteral("编辑"), [] {}, QStringLiteral("pencil")),
+                                       MFMenuItem::divider(),
+                                       MFMenuItem::action(QStringLiteral("删除"), [] {}, QStringLiteral("trash"),
+                                                          false, true)},
+                                      200, Qt::BottomEdge, face)));
+    return w;
+}
+
+QWidget *FormGallery::checksPanel(QWidget *parent)
+{
+    auto *w = new Panel(parent);
+    auto *l = column(w);
+    l->addWidget(new MFSectionTitle(QStringLiteral("勾选")));
+    l->addWidget(hbox({new MFCheckbox(QStringLiteral("已勾选"), true), new MFCheckbox(QStringLiteral("未勾选"), false),
+                       new MFCheckbox(QString(), true), new MFCheckbox(QString(), false)},
+                      22));
+    auto *checks = new MFChecks({{QStringLiteral("mon"), QStringLiteral("周一")},
+                                 {QStringLiteral("tue"), QStringLiteral("周二")},
+                                 {QStringLiteral("wed"), QStringLiteral("周三")},
+                                 {QStringLiteral("thu"), QStringLiteral("周四")},
+                                 {QStringLiteral("fri"), QStringLiteral("周五")},
+                                 {QStringLiteral("sat"), QStringLiteral("周六")},
+                                 {QStringLiteral("sun"), QStringLiteral("周日")},
+                                 {QStringLiteral("hol"), QStringLiteral("法定节假日")}},
+                                {QStringLiteral("mon"), QStringLiteral("wed"), QStringLiteral("sun")});
+    checks->setFixedWidth(400);
+    l->addWidget(new MFRow(QStringLiteral("执行日"), checks));
+    l->addWidget(new MFRow(
+        QStringLiteral("发布账号"),
+        new MFCheckList({{QStringLiteral("a1"), QStringLiteral("数码小店"), QStringLiteral("在线")},
+                         {QStringLiteral("a2"), QStringLiteral("二手书屋"), QString()},
+                         {QStringLiteral("a3"), QStringLiteral("潮玩仓库"), QStringLiteral("已停用")}},
+                        {QStringLiteral("a1"), QStringLiteral("a3")}, 420)));
+    l->addWidget(new MFRow(QStringLiteral("空列表"), new MFCheckList({}, {}, 420)));
+    l->addWidget(new MFSectionTitle(QStringLiteral("开关")));
+    l->addWidget(new MFSwitchRow(QStringLiteral("自动发货"), QStringLiteral("买家付款后立即发送卡券"), true, 480));
+    l->addWidget(new MFSwitchRow(QStringLiteral("自动评价"), QString(), false, 480));
+    l->addWidget(new MFToggleRow(QStringLiteral("AI 回复"), QString(), QStringLiteral("关闭后只使用关键词回复"), true, 420));
+    l->addWidget(new MFToggleRow(QStringLiteral("默认回复"), QStringLiteral("对新会话发送默认回复"), QString(), false, 420));
+    return w;
+}
+
+QWidget *FormGallery::headerModes(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    auto *pushed = new MFFormPage(QStringLiteral("推入的页面"));
+    pushed->setOnSave([] {});
+    pushed->addRow(new MFRow(QStringLiteral("名称"), new MFInput(QStringLiteral("请输入"))));
+    auto *embedded = new MFFormPage(QStringLiteral("详情面板"));
+    embedded->setEmbedded(true);
+    embedded->setSaving(true);
+    embedded->setOnSave([] {});
+    embedded->addRow(new MFRow(QStringLiteral("名称"), new MFInput(QStringLiteral("请输入"))));
+    l->addWidget(pushed);
+    l->addWidget(embedded);
+    return w;
+}
+
+FormGallery::FormGallery(QWidget *parent) : QWidget(parent)
+{
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(dialogPage(this));
+    auto *right = new QScrollArea(this);
+    right->setWidgetResizable(true);
+    auto *stack = new QWidget;
+    auto *col = new QVBoxLayout(stack);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(selectionPanel());
+    col->addWidget(checksPanel());
+    right->setWidget(stack);
+    l->addWidget(right);
+}

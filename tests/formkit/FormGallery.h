@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class MFFormPage;
+class MFSelect;
+
+// Every form-kit control in its states, for looking at and for screenshots.
+class FormGallery : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormGallery(QWidget *parent = nullptr);
+
+    // A dialog page: tabs 基本/高级, an error line, counters, footer 取消/保存,
+    // and the text inputs, buttons, notices and link labels.
+    static MFFormPage *dialogPage(QWidget *parent = nullptr);
+    // Drop-downs, option lists, cards, radios; `select` receives the
+    // three-option drop-down that the screenshot opens.
+    static QWidget *selectionPanel(MFSelect **select = nullptr, QWidget *parent = nullptr);
+    // Check boxes, check groups, checklists, switch rows and toggle rows.
+    static QWidget *checksPanel(QWidget *parent = nullptr);
+    // A pushed page and an embedded page side by side (header buttons).
+    static QWidget *headerModes(QWidget *parent = nullptr);
+};
