@@ -280,6 +280,7 @@ SessionPtr installAll(FakeServer &server)
     installAuth(server, session);
     installChat(server, session);
     installChatContent(server, session);
+    installAccounts(server, session);
     return session;
 }
 

@@ -65,5 +65,8 @@ void installChat(FakeServer &server, const SessionPtr &session);
 // Conversations, messages, quick replies, buyer states, orders, items, agents
 // and AI channels (FakeServerDemoChat.cpp, FakeServerDemoShop.cpp).
 void installChatContent(FakeServer &server, const SessionPtr &session);
+// Seller accounts, automation settings, cards, webhooks, QR login, devices,
+// risk logs (FakeServerDemoAccounts.cpp).
+void installAccounts(FakeServer &server, const SessionPtr &session);
 
 } // namespace FakeServerDemo

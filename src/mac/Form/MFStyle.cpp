@@ -63,8 +63,8 @@ bool showsFocus(const QWidget *w)
 QFont font(qreal px, QFont::Weight weight)
 {
     FocusTracker::instance(); // watching focus before any control is shown
-    // Design sizes are logical pixels; the interface font takes points.
-    return Appearance::font(px * 72.0 / logicalDpi(), weight);
+    // Design sizes are logical pixels, as the interface font takes them.
+    return Appearance::font(px, weight);
 }
 
 QFont monoDigitFont(qreal px)
