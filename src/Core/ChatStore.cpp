@@ -1,5 +1,7 @@
 #include "Core/ChatStore.h"
-#include "Core/ChatStoreFallback.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/AccountServices.h"
+#include "Core/Services/ChatServices.h"
 
 #include "Core/AuthStore.h"
 #include "Core/ChatSocket.h"

@@ -1,7 +1,9 @@
 // ChatStore: conversation lists (pages, cache pre-fill, pacing) and buyers'
 // names and avatars.
 #include "Core/ChatStore.h"
-#include "Core/ChatStoreFallback.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/AccountServices.h"
+#include "Core/Services/ChatServices.h"
 
 #include "Core/ChatTiming.h"
 

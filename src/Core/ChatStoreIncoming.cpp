@@ -1,6 +1,8 @@
 // ChatStore: pushed messages, unread counts and read marks.
 #include "Core/ChatStore.h"
-#include "Core/ChatStoreFallback.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/AccountServices.h"
+#include "Core/Services/ChatServices.h"
 
 
 using namespace Qt::StringLiterals;

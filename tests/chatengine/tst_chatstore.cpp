@@ -2,7 +2,9 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatSocket.h"
 #include "Core/ChatStore.h"
-#include "Core/ChatStoreFallback.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/AccountServices.h"
+#include "Core/Services/ChatServices.h"
 #include "Core/ChatTiming.h"
 
 #include "FakeServer.h"
