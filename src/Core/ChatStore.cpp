@@ -1,0 +1,653 @@
+#include "Core/ChatStore.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/AccountServices.h"
+#include "Core/Services/ChatServices.h"
+
+#include "Core/AuthStore.h"
+#include "Core/ChatSocket.h"
+#include "Core/ChatTiming.h"
+
+#include <QCoroTimer>
+#include <QSettings>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QPointer<ChatStore> g_current;
+const QList<Conversation> kNoConversations;
+} // namespace
+
+ChatStore::ChatStore(QObject *parent) : QObject(parent)
+{
+    m_monitorTimer.setSingleShot(true);
+    connect(&m_monitorTimer, &QTimer::timeout, this, &ChatStore::runMonitorStep);
+    m_changeTimer.setSingleShot(true);
+    m_changeTimer.setInterval(0);
+    connect(&m_changeTimer, &QTimer::timeout, this, &ChatStore::flushChanges);
+    g_current = this;
+}
+
+ChatStore::~ChatStore()
+{
+    // Sockets close with "going away"; their connections finish on their own.
+    for (ChatSocket *socket : std::as_const(m_sockets)) {
+        socket->stop();
+        delete socket;
+    }
+    m_sockets.clear();
+}
+
+ChatStore *ChatStore::current() { return g_current.data(); }
+
+void ChatStore::followSession(AuthStore &auth)
+{
+    connect(&auth, &AuthStore::isLoggedInChanged, this, [this](bool loggedIn) {
+        if (loggedIn) {
+            if (m_accounts.isEmpty())
+                loadAccounts();
+            return;
+        }
+        stopAll();
+        setAccounts({});
+        clearConversations();
+    });
+}
+
+bool ChatStore::Guard::ok() const
+{
+    return store && store->m_generation == generation
+           && AuthStore::shared().sessionGeneration() == authGeneration;
+}
+
+ChatStore::Guard ChatStore::guard()
+{
+    return Guard{QPointer<ChatStore>(this), m_generation, AuthStore::shared().sessionGeneration()};
+}
+
+// ---- change notices -------------------------------------------------------------
+
+void ChatStore::markConversations(const QString &accountId)
+{
+    Q_EMIT conversationsChanged(accountId);
+    m_pending.conversations.insert(accountId);
+    if (!m_changeTimer.isActive())
+        m_changeTimer.start();
+}
+
+void ChatStore::markAccounts()
+{
+    Q_EMIT accountsChanged();
+    m_pending.accounts = true;
+    if (!m_changeTimer.isActive())
+        m_changeTimer.start();
+}
+
+void ChatStore::markTotals()
+{
+    Q_EMIT unreadChanged();
+    m_pending.totals = true;
+    if (!m_changeTimer.isActive())
+        m_changeTimer.start();
+}
+
+void ChatStore::flushChanges()
+{
+    Changes changes = std::exchange(m_pending, Changes{});
+    Q_EMIT changed(changes);
+}
+
+// ---- plain state ----------------------------------------------------------------
+
+std::optional<ChatAccount> ChatStore::account(const QString &accountId) const
+{
+    for (const ChatAccount &a : m_accounts)
+        if (a.accountId == accountId)
+            return a;
+    return std::nullopt;
+}
+
+void ChatStore::setAccounts(QList<ChatAccount> accounts)
+{
+    m_accounts = std::move(accounts);
+    // A list only a screen can open counts: an account that left takes its
+    // conversations, cursor and more-flag along.
+    QSet<QString> present;
+    for (const ChatAccount &a : std::as_const(m_accounts))
+        present.insert(a.accountId);
+    const QStringList loaded = m_conversations.keys();
+    for (const QString &id : loaded)
+        if (!present.contains(id))
+            dropAccountData(id);
+    for (auto it = m_cursors.begin(); it != m_cursors.end();)
+        it = present.contains(it.key()) ? std::next(it) : m_cursors.erase(it);
+    for (auto it = m_hasMore.begin(); it != m_hasMore.end();)
+        it = present.contains(it.key()) ? std::next(it) : m_hasMore.erase(it);
+    markAccounts();
+}
+
+void ChatStore::dropAccountData(const QString &accountId)
+{
+    const bool hadUnread = unread(accountId) > 0;
+    m_conversations.remove(accountId);
+    m_cursors.remove(accountId);
+    m_hasMore.remove(accountId);
+    markConversations(accountId);
+    if (hadUnread)
+        markTotals();
+}
+
+const QList<Conversation> &ChatStore::conversations(const QString &accountId) const
+{
+    const auto it = m_conversations.constFind(accountId);
+    return it == m_conversations.cend() ? kNoConversations : it->items;
+}
+
+qsizetype ChatStore::rowOf(const QString &accountId, const QString &cid) const
+{
+    const auto it = m_conversations.constFind(accountId);
+    return it == m_conversations.cend() ? -1 : it->rowOf(cid);
+}
+
+void ChatStore::setConversations(const QString &accountId, QList<Conversation> list)
+{
+    m_conversations[accountId].assign(std::move(list));
+    markConversations(accountId);
+    markTotals();
+}
+
+void ChatStore::clearConversations()
+{
+    m_conversations.clear();
+    Q_EMIT conversationsChanged(QString());
+    m_pending.conversations.insert(QString());
+    markTotals();
+}
+
+void ChatStore::setSelectedAccountId(std::optional<QString> id)
+{
+    m_selectedAccountId = std::move(id);
+    Q_EMIT selectedAccountIdChanged();
+}
+
+void ChatStore::setError(std::optional<QString> error)
+{
+    m_error = std::move(error);
+    Q_EMIT errorChanged();
+}
+
+std::optional<qint64> ChatStore::pausedUntilMs(const QString &accountId) const
+{
+    const auto it = m_convBackoff.constFind(accountId);
+    return it == m_convBackoff.cend() ? std::nullopt : std::optional<qint64>(*it);
+}
+
+std::optional<double> ChatStore::penaltySeconds(const QString &accountId) const
+{
+    const auto it = m_convPenalty.constFind(accountId);
+    return it == m_convPenalty.cend() ? std::nullopt : std::optional<double>(*it);
+}
+
+void ChatStore::setOpenRoom(const QString &accountId, const QString &cid) { m_openRooms.insert(accountId, cid); }
+
+void ChatStore::closeOpenRoom(const QString &accountId, const QString &cid)
+{
+    const auto it = m_openRooms.constFind(accountId);
+    if (it != m_openRooms.cend() && *it == cid)
+        m_openRooms.remove(accountId);
+}
+
+std::optional<QString> ChatStore::openRoom(const QString &accountId) const
+{
+    const auto it = m_openRooms.constFind(accountId);
+    return it == m_openRooms.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+void ChatStore::setBusy(const QString &id, bool busy)
+{
+    if (busy)
+        m_busyAccounts.insert(id);
+    else
+        m_busyAccounts.remove(id);
+    Q_EMIT busyAccountsChanged();
+}
+
+void ChatStore::setAutoConnecting(const QString &id, bool on)
+{
+    if (on)
+        m_autoConnecting.insert(id);
+    else
+        m_autoConnecting.remove(id);
+    Q_EMIT autoConnectingChanged();
+}
+
+void ChatStore::setConnectIssue(const QString &id, std::optional<QString> text)
+{
+    if (text)
+        m_connectIssues.insert(id, *text);
+    else
+        m_connectIssues.remove(id);
+    Q_EMIT connectIssuesChanged();
+}
+
+void ChatStore::setConnectedFlag(const QString &id, bool on)
+{
+    for (ChatAccount &a : m_accounts) {
+        if (a.accountId == id) {
+            a.connected = on;
+            markAccounts();
+            return;
+        }
+    }
+}
+
+QSet<QString> ChatStore::manualDisconnected()
+{
+    const QStringList list = QSettings().value(kManualDisconnectedKey).toStringList();
+    return QSet<QString>(list.begin(), list.end());
+}
+
+void ChatStore::setManualDisconnected(const QSet<QString> &ids)
+{
+    QSettings().setValue(kManualDisconnectedKey, QStringList(ids.begin(), ids.end()));
+}
+
+// ---- errors -----------------------------------------------------------------------
+
+void ChatStore::fail(const APIError &error)
+{
+    const QString &text = error.message;
+    if (error.cancelled || text.contains(u"已取消"_s) || text.toLower().contains("cancel"_L1)
+        || text.contains(u"请求过于频繁"_s))
+        return;
+    setError(text);
+}
+
+// ---- accounts -----------------------------------------------------------------------
+
+QCoro::Task<void> ChatStore::loadAccounts()
+{
+    const Guard g = guard();
+    QList<ChatAccount> list;
+    try {
+        list = co_await API::chatAccounts();
+    } catch (const APIError &e) {
+        if (g.ok())
+            fail(e);
+        co_return;
+    }
+    if (!g.ok())
+        co_return;
+
+    setAccounts(std::move(list));
+    const bool selectionStays = m_selectedAccountId && account(*m_selectedAccountId).has_value();
+    if (!selectionStays) {
+        std::optional<QString> pick;
+        for (const ChatAccount &a : std::as_const(m_accounts)) {
+            if (a.connected) {
+                pick = a.accountId;
+                break;
+            }
+        }
+        if (!pick && !m_accounts.isEmpty())
+            pick = m_accounts.first().accountId;
+        setSelectedAccountId(pick);
+    }
+    syncSockets();
+    refreshAccountStats();
+
+    const QList<ChatAccount> snapshot = m_accounts;
+    for (const ChatAccount &a : snapshot) {
+        if (!a.connected)
+            continue;
+        co_await loadConversations(a.accountId);
+        if (!g.ok())
+            co_return;
+    }
+    startMonitor();
+    autoConnectDisconnected(true);
+}
+
+void ChatStore::applyAccountOrder(const QStringList &ids)
+{
+    QHash<QString, qsizetype> position;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        position.insert(ids.at(i), i);
+    const qsizetype last = ids.size();
+    std::stable_sort(m_accounts.begin(), m_accounts.end(), [&](const ChatAccount &a, const ChatAccount &b) {
+        return position.value(a.accountId, last) < position.value(b.accountId, last);
+    });
+    markAccounts();
+}
+
+QCoro::Task<void> ChatStore::refreshAccountStats()
+{
+    const Guard g = guard();
+    Page<Account> page;
+    try {
+        page = co_await API::accounts(1, 100, QString());
+    } catch (const APIError &) {
+        co_return;
+    }
+    if (!g.ok())
+        co_return;
+    QHash<QString, AccountStat> stats;
+    for (const Account &a : std::as_const(page.data))
+        stats.insert(a.id, AccountStat{a.todayReplyCount, a.pushEnabled});
+    m_accountStats = std::move(stats);
+    Q_EMIT accountStatsChanged();
+}
+
+// ---- monitor ------------------------------------------------------------------------
+
+void ChatStore::startMonitor()
+{
+    // A logged-out store has nothing to watch.
+    if (m_monitorWanted || !AuthStore::shared().isLoggedIn())
+        return;
+    m_monitorWanted = true;
+    m_monitorTimer.start(ChatTiming::timer(ChatTiming::kMonitorInterval));
+}
+
+void ChatStore::runMonitorStep()
+{
+    if (!m_monitorWanted || m_monitorStepping)
+        return;
+    monitorStep();
+}
+
+QCoro::Task<void> ChatStore::monitorStep()
+{
+    const Guard g = guard();
+    m_monitorStepping = true;
+    co_await refreshStatus();
+    if (!g.store)
+        co_return;
+    m_monitorStepping = false;
+    if (g.ok() && m_monitorWanted)
+        m_monitorTimer.start(ChatTiming::timer(ChatTiming::kMonitorInterval));
+}
+
+QCoro::Task<void> ChatStore::refreshStatus()
+{
+    if (m_accounts.isEmpty())
+        co_return;
+    const Guard g = guard();
+    QList<ChatAccount> fetched;
+    try {
+        fetched = co_await API::chatAccounts();
+    } catch (const APIError &) {
+        co_return;
+    }
+    if (!g.ok())
+        co_return;
+
+    bool changedAny = false;
+    QList<ChatAccount> merged = m_accounts;
+    QSet<QString> fetchedIds;
+    for (const ChatAccount &f : std::as_const(fetched)) {
+        fetchedIds.insert(f.accountId);
+        auto it = std::find_if(merged.begin(), merged.end(),
+                               [&](const ChatAccount &a) { return a.accountId == f.accountId; });
+        if (it == merged.end()) {
+            merged.append(f);
+            changedAny = true;
+        } else if (!(*it == f)) {
+            *it = f;
+            changedAny = true;
+        }
+    }
+    const qsizetype before = merged.size();
+    merged.removeIf([&](const ChatAccount &a) { return !fetchedIds.contains(a.accountId); });
+    changedAny = changedAny || merged.size() != before;
+    if (changedAny)
+        setAccounts(std::move(merged));
+
+    bool issuesChanged = false;
+    for (const ChatAccount &a : std::as_const(m_accounts)) {
+        if (!a.connected)
+            continue;
+        issuesChanged = m_connectIssues.remove(a.accountId) || issuesChanged;
+        m_attempts.remove(a.accountId);
+    }
+    if (issuesChanged)
+        Q_EMIT connectIssuesChanged();
+    if (changedAny)
+        syncSockets();
+
+    const QList<ChatAccount> snapshot = m_accounts;
+    for (const ChatAccount &a : snapshot) {
+        if (!a.connected || m_conversations.contains(a.accountId))
+            continue;
+        co_await loadConversations(a.accountId);
+        if (!g.ok())
+            co_return;
+    }
+    co_await autoConnectDisconnected(false);
+}
+
+// ---- sockets -------------------------------------------------------------------------
+
+void ChatStore::syncSockets()
+{
+    QSet<QString> wanted;
+    for (const ChatAccount &a : std::as_const(m_accounts))
+        if (a.connected)
+            wanted.insert(a.accountId);
+
+    for (auto it = m_sockets.begin(); it != m_sockets.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        ChatSocket *socket = it.value();
+        it = m_sockets.erase(it);
+        socket->disconnect(this);
+        socket->stop();
+        socket->deleteLater();
+    }
+    for (const QString &id : std::as_const(wanted)) {
+        if (m_sockets.contains(id))
+            continue;
+        auto *socket = new ChatSocket(id, this);
+        connect(socket, &ChatSocket::messageReceived, this,
+                [this, id](const QString &cid, const ChatMessage &msg) { handle(id, cid, msg); });
+        connect(socket, &ChatSocket::stateChanged, this, [this, id] { Q_EMIT connectionStateChanged(id); });
+        m_sockets.insert(id, socket);
+        socket->start();
+    }
+}
+
+bool ChatStore::isLive(const QString &accountId) const
+{
+    const ChatSocket *socket = m_sockets.value(accountId);
+    return socket && !socket->hasEnded();
+}
+
+void ChatStore::stopAll()
+{
+    // Everything under way belongs to the session that ends here.
+    ++m_generation;
+    m_monitorWanted = false;
+    m_monitorStepping = false;
+    m_monitorTimer.stop();
+    const QHash<QString, ChatSocket *> sockets = std::exchange(m_sockets, {});
+    for (ChatSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->stop();
+        socket->deleteLater();
+    }
+    m_convInFlight.clear();
+    m_convRetrying.clear();
+    m_convWindowRetrying.clear();
+    if (!m_busyAccounts.isEmpty()) {
+        m_busyAccounts.clear();
+        Q_EMIT busyAccountsChanged();
+    }
+    if (!m_autoConnecting.isEmpty()) {
+        m_autoConnecting.clear();
+        Q_EMIT autoConnectingChanged();
+    }
+}
+
+// ---- connecting ---------------------------------------------------------------------------
+
+QCoro::Task<void> ChatStore::autoConnectDisconnected(bool force)
+{
+    const Guard g = guard();
+    const QSet<QString> manual = manualDisconnected();
+    const QList<ChatAccount> snapshot = m_accounts;
+    for (const ChatAccount &a : snapshot) {
+        if (a.connected || a.status == "disabled"_L1 || manual.contains(a.accountId)
+            || m_busyAccounts.contains(a.accountId))
+            continue;
+        const auto it = m_attempts.constFind(a.accountId);
+        const qint64 now = ChatTiming::nowMs();
+        if (!force && it != m_attempts.cend()
+            && now - it->lastMs < ChatTiming::span(ChatTiming::backoff(it->count)))
+            continue;
+        m_attempts.insert(a.accountId, Attempt{it == m_attempts.cend() ? 1 : it->count + 1, now});
+        co_await connectQuietly(a.accountId);
+        if (!g.ok())
+            co_return;
+    }
+}
+
+QCoro::Task<bool> ChatStore::connectQuietly(QString accountId)
+{
+    if (m_busyAccounts.contains(accountId))
+        co_return false;
+    const Guard g = guard();
+    setAutoConnecting(accountId, true);
+    setBusy(accountId, true);
+    try {
+        co_await API::connect(accountId, true);
+    } catch (const APIError &e) {
+        if (!g.ok())
+            co_return false;
+        setConnectIssue(accountId, e.message);
+        setAutoConnecting(accountId, false);
+        setBusy(accountId, false);
+        co_return false;
+    }
+    if (!g.ok())
+        co_return false;
+    setConnectedFlag(accountId, true);
+    setConnectIssue(accountId, std::nullopt);
+    m_attempts.remove(accountId);
+    syncSockets();
+    co_await loadConversations(accountId);
+    if (!g.ok())
+        co_return false;
+    setAutoConnecting(accountId, false);
+    setBusy(accountId, false);
+    co_return true;
+}
+
+QCoro::Task<bool> ChatStore::ensureConnected(QString accountId)
+{
+    const Guard g = guard();
+    if (const std::optional<ChatAccount> a = account(accountId)) {
+        if (a->connected)
+            co_return true;
+        if (a->status == "disabled"_L1)
+            co_return false;
+    }
+    QSet<QString> manual = manualDisconnected();
+    manual.remove(accountId);
+    setManualDisconnected(manual);
+    if (co_await connectQuietly(accountId))
+        co_return true;
+    for (int i = 0; i < ChatTiming::kEnsureSteps; ++i) {
+        co_await QCoro::sleepFor(ChatTiming::timer(ChatTiming::kEnsureStep));
+        if (!g.ok())
+            co_return false;
+        if (const std::optional<ChatAccount> a = account(accountId); a && a->connected)
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<void> ChatStore::setConnected(QString accountId, bool on)
+{
+    if (m_busyAccounts.contains(accountId))
+        co_return;
+    const Guard g = guard();
+    setBusy(accountId, true);
+    QSet<QString> manual = manualDisconnected();
+    if (on)
+        manual.remove(accountId);
+    else
+        manual.insert(accountId);
+    setManualDisconnected(manual);
+    try {
+        co_await API::connect(accountId, on);
+    } catch (const APIError &e) {
+        if (!g.ok())
+            co_return;
+        if (on)
+            setConnectIssue(accountId, e.message);
+        fail(e);
+        setBusy(accountId, false);
+        co_return;
+    }
+    if (!g.ok())
+        co_return;
+    setConnectedFlag(accountId, on);
+    setConnectIssue(accountId, std::nullopt);
+    m_attempts.remove(accountId);
+    syncSockets();
+    if (on) {
+        co_await loadConversations(accountId);
+        if (!g.ok())
+            co_return;
+    }
+    setBusy(accountId, false);
+}
+
+// ---- status texts ---------------------------------------------------------------------------
+
+QList<ChatAccount> ChatStore::offlineAccounts() const
+{
+    QList<ChatAccount> out;
+    for (const ChatAccount &a : m_accounts)
+        if (a.status != "disabled"_L1 && a.liveOnline.has_value() && !*a.liveOnline && a.liveDownSeconds > 59)
+            out.append(a);
+    return out;
+}
+
+ChatStore::StatusLine ChatStore::statusText(const QString &accountId) const
+{
+    const std::optional<ChatAccount> a = account(accountId);
+    if (!a)
+        return {};
+    if (a->status == "disabled"_L1)
+        return a->disableReason.isEmpty() ? StatusLine{u"账号已被禁用"_s, 4}
+                                          : StatusLine{u"已禁用："_s + a->disableReason, 4};
+    if (a->liveOnline.has_value() && !*a->liveOnline && a->liveDownSeconds >= 60)
+        return {u"消息服务离线 "_s + durationText(a->liveDownSeconds), 2};
+    // A connected account whose socket has ended cannot receive anything.
+    const ChatSocket *socket = m_sockets.value(accountId);
+    if (a->connected && !(socket && socket->hasEnded()))
+        return {u"在线"_s, 0};
+    if (m_autoConnecting.contains(accountId))
+        return {u"正在自动连接…"_s, 1};
+    if (manualDisconnected().contains(accountId))
+        return {u"已手动断开"_s, 3};
+    const QString issue = m_connectIssues.value(accountId);
+    if (!issue.isEmpty())
+        return {u"连接失败："_s + issue, 2};
+    return {u"连接已断开，等待自动重连"_s, 2};
+}
+
+QString ChatStore::durationText(qint64 seconds)
+{
+    if (seconds < 3600)
+        return QString::number(std::max<qint64>(1, seconds / 60)) + u" 分钟"_s;
+    const qint64 h = seconds / 3600;
+    const qint64 r = seconds % 3600;
+    if (r >= 60)
+        return QString::number(h) + u" 小时 "_s + QString::number(r / 60) + u" 分"_s;
+    return QString::number(h) + u" 小时"_s;
+}

@@ -1,0 +1,91 @@
+// ChatStore: pushed messages, unread counts and read marks.
+#include "Core/ChatStore.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/AccountServices.h"
+#include "Core/Services/ChatServices.h"
+
+
+using namespace Qt::StringLiterals;
+
+bool ChatStore::raisesUnread(const ChatMessage &msg)
+{
+    if (msg.isSelf || msg.type == "system"_L1)
+        return false;
+    return msg.type != "card"_L1 || msg.cardKind == "item"_L1;
+}
+
+QString ChatStore::summaryOf(const ChatMessage &msg)
+{
+    if (msg.type == "image"_L1)
+        return u"[图片]"_s;
+    if (msg.type == "video"_L1)
+        return u"[视频]"_s;
+    return msg.text;
+}
+
+void ChatStore::handle(const QString &accountId, const QString &cid, const ChatMessage &msg)
+{
+    // Listeners see the list as it was before this message.
+    Q_EMIT incoming(IncomingMessage{accountId, cid, msg});
+
+    const auto list = m_conversations.find(accountId);
+    if (list == m_conversations.end())
+        return; // the list comes with the account's first load
+    const qsizetype row = list->rowOf(cid);
+    if (row < 0) {
+        loadConversations(accountId, false, true);
+        return;
+    }
+    const auto room = m_openRooms.constFind(accountId);
+    const bool roomOpen = room != m_openRooms.cend() && *room == cid;
+    const bool raise = !roomOpen && raisesUnread(msg);
+
+    list->moveToFront(row);
+    Conversation &c = list->items.first();
+    c.lastMessageSummary = summaryOf(msg);
+    c.lastMessageTime = msg.time;
+    if (raise)
+        ++c.unreadCount;
+    markConversations(accountId);
+    if (raise)
+        markTotals();
+}
+
+void ChatStore::markRead(const QString &accountId, const QString &cid)
+{
+    const auto list = m_conversations.find(accountId);
+    if (list == m_conversations.end())
+        return;
+    const qsizetype row = list->rowOf(cid);
+    if (row < 0)
+        return;
+    Conversation &c = list->items[row];
+    const bool hadUnread = c.unreadCount > 0;
+    c.unreadCount = 0;
+    const qint64 time = c.lastMessageTime;
+    markConversations(accountId);
+    if (!hadUnread)
+        return;
+    markTotals();
+    API::markConversationRead(accountId, cid, time);
+}
+
+qint64 ChatStore::totalUnread() const
+{
+    qint64 total = 0;
+    for (const ConvList &list : m_conversations)
+        for (const Conversation &c : list.items)
+            total += c.unreadCount;
+    return total;
+}
+
+qint64 ChatStore::unread(const QString &accountId) const
+{
+    const auto list = m_conversations.constFind(accountId);
+    if (list == m_conversations.cend())
+        return 0;
+    qint64 total = 0;
+    for (const Conversation &c : list->items)
+        total += c.unreadCount;
+    return total;
+}
