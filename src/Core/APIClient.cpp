@@ -1,4 +1,5 @@
 #include "Core/APIClient.h"
+#include "Core/RequestPath.h"
 
 #include "Core/AppInfo.h"
 #include "Core/AuthStore.h"
@@ -42,38 +43,6 @@ struct ReplyFinished
     void await_resume() const noexcept {}
 };
 
-bool isUnreserved(char32_t c)
-{
-    const auto cat = QChar::category(c);
-    switch (cat) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void appendPercent(QByteArray &out, const QByteArray &bytes)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out += '%';
-        out += hex[b >> 4];
-        out += hex[b & 0xF];
-    }
-}
-
 // Query items written into the path by an endpoint: kept exactly as written
 // (the endpoint encoded its free texts), empty pieces dropped.
 QStringList pathQueryItems(const QString &rawQuery)
@@ -113,17 +82,7 @@ QString version()
 QByteArray encodedDeviceName(const QString &hostName)
 {
     const QString name = hostName.isEmpty() ? u"Mac"_s : hostName;
-    QByteArray out;
-    const QList<uint> codePoints = name.toUcs4();
-    for (uint cp : codePoints) {
-        const char32_t c = cp;
-        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
-        if (isUnreserved(c))
-            out += utf8;
-        else
-            appendPercent(out, utf8);
-    }
-    return out;
+    return RequestPath::keepLettersMarksNumbers(name);
 }
 
 QByteArray deviceName()

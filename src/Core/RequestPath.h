@@ -32,4 +32,10 @@ QString queryValue(const QString &value);
 // given order (without the leading "?").
 QString queryText(const QList<std::pair<QString, QString>> &items);
 
+// Keeps letters, marks and numbers of any script (so Chinese text stays
+// readable) and the characters of `alsoKept`; every other character becomes
+// the upper-case percent escapes of its UTF-8 bytes. Used for the device-name
+// header and the thumbnail path.
+QByteArray keepLettersMarksNumbers(const QString &text, QStringView alsoKept = {});
+
 } // namespace RequestPath

@@ -1,6 +1,7 @@
 #include "Models/MediaURL.h"
 
 #include "Core/AuthStore.h"
+#include "Core/RequestPath.h"
 
 
 namespace {
@@ -11,52 +12,6 @@ QString currentBase()
 {
     const auto url = AuthStore::shared().baseURL();
     return url ? url->toString(QUrl::FullyEncoded) : QString();
-}
-
-bool keptInThumbPath(char32_t c)
-{
-    if (c == U'-' || c == U'.' || c == U'_' || c == U'~' || c == U'/')
-        return true;
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Letters, marks and numbers of any script and "-._~/" stay as they are
-// (Chinese file names stay readable); every other character becomes the
-// percent escapes of its UTF-8 bytes.
-QString encodeThumbPath(const QString &rel)
-{
-    QString out;
-    out.reserve(rel.size());
-    // A lone surrogate reads as U+FFFD and is escaped as that.
-    const QList<uint> codePoints = rel.toUcs4();
-    for (const uint point : codePoints) {
-        const char32_t c = point;
-        if (keptInThumbPath(c)) {
-            out.append(QStringView(QString::fromUcs4(&c, 1)));
-            continue;
-        }
-        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
-        for (const char byte : utf8) {
-            out.append(QLatin1Char('%'));
-            out.append(QString::number(static_cast<unsigned char>(byte), 16).toUpper().rightJustified(2, QLatin1Char('0')));
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -120,7 +75,7 @@ QString productThumbURL(const QString &path, int size, const QString &base)
     const qsizetype at = url.indexOf(kUploadArea);
     if (at < 0)
         return url;
-    const QString rel = encodeThumbPath(url.mid(at + kUploadArea.size()));
+    const QString rel = QString::fromUtf8(RequestPath::keepLettersMarksNumbers(url.mid(at + kUploadArea.size()), u"-._~/"));
     QString root = base;
     if (root.endsWith(QLatin1Char('/')))
         root.chop(1);
