@@ -6,6 +6,8 @@
 #include "Core/APIClient.h"
 #include "Core/AppInfo.h"
 #include "Core/AuthStore.h"
+#include "Core/ThemeAppearance.h"
+#include "Core/ThemeStore.h"
 #include "platform/Appearance.h"
 
 int main(int argc, char **argv)
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppInfo::configureApplication();
     Appearance::configureApplication();
+    ThemeAppearance::follow(ThemeStore::shared());
 
     // The session comes first; the client follows at once so that a logout
     // always reaches the server, even before the first request.

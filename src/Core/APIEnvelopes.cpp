@@ -1,7 +1,7 @@
 #include "Core/APIEnvelopes.h"
 
 #include "Core/ImageJPEG.h"
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 #include <QImage>
 #include <QJsonDocument>

@@ -39,6 +39,11 @@ void ToastCenter::show(const QString &message, const QString &icon)
     emit changed();
 }
 
+void ToastCenter::confirmCopy(const std::optional<QString> &message)
+{
+    show(message.value_or(QStringLiteral("已复制")), QStringLiteral("checkmark.circle.fill"));
+}
+
 void ToastCenter::hideIfDue()
 {
     if (!m_message)

@@ -28,6 +28,9 @@ public:
     // Sets the text and icon (a symbol name; callers pass
     // "checkmark.circle.fill") and schedules the hide.
     void show(const QString &message, const QString &icon = QStringLiteral("checkmark.circle.fill"));
+    // The confirmation after a copy to the clipboard: `message` (or "已复制")
+    // with the check-mark icon.
+    void confirmCopy(const std::optional<QString> &message = std::nullopt);
 
     std::optional<QString> message() const { return m_message; }
     bool isShown() const { return m_message.has_value(); }

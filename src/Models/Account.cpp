@@ -1,6 +1,6 @@
 #include "Models/Account.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 Account Account::fromJson(const QJsonObject &o)
 {

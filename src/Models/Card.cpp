@@ -1,6 +1,6 @@
 #include "Models/Card.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 #include "Models/RecordJson.h"
 
 #include <QJsonArray>

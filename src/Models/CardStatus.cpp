@@ -1,6 +1,6 @@
 #include "Models/CardStatus.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 #include "Models/NamedColor.h"
 #include "Models/RecordJson.h"
 

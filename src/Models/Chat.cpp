@@ -1,6 +1,6 @@
 #include "Models/Chat.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 #include <QDateTime>
 #include <QJsonArray>

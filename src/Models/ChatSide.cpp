@@ -1,6 +1,6 @@
 #include "Models/ChatSide.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 #include "Models/RecordJson.h"
 
 CustomerOrder CustomerOrder::fromJson(const QJsonObject &o)

@@ -1,8 +1,8 @@
 #include "Models/Order.h"
 
-#include "Core/Lenient.h"
-#include "Models/RecordJson.h"
+#include "Models/Lenient.h"
 #include "Models/NamedColor.h"
+#include "Models/RecordJson.h"
 
 Order Order::fromJson(const QJsonObject &o)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/SearchBoxBase.h"
+#include "mac/SearchBoxBase.h"
 
 // The search box of Mac pages: glass 12 px, 13 pt text, a faint primary
 // tint (6 %) in a rounded rectangle of radius 8; the large variant: glass

@@ -1,7 +1,7 @@
 #include "mac/SheetFrame.h"
 
-#include "Core/ToastHost.h"
 #include "mac/PageContext.h"
+#include "mac/ToastHost.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,7 +1,5 @@
 #include "platform/Appearance.h"
 
-#include "Core/Color.h"
-#include "Core/ThemeStore.h"
 #include "platform/Icons.h"
 
 #include <QApplication>
@@ -99,12 +97,12 @@ bool Appearance::systemPrefersDark()
     return g_systemDark;
 }
 
-void Appearance::apply(Mode mode, const QString &accentLight, const QString &accentDark)
+void Appearance::apply(Mode mode, const QColor &accentLight, const QColor &accentDark)
 {
     systemPrefersDark(); // remember the platform's palette before replacing it
     g_mode = mode;
     const bool dark = mode == Mode::Dark || (mode == Mode::System && systemPrefersDark());
-    const QPalette palette = dark ? darkPalette(Color::parse(accentDark)) : lightPalette(Color::parse(accentLight));
+    const QPalette palette = dark ? darkPalette(accentDark) : lightPalette(accentLight);
     if (QApplication::palette() != palette)
         QApplication::setPalette(palette);
 }
@@ -220,15 +218,4 @@ void Appearance::configureApplication()
     }
 
     Icons::configure();
-
-    auto &theme = ThemeStore::shared();
-    auto sync = [&theme] {
-        const ChatTheme current = theme.current();
-        const Mode mode = theme.appearance() == AppearanceMode::Dark    ? Mode::Dark
-                        : theme.appearance() == AppearanceMode::Light ? Mode::Light
-                                                                       : Mode::System;
-        apply(mode, current.accent.light, current.accent.dark);
-    };
-    QObject::connect(&theme, &ThemeStore::changed, qApp, sync);
-    sync();
 }

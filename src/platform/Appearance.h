@@ -19,9 +19,9 @@ namespace Appearance {
 
 enum class Mode { System, Light, Dark };
 
-// Style, palettes, fonts (with the CJK fallback) and icons; connects the
-// chat theme so its appearance and accent drive the application palette.
-// Call once after the QApplication exists.
+// Style, fonts (with the CJK fallback) and icons. Call once after the
+// QApplication exists; the palette follows with `apply` (the chat theme drives
+// it through `ThemeAppearance::follow`).
 void configureApplication();
 
 // The two palettes, with the given accent (tint, selection, links).
@@ -30,8 +30,9 @@ QPalette darkPalette(const QColor &accent = QColor(0x0A, 0x84, 0xFF));
 
 // Whether the desktop looked dark when the application started.
 bool systemPrefersDark();
-// Applies a mode and accent pair (light/dark hex texts) to the application.
-void apply(Mode mode, const QString &accentLight, const QString &accentDark);
+// Applies a mode and an accent pair (for the light and the dark palette) to
+// the application.
+void apply(Mode mode, const QColor &accentLight, const QColor &accentDark);
 // The mode currently applied and whether the application palette is dark.
 Mode currentMode();
 bool applicationIsDark();

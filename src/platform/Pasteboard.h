@@ -2,13 +2,11 @@
 
 #include <QString>
 
-#include <optional>
-
-// Copying text to the clipboard, with a confirmation toast.
+// Copying text to the clipboard. The pasteboard only writes: a caller that
+// confirms the copy shows its own toast (`ToastCenter::confirmCopy`).
 namespace Pasteboard {
 
-// Replaces the clipboard's content with `text` as plain text. With `toast`
-// true, shows the toast `message` (or "已复制") with the check-mark icon.
-void copy(const QString &text, const std::optional<QString> &message = std::nullopt, bool toast = true);
+// Replaces the clipboard's content with `text` as plain text.
+void copy(const QString &text);
 
 } // namespace Pasteboard

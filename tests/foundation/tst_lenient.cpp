@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

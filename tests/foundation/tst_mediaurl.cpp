@@ -3,7 +3,7 @@
 #include "SessionSandbox.h"
 
 #include "Core/AuthStore.h"
-#include "Models/MediaURL.h"
+#include "Core/MediaURL.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "Models/OrderSummary.h"
 #include "Models/RecordJson.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 #include <ctime>
 

@@ -1,9 +1,6 @@
 #include "TestRegistry.h"
 
 #include "Core/Color.h"
-#include "Core/ResultAlert.h"
-#include "Core/RowChevron.h"
-#include "Core/SearchField.h"
 #include "Core/ToastCenter.h"
 #include "ScreenTest.h"
 #include "mac/MacPage.h"
@@ -12,6 +9,9 @@
 #include "mac/MacTag.h"
 #include "mac/MacTitleBar.h"
 #include "mac/MacUnreadPill.h"
+#include "mac/ResultAlert.h"
+#include "mac/RowChevron.h"
+#include "mac/SearchField.h"
 #include "platform/Appearance.h"
 #include "platform/MacDragScroll.h"
 #include "platform/Pasteboard.h"
@@ -377,16 +377,18 @@ private Q_SLOTS:
     void pasteboardCopy()
     {
         ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
-        Pasteboard::copy(QStringLiteral("订单 123"), QStringLiteral("订单号已复制"));
+        Pasteboard::copy(QStringLiteral("订单 123"));
+        ToastCenter::shared().confirmCopy(QStringLiteral("订单号已复制"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("订单 123"));
         QCOMPARE(ToastCenter::shared().message(), std::optional<QString>(QStringLiteral("订单号已复制")));
         Pasteboard::copy(QStringLiteral("x"));
+        ToastCenter::shared().confirmCopy();
         QCOMPARE(ToastCenter::shared().message(), std::optional<QString>(QStringLiteral("已复制")));
         QCOMPARE(ToastCenter::shared().icon(), QStringLiteral("checkmark.circle.fill"));
 
-        // Without a toast only the clipboard changes.
+        // The pasteboard alone changes only the clipboard.
         ToastCenter::shared().show(QStringLiteral("之前"));
-        Pasteboard::copy(QStringLiteral("静默"), std::nullopt, false);
+        Pasteboard::copy(QStringLiteral("静默"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("静默"));
         QCOMPARE(ToastCenter::shared().message(), std::optional<QString>(QStringLiteral("之前")));
     }

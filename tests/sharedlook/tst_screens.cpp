@@ -1,8 +1,6 @@
 #include "TestRegistry.h"
 
-#include "Core/RowChevron.h"
 #include "Core/ThemeStore.h"
-#include "Core/SearchField.h"
 #include "ScreenTest.h"
 #include "mac/MacPage.h"
 #include "mac/MacRowButton.h"
@@ -10,6 +8,8 @@
 #include "mac/MacTag.h"
 #include "mac/MacTitleBar.h"
 #include "mac/MacUnreadPill.h"
+#include "mac/RowChevron.h"
+#include "mac/SearchField.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 #include "platform/MacDragScroll.h"
@@ -216,17 +216,17 @@ private Q_SLOTS:
 
     void applicationPaletteFollowsTheAppearance()
     {
-        Appearance::apply(Appearance::Mode::Dark, QStringLiteral("007AFF"), QStringLiteral("0A84FF"));
+        Appearance::apply(Appearance::Mode::Dark, QColor(0x00, 0x7A, 0xFF), QColor(0x0A, 0x84, 0xFF));
         QVERIFY(Appearance::applicationIsDark());
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0x0A, 0x84, 0xFF));
         QWidget widget;
         QVERIFY(Appearance::isDark(&widget));
-        Appearance::apply(Appearance::Mode::Light, QStringLiteral("FF2442"), QStringLiteral("FF2442"));
+        Appearance::apply(Appearance::Mode::Light, QColor(0xFF, 0x24, 0x42), QColor(0xFF, 0x24, 0x42));
         QVERIFY(!Appearance::applicationIsDark());
         QTRY_VERIFY(!Appearance::isDark(&widget)); // the palette change reaches every widget
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0xFF, 0x24, 0x42));
         QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
-        Appearance::apply(Appearance::Mode::System, QStringLiteral("007AFF"), QStringLiteral("0A84FF"));
+        Appearance::apply(Appearance::Mode::System, QColor(0x00, 0x7A, 0xFF), QColor(0x0A, 0x84, 0xFF));
         QCOMPARE(Appearance::applicationIsDark(), Appearance::systemPrefersDark());
     }
 };

@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 
 #include "Core/ToastCenter.h"
-#include "Core/ToastHost.h"
 #include "ScreenTest.h"
 #include "mac/SheetFrame.h"
+#include "mac/ToastHost.h"
 
 #include <QLabel>
 #include <QPushButton>

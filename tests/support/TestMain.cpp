@@ -1,6 +1,8 @@
 #include "TestRegistry.h"
 
 #include "Core/AppInfo.h"
+#include "Core/ThemeAppearance.h"
+#include "Core/ThemeStore.h"
 #include "platform/Appearance.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppInfo::configureApplication();
     Appearance::configureApplication();
+    ThemeAppearance::follow(ThemeStore::shared());
 
     QStringList args = app.arguments();
     QString only;

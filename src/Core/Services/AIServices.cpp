@@ -1,8 +1,8 @@
 #include "Core/Services/AIServices.h"
 
-#include "Core/Lenient.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/ReplyReading.h"
+#include "Models/Lenient.h"
 
 #include <QJsonArray>
 

@@ -1,9 +1,9 @@
 #include "Core/Services/AgentServices.h"
 
 #include "Core/APIEnvelopes.h"
-#include "Core/Lenient.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/ReplyReading.h"
+#include "Models/Lenient.h"
 
 #include <QJsonArray>
 

@@ -3,8 +3,8 @@
 #include "Core/APIClient.h"
 #include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
-#include "Core/Lenient.h"
 #include "Core/Services/JsonReply.h"
+#include "Models/Lenient.h"
 
 #include <QJsonDocument>
 

@@ -3,9 +3,9 @@
 #include "Core/APIClient.h"
 #include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
-#include "Core/Lenient.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
+#include "Models/Lenient.h"
 #include "Models/RecordJson.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "Core/Services/BlacklistServices.h"
 
 #include "Core/APIEnvelopes.h"
-#include "Core/Lenient.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/ReplyReading.h"
+#include "Models/Lenient.h"
 
 using namespace Qt::StringLiterals;
 

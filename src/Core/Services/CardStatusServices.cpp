@@ -1,9 +1,9 @@
 #include "Core/Services/CardStatusServices.h"
 
 #include "Core/APIEnvelopes.h"
-#include "Core/Lenient.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/ReplyReading.h"
+#include "Models/Lenient.h"
 
 using namespace Qt::StringLiterals;
 

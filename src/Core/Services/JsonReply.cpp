@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

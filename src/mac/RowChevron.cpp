@@ -1,4 +1,4 @@
-#include "Core/RowChevron.h"
+#include "mac/RowChevron.h"
 
 #include "platform/Appearance.h"
 

@@ -1,4 +1,4 @@
-#include "Core/ToastHost.h"
+#include "mac/ToastHost.h"
 
 #include "Core/ToastCenter.h"
 #include "platform/Appearance.h"

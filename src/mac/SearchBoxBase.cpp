@@ -1,4 +1,4 @@
-#include "Core/SearchBoxBase.h"
+#include "mac/SearchBoxBase.h"
 
 #include "platform/Appearance.h"
 #include "platform/Icons.h"

@@ -1,4 +1,4 @@
-#include "Core/ResultAlert.h"
+#include "mac/ResultAlert.h"
 
 #include <QMessageBox>
 #include <QPushButton>

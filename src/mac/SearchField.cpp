@@ -1,4 +1,4 @@
-#include "Core/SearchField.h"
+#include "mac/SearchField.h"
 
 #include "platform/Appearance.h"
 

@@ -1,4 +1,4 @@
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "Models/MediaURL.h"
+#include "Core/MediaURL.h"
 
 #include "Core/AuthStore.h"
 #include "Core/RequestPath.h"

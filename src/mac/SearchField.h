@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/SearchBoxBase.h"
+#include "mac/SearchBoxBase.h"
 
 // The rounded search box at the top of the item, card-key and material lists:
 // glass and clear symbols in the secondary colour, on the control background
