@@ -266,10 +266,17 @@ private Q_SLOTS:
         Keychain::resetCacheForTesting();
         QVERIFY(!Keychain::get(QStringLiteral("token")));
         Keychain::set(QStringLiteral("token"), QStringLiteral("T2"));
-        QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T2")); // this process still sees it
-        const QFileInfo link(path);
-        QVERIFY(link.isSymLink());
-        QCOMPARE(link.symLinkTarget(), path);
+        QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T2"));
+        // The link itself stands aside, still pointing where it did; the
+        // store starts a new file.
+        const QStringList aside = QDir(storeDir()).entryList({QStringLiteral("secure-store.bin.bad-*")},
+                                                             QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        const QFileInfo kept(QDir(storeDir()).filePath(aside.first()));
+        QVERIFY(kept.isSymLink());
+        QCOMPARE(kept.symLinkTarget(), path);
+        Keychain::resetCacheForTesting();
+        QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T2"));
     }
 
     void folderInPlaceOfTheFileIsMovedAside()
@@ -331,6 +338,7 @@ private Q_SLOTS:
         QCOMPARE(path.size(), kLongestPath - 5);
         writeAll(path, "bad bytes that must survive");
         Keychain::resetCacheForTesting();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("File name too long")));
         QVERIFY(!Keychain::get(QStringLiteral("token")));
         Keychain::set(QStringLiteral("token"), QStringLiteral("T"));
         QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T")); // this process still sees it

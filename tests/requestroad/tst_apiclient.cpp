@@ -476,7 +476,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("loggedIn");
-        QTest::addColumn<bool>("refreshes");
+        QTest::addColumn<bool>("expectRefresh");
         QTest::newRow("device sessions under /auth/") << u"GET"_s << u"/api/v1/auth/sessions"_s << true << true;
         QTest::newRow("revoke others under /auth/")
             << u"POST"_s << u"/api/v1/auth/sessions/revoke-others"_s << true << true;
@@ -490,7 +490,7 @@ private Q_SLOTS:
         QFETCH(QString, method);
         QFETCH(QString, path);
         QFETCH(bool, loggedIn);
-        QFETCH(bool, refreshes);
+        QFETCH(bool, expectRefresh);
         server->route(u"POST"_s, u"/api/v1/auth/refresh"_s, refreshed(u"new"_s, u"r2"_s));
         server->route(u"*"_s, path, [](const FakeServer::Request &r) {
             if (header(r, "Authorization") == "Bearer new")
@@ -514,8 +514,8 @@ private Q_SLOTS:
         else
             error = await(APIClient::shared().send(method == u"GET"_s ? HTTPMethod::GET : HTTPMethod::POST, path)).error;
 
-        QCOMPARE(refreshes().size(), refreshes ? 1 : 0);
-        if (refreshes) {
+        QCOMPARE(refreshes().size(), expectRefresh ? 1 : 0);
+        if (expectRefresh) {
             QVERIFY2(!error, error ? qPrintable(error->message) : "");
             QCOMPARE(server->requestsTo(path).size(), 2);
             QCOMPARE(auth().token(), u"new"_s);
