@@ -18,7 +18,8 @@ class TestAppDelegate : public QObject
 {
     Q_OBJECT
 
-    int quits = 0;
+    // Outlives this test object: the hook stays installed for later tests.
+    static inline int quits = 0;
     FakeNotifier notifier;
 
     MacAppDelegate &delegate() { return MacAppDelegate::shared(); }
@@ -27,7 +28,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         MacCoordinator::shared().setNotifier(&notifier);
-        delegate().setQuitAction([this] { ++quits; });
+        delegate().setQuitAction([] { ++quits; });
         delegate().applicationDidFinishLaunching();
         delegate().applicationDidFinishLaunching(); // once only
     }
