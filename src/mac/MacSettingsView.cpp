@@ -6,9 +6,11 @@
 #include "mac/MacChatWindows.h"
 #include "mac/MacStatusItemController.h"
 #include "platform/Autostart.h"
+#include "platform/Appearance.h"
 #include "platform/Icons.h"
 
-#include <QLabel>
+#include <QEvent>
+#include <QIcon>
 #include <QTabBar>
 #include <QPointer>
 #include <QTabWidget>
@@ -46,11 +48,10 @@ MacSettingsView::MacSettingsView(QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
-    m_tabs->addTab(pendingPage(u"pendingThemePage"_s, u"外观设置页尚未接入"_s), Icons::icon(u"paintpalette"_s),
-                   u"外观"_s);
-    m_tabs->addTab(pendingPage(u"pendingDevicesPage"_s, u"设备管理页尚未接入"_s),
-                   Icons::icon(u"laptopcomputer.and.iphone"_s), u"设备"_s);
-    m_tabs->addTab(buildGeneral(), Icons::icon(u"gearshape"_s), u"通用"_s);
+    m_tabs->addTab(pendingPage(u"pendingThemePage"_s, u"外观设置页尚未接入"_s), QIcon(), u"外观"_s);
+    m_tabs->addTab(pendingPage(u"pendingDevicesPage"_s, u"设备管理页尚未接入"_s), QIcon(), u"设备"_s);
+    m_tabs->addTab(buildGeneral(), QIcon(), u"通用"_s);
+    tintTabIcons();
     column->addWidget(m_tabs);
     connect(m_tabs, &QTabWidget::currentChanged, this, &MacSettingsView::showTabTitle);
 }
@@ -107,6 +108,22 @@ void MacSettingsView::setLaunch(bool on)
     }
     // The switch shows the state, not the click.
     m_launch->setOn(m_launchAtLogin);
+}
+
+void MacSettingsView::tintTabIcons()
+{
+    // Theme icons are drawn for a light background: tinted, they read in dark too.
+    static const char *const kSymbols[] = {"paintpalette", "laptopcomputer.and.iphone", "gearshape"};
+    const QColor color = Appearance::secondary(this);
+    for (int i = 0; i < 3; ++i)
+        m_tabs->setTabIcon(i, Icons::tinted(QString::fromLatin1(kSymbols[i]), color));
+}
+
+void MacSettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintTabIcons();
 }
 
 void MacSettingsView::showTabTitle(int index)

@@ -39,10 +39,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *buildGeneral();
     void showTabTitle(int index);
+    void tintTabIcons();
 
     QTabWidget *m_tabs;
     MFSwitchRow *m_menuBar = nullptr;

@@ -228,7 +228,7 @@ QPixmap MacStatusItemController::drawIcon(int size, qreal dpr, const QString &co
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal badgeH = std::max<qreal>(9, size * 0.56);
+    const qreal badgeH = std::max<qreal>(9, size * 0.5);
     if (!count.isEmpty()) {
         QFont font = Appearance::font(badgeH * 0.78, 700);
         font.setPixelSize(std::max(7, int(badgeH * 0.78)));

@@ -121,8 +121,8 @@ private Q_SLOTS:
         QTRY_COMPARE(notifier.rememberedCount(), 1);
         QCOMPARE(fake.calls.size(), 1);
         QCOMPARE(fake.calls.at(0).summary, u"买家甲"_s);
-        // The account above the text; markup characters stay text.
-        QCOMPARE(fake.calls.at(0).body, u"一号店\n&lt;b&gt;便宜&lt;/b&gt; &amp; 快"_s);
+        // The account above the text; a service without markup gets the text as it is.
+        QCOMPARE(fake.calls.at(0).body, u"一号店\n<b>便宜</b> & 快"_s);
         QCOMPARE(fake.calls.at(0).actions.value(0), u"default"_s);
         QCOMPARE(fake.calls.at(0).replaces, 0u);
 
@@ -149,7 +149,7 @@ private Q_SLOTS:
         service.unregisterObject(DesktopNotifier::kPath);
     }
 
-    void plainTextServiceGetsPlainBodies()
+    void markupServiceGetsEscapedBodies()
     {
         if (address.isEmpty())
             QSKIP("dbus-daemon is not available");

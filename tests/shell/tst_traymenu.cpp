@@ -204,6 +204,7 @@ private Q_SLOTS:
         ChatStore one;
         one.setAccounts({account(u"a1"_s, u"唯一"_s, true)});
         one.setConversations(u"a1"_s, {conv(u"c"_s, u"买家"_s, u"嗨"_s, 1, 1)});
+        tray().setOffline({});
         tray().install(&one);
         std::unique_ptr<QMenu> menu(tray().buildMenu());
         QCOMPARE(menu->actions().at(3)->text(), u"买家：嗨  \u00B7  1"_s);
