@@ -100,6 +100,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("view-list-text")},
         {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},
         {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("window-duplicate")},
+        {QStringLiteral("lock"), QStringLiteral("lock")},
         {QStringLiteral("menubar.rectangle"), QStringLiteral("show-menu")},
         {QStringLiteral("message"), QStringLiteral("mail-message")},
         {QStringLiteral("message.fill"), QStringLiteral("mail-message")},
