@@ -2,11 +2,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QIcon>
 #include <QTimer>
 
 #include "Core/APIClient.h"
 #include "Core/AppInfo.h"
+#include "mac/MacLoginBrandPanel.h"
 #include "mac/MacSceneWindow.h"
 #include "mac/VelmoraMacApp.h"
 #include "platform/Appearance.h"
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppInfo::configureApplication();
     Appearance::configureApplication();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velmora.svg")));
+    QApplication::setWindowIcon(MacLoginBrandPanel::appIcon());
 
     // The session store and the chat store come first (VelmoraMacApp); the
     // client follows at once so that a logout always reaches the server,

@@ -9,7 +9,16 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
+
+// The icon lives in the core library's resources, which a static library
+// registers only when asked.
+static void initAppIconResource()
+{
+    Q_INIT_RESOURCE(appicon);
+}
 
 namespace {
 
@@ -47,8 +56,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QIcon icon(QStringLiteral(":/app/velmora.svg"));
-        icon.paint(&p, rect());
+        MacLoginBrandPanel::appIcon().paint(&p, rect());
     }
 };
 
@@ -107,6 +115,26 @@ MacLoginBrandPanel::MacLoginBrandPanel(QWidget *parent)
 
     outer->addLayout(stack);
     outer->addStretch(1);
+}
+
+QIcon MacLoginBrandPanel::appIcon()
+{
+    static const QIcon icon = [] {
+        initAppIconResource();
+        QSvgRenderer renderer(QStringLiteral(":/app/velmora.svg"));
+        QIcon made;
+        for (int side : {32, 64, 128, 256, 512}) {
+            QPixmap pm(side, side);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&p);
+            p.end();
+            made.addPixmap(pm);
+        }
+        return made;
+    }();
+    return icon;
 }
 
 const QList<std::pair<QString, QString>> &MacLoginBrandPanel::features()

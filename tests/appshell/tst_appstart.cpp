@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!login->errorLine()->isVisibleTo(login));
         // No server yet: the address row has the focus.
         ScreenTest::settle(window);
-        QTRY_VERIFY(login->field(MacLoginView::Field::server)->edit()->hasFocus());
+        QTRY_COMPARE(window->focusWidget(), login->field(MacLoginView::Field::server)->edit());
         // The web engine stays unloaded until a captcha opens.
         QVERIFY(!CaptchaWebLoader::isLoaded());
         captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);
