@@ -5,11 +5,9 @@
 #include "Core/ImageJPEG.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/ReplyReading.h"
-#include "Core/URLCache.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -38,7 +36,6 @@ QNetworkAccessManager &imageLoader()
     if (!loader) {
         loader = new QNetworkAccessManager(&APIClient::shared());
         loader->setObjectName(u"serverImageLoader"_s);
-        loader->setCache(URLCache::create(loader));
     }
     return *loader;
 }
