@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 static void initIconResources() { Q_INIT_RESOURCE(icons); }
@@ -102,6 +103,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("view-list-text")},
         {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},
         {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("window-duplicate")},
+        {QStringLiteral("lock"), QStringLiteral("lock")},
         {QStringLiteral("menubar.rectangle"), QStringLiteral("show-menu")},
         {QStringLiteral("message"), QStringLiteral("mail-message")},
         {QStringLiteral("message.fill"), QStringLiteral("mail-message")},
@@ -246,7 +248,13 @@ QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qrea
     } else {
         QPainter p(&image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        ic.paint(&p, QRect(0, 0, px, px));
+        // A theme icon without a scalable source stops at its largest fixed
+        // size (QIcon never scales up); at a high scale it is scaled here so
+        // the symbol keeps its logical size.
+        QPixmap source = ic.pixmap(QSize(px, px));
+        source.setDevicePixelRatio(1.0);
+        const QSize fitted = source.size().scaled(px, px, Qt::KeepAspectRatio);
+        p.drawPixmap(QRect(QPoint((px - fitted.width()) / 2, (px - fitted.height()) / 2), fitted), source);
         if (color.isValid()) {
             // Keep the shape (alpha), take the colour: a template image.
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
