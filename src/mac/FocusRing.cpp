@@ -2,14 +2,74 @@
 
 #include "platform/Appearance.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 constexpr auto kRingProperty = "velmoraFocusRing";
+constexpr auto kRadiusProperty = "velmoraFocusRingRadius";
 } // namespace
+
+// One watcher for every control with a ring: it makes the ring on the first
+// keyboard focus and shows, moves and hides it after that.
+class FocusRingWatcher : public QObject
+{
+public:
+    static FocusRingWatcher &instance()
+    {
+        static FocusRingWatcher *watcher = [] {
+            auto *w = new FocusRingWatcher;
+            w->setParent(qApp);
+            return w;
+        }();
+        return *watcher;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (!target)
+            return false;
+        FocusRing *ring = FocusRing::of(target);
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason;
+            if (keyboard) {
+                if (!ring && target->parentWidget())
+                    ring = new FocusRing(target, target->property(kRadiusProperty).toReal());
+                if (ring)
+                    ring->showRing();
+            } else if (ring) {
+                ring->hide();
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+            if (ring)
+                ring->hide();
+            break;
+        case QEvent::EnabledChange:
+            if (ring && !target->isEnabled())
+                ring->hide();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ParentChange:
+            if (ring)
+                ring->follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 FocusRing::FocusRing(QWidget *target, qreal radius)
     : QWidget(target->parentWidget())
@@ -21,15 +81,7 @@ FocusRing::FocusRing(QWidget *target, qreal radius)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
-    target->installEventFilter(this);
     target->setProperty(kRingProperty, QVariant::fromValue<QObject *>(this));
-    // A control deleted first leaves its ring to the ring's parent; a ring
-    // that never found a parent goes with its control.
-    connect(target, &QObject::destroyed, this, [this] {
-        hide();
-        if (!parentWidget())
-            deleteLater();
-    });
 }
 
 FocusRing::~FocusRing()
@@ -38,13 +90,12 @@ FocusRing::~FocusRing()
         m_target->setProperty(kRingProperty, QVariant());
 }
 
-FocusRing *FocusRing::attach(QWidget *target, qreal radius)
+void FocusRing::attach(QWidget *target, qreal radius)
 {
-    if (!target)
-        return nullptr;
-    if (FocusRing *ring = of(target))
-        return ring;
-    return new FocusRing(target, radius);
+    if (!target || target->property(kRadiusProperty).isValid())
+        return;
+    target->setProperty(kRadiusProperty, radius);
+    target->installEventFilter(&FocusRingWatcher::instance());
 }
 
 FocusRing *FocusRing::of(const QWidget *target)
@@ -59,10 +110,12 @@ void FocusRing::follow()
     if (!m_target)
         return;
     if (parentWidget() != m_target->parentWidget()) {
-        setParent(m_target->parentWidget());
         hide();
+        setParent(m_target->parentWidget());
     }
     setGeometry(m_target->geometry().adjusted(-kOutset, -kOutset, kOutset, kOutset));
+    if (isVisible())
+        raise();
 }
 
 void FocusRing::showRing()
@@ -73,42 +126,6 @@ void FocusRing::showRing()
     show();
     raise();
     update();
-}
-
-bool FocusRing::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_target)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-            showRing();
-        else
-            hide();
-        break;
-    }
-    case QEvent::FocusOut:
-    case QEvent::Hide:
-    case QEvent::EnabledChange:
-        if (event->type() != QEvent::EnabledChange || !m_target->isEnabled())
-            hide();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::ParentChange:
-        follow();
-        if (isVisible())
-            raise();
-        break;
-    case QEvent::ZOrderChange:
-        if (isVisible())
-            raise();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FocusRing::paintEvent(QPaintEvent *)

@@ -5,9 +5,10 @@
 
 // A keyboard focus ring drawn outside a control, so it stays visible on any
 // fill (a primary button is the accent itself). The ring is a small sibling
-// laid over the control's parent, shown while the control holds focus that
-// came from the keyboard (Tab, Backtab, a shortcut) and hidden on a click,
-// on focus loss and while the control is hidden. It takes no mouse events.
+// laid over the control's parent, made the first time the control takes focus
+// from the keyboard (Tab, Backtab, a shortcut), shown while it holds that
+// focus and hidden on a click, on focus loss and while the control is hidden
+// or disabled. It takes no mouse events.
 class FocusRing : public QWidget
 {
     Q_OBJECT
@@ -18,11 +19,12 @@ public:
     static constexpr qreal kWidth = 3;
 
     // Gives `target` an outside ring following its rounded shape (`radius`
-    // is the control's own corner radius). Idempotent; the ring lives as
-    // long as the target.
-    static FocusRing *attach(QWidget *target, qreal radius);
-    // The ring of a control, or null when none was attached.
+    // is the control's own corner radius). Idempotent and cheap: nothing is
+    // made until the control first takes keyboard focus.
+    static void attach(QWidget *target, qreal radius);
+    // The ring of a control, or null while none was made.
     static FocusRing *of(const QWidget *target);
+
     ~FocusRing() override;
 
     QWidget *target() const { return m_target; }
@@ -30,10 +32,10 @@ public:
     bool isShowing() const { return isVisible(); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class FocusRingWatcher;
     FocusRing(QWidget *target, qreal radius);
     void follow();
     void showRing();

@@ -186,8 +186,8 @@ private Q_SLOTS:
         first->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(first, Qt::Key_Tab);
         QTRY_VERIFY(primary->hasFocus());
+        QTRY_VERIFY(FocusRing::of(primary));
         FocusRing *ring = FocusRing::of(primary);
-        QVERIFY(ring);
         QTRY_VERIFY(ring->isShowing());
         QCOMPARE(ring->geometry(), primary->geometry().adjusted(-FocusRing::kOutset, -FocusRing::kOutset,
                                                                FocusRing::kOutset, FocusRing::kOutset));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         list->verticalScrollBar()->setValue(12);
         list->verticalScrollBar()->setAttribute(Qt::WA_UnderMouse, true);
         primary->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(FocusRing::of(primary)->isShowing());
+        QTRY_VERIFY(FocusRing::of(primary) && FocusRing::of(primary)->isShowing());
         QVERIFY(!ScreenTest::capture(panel.get(), QStringLiteral("finish-focus-button-") + suffix(dark)).isEmpty());
         list->verticalScrollBar()->setAttribute(Qt::WA_UnderMouse, false);
 
