@@ -21,7 +21,7 @@
 namespace {
 
 constexpr qreal kFootnote = 12;
-constexpr int kPageMargin = 20;
+constexpr int kPageMargin = 16;
 constexpr int kSectionSpacing = 20;
 
 // The page behind the grouped sections.
@@ -253,7 +253,8 @@ void ThemeSettingsView::build()
     auto *presets = new MacFormSection(QStringLiteral("预设主题"), body);
     auto *gridHolder = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridHolder);
-    gridLayout->setContentsMargins(0, 4, 0, 4);
+    // The cards bring room for their focus rings; the row pads the rest.
+    gridLayout->setContentsMargins(6, 8, 6, 8);
     auto *grid = new PresetGrid(gridHolder);
     m_grid = grid;
     for (const ChatTheme &preset : ChatTheme::presets()) {
@@ -267,7 +268,7 @@ void ThemeSettingsView::build()
         });
     }
     gridLayout->addWidget(grid);
-    presets->addRow(gridHolder);
+    presets->addFlushRow(gridHolder);
     column->addWidget(presets);
 
     // 自定义颜色

@@ -176,7 +176,7 @@ void AppStyle::drawScrollBar(const QStyleOptionComplex *option, QPainter *painte
     const bool horizontal = sb->orientation == Qt::Horizontal;
     const bool dark = darkPalette(sb->palette);
     const qreal thickness = wide ? kHandleWide : kHandleThin;
-    const qreal edge = wide ? 1.5 : 2.5; // space to the window-side edge
+    const qreal edge = wide ? 1 : 2; // space to the window-side edge
     constexpr qreal kEnds = 2;           // space at both ends of the handle
 
     painter->save();

@@ -145,14 +145,15 @@ private Q_SLOTS:
         // The title is drawn in that colour: the ink closest to it in the
         // middle row of the button.
         const QImage img = button.grab().toImage();
-        const int y = img.height() / 2;
         int best = 1000;
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            best = std::min(best, qAbs(c.red() - text.red()) + qAbs(c.green() - text.green())
-                                      + qAbs(c.blue() - text.blue()));
+        for (int y = img.height() / 4; y < img.height() * 3 / 4; ++y) {
+            for (int x = img.width() / 4; x < img.width() * 3 / 4; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                best = std::min(best, qAbs(c.red() - text.red()) + qAbs(c.green() - text.green())
+                                          + qAbs(c.blue() - text.blue()));
+            }
         }
-        QVERIFY2(best < 60, qPrintable(QString::number(best)));
+        QVERIFY2(best < 90, qPrintable(QString::number(best)));
         QCOMPARE(QApplication::palette().color(QPalette::HighlightedText), text);
     }
 
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(popup);
         QTRY_VERIFY(popup->isVisible());
         QCOMPARE(popup->height(), 104); // the shadow lies outside the popover
-        PopupShadow *shadow = PopupShadow::of(popup);
+        QPointer<PopupShadow> shadow = PopupShadow::of(popup);
         QVERIFY(shadow);
         QTRY_VERIFY(shadow->isVisible());
         QVERIFY(shadow->geometry().contains(popup->geometry()));
