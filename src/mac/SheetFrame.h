@@ -54,7 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
     // The title bar along the top of the page that hosts "关闭", if any.
-    MacTitleBar *hostBar() const { return m_hostBar; }
+    QWidget *hostBar() const { return m_hostBar; }
 
 private:
     void refreshChrome();
@@ -64,6 +64,6 @@ private:
     QPointer<QWidget> m_page;
     SizeClass m_sizeClass;
     MFButton *m_close = nullptr;
-    QPointer<MacTitleBar> m_hostBar;
+    QPointer<QWidget> m_hostBar;
     bool m_selfChrome = false;
 };
