@@ -39,6 +39,8 @@ public:
     // The corner "关闭" button; null while the page draws its own chrome.
     QPushButton *closeButton() const;
     bool selfChrome() const { return m_selfChrome; }
+    // The title bar along the top of the page that hosts "关闭", if any.
+    QWidget *hostBar() const { return m_hostBar; }
 
     QSize sizeHint() const override;
 
@@ -52,9 +54,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-    // The title bar along the top of the page that hosts "关闭", if any.
-    QWidget *hostBar() const { return m_hostBar; }
 
 private:
     void refreshChrome();
