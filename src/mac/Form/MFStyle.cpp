@@ -1,5 +1,8 @@
 #include "mac/Form/MFStyle.h"
 
+#include "Core/Color.h"
+#include "Core/ThemeStore.h"
+#include "platform/AppStyle.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 
@@ -56,6 +59,11 @@ protected:
 };
 
 } // namespace
+
+void trackKeyboardFocus()
+{
+    FocusTracker::instance();
+}
 
 bool showsFocus(const QWidget *w)
 {
@@ -114,6 +122,11 @@ QColor accent(const QPalette &pal, qreal opacity)
     return withAlpha(pal.color(QPalette::Active, QPalette::Highlight), opacity);
 }
 
+QColor onAccent(const QPalette &pal)
+{
+    return ChatTheme::onColor(Color::hexString(pal.color(QPalette::Active, QPalette::Highlight)));
+}
+
 QColor textBackground(const QPalette &pal)
 {
     return pal.color(QPalette::Active, QPalette::Base);
@@ -122,6 +135,16 @@ QColor textBackground(const QPalette &pal)
 QColor pageBackground(const QPalette &pal)
 {
     return isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+}
+
+QColor popoverBackground(const QPalette &pal)
+{
+    return AppStyle::menuSurface(pal);
+}
+
+QColor popoverBorder(const QPalette &pal)
+{
+    return isDark(pal) ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 30);
 }
 
 QColor red(const QPalette &pal, qreal opacity)
