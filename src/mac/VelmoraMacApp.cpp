@@ -2,7 +2,7 @@
 
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "Core/ToastHost.h"
+#include "mac/ToastHost.h"
 #include "Core/URLCache.h"
 #include "mac/MacLoginView.h"
 #include "mac/MacRootView.h"

@@ -1,7 +1,7 @@
 #include "Features/Accounts/FaceVerificationModel.h"
 
 #include "Core/APIError.h"
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "Features/Accounts/PlainImageLoader.h"
 
-#include "Models/MediaURL.h"
+#include "Core/MediaURL.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

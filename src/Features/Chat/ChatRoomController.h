@@ -2,7 +2,7 @@
 
 #include "Core/CancelToken.h"
 #include "Core/ChatStore.h"
-#include "Core/ResultAlert.h"
+#include "mac/ResultAlert.h"
 #include "Features/Chat/ChatTimeline.h"
 #include "Features/Chat/MacMenuAction.h"
 #include "Models/Chat.h"

@@ -1,6 +1,6 @@
 #include "mac/Accounts/FaceVerificationView.h"
 
-#include "Core/ResultAlert.h"
+#include "mac/ResultAlert.h"
 #include "Features/Accounts/PlainImageLoader.h"
 #include "mac/ConfirmDialog.h"
 #include "mac/Form/MFButton.h"

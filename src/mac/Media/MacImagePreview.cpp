@@ -1,6 +1,6 @@
 #include "mac/Media/MacImagePreview.h"
 
-#include "Core/ResultAlert.h"
+#include "mac/ResultAlert.h"
 #include "mac/Media/RoundGlyphButton.h"
 #include "mac/SheetFrame.h"
 #include "platform/Appearance.h"

@@ -1,6 +1,6 @@
 #include "mac/RiskLogs/RiskLogRow.h"
 
-#include "Core/Lenient.h"
+#include "Models/Lenient.h"
 #include "Features/Settings/RiskLogsViewModel.h"
 #include "Models/NamedColor.h"
 #include "mac/Form/MFStyle.h"

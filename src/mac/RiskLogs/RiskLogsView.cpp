@@ -2,7 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/AuthStore.h"
-#include "Core/ResultAlert.h"
+#include "mac/ResultAlert.h"
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/RiskLogServices.h"
 #include "Models/NamedColor.h"
