@@ -268,7 +268,8 @@ void ChatRoomController::copyMessage(const ChatMessage &message)
         ToastCenter::shared().show(u"已复制"_s, kCheckIcon);
         return;
     }
-    Pasteboard::copy(message.text, u"已复制"_s, true);
+    Pasteboard::copy(message.text);
+    ToastCenter::shared().confirmCopy(u"已复制"_s);
 }
 
 QString ChatRoomController::quoteText(const QString &text)
