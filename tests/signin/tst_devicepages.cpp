@@ -11,6 +11,7 @@
 #include "mac/PageContext.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QJsonArray>
 #include <QMessageBox>
 #include <QTest>

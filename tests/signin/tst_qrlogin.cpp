@@ -9,11 +9,16 @@
 #include "mac/Accounts/QRLoginView.h"
 #include "mac/Form/MFButton.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QMap>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +46,8 @@ void serveQR(FakeServer &server, const std::shared_ptr<QRScript> &script, const 
         script->sessionsPolled.append(r.path.mid(kStatusPrefix.size()));
         const QJsonObject answer = script->answers.value(std::min<qsizetype>(script->polls, script->answers.size() - 1));
         ++script->polls;
-        return envelope(answer);
+        // No top-level "message": a status's own message shows.
+        return FakeServer::Response::json(QJsonObject{{"success", true}, {"data", answer}});
     });
 }
 
@@ -288,7 +294,9 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE(view.model()->phase(), Phase::Failed);
         QTEST(view.stageText(), "text");
-        QCOMPARE(f->server.requestsTo(u"GET"_s, kStatusPrefix).size(), 0);
+        const auto &sent = f->server.requests();
+        QVERIFY(std::none_of(sent.cbegin(), sent.cend(),
+                             [](const FakeServer::Request &r) { return r.path.startsWith(kStatusPrefix); }));
     }
 
     // A code given as an address is fetched from the server without the

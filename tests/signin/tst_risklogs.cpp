@@ -277,11 +277,17 @@ private Q_SLOTS:
         QTRY_COMPARE(view.rows().size(), 20);
         QTRY_VERIFY(!view.viewModel()->loading());
         QScrollBar *bar = view.scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(f->server.requestsTo(u"GET"_s, kLogs).size(), 1); // the 20th row is not in view yet
+        const int firstMaximum = bar->maximum();
         bar->setValue(bar->maximum());
         QTRY_COMPARE(view.rows().size(), 40);
         QTRY_VERIFY(!view.viewModel()->loading());
+        QTRY_VERIFY(bar->maximum() > firstMaximum); // the new rows are laid out
         bar->setValue(bar->maximum());
         QTRY_COMPARE(view.rows().size(), 45);
+        QTRY_VERIFY(!view.viewModel()->loading());
+        QCOMPARE(f->server.requestsTo(u"GET"_s, kLogs).size(), 3);
     }
 
     void noClearButtonForANonAdministrator()
@@ -303,6 +309,7 @@ private Q_SLOTS:
         f->server.route("DELETE", kClear, envelope(QJsonObject{}));
         RiskLogsView view;
         view.show();
+        QTRY_COMPARE(view.rows().size(), 1);
         QTRY_VERIFY(!view.viewModel()->loading());
         QVERIFY(view.clearButton()->isVisible());
 

@@ -4,6 +4,8 @@
 
 #include "Features/Accounts/QRLoginModel.h"
 #include "mac/Accounts/FaceVerificationView.h"
+#include "mac/Devices/MacDeviceCard.h"
+#include "mac/RiskLogs/RiskLogRow.h"
 #include "mac/Accounts/QRLoginView.h"
 #include "mac/Devices/MacDevicesView.h"
 #include "mac/RiskLogs/RiskLogsView.h"
@@ -138,6 +140,9 @@ private Q_SLOTS:
             view.show();
             QTRY_COMPARE(view.cards().size(), 4);
             QTRY_VERIFY(!view.model()->loading());
+            ScreenTest::settle(&view);
+            for (QWidget *card : view.cards())
+                QVERIFY(card->height() >= card->heightForWidth(card->width()));
             QVERIFY(!ScreenTest::capture(&view, shotName(u"devices"_s, dark, &view)).isEmpty());
             view.resize(560, 760);
             QVERIFY(!ScreenTest::capture(&view, shotName(u"devices-narrow"_s, dark, &view)).isEmpty());
@@ -157,6 +162,8 @@ private Q_SLOTS:
             view.show();
             QTRY_COMPARE(view.rows().size(), 4);
             QTRY_VERIFY(!view.viewModel()->loading());
+            for (QWidget *row : view.rows())
+                QTRY_VERIFY(row->height() >= row->heightForWidth(row->width()) - 1); // nothing squeezed
             QVERIFY(!ScreenTest::capture(&view, shotName(u"risklogs"_s, dark, &view)).isEmpty());
         }
     }

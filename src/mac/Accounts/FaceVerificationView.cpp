@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,13 +53,22 @@ public:
     int heightForWidth(int width) const override
     {
         if (m_state == ImageState::Loaded && !m_image.isNull()) {
-            return qMax(1, int(qint64(m_image.height()) * width / qMax(1, m_image.width())));
+            const int w = shownWidth(width);
+            return qMax(1, int(qint64(m_image.height()) * w / qMax(1, m_image.width())));
         }
         return 40 + (m_state == ImageState::Failed ? fontMetrics().height() : 32) + 40;
     }
     QSize sizeHint() const override { return QSize(360, heightForWidth(360)); }
 
 protected:
+    // The screenshot keeps its own size at most (a phone screenshot is not
+    // blown up to the window), and narrows with the window.
+    static constexpr int kMaxWidth = 480;
+    int shownWidth(int available) const
+    {
+        return std::min({available, kMaxWidth, std::max(1, m_image.width())});
+    }
+
     void resizeEvent(QResizeEvent *) override
     {
         m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
@@ -69,6 +80,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_state == ImageState::Loaded && !m_image.isNull()) {
+            const qreal w = shownWidth(width()) - 1;
+            box = QRectF(box.center().x() - w / 2, box.top(), w, box.height());
+        }
         QPainterPath shape;
         shape.addRoundedRect(box, 10, 10);
         if (m_state == ImageState::Loaded && !m_image.isNull()) {

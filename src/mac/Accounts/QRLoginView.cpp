@@ -10,10 +10,10 @@
 #include "platform/Icons.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -49,6 +49,20 @@ QWidget *spinnerWithText(const QString &text, QLabel **label, QWidget *parent)
     return box;
 }
 
+// The title row with a hairline along its bottom.
+class HeaderBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, height() - 1, width(), 1), Appearance::separator(this));
+    }
+};
+
 void setColor(QLabel *label, const QColor &color)
 {
     QPalette pal = label->palette();
@@ -73,7 +87,7 @@ QRLoginView::QRLoginView(QRLoginModel::SuccessAction onSuccess, QWidget *parent)
     root->setSpacing(0);
 
     // Title row: "关闭" in the cancel place, the title centred.
-    auto *header = new QWidget(this);
+    auto *header = new HeaderBar(this);
     header->setFixedHeight(48);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 8, 14, 8);
@@ -87,11 +101,6 @@ QRLoginView::QRLoginView(QRLoginModel::SuccessAction onSuccess, QWidget *parent)
     balance->setFixedWidth(m_close->sizeHint().width());
     headerRow->addWidget(balance);
     root->addWidget(header);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    root->addWidget(divider);
 
     auto *body = new QWidget(this);
     auto *column = new QVBoxLayout(body);

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -254,7 +255,11 @@ QString MacDeviceCard::info(const QString &name) const
 
 int MacDeviceCard::heightForWidth(int width) const
 {
-    return layout() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const QLayout *l = layout();
+    if (!l)
+        return sizeHint().height();
+    // A layout without wrapping text has one height for every width.
+    return l->hasHeightForWidth() ? l->totalHeightForWidth(width) : l->totalSizeHint().height();
 }
 
 void MacDeviceCard::applyColors()

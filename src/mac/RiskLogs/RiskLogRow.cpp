@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -189,7 +190,11 @@ QStringList RiskLogRow::footTexts() const
 
 int RiskLogRow::heightForWidth(int width) const
 {
-    return layout() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const QLayout *l = layout();
+    if (!l)
+        return sizeHint().height();
+    // A layout without wrapping text has one height for every width.
+    return l->hasHeightForWidth() ? l->totalHeightForWidth(width) : l->totalSizeHint().height();
 }
 
 void RiskLogRow::applyColors()

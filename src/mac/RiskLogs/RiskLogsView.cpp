@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -67,6 +68,20 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         MFStyle::fillRounded(p, QRectF(rect()), 12, MFStyle::textBackground(palette()),
                              MFStyle::primary(palette(), 0.14 * 0.6), 1);
+    }
+};
+
+// A one-pixel separator in the separator colour.
+class Hairline : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Appearance::separator(this));
     }
 };
 
@@ -216,9 +231,8 @@ RiskLogsView::RiskLogsView(QWidget *parent)
         m_statusPills.append({pill, value});
         m_pills.append(pill);
     }
-    auto *divider = new QFrame(panel);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFixedHeight(18);
+    auto *divider = new Hairline(panel);
+    divider->setFixedSize(1, 18);
     choiceRow->addSpacing(6);
     choiceRow->addWidget(divider);
     choiceRow->addSpacing(6);
@@ -271,6 +285,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     m_overlayText->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &RiskLogsView::maybeLoadMore);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &RiskLogsView::maybeLoadMore);
     connect(m_vm, &RiskLogsViewModel::changed, this, &RiskLogsView::render);
     connect(&AuthStore::shared(), &AuthStore::isAdminChanged, this, &RiskLogsView::refreshAdmin);
     refreshAdmin();
@@ -431,6 +446,7 @@ void RiskLogsView::render()
 
     renderRows();
     m_moreSpinner->setVisible(m_vm->loading() && !items.isEmpty());
+    fitCanvas();
 
     // The overlay, in order: progress, the error, the empty text.
     m_overlaySpinner->setVisible(m_vm->loading() && items.isEmpty());
@@ -467,6 +483,7 @@ void RiskLogsView::renderRows()
     for (qsizetype i = m_rows.size(); i < items.size(); ++i) {
         auto *row = new RiskLogRow(items.at(i), accountName(items.at(i).accountId), host);
         m_rowsLayout->addWidget(row);
+        row->show();
         m_rows.append(row);
     }
     m_shownItems = items;
@@ -475,7 +492,19 @@ void RiskLogsView::renderRows()
 void RiskLogsView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitCanvas();
     placeOverlay();
+}
+
+// The entry cards wrap their text, so the scrolling canvas is given the
+// height its content needs at the viewport's width.
+void RiskLogsView::fitCanvas()
+{
+    QWidget *canvas = m_scroll->widget();
+    if (!canvas || !canvas->layout())
+        return;
+    const int needed = canvas->layout()->totalHeightForWidth(m_scroll->viewport()->width());
+    canvas->setMinimumHeight(std::max(0, needed));
 }
 
 void RiskLogsView::placeOverlay()
@@ -497,6 +526,11 @@ void RiskLogsView::maybeLoadMore()
 {
     if (m_rows.isEmpty() || !m_vm->canLoadMore() || !isVisible())
         return;
+    // Rows just added have no place yet; lay them out before looking.
+    if (QLayout *outer = m_scroll->widget()->layout())
+        outer->activate();
+    if (QLayout *inner = m_rowsLayout->parentWidget()->layout())
+        inner->activate();
     // The last entry has come into view.
     QWidget *last = m_rows.constLast();
     const QRect inViewport(last->mapTo(m_scroll->viewport(), QPoint(0, 0)), last->size());

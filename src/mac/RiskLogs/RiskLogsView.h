@@ -75,6 +75,7 @@ private:
     void render();
     void renderRows();
     void placeOverlay();
+    void fitCanvas();
     void maybeLoadMore();
     void refreshAdmin();
     void confirmClear();
