@@ -185,6 +185,9 @@ private Q_SLOTS:
         first.open();
         second.open();
         QCOMPARE(store.openRoom(u"acc1"_s), std::optional<QString>(u"c9"_s));
+        // Both first loads end before the rooms close, so no request of
+        // theirs reaches the server during a later test.
+        QTRY_VERIFY(!first.isLoading() && !second.isLoading());
         first.close();
         QCOMPARE(store.openRoom(u"acc1"_s), std::optional<QString>(u"c9"_s));
         second.close();

@@ -1,5 +1,6 @@
 #include "Features/Chat/EmojiPanel.h"
 
+#include "Features/Chat/MessageBubble.h"
 #include "mac/Form/MFStyle.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
@@ -27,8 +28,14 @@ constexpr int kRowGap = 6;      // between rows
 constexpr int kCellHeight = 40;
 constexpr qreal kEmojiSize = 28;
 
-// Emoji come from the colour emoji font through the font fallback.
-QFont emojiFont() { return Appearance::font(kEmojiSize); }
+// The colour emoji font first: the interface font has outline glyphs for
+// some emoji that would otherwise win.
+QFont emojiFont()
+{
+    QFont f = Appearance::font(kEmojiSize);
+    f.setFamilies(QStringList{MessageBubble::kEmojiFamily} + f.families());
+    return f;
+}
 
 } // namespace
 

@@ -6,6 +6,41 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qsizetype kShortToken = 8;
+
+bool isEmojiScalar(char32_t c)
+{
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF)
+           || (c >= 0x2300 && c <= 0x23FF);
+}
+
+bool joinsEmoji(char32_t c) { return c == 0xFE0F || c == 0x200D || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF); }
+} // namespace
+
+QList<MessageBubble::Run> MessageBubble::emojiRuns(const QString &text)
+{
+    QList<Run> runs;
+    qsizetype i = 0;
+    bool afterJoiner = false;
+    while (i < text.size()) {
+        char32_t c = text.at(i).unicode();
+        qsizetype width = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        const bool inRun = !runs.isEmpty() && runs.last().start + runs.last().length == i;
+        if (isEmojiScalar(c) || (inRun && (joinsEmoji(c) || afterJoiner))) {
+            if (inRun)
+                runs.last().length += width;
+            else
+                runs.append(Run{i, width});
+            afterJoiner = c == 0x200D;
+        } else {
+            afterJoiner = false;
+        }
+        i += width;
+    }
+    return runs;
 }
 
 const QHash<QString, QString> &MessageBubble::emojiMap()

@@ -3,6 +3,7 @@
 #include "Models/Chat.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,4 +49,16 @@ public:
     static const QStringList &noticeKeywords();
     // User-perceived characters.
     static qsizetype characterCount(const QString &text);
+
+    // The colour emoji font, drawn for emoji before the interface font (whose
+    // own outline glyphs for some emoji would otherwise win).
+    static inline const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+    struct Run
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    // The stretches of a text that are emoji (with their selectors, joiners
+    // and skin tones), in UTF-16 positions.
+    static QList<Run> emojiRuns(const QString &text);
 };

@@ -285,7 +285,7 @@ void MacMessageList::rebuildTops()
 void MacMessageList::updateScrollRange()
 {
     QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker block(bar);
+    // Not blocked: the scroll area shows or hides the bar on range changes.
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, contentHeight() - viewport()->height()));
     if (m_headerShown)
@@ -296,10 +296,7 @@ void MacMessageList::updateScrollRange()
 void MacMessageList::setScrollValue(int value)
 {
     QScrollBar *bar = verticalScrollBar();
-    {
-        const QSignalBlocker block(bar);
-        bar->setValue(value);
-    }
+    bar->setValue(value);
     if (m_headerShown)
         m_loadEarlier->move((viewport()->width() - m_loadEarlier->sizeHint().width()) / 2,
                             kInsetY + 8 - bar->value());

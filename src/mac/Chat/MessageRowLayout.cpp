@@ -41,6 +41,21 @@ std::shared_ptr<QTextLayout> layoutText(const QString &text, const QFont &font, 
     QString shown = text;
     shown.replace(u'\n', QChar::LineSeparator);
     auto layout = std::make_shared<QTextLayout>(shown, font);
+    // Emoji in the colour font, whatever the interface font holds for them.
+    const QList<MessageBubble::Run> runs = MessageBubble::emojiRuns(shown);
+    if (!runs.isEmpty()) {
+        QFont emoji = font;
+        emoji.setFamilies(QStringList{MessageBubble::kEmojiFamily} + font.families());
+        QList<QTextLayout::FormatRange> formats;
+        for (const MessageBubble::Run &run : runs) {
+            QTextLayout::FormatRange range;
+            range.start = int(run.start);
+            range.length = int(run.length);
+            range.format.setFont(emoji);
+            formats.append(range);
+        }
+        layout->setFormats(formats);
+    }
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
