@@ -109,6 +109,8 @@ void VideoFrameStore::startNext()
 
 void VideoFrameStore::finish(const QString &url, const QImage &image)
 {
+    if (!m_jobs.contains(url))
+        return; // already finished (an error and a time-out may both report)
     for (qsizetype i = 0; i < m_running.size(); ++i) {
         if (m_running.at(i).url != url)
             continue;

@@ -73,6 +73,8 @@ private Q_SLOTS:
         m_server.clearRequests();
     }
 
+    void cleanup() { m_server.clearRoutes(); }
+
     void normalize_data()
     {
         QTest::addColumn<QString>("server");
@@ -273,8 +275,12 @@ private Q_SLOTS:
         QMovie movie(&buffer);
         QVERIFY(movie.isValid());
         QCOMPARE(movie.frameCount(), 3);
-        QVERIFY(movie.jumpToFrame(2));
-        QCOMPARE(movie.currentImage().pixelColor(10, 10), QColor(Qt::blue));
+        QList<QColor> seen;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(movie.jumpToNextFrame());
+            seen.append(movie.currentImage().pixelColor(10, 10));
+        }
+        QCOMPARE(seen, (QList<QColor>{Qt::red, Qt::green, Qt::blue}));
     }
 
     void singleFrameGifIsAStillPicture()

@@ -237,9 +237,8 @@ private Q_SLOTS:
             ScreenTest::settle(sheet);
             const auto avatars = sheet->findChildren<AvatarView *>();
             QTRY_VERIFY(!avatars.first()->showsPlaceholder());
-            QSignalSpy loaded(&ImageStore::shared(), &ImageStore::imageLoaded);
-            if (!ImageStore::shared().cached(urls.last(), 900).isNull() || ImageStore::shared().inflightCount() > 0)
-                loaded.wait(3000);
+            for (AvatarView *avatar : avatars)
+                QTRY_VERIFY_WITH_TIMEOUT(!avatar->isLoading(), 10000);
             const QString name = dark ? QStringLiteral("avatars-dark") : QStringLiteral("avatars-light");
             QVERIFY(!ScreenTest::capture(sheet, name).isEmpty());
             // The same at twice the pixels.

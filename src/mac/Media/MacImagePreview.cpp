@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
@@ -385,6 +387,17 @@ void MacImagePreview::mousePressEvent(QMouseEvent *event)
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void MacImagePreview::keyPressEvent(QKeyEvent *event)
+{
+    // The arrow shortcuts act while the window is active; this catches the
+    // keys when they reach the viewer itself.
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        step(event->key() == Qt::Key_Left ? -1 : +1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool MacImagePreview::eventFilter(QObject *watched, QEvent *event)
