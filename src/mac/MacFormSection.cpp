@@ -161,7 +161,12 @@ void MacFormSection::addFlushRow(QWidget *row)
     row->setParent(m_box);
     m_rows->addWidget(row);
     // The row paints square corners; the mask rounds them off.
-    auto *mask = m_box->findChild<CornerMask *>(QString(), Qt::FindDirectChildrenOnly);
+    // CornerMask has no meta-object of its own, so look it up by type, not qobject_cast.
+    CornerMask *mask = nullptr;
+    for (QObject *child : m_box->children()) {
+        if ((mask = dynamic_cast<CornerMask *>(child)))
+            break;
+    }
     if (!mask)
         mask = new CornerMask(m_box);
     mask->raise();
