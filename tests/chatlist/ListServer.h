@@ -108,11 +108,14 @@ struct ListServer
         server->route(u"POST"_s, u"/api/v1/auth/logout"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
 
+    // Each login is another user, so no test finds the list cache of an
+    // earlier one.
     void login()
     {
+        static int session = 0;
         QSettings().remove(ChatStore::kManualDisconnectedKey);
         AuthStore::shared().setServerURL(server->baseUrl());
-        AuthStore::shared().save(u"tok"_s, u"ref"_s, u"operator"_s, false);
+        AuthStore::shared().save(u"tok"_s, u"ref"_s, u"operator%1"_s.arg(++session), false);
     }
 
     void push(const QString &accountId, const QString &cid, const QString &text, qint64 time)
