@@ -5,6 +5,7 @@
 #include "Core/AuthStore.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
