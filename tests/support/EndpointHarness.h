@@ -6,6 +6,7 @@
 #include "FakeServer.h"
 #include "TestUtil.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
