@@ -3,6 +3,7 @@
 
 #include "Core/AppInfo.h"
 #include "Core/AuthStore.h"
+#include "platform/HostName.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSysInfo>
 #include <QUuid>
 
 #include <QCoroFuture>
@@ -43,6 +43,16 @@ struct ReplyFinished
     }
     void await_resume() const noexcept {}
 };
+
+// A failure of the connection or of the HTTP exchange itself, as opposed to
+// the error Qt derives from an error status. A reply that broke off after its
+// status line (fewer bytes than its Content-Length, then the connection
+// closed) ends with one of these and its body is incomplete.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
+}
 
 // Query items written into the path by an endpoint: kept exactly as written
 // (the endpoint encoded its free texts), empty pieces dropped.
@@ -88,7 +98,7 @@ QByteArray encodedDeviceName(const QString &hostName)
 
 QByteArray deviceName()
 {
-    static const QByteArray name = encodedDeviceName(QSysInfo::machineHostName());
+    static const QByteArray name = encodedDeviceName(HostName::deviceName());
     return name;
 }
 
@@ -134,9 +144,11 @@ void MultipartForm::addFile(const QString &field, const UploadFile &file)
     m_parts += "--" + m_boundary.toUtf8() + "\r\n";
     m_parts += "Content-Disposition: form-data; name=\"" + escapeName(field) + "\"; filename=\""
         + escapeName(file.name) + "\"\r\n";
-    // A content type cannot span lines either.
+    // A content type cannot span lines: one that tries is not a content type
+    // at all, and the part goes out as plain bytes.
     QByteArray mime = file.mime.toUtf8();
-    mime.replace('\r', "").replace('\n', "");
+    if (mime.contains('\r') || mime.contains('\n'))
+        mime = "application/octet-stream";
     m_parts += "Content-Type: " + mime + "\r\n\r\n";
     m_parts += file.data;
     m_parts += "\r\n";
@@ -244,12 +256,15 @@ QCoro::Task<APIClient::RawReply> APIClient::execute(QNetworkRequest request, HTT
     }
 
     QNetworkReply *reply = nullptr;
-    if (method == HTTPMethod::GET && !body)
+    if (method == HTTPMethod::GET && !body) {
         reply = m_nam->get(request);
-    else if (body)
-        reply = m_nam->sendCustomRequest(request, wireName(method), *body);
-    else
-        reply = m_nam->sendCustomRequest(request, wireName(method));
+    } else {
+        // A request with a method that carries a body says how long it is,
+        // also when it is empty: a front proxy may refuse it otherwise (411).
+        if (!body || body->isEmpty())
+            request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        reply = m_nam->sendCustomRequest(request, wireName(method), body.value_or(QByteArray()));
+    }
 
     bool aborted = false;
     QMetaObject::Connection cancelConnection;
@@ -274,12 +289,13 @@ QCoro::Task<APIClient::RawReply> APIClient::execute(QNetworkRequest request, HTT
     if (aborted) {
         out.cancelled = true;
         out.errorString = u"已取消"_s;
-    } else if (status.isValid()) {
-        out.status = status.toInt();
     } else if (error == QNetworkReply::OperationCanceledError) {
-        // Nobody aborted it: the transfer time-out of the request ran out.
+        // Nobody aborted it: the transfer time-out of the request ran out,
+        // possibly after the status line (the body is then incomplete).
         out.timedOut = true;
         out.errorString = u"请求超时"_s;
+    } else if (status.isValid() && !isTransportFailure(error)) {
+        out.status = status.toInt();
     }
     reply->deleteLater();
     co_return out;
@@ -295,6 +311,16 @@ QCoro::Task<QByteArray> APIClient::send(HTTPMethod method, QString path, Query q
     co_return co_await perform(std::move(call), false);
 }
 
+QCoro::Task<QByteArray> APIClient::sendPublic(HTTPMethod method, QString path,
+                                              std::optional<QByteArray> body, QString contentType,
+                                              CancelToken cancel)
+{
+    Call call{method, std::move(path), {}, std::move(body), std::move(contentType),
+              std::nullopt, std::move(cancel)};
+    call.bearer = false;
+    co_return co_await perform(std::move(call), false);
+}
+
 QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
 {
     const QUrl url = buildURL(call.path, call.query);
@@ -306,7 +332,11 @@ QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
     AuthStore &auth = AuthStore::shared();
     const std::optional<QString> token = auth.token();
     const quint64 generation = auth.sessionGeneration();
-    if (token)
+    // Only a request that carried the session's bearer can be helped by a
+    // token refresh; for the others (sign-in, captcha, public settings) a 401
+    // is an ordinary failure.
+    const bool carriesBearer = call.bearer && token.has_value();
+    if (carriesBearer)
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     if (call.body && !call.contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, call.contentType.toUtf8());
@@ -316,7 +346,7 @@ QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
     if (reply.status < 0)
         throw APIError(u"网络错误："_s + reply.errorString, reply.cancelled);
 
-    if (reply.status == 401 && !call.path.contains("/auth/"_L1)) {
+    if (reply.status == 401 && carriesBearer) {
         // The session this request belonged to has ended (logout or a new
         // login) while it was under way: fail without touching the new state.
         if (auth.sessionGeneration() != generation)

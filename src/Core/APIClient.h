@@ -38,9 +38,11 @@ using Query = QMap<QString, std::optional<QString>>;
 // "X-App-Version").
 namespace DeviceInfo {
 QString version();
-// The host name with only Unicode letters, marks and digits kept; every other
-// character becomes %XX per UTF-8 byte ("Mac" when the system reports none).
+// The computer's name with only Unicode letters, marks and digits kept; every
+// other character becomes %XX per UTF-8 byte ("Mac" when the system reports
+// none).
 QByteArray encodedDeviceName(const QString &hostName);
+// The encoded pretty host name of the desktop, else the host name (asked once).
 QByteArray deviceName();
 void apply(QNetworkRequest &request);
 } // namespace DeviceInfo
@@ -97,9 +99,9 @@ private:
 //                        std::nullopt, u"删除失败"_s);
 //   }
 //
-// Every failure is an APIError. A 401 on a path without "/auth/" runs one
-// token refresh shared by all waiting requests and repeats the request once;
-// when that does not help the session is logged out.
+// Every failure is an APIError. A 401 to a request that carried the bearer
+// runs one token refresh shared by all waiting requests and repeats the
+// request once; when that does not help the session is logged out.
 class APIClient : public QObject
 {
     Q_OBJECT
@@ -122,6 +124,13 @@ public:
                                  QString contentType = {},
                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt,
                                  CancelToken cancel = {});
+
+    // As `send` (no query, 60 s), for the requests that need no session:
+    // sign-in, captcha and public settings. No bearer is sent, so a 401 is an
+    // ordinary failure that neither refreshes the token nor logs out.
+    QCoro::Task<QByteArray> sendPublic(HTTPMethod method, QString path,
+                                       std::optional<QByteArray> body = std::nullopt,
+                                       QString contentType = {}, CancelToken cancel = {});
 
     // JSON object body (or none) with "application/json"; the answer parsed as
     // a JSON object or array, else APIError "数据解析失败".
@@ -189,6 +198,7 @@ private:
         QString contentType;
         std::optional<std::chrono::milliseconds> timeout;
         CancelToken cancel;
+        bool bearer = true;         // false: sent without the session's token
     };
 
     QCoro::Task<QByteArray> perform(Call call, bool retried);

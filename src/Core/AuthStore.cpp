@@ -83,8 +83,7 @@ void AuthStore::save(const QString &token, const QString &refreshToken, const QS
         Q_EMIT isAdminChanged(m_isAdmin);
     }
 
-    Keychain::set(kTokenKey, token);
-    Keychain::set(kRefreshTokenKey, refreshToken);
+    Keychain::setMany({{kTokenKey, token}, {kRefreshTokenKey, refreshToken}});
 
     QSettings settings;
     settings.setValue(kUsernameKey, username);
@@ -94,14 +93,14 @@ void AuthStore::save(const QString &token, const QString &refreshToken, const QS
         m_isLoggedIn = true;
         Q_EMIT isLoggedInChanged(true);
     }
+    Q_EMIT sessionStarted();
 }
 
 void AuthStore::storeTokens(const QString &token, const QString &refreshToken)
 {
     m_token = token;
     m_refreshToken = refreshToken;
-    Keychain::set(kTokenKey, token);
-    Keychain::set(kRefreshTokenKey, refreshToken);
+    Keychain::setMany({{kTokenKey, token}, {kRefreshTokenKey, refreshToken}});
 }
 
 void AuthStore::logout()
@@ -112,8 +111,7 @@ void AuthStore::logout()
 
     m_token.reset();
     m_refreshToken.reset();
-    Keychain::set(kTokenKey, std::nullopt);
-    Keychain::set(kRefreshTokenKey, std::nullopt);
+    Keychain::setMany({{kTokenKey, std::nullopt}, {kRefreshTokenKey, std::nullopt}});
 
     if (m_isLoggedIn) {
         m_isLoggedIn = false;

@@ -63,6 +63,9 @@ Q_SIGNALS:
     // (not at all when no token was stored); the request road sends the
     // server logout from it.
     void loggedOut(const QString &oldToken);
+    // Emitted by `save` after every login, also one that replaces a session
+    // without a logout in between (the session generation changed).
+    void sessionStarted();
 
 private:
     bool m_isLoggedIn = false;

@@ -3,6 +3,7 @@
 #include "Core/APIClient.h"
 #include "Core/AuthStore.h"
 #include "Core/ChatTiming.h"
+#include "Core/RequestPath.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -64,7 +65,15 @@ std::optional<QUrl> ChatSocket::socketURL(const QUrl &base, const QString &accou
     url.setUserInfo(base.userInfo());
     url.setHost(base.host());
     url.setPort(base.port());
-    url.setPath(u"/api/v1/chat-new/ws/"_s + accountId);
+    // The account id is one path segment, encoded like every id in a
+    // request path; an id that cannot be one gives no address.
+    QString segment;
+    try {
+        segment = RequestPath::segment(accountId);
+    } catch (const APIError &) {
+        return std::nullopt;
+    }
+    url.setPath(u"/api/v1/chat-new/ws/"_s + segment, QUrl::TolerantMode);
     url.setQuery(u"token="_s + QString::fromLatin1(QUrl::toPercentEncoding(token)), QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;

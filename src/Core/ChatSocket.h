@@ -64,8 +64,10 @@ public:
 
     // The socket address for a server address: "wss" when its scheme is
     // exactly "https", else "ws"; host, port and user info kept; the path
-    // "/api/v1/chat-new/ws/<accountId>" replaces the address's own path; the
-    // query is the single item "token". None when no valid address results.
+    // "/api/v1/chat-new/ws/<accountId>" replaces the address's own path, the
+    // account id encoded as one path segment; the query is the single item
+    // "token". None when no valid address results (an empty, "." or ".." id
+    // included).
     static std::optional<QUrl> socketURL(const QUrl &base, const QString &accountId, const QString &token);
 
     struct Push

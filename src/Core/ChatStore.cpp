@@ -43,15 +43,20 @@ ChatStore *ChatStore::current() { return g_current.data(); }
 
 void ChatStore::followSession(AuthStore &auth)
 {
-    connect(&auth, &AuthStore::isLoggedInChanged, this, [this](bool loggedIn) {
-        if (loggedIn) {
-            if (m_accounts.isEmpty())
-                loadAccounts();
-            return;
-        }
+    const auto endSession = [this] {
         stopAll();
         setAccounts({});
         clearConversations();
+    };
+    connect(&auth, &AuthStore::isLoggedInChanged, this, [endSession](bool loggedIn) {
+        if (!loggedIn)
+            endSession();
+    });
+    // Every login starts from an empty store, also one that replaced the
+    // session without a logout: what ran belonged to the session that ended.
+    connect(&auth, &AuthStore::sessionStarted, this, [this, endSession] {
+        endSession();
+        loadAccounts();
     });
 }
 
@@ -110,12 +115,19 @@ std::optional<ChatAccount> ChatStore::account(const QString &accountId) const
 
 void ChatStore::setAccounts(QList<ChatAccount> accounts)
 {
-    m_accounts = std::move(accounts);
+    const QList<ChatAccount> before = std::exchange(m_accounts, std::move(accounts));
     // A list only a screen can open counts: an account that left takes its
     // conversations, cursor and more-flag along.
     QSet<QString> present;
     for (const ChatAccount &a : std::as_const(m_accounts))
         present.insert(a.accountId);
+    // Loads under way for an account that left are dropped when they end.
+    for (const ChatAccount &a : before) {
+        if (present.contains(a.accountId))
+            continue;
+        ++m_firstPageEpoch[a.accountId];
+        m_convAutoAgain.remove(a.accountId);
+    }
     const QStringList loaded = m_conversations.keys();
     for (const QString &id : loaded)
         if (!present.contains(id))
@@ -408,6 +420,11 @@ QCoro::Task<void> ChatStore::refreshStatus()
     for (const ChatAccount &a : std::as_const(m_accounts)) {
         if (!a.connected)
             continue;
+        // An account whose socket ended keeps its back-off until a new
+        // socket is live.
+        const ChatSocket *socket = m_sockets.value(a.accountId);
+        if (socket && socket->hasEnded())
+            continue;
         issuesChanged = m_connectIssues.remove(a.accountId) || issuesChanged;
         m_attempts.remove(a.accountId);
     }
@@ -415,6 +432,7 @@ QCoro::Task<void> ChatStore::refreshStatus()
         Q_EMIT connectIssuesChanged();
     if (changedAny)
         syncSockets();
+    replaceEndedSockets();
 
     const QList<ChatAccount> snapshot = m_accounts;
     for (const ChatAccount &a : snapshot) {
@@ -436,26 +454,83 @@ void ChatStore::syncSockets()
         if (a.connected)
             wanted.insert(a.accountId);
 
-    for (auto it = m_sockets.begin(); it != m_sockets.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
+    const QStringList present = m_sockets.keys();
+    for (const QString &id : present) {
+        if (wanted.contains(id))
             continue;
-        }
-        ChatSocket *socket = it.value();
-        it = m_sockets.erase(it);
-        socket->disconnect(this);
-        socket->stop();
-        socket->deleteLater();
+        dropSocket(id);
+        m_socketDropped.remove(id);
     }
     for (const QString &id : std::as_const(wanted)) {
-        if (m_sockets.contains(id))
+        if (!m_sockets.contains(id))
+            startSocket(id);
+    }
+}
+
+void ChatStore::startSocket(const QString &accountId)
+{
+    auto *socket = new ChatSocket(accountId, this);
+    connect(socket, &ChatSocket::messageReceived, this,
+            [this, accountId](const QString &cid, const ChatMessage &msg) { handle(accountId, cid, msg); });
+    connect(socket, &ChatSocket::stateChanged, this,
+            [this, accountId](ChatSocket::State state) { onSocketState(accountId, int(state)); });
+    m_sockets.insert(accountId, socket);
+    socket->start();
+}
+
+void ChatStore::dropSocket(const QString &accountId)
+{
+    ChatSocket *socket = m_sockets.take(accountId);
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    socket->stop();
+    socket->deleteLater();
+}
+
+void ChatStore::onSocketState(const QString &accountId, int state)
+{
+    switch (ChatSocket::State(state)) {
+    case ChatSocket::State::Waiting:
+    case ChatSocket::State::Ended:
+        m_socketDropped.insert(accountId);
+        break;
+    case ChatSocket::State::Open:
+        // Messages the server took while the socket was down reach the list
+        // through its first page (an automatic load, so the 20-s limit holds).
+        if (m_socketDropped.remove(accountId))
+            loadConversations(accountId, false, true);
+        break;
+    default:
+        break;
+    }
+    Q_EMIT connectionStateChanged(accountId);
+}
+
+// A socket that ended (4403, or a second 4401) never connects by itself
+// again: a connected account gets a new one at a monitor step, on the same
+// back-off as an automatic reconnect.
+void ChatStore::replaceEndedSockets()
+{
+    const QSet<QString> manual = manualDisconnected();
+    const qint64 now = ChatTiming::nowMs();
+    QStringList due;
+    for (const ChatAccount &a : std::as_const(m_accounts)) {
+        if (!a.connected || a.status == "disabled"_L1 || manual.contains(a.accountId)
+            || m_busyAccounts.contains(a.accountId))
             continue;
-        auto *socket = new ChatSocket(id, this);
-        connect(socket, &ChatSocket::messageReceived, this,
-                [this, id](const QString &cid, const ChatMessage &msg) { handle(id, cid, msg); });
-        connect(socket, &ChatSocket::stateChanged, this, [this, id] { Q_EMIT connectionStateChanged(id); });
-        m_sockets.insert(id, socket);
-        socket->start();
+        const ChatSocket *socket = m_sockets.value(a.accountId);
+        if (!socket || !socket->hasEnded())
+            continue;
+        const auto it = m_attempts.constFind(a.accountId);
+        if (it != m_attempts.cend() && now - it->lastMs < ChatTiming::span(ChatTiming::backoff(it->count)))
+            continue;
+        m_attempts.insert(a.accountId, Attempt{it == m_attempts.cend() ? 1 : it->count + 1, now});
+        due.append(a.accountId);
+    }
+    for (const QString &id : std::as_const(due)) {
+        dropSocket(id);
+        startSocket(id);
     }
 }
 
@@ -472,12 +547,11 @@ void ChatStore::stopAll()
     m_monitorWanted = false;
     m_monitorStepping = false;
     m_monitorTimer.stop();
-    const QHash<QString, ChatSocket *> sockets = std::exchange(m_sockets, {});
-    for (ChatSocket *socket : sockets) {
-        socket->disconnect(this);
-        socket->stop();
-        socket->deleteLater();
-    }
+    const QStringList sockets = m_sockets.keys();
+    for (const QString &id : sockets)
+        dropSocket(id);
+    m_socketDropped.clear();
+    m_convAutoAgain.clear();
     m_convInFlight.clear();
     m_convRetrying.clear();
     m_convWindowRetrying.clear();

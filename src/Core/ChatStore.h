@@ -81,7 +81,9 @@ public:
     static ChatStore *current();
 
     // Follows the session: at logout `stopAll` and the store is emptied; at
-    // login the accounts are loaded again. The application calls it once.
+    // every login (also one that replaces a session without a logout) the
+    // store is emptied the same way and the accounts are loaded again. The
+    // application calls it once.
     void followSession(AuthStore &auth);
 
     // ---- state ---------------------------------------------------------------
@@ -226,6 +228,11 @@ private:
     void setNotice(const QString &id, std::optional<QString> text);
     void runMonitorStep();
     QCoro::Task<void> monitorStep();
+    void startSocket(const QString &accountId);
+    void dropSocket(const QString &accountId);
+    void onSocketState(const QString &accountId, int state);
+    void replaceEndedSockets();
+    void finishLoad(const QString &accountId, bool more);
     void scheduleConvRetry(const QString &accountId, double seconds);
     void scheduleWindowReload(const QString &accountId, qint64 delayMs);
     void applyUserInfo(const QString &accountId);
@@ -257,7 +264,11 @@ private:
     QHash<QString, double> m_convPenalty;
     QSet<QString> m_convRetrying;
     QSet<QString> m_convWindowRetrying;
-    QHash<QString, quint64> m_firstPageEpoch; // bumped when a first-page load starts
+    // Bumped when a first-page load starts and when the account leaves
+    // `accounts`: a load that finds it changed belongs to a list that is gone.
+    QHash<QString, quint64> m_firstPageEpoch;
+    QSet<QString> m_convAutoAgain;  // an automatic first-page load was refused while one ran
+    QSet<QString> m_socketDropped;  // the account's socket lost its connection since it last opened
 
     quint64 m_generation = 1;
     bool m_monitorWanted = false;

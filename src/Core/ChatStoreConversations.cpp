@@ -127,7 +127,16 @@ QCoro::Task<void> ChatStore::loadConversations(QString accountId, bool more, boo
     if (more && !m_hasMore.value(accountId, false))
         co_return;
     const QString key = loadKey(accountId, more);
-    if (m_convInFlight.contains(key))
+    if (m_convInFlight.contains(key)) {
+        // Refused now, but it runs once more when the load under way ends:
+        // that load may have left before what this one was meant to show.
+        if (autoLoad && !more)
+            m_convAutoAgain.insert(accountId);
+        co_return;
+    }
+    // A next page while the account's first page is on its way would join
+    // pages of two snapshots and set the cursor back: it is not asked.
+    if (more && m_convInFlight.contains(loadKey(accountId, false)))
         co_return;
     const qint64 now = ChatTiming::nowMs();
     if (autoLoad || more) {
@@ -166,6 +175,11 @@ QCoro::Task<void> ChatStore::loadConversations(QString accountId, bool more, boo
     } catch (const APIError &e) {
         if (!g.ok())
             co_return;
+        if (m_firstPageEpoch.value(accountId) != epoch) {
+            // The account left, or a newer first page replaced the list.
+            finishLoad(accountId, more);
+            co_return;
+        }
         const QString &d = e.message;
         if (d.contains(u"频繁"_s)) {
             const auto previous = m_convPenalty.constFind(accountId);
@@ -182,16 +196,16 @@ QCoro::Task<void> ChatStore::loadConversations(QString accountId, bool more, boo
         } else {
             fail(e);
         }
-        m_convInFlight.remove(key);
-        m_convLastLoad.insert(key, ChatTiming::nowMs());
+        finishLoad(accountId, more);
         co_return;
     }
     if (!g.ok())
         co_return;
 
     // A next page asked before the latest first page belongs to a list that
-    // is gone: its cursor no longer fits, so it is dropped.
-    const bool stale = more && m_firstPageEpoch.value(accountId) != epoch;
+    // is gone: its cursor no longer fits, so it is dropped. So is any page of
+    // an account that left `accounts` meanwhile.
+    const bool stale = m_firstPageEpoch.value(accountId) != epoch;
     if (!stale) {
         const bool hadUnread = unread(accountId) > 0;
         ConvList &list = m_conversations[accountId];
@@ -217,8 +231,18 @@ QCoro::Task<void> ChatStore::loadConversations(QString accountId, bool more, boo
         enrichUserInfo(accountId);
         refreshAccountProfile(accountId);
     }
+    finishLoad(accountId, more);
+}
+
+void ChatStore::finishLoad(const QString &accountId, bool more)
+{
+    const QString key = loadKey(accountId, more);
     m_convInFlight.remove(key);
     m_convLastLoad.insert(key, ChatTiming::nowMs());
+    // An automatic load refused while this one ran gets its turn now (still
+    // as an automatic load, so the 20-s limit and a pause hold it back).
+    if (!more && m_convAutoAgain.remove(accountId) && account(accountId))
+        loadConversations(accountId, false, true);
 }
 
 void ChatStore::scheduleConvRetry(const QString &accountId, double seconds)
@@ -249,6 +273,9 @@ void ChatStore::scheduleWindowReload(const QString &accountId, qint64 delayMs)
                            if (generation != m_generation)
                                return;
                            m_convWindowRetrying.remove(accountId);
+                           // Only for an account that is still there.
+                           if (!account(accountId))
+                               return;
                            // Still an automatic load: a rate-limit pause holds it back.
                            loadConversations(accountId, false, true);
                        });

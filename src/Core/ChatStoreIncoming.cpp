@@ -38,7 +38,12 @@ void ChatStore::handle(const QString &accountId, const QString &cid, const ChatM
     }
     const auto room = m_openRooms.constFind(accountId);
     const bool roomOpen = room != m_openRooms.cend() && *room == cid;
-    const bool raise = !roomOpen && raisesUnread(msg);
+    // A message no newer than the row's last message is one a reloaded first
+    // page already counted.
+    const qint64 messageMs = chatTimeMs(msg.time);
+    const qint64 rowMs = chatTimeMs(list->items.at(row).lastMessageTime);
+    const bool alreadyCounted = messageMs > 0 && rowMs > 0 && messageMs <= rowMs;
+    const bool raise = !roomOpen && raisesUnread(msg) && !alreadyCounted;
 
     list->moveToFront(row);
     Conversation &c = list->items.first();

@@ -5,11 +5,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QThreadPool>
 #include <QtEndian>
+
+#include <mutex>
 
 namespace {
 
@@ -85,6 +89,27 @@ QThreadPool &writerPool()
     return pool;
 }
 
+// Writes handed to the writer thread and not yet on disk, by path. A read
+// answers from here first, so it never returns an entry older than the last
+// write of its key.
+struct PendingWrites
+{
+    struct Entry
+    {
+        QByteArray data;
+        quint64 sequence = 0;
+    };
+    std::mutex lock;
+    QHash<QString, Entry> byPath;
+    quint64 lastSequence = 0;
+};
+
+PendingWrites &pending()
+{
+    static PendingWrites p;
+    return p;
+}
+
 } // namespace
 
 namespace DiskCache {
@@ -123,7 +148,22 @@ void write(const QString &key, const QByteArray &data)
 {
     const QString path = file(key);
     const QString folder = dir();
-    writerPool().start([path, folder, data] {
+    quint64 sequence = 0;
+    {
+        PendingWrites &p = pending();
+        std::lock_guard guard(p.lock);
+        sequence = ++p.lastSequence;
+        p.byPath.insert(path, {data, sequence});
+    }
+    writerPool().start([path, folder, data, sequence] {
+        const auto done = qScopeGuard([&] {
+            // A later write of the same path stays pending.
+            PendingWrites &p = pending();
+            std::lock_guard guard(p.lock);
+            const auto it = p.byPath.constFind(path);
+            if (it != p.byPath.constEnd() && it->sequence == sequence)
+                p.byPath.erase(it);
+        });
         QDir().mkpath(folder); // the system may have emptied the caches folder
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly))
@@ -138,7 +178,15 @@ void write(const QString &key, const QByteArray &data)
 
 std::optional<QByteArray> read(const QString &key)
 {
-    QFile in(file(key));
+    const QString path = file(key);
+    {
+        PendingWrites &p = pending();
+        std::lock_guard guard(p.lock);
+        const auto it = p.byPath.constFind(path);
+        if (it != p.byPath.constEnd())
+            return it->data;
+    }
+    QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
     return in.readAll();

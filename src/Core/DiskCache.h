@@ -34,7 +34,8 @@ QString fileName(const QString &serverURL, const QString &username, const QStrin
 // call wins. Errors are ignored.
 void write(const QString &key, const QByteArray &data);
 
-// Reads the entry of the current session; none when there is no usable file.
+// Reads the entry of the current session: the last write of that key, also
+// while it is still on its way to disk; none when there is no usable file.
 std::optional<QByteArray> read(const QString &key);
 
 // Blocks until every write handed over so far has been applied (tests and

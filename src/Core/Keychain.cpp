@@ -34,6 +34,7 @@ struct State {
     // Set when a bad file could not be moved aside: it is then kept as it is
     // and changes live in memory only, rather than replacing it.
     bool writesBlocked = false;
+    int fileWrites = 0;
 };
 
 State &state()
@@ -166,7 +167,8 @@ void save(const Map &map)
         file.cancelWriting();
         return;
     }
-    file.commit();
+    if (file.commit())
+        ++s.fileWrites;
 }
 
 } // namespace
@@ -270,6 +272,27 @@ void set(const QString &key, const std::optional<QString> &value)
     else
         map.remove(key);
     save(map);
+}
+
+void setMany(const QList<std::pair<QString, std::optional<QString>>> &changes)
+{
+    State &s = state();
+    std::lock_guard guard(s.lock);
+    Map map = load();
+    for (const auto &[key, value] : changes) {
+        if (value)
+            map.insert(key, *value);
+        else
+            map.remove(key);
+    }
+    save(map);
+}
+
+int fileWritesForTesting()
+{
+    State &s = state();
+    std::lock_guard guard(s.lock);
+    return s.fileWrites;
 }
 
 void resetCacheForTesting()

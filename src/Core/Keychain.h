@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The application's own store for secrets: a small text map sealed with
 // AES-256-GCM in "secure-store.bin" in the application-data folder, under a
@@ -26,6 +28,9 @@ inline constexpr auto kFileName = "secure-store.bin";
 std::optional<QString> get(const QString &key);
 // `std::nullopt` removes the key.
 void set(const QString &key, const std::optional<QString> &value);
+// Several keys in one cycle and one file write, so they are stored together
+// or not at all (the access and refresh tokens always go as a pair).
+void setMany(const QList<std::pair<QString, std::optional<QString>>> &changes);
 
 // The store file's path (the folder is created when missing); empty when the
 // system reports no application-data folder.
@@ -33,6 +38,8 @@ QString filePath();
 
 // Forgets the in-memory copy so the next access reads the file again (tests).
 void resetCacheForTesting();
+// How many times the store file was written since start (tests).
+int fileWritesForTesting();
 
 // The sealing itself, exposed so tests can build files as another machine
 // would: the 32-byte key of a machine id, and the combined form

@@ -3,6 +3,10 @@
 #include "Models/Lenient.h"
 #include "Models/RecordJson.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+
 namespace {
 
 qint64 saturatingAdd(qint64 a, qint64 b)
@@ -29,6 +33,21 @@ QString textForm(const QJsonValue &v)
     return {};
 }
 
+// An amount written as text: only the decimal form (optional sign, digits
+// with an optional fraction, an optional exponent, nothing around it). Words
+// for infinity or not-a-number, hexadecimal numbers and values beyond a double
+// read as 0, so no sum of amounts becomes NaN.
+double decimalAmount(const QString &text)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral("\\A[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
+    if (!decimal.match(text).hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
 } // namespace
 
 OrderMetric OrderMetric::fromJson(const QJsonValue &value)
@@ -46,7 +65,7 @@ OrderMetric OrderMetric::fromJson(const QJsonValue &value)
     if (amount.isDouble())
         m.amount = amount.toDouble();
     else if (amount.isString())
-        m.amount = PJ::dbl(amount);
+        m.amount = decimalAmount(amount.toString());
     return m;
 }
 

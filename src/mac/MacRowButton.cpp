@@ -1,8 +1,11 @@
 #include "mac/MacRowButton.h"
 
+#include "mac/Form/MFStyle.h"
 #include "platform/Appearance.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +14,7 @@ MacRowButton::MacRowButton(QWidget *content, QWidget *parent)
     : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover);
+    MFStyle::trackKeyboardFocus();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(kInset + 10, 8, kInset + 10, 8);
@@ -76,13 +80,46 @@ void MacRowButton::leaveEvent(QEvent *event)
 void MacRowButton::paintEvent(QPaintEvent *)
 {
     const QColor fill = highlightColor();
-    if (fill.alpha() == 0)
+    const bool focusShown = MFStyle::showsFocus(this);
+    if (fill.alpha() == 0 && !focusShown)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF shapeRect = QRectF(rect()).adjusted(kInset, 0, -kInset, 0);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(kInset, 0, -kInset, 0), kRadius, kRadius);
+    shape.addRoundedRect(shapeRect, kRadius, kRadius);
     p.fillPath(shape, fill);
+    if (focusShown) {
+        // Keyboard focus: an accent ring just inside the row's rounded shape.
+        QColor ring = Appearance::accent(this);
+        ring.setAlphaF(0.8f);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(shapeRect.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
+    }
+}
+
+void MacRowButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter open the row, like Space.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && !m_tapOnly) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void MacRowButton::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void MacRowButton::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 #include "moc_MacRowButton.cpp"

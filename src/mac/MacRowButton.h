@@ -8,7 +8,8 @@ class QHBoxLayout;
 // width, a rounded highlight (radius 9) inset 6 px from the sides: the accent
 // at 16 % when selected, else a faint primary tint while hovered. With
 // `tapOnly` a click runs the action but the row takes no keyboard focus (the
-// content may hold controls of its own).
+// content may hold controls of its own). Keyboard focus shows as an accent
+// ring inside the row's shape; Space, Return and Enter press the row.
 class MacRowButton : public QAbstractButton
 {
     Q_OBJECT
@@ -38,6 +39,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QHBoxLayout *m_layout;

@@ -1,11 +1,15 @@
 #include "mac/SheetFrame.h"
 
+#include "mac/Form/MFButton.h"
+#include "mac/MacTitleBar.h"
 #include "mac/PageContext.h"
+#include "mac/PageHeader.h"
 #include "mac/ToastHost.h"
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPushButton>
+#include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
 
 SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
@@ -29,10 +33,9 @@ SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
     }
     PageContext::setPageClose(this, [this] { close(); });
 
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    m_close = new MFButton(QStringLiteral("关闭"), false, false, {}, this);
     m_close->setObjectName(QStringLiteral("sheetCloseButton"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_close->setAutoDefault(false);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
 
     applySheetStyle(this);
@@ -67,9 +70,36 @@ void SheetFrame::refreshChrome()
     placeCloseButton();
 }
 
+MacTitleBar *SheetFrame::topTitleBar() const
+{
+    if (!m_page)
+        return nullptr;
+    if (auto *header = qobject_cast<PageHeader *>(m_page.data()))
+        return header->titleBar();
+    if (auto *bar = qobject_cast<MacTitleBar *>(m_page.data()))
+        return bar;
+    // A page whose layout starts with a title bar.
+    if (QLayout *layout = m_page->layout(); layout && layout->count() > 0) {
+        QLayoutItem *first = layout->itemAt(0);
+        if (auto *bar = qobject_cast<MacTitleBar *>(first ? first->widget() : nullptr))
+            return bar;
+    }
+    return nullptr;
+}
+
 void SheetFrame::placeCloseButton()
 {
     if (m_selfChrome)
+        return;
+    if (!m_hostBar) {
+        if (MacTitleBar *bar = topTitleBar()) {
+            // After the bar's own trailing controls, in the bar's row.
+            m_hostBar = bar;
+            bar->addTrailing(m_close);
+            m_close->show();
+        }
+    }
+    if (m_hostBar)
         return;
     m_close->adjustSize();
     m_close->move(width() - m_close->width() - kCloseInset, kCloseInset);

@@ -4,13 +4,17 @@
 #include <QPointer>
 #include <QSize>
 
+class MacTitleBar;
+class MFButton;
 class QPushButton;
 
 // A sheet: a window-modal dialog that frames one page. It gives the window
 // one of two size classes, hosts the toast, lets the page close it through
 // PageContext::pageClose, and, for a plain page (one that does not carry
-// MFPageMarkKey), adds a "关闭" button in the top trailing corner bound to
-// Escape. A page that draws its own chrome gets no extra button.
+// MFPageMarkKey), adds the kit's "关闭" button bound to Escape: in the top
+// trailing corner, or, when the page opens with a title bar, at the end of
+// that bar's trailing controls, so it never covers them. A page that draws
+// its own chrome gets no extra button.
 class SheetFrame : public QDialog
 {
     Q_OBJECT
@@ -35,6 +39,8 @@ public:
     // The corner "关闭" button; null while the page draws its own chrome.
     QPushButton *closeButton() const;
     bool selfChrome() const { return m_selfChrome; }
+    // The title bar along the top of the page that hosts "关闭", if any.
+    QWidget *hostBar() const { return m_hostBar; }
 
     QSize sizeHint() const override;
 
@@ -52,9 +58,11 @@ protected:
 private:
     void refreshChrome();
     void placeCloseButton();
+    MacTitleBar *topTitleBar() const;
 
     QPointer<QWidget> m_page;
     SizeClass m_sizeClass;
-    QPushButton *m_close = nullptr;
+    MFButton *m_close = nullptr;
+    QPointer<QWidget> m_hostBar;
     bool m_selfChrome = false;
 };

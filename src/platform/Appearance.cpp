@@ -1,11 +1,11 @@
 #include "platform/Appearance.h"
 
+#include "platform/AppStyle.h"
 #include "platform/Icons.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace {
@@ -29,7 +29,9 @@ void fill(QPalette &p, QPalette::ColorRole role, const QColor &active, const QCo
 
 void setAccent(QPalette &p, const QColor &accent)
 {
-    const QColor onAccent = qGray(accent.rgb()) > 158 ? QColor(Qt::black) : QColor(Qt::white);
+    // Black or white on the accent by the theme's rule (luma above 0.62 is light).
+    const qreal luma = (0.299 * accent.red() + 0.587 * accent.green() + 0.114 * accent.blue()) / 255.0;
+    const QColor onAccent = luma > 0.62 ? QColor(Qt::black) : QColor(Qt::white);
     fill(p, QPalette::Highlight, accent, withAlpha(accent, 0.4));
     fill(p, QPalette::HighlightedText, onAccent, onAccent);
     fill(p, QPalette::Link, accent, withAlpha(accent, 0.5));
@@ -200,8 +202,8 @@ QFont Appearance::font(qreal size, int weight)
 void Appearance::configureApplication()
 {
     systemPrefersDark();
-    if (auto *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    // Fusion, finished with our scroll bars, list focus and password dots.
+    QApplication::setStyle(new AppStyle);
 
     // Chinese text: the interface family first, then Noto Sans CJK SC.
     QFont base = QApplication::font();

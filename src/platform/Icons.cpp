@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 static void initIconResources() { Q_INIT_RESOURCE(icons); }
@@ -23,7 +24,8 @@ const QStringList &ownSymbols()
         QStringLiteral("circle"),                  QStringLiteral("creditcard"),
         QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("exclamationmark.octagon.fill"),
         QStringLiteral("exclamationmark.triangle"), QStringLiteral("exclamationmark.triangle.fill"),
-        QStringLiteral("hand.thumbsup"),           QStringLiteral("hourglass"),
+        QStringLiteral("hand.thumbsup"),           QStringLiteral("heart"),
+        QStringLiteral("hourglass"),               QStringLiteral("leaf"),
         QStringLiteral("infinity"),                QStringLiteral("info.circle"),
         QStringLiteral("largecircle.fill.circle"), QStringLiteral("magnifyingglass"),
         QStringLiteral("plus"),                    QStringLiteral("plus.circle.fill"),
@@ -87,8 +89,10 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("folder.fill"), QStringLiteral("folder")},
         {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
         {QStringLiteral("gearshape"), QStringLiteral("configure")},
+        {QStringLiteral("globe"), QStringLiteral("globe")},
         {QStringLiteral("hand.draw"), QStringLiteral("draw-freehand")},
         {QStringLiteral("hand.raised"), QStringLiteral("dialog-cancel")},
+        {QStringLiteral("iphone"), QStringLiteral("smartphone")},
         {QStringLiteral("key.fill"), QStringLiteral("dialog-password")},
         {QStringLiteral("key.horizontal"), QStringLiteral("password-copy")},
         {QStringLiteral("key.horizontal.fill"), QStringLiteral("password-copy")},
@@ -100,6 +104,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("view-list-text")},
         {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},
         {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("window-duplicate")},
+        {QStringLiteral("lock"), QStringLiteral("lock")},
         {QStringLiteral("menubar.rectangle"), QStringLiteral("show-menu")},
         {QStringLiteral("message"), QStringLiteral("mail-message")},
         {QStringLiteral("message.fill"), QStringLiteral("mail-message")},
@@ -244,7 +249,13 @@ QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qrea
     } else {
         QPainter p(&image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        ic.paint(&p, QRect(0, 0, px, px));
+        // A theme icon without a scalable source stops at its largest fixed
+        // size (QIcon never scales up); at a high scale it is scaled here so
+        // the symbol keeps its logical size.
+        QPixmap source = ic.pixmap(QSize(px, px));
+        source.setDevicePixelRatio(1.0);
+        const QSize fitted = source.size().scaled(px, px, Qt::KeepAspectRatio);
+        p.drawPixmap(QRect(QPoint((px - fitted.width()) / 2, (px - fitted.height()) / 2), fitted), source);
         if (color.isValid()) {
             // Keep the shape (alpha), take the colour: a template image.
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -115,6 +115,30 @@ private Q_SLOTS:
         QCOMPARE(url->toString(QUrl::FullyEncoded), expected);
     }
 
+    // The account id is one encoded path segment, as in every other request.
+    void socketURLAccountSegment_data()
+    {
+        QTest::addColumn<QString>("accountId");
+        QTest::addColumn<QString>("expected"); // empty: no address
+        QTest::newRow("plain") << u"acc1"_s << u"ws://h.example/api/v1/chat-new/ws/acc1?token=t"_s;
+        QTest::newRow("slash, query, fragment, percent")
+            << u"a/b?c#d%e"_s << u"ws://h.example/api/v1/chat-new/ws/a%2Fb%3Fc%23d%25e?token=t"_s;
+        QTest::newRow("dot dot") << u".."_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void socketURLAccountSegment()
+    {
+        QFETCH(QString, accountId);
+        QFETCH(QString, expected);
+        const std::optional<QUrl> url = ChatSocket::socketURL(QUrl(u"http://h.example"_s), accountId, u"t"_s);
+        if (expected.isEmpty()) {
+            QVERIFY(!url);
+            return;
+        }
+        QVERIFY(url);
+        QCOMPARE(url->toString(QUrl::FullyEncoded), expected);
+    }
+
     void socketURLWithoutHost()
     {
         QVERIFY(!ChatSocket::socketURL(QUrl(u"file:///x"_s), u"acc1"_s, u"t"_s));

@@ -12,9 +12,11 @@
 #include "TestUtil.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebSocket>
 
 using namespace Qt::StringLiterals;
 
@@ -337,6 +339,95 @@ private Q_SLOTS:
         QVERIFY(store.statusText(u"acc1"_s).text != u"在线"_s);
     }
 
+    // A socket that ended (here 4403) gets a new one at the next monitor
+    // step, then again only after the back-off.
+    void endedSocketIsReplacedOnTheBackoff()
+    {
+        useFakeClock();
+        const QString path = u"/api/v1/chat-new/ws/acc1"_s;
+        ChatStore store;
+        QSignalSpy opened(server.get(), &FakeServer::webSocketOpened);
+        awaitTask(store.loadAccounts());
+        QTRY_COMPARE(opened.size(), 1);
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+
+        server->closeSockets(path, 4403);
+        QTRY_VERIFY(!store.isLive(u"acc1"_s));
+        QCOMPARE(store.statusText(u"acc1"_s), (ChatStore::StatusLine{u"连接已断开，等待自动重连"_s, 2}));
+        awaitTask(store.refreshStatus());
+        QVERIFY(store.isLive(u"acc1"_s));
+        QTRY_COMPARE(opened.size(), 2);
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+        QCOMPARE(store.statusText(u"acc1"_s), (ChatStore::StatusLine{u"在线"_s, 0}));
+
+        // Ended again at once: the next one waits 30 s from the last try.
+        server->closeSockets(path, 4403);
+        QTRY_VERIFY(!store.isLive(u"acc1"_s));
+        fakeNow += 29'000;
+        awaitTask(store.refreshStatus());
+        QVERIFY(!store.isLive(u"acc1"_s));
+        fakeNow += 1'000;
+        awaitTask(store.refreshStatus());
+        QVERIFY(store.isLive(u"acc1"_s));
+        QTRY_COMPARE(opened.size(), 3);
+        QCOMPARE(store.attempts().value(u"acc1"_s).count, 2);
+
+        // Switched off by hand: an ended socket stays ended.
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+        ChatStore::setManualDisconnected({u"acc1"_s});
+        server->closeSockets(path, 4403);
+        QTRY_VERIFY(!store.isLive(u"acc1"_s));
+        fakeNow += 600'000;
+        awaitTask(store.refreshStatus());
+        QVERIFY(!store.isLive(u"acc1"_s));
+    }
+
+    // A new login without a logout before it resets the store as a logout
+    // and a login would: nothing of the old session is left behind.
+    void newLoginWithoutLogoutResets()
+    {
+        server->routePrefix(u"POST"_s, u"/api/v1/chat-new/disconnect/"_s,
+                            FakeServer::Response::json(QJsonObject{{"success", true}}).after(400));
+        ChatStore store;
+        store.followSession(auth());
+        QSignalSpy opened(server.get(), &FakeServer::webSocketOpened);
+        awaitTask(store.loadAccounts());
+        QVERIFY(store.monitorRunning());
+        store.setConnected(u"acc1"_s, false); // still under way when the session changes
+        QVERIFY(store.busyAccounts().contains(u"acc1"_s));
+
+        auth().save(u"tok2"_s, u"ref2"_s, u"other"_s, false);
+        QVERIFY(store.busyAccounts().isEmpty());
+        QTRY_VERIFY(store.monitorRunning());
+        QTRY_COMPARE(store.socketCount(), 1);
+        QTRY_VERIFY(!opened.isEmpty()
+                    && opened.last().at(0).value<QWebSocket *>()->requestUrl().query().contains(u"token=tok2"_s));
+        QVERIFY(store.hasConversations(u"acc1"_s));
+        // The old session's answer comes back and changes nothing.
+        QVERIFY(QTest::qWaitFor([&] { return !store.busyAccounts().isEmpty(); }, 700) == false);
+        QVERIFY(store.account(u"acc1"_s)->connected);
+    }
+
+    // A socket that comes back after a drop reloads the account's first
+    // page, so what arrived meanwhile reaches the list and its counts.
+    void reconnectAfterDropReloadsTheList()
+    {
+        ChatTiming::scale = 0.01; // reconnect after 30 ms, 20-s window 200 ms
+        ChatStore store;
+        QSignalSpy opened(server.get(), &FakeServer::webSocketOpened);
+        awaitTask(store.loadAccounts());
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+        const int before = convRequests(u"acc1"_s);
+        convReplies.insert(u"acc1"_s,
+                           FakeServer::Response::json(page({conv(u"new"_s, 2, 3000), conv(u"c1"_s), conv(u"c2"_s)})));
+        server->dropSockets(u"/api/v1/chat-new/ws/acc1"_s);
+        QTRY_VERIFY(opened.size() >= 2);
+        QTRY_COMPARE(cids(store.conversations(u"acc1"_s)), (QStringList{u"new"_s, u"c1"_s, u"c2"_s}));
+        QCOMPARE(store.unread(u"acc1"_s), 2);
+        QVERIFY(convRequests(u"acc1"_s) > before);
+        QCOMPARE(server->requestsTo(kConvPrefix + u"acc1"_s).last().queryValue(u"refresh"_s), u"true"_s);
+    }
+
     void stopSendsGoingAwayTwiceHarmless()
     {
         ChatStore store;
@@ -432,6 +523,7 @@ private Q_SLOTS:
     {
         ChatTiming::scale = 0.01; // the 20 s window is 200 ms
         ChatStore store;
+        store.setAccounts({ChatAccount::fromJson(account(u"acc1"_s, true))});
         awaitTask(store.loadConversations(u"acc1"_s));
         store.loadConversations(u"acc1"_s, false, true);
         store.loadConversations(u"acc1"_s, false, true);
@@ -545,7 +637,104 @@ private Q_SLOTS:
         QCOMPARE(store.cursor(u"acc1"_s), std::optional<qint64>(3));
     }
 
+    // A next page asked while a first page is on its way is not sent: pages
+    // of two snapshots are never joined and the cursor never goes back.
+    void nextPageWaitsForTheFirstPage()
+    {
+        convReplies.insert(u"acc1"_s, FakeServer::Response::json(page({conv(u"a"_s)}, true, 7)));
+        ChatStore store;
+        awaitTask(store.loadConversations(u"acc1"_s));
+        convReplies.insert(u"acc1"_s, FakeServer::Response::json(page({conv(u"n1"_s)}, true, 3)).after(300));
+        auto first = TestUtil::runTask(store.loadConversations(u"acc1"_s, false, false, true), 0);
+        Q_UNUSED(first);
+        QTRY_COMPARE(convRequests(u"acc1"_s), 2);
+        awaitTask(store.loadConversations(u"acc1"_s, true));
+        QCOMPARE(convRequests(u"acc1"_s), 2);
+        QTRY_COMPARE(cids(store.conversations(u"acc1"_s)), (QStringList{u"n1"_s}));
+        QCOMPARE(store.cursor(u"acc1"_s), std::optional<qint64>(3));
+    }
+
+    // An automatic load refused because the same load is under way runs once
+    // more afterwards, so the conversation it was meant for shows up.
+    void refusedWhileInFlightRunsAgain()
+    {
+        ChatTiming::scale = 0.01; // the 20 s window is 200 ms
+        ChatStore store;
+        store.setAccounts({ChatAccount::fromJson(account(u"acc1"_s, true))});
+        convReplies.insert(u"acc1"_s, FakeServer::Response::json(page({conv(u"c1"_s)})).after(100));
+        auto first = TestUtil::runTask(store.loadConversations(u"acc1"_s, false, true), 0);
+        Q_UNUSED(first);
+        QTRY_COMPARE(convRequests(u"acc1"_s), 1);
+        convReplies.insert(u"acc1"_s, FakeServer::Response::json(page({conv(u"new"_s), conv(u"c1"_s)})));
+        store.handle(u"acc1"_s, u"new"_s, message(u"text"_s)); // no list yet: nothing
+        store.loadConversations(u"acc1"_s, false, true);       // refused: the same load runs
+        QCOMPARE(convRequests(u"acc1"_s), 1);
+        QTRY_COMPARE(cids(store.conversations(u"acc1"_s)), (QStringList{u"new"_s, u"c1"_s}));
+        QCOMPARE(convRequests(u"acc1"_s), 2);
+        QVERIFY(QTest::qWaitFor([&] { return convRequests(u"acc1"_s) > 2; }, 500) == false);
+    }
+
+    // Loads for an account that left `accounts` are dropped: one that was
+    // under way, and the reload scheduled for the end of the 20-s window.
+    void loadsForAnAccountThatLeft_data()
+    {
+        QTest::addColumn<bool>("scheduled");
+        QTest::newRow("under way") << false;
+        QTest::newRow("scheduled for the window's end") << true;
+    }
+    void loadsForAnAccountThatLeft()
+    {
+        QFETCH(bool, scheduled);
+        ChatTiming::scale = 0.01; // the 20 s window is 200 ms
+        ChatStore store;
+        store.setAccounts({ChatAccount::fromJson(account(u"acc1"_s, true)),
+                           ChatAccount::fromJson(account(u"acc2"_s, true))});
+        if (scheduled) {
+            awaitTask(store.loadConversations(u"acc2"_s));
+            store.loadConversations(u"acc2"_s, false, true); // refused now, scheduled for later
+        } else {
+            convReplies.insert(u"acc2"_s, FakeServer::Response::json(page({conv(u"x"_s, 4)})).after(200));
+            auto load = TestUtil::runTask(store.loadConversations(u"acc2"_s), 0);
+            Q_UNUSED(load);
+            QTRY_COMPARE(convRequests(u"acc2"_s), 1);
+        }
+        const int requests = convRequests(u"acc2"_s);
+        store.setAccounts({ChatAccount::fromJson(account(u"acc1"_s, true))});
+        QVERIFY(QTest::qWaitFor([&] { return store.hasConversations(u"acc2"_s) || convRequests(u"acc2"_s) > requests; },
+                                600)
+                == false);
+        QCOMPARE(store.totalUnread(), 0);
+    }
+
     // ---- incoming messages -----------------------------------------------------------------
+
+    // A pushed message that a reloaded first page already counted (its time
+    // not after the row's last message) does not raise the count again.
+    void alreadyCountedMessage_data()
+    {
+        QTest::addColumn<qint64>("rowTime");
+        QTest::addColumn<qint64>("messageTime");
+        QTest::addColumn<int>("raise");
+        QTest::newRow("newer") << qint64(1'700'000'000'000) << qint64(1'700'000'000'001) << 1;
+        QTest::newRow("same time") << qint64(1'700'000'000'000) << qint64(1'700'000'000'000) << 0;
+        QTest::newRow("older") << qint64(1'700'000'000'000) << qint64(1'699'999'999'000) << 0;
+        QTest::newRow("same instant in seconds") << qint64(1'700'000'000'000) << qint64(1'700'000'000) << 0;
+        QTest::newRow("message without time") << qint64(1'700'000'000'000) << qint64(0) << 1;
+        QTest::newRow("row without time") << qint64(0) << qint64(1'700'000'000'000) << 1;
+    }
+    void alreadyCountedMessage()
+    {
+        QFETCH(qint64, rowTime);
+        QFETCH(qint64, messageTime);
+        QFETCH(int, raise);
+        ChatStore store;
+        store.setConversations(u"acc1"_s, {makeConv(u"a"_s), makeConv(u"b"_s, 1, rowTime)});
+        ChatMessage m = message(u"text"_s);
+        m.time = messageTime;
+        store.handle(u"acc1"_s, u"b"_s, m);
+        QCOMPARE(store.conversations(u"acc1"_s).first().cid, u"b"_s);
+        QCOMPARE(store.unread(u"acc1"_s), 1 + raise);
+    }
 
     void unreadTable_data()
     {
@@ -669,7 +858,7 @@ private Q_SLOTS:
         QVERIFY(opened.wait(5000) || !opened.isEmpty());
         QSignalSpy incoming(&store, &ChatStore::incoming);
         server->pushText(u"/api/v1/chat-new/ws/acc1"_s,
-                         R"({"event":"new_message","cid":"b","message":{"text":"在吗","time":42}})");
+                         R"({"event":"new_message","cid":"b","message":{"text":"在吗","time":2000}})");
         QVERIFY(incoming.wait(5000));
         QCOMPARE(cids(store.conversations(u"acc1"_s)), (QStringList{u"b"_s, u"a"_s}));
         QCOMPARE(store.conversations(u"acc1"_s).first().lastMessageSummary, u"在吗"_s);

@@ -149,6 +149,10 @@ private slots:
             co_await API::saveProxyConfig(u"a"_s, proxy(u"none"_s, {}, {}, {}, {}));
             co_return u"saved"_s;
         };
+        const Render saveAgree = []() -> QCoro::Task<QString> {
+            co_await API::saveAgreeDeliver(u"a"_s, true, u"好"_s, {});
+            co_return u"saved"_s;
+        };
 
         QTest::newRow("proxy: fields")
             << reply(R"({"success":true,"data":{"proxy_type":"socks5","proxy_host":"h","proxy_port":1080,)"
@@ -205,6 +209,10 @@ private slots:
                                                     << saveProxy << u"error: 地址无效"_s;
         QTest::newRow("save: not JSON") << FakeServer::Response::text("ok", 200) << saveProxy
                                         << u"error: 数据解析失败"_s;
+        // An empty 2xx is a save the server made, as for every other save.
+        QTest::newRow("save proxy: empty 200") << FakeServer::Response::empty(200) << saveProxy << u"saved"_s;
+        QTest::newRow("save refund: empty 204") << FakeServer::Response::empty(204) << saveRefund << u"saved"_s;
+        QTest::newRow("save agree: empty 200") << FakeServer::Response::empty(200) << saveAgree << u"saved"_s;
     }
     void replies() { verifyResponseReplyRow(s); }
 };

@@ -182,6 +182,14 @@ private slots:
             co_await API::saveAutoRate(u"a"_s, {});
             co_return u"saved"_s;
         };
+        const Render saveReceipt = []() -> QCoro::Task<QString> {
+            co_await API::saveConfirmReceipt(u"a"_s, {});
+            co_return u"saved"_s;
+        };
+        const Render saveReply = []() -> QCoro::Task<QString> {
+            co_await API::saveDefaultReply(u"a"_s, {});
+            co_return u"saved"_s;
+        };
         const Render saveRules = []() -> QCoro::Task<QString> {
             co_await API::saveDeliveryBlockRules(u"a"_s, {});
             co_return u"saved"_s;
@@ -260,6 +268,12 @@ private slots:
         QTest::newRow("save: array") << reply(R"([1])") << saveRules << u"error: 数据解析失败"_s;
         QTest::newRow("save: server error") << reply(R"({"message":"坏请求"})", 400) << saveRules
                                             << u"error: 坏请求"_s;
+        // An empty 2xx is a save the server made, as for every other save.
+        QTest::newRow("save rating: empty 200") << FakeServer::Response::empty(200) << saveRate << u"saved"_s;
+        QTest::newRow("save rules: empty 204") << FakeServer::Response::empty(204) << saveRules << u"saved"_s;
+        QTest::newRow("save receipt: empty 200") << FakeServer::Response::empty(200) << saveReceipt << u"saved"_s;
+        QTest::newRow("save default reply: empty 200")
+            << FakeServer::Response::empty(200) << saveReply << u"saved"_s;
 
         QTest::newRow("upload: address") << reply(R"({"success":true,"image_url":"/static/a.png"})") << upload
                                          << u"/static/a.png"_s;

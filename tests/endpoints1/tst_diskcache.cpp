@@ -241,6 +241,21 @@ private slots:
         QCOMPARE(DiskCache::read(u"order"_s), std::optional<QByteArray>("199"));
     }
 
+    // A read right after a write sees it, also while the writer thread is
+    // still busy with an earlier, large entry.
+    void readSeesPendingWrite()
+    {
+        setSession(u"srv"_s, u"admin"_s);
+        DiskCache::write(u"conversations"_s, "old");
+        DiskCache::flush();
+        DiskCache::write(u"big"_s, QByteArray(32 * 1024 * 1024, 'x'));
+        DiskCache::write(u"conversations"_s, "new");
+        QCOMPARE(DiskCache::read(u"conversations"_s), std::optional<QByteArray>("new"));
+        DiskCache::flush();
+        QCOMPARE(DiskCache::read(u"conversations"_s), std::optional<QByteArray>("new"));
+        QFile::remove(DiskCache::file(u"big"_s));
+    }
+
     // The system may empty the caches folder at any time; the next write
     // makes it again.
     void folderRemovedWhileRunning()

@@ -159,8 +159,10 @@ private slots:
         QTest::newRow("sessions: no data") << reply("{}") << sessions << u"sessions="_s;
         QTest::newRow("sessions: one element not an object") << reply(R"({"data":[{"sid":"a"},1]})") << sessions
                                                               << u"sessions="_s;
-        QTest::newRow("sessions: 401 is an ordinary error") << reply(R"({"detail":"未登录"})", 401) << sessions
-                                                            << u"error: 未登录"_s;
+        // (A 401 of the sessions list runs the token refresh like any request
+        // that carried the bearer; the request-road tests cover it.)
+        QTest::newRow("sessions: error status is an ordinary error") << reply(R"({"detail":"未登录"})", 403)
+                                                                     << sessions << u"error: 未登录"_s;
 
         QTest::newRow("revoke: accepted") << reply(R"({"success":true})") << revoke << u"revoked"_s;
         QTest::newRow("revoke: refused without message") << reply(R"({"success":false,"message":""})") << revoke

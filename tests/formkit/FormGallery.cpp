@@ -26,7 +26,11 @@
 #include "mac/Form/MFTextArea.h"
 #include "mac/Form/MFToggleRow.h"
 
+#include "mac/MacRowButton.h"
+
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -207,6 +211,63 @@ QWidget *FormGallery::headerModes(QWidget *parent)
     embedded->addRow(new MFRow(QStringLiteral("名称"), new MFInput(QStringLiteral("请输入"))));
     l->addWidget(pushed);
     l->addWidget(embedded);
+    return w;
+}
+
+QWidget *FormGallery::finishPanel(QWidget *parent)
+{
+    auto *w = new Panel(parent);
+    w->setObjectName(QStringLiteral("finishPanel"));
+    auto *l = column(w);
+
+    l->addWidget(new MFSectionTitle(QStringLiteral("滚动条")));
+    auto *list = new QListWidget;
+    list->setObjectName(QStringLiteral("galleryList"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setFixedSize(260, 180);
+    for (int i = 1; i <= 60; ++i)
+        list->addItem(QStringLiteral("会话 %1 · 买家留言").arg(i));
+    list->setCurrentRow(2);
+    auto *area = new MFTextArea(QStringLiteral("写给买家的说明"), QString(), 500, 180, 300);
+    area->setObjectName(QStringLiteral("galleryArea"));
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral("第 %1 行：发货后请在订单里确认收货。").arg(i);
+    area->setText(lines.join(QLatin1Char('\n')));
+    l->addWidget(hbox({list, area}, 16));
+
+    l->addWidget(new MFSectionTitle(QStringLiteral("焦点与按钮")));
+    auto *primary = new MFButton(QStringLiteral("保存"), true);
+    primary->setObjectName(QStringLiteral("galleryPrimary"));
+    auto *plain = new MFButton(QStringLiteral("取消"));
+    plain->setObjectName(QStringLiteral("galleryPlain"));
+    l->addWidget(hbox({primary, plain, new MFButton(QStringLiteral("删除"), false, true)}, 12));
+
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("galleryRows"));
+    rows->setFixedWidth(420);
+    auto *rowColumn = new QVBoxLayout(rows);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(2);
+    const QStringList names = {QStringLiteral("小王的闲置铺"), QStringLiteral("数码回收 · 张先生"),
+                               QStringLiteral("Velmora 测试账号")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto *row = new MacRowButton(new QLabel(names.at(i)));
+        row->setObjectName(QStringLiteral("galleryRow%1").arg(i));
+        row->setSelected(i == 0);
+        rowColumn->addWidget(row);
+    }
+    l->addWidget(rows);
+
+    l->addWidget(new MFSectionTitle(QStringLiteral("密码与选择")));
+    auto *secret = new MFSecureInput(QStringLiteral("请输入密码"), QStringLiteral("secret-password"), 260);
+    secret->setObjectName(QStringLiteral("gallerySecret"));
+    auto *select = new MFSelect({{QStringLiteral("text"), QStringLiteral("文本卡券")},
+                                 {QStringLiteral("data"), QStringLiteral("批量数据")},
+                                 {QStringLiteral("api"), QStringLiteral("接口卡券")}},
+                                QStringLiteral("data"), QStringLiteral("请选择"), 200);
+    select->setObjectName(QStringLiteral("gallerySelect"));
+    l->addWidget(hbox({secret, select}, 16));
     return w;
 }
 

@@ -23,4 +23,8 @@ public:
     static QWidget *checksPanel(QWidget *parent = nullptr);
     // A pushed page and an embedded page side by side (header buttons).
     static QWidget *headerModes(QWidget *parent = nullptr);
+    // The finishing of the shared widgets: scroll bars on a list and a text
+    // area, keyboard focus on buttons and rows, a password field, primary
+    // buttons on the accent, a drop-down to open and rows of a list.
+    static QWidget *finishPanel(QWidget *parent = nullptr);
 };

@@ -123,6 +123,39 @@ private Q_SLOTS:
         QCOMPARE(restarted.refreshToken(), QStringLiteral("r2"));
     }
 
+    // The token pair reaches the file in one write, so a crash between two
+    // writes can never leave a new access token beside an old refresh token.
+    void tokenPairIsOneWrite_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("login") << QStringLiteral("save");
+        QTest::newRow("refresh") << QStringLiteral("storeTokens");
+        QTest::newRow("logout") << QStringLiteral("logout");
+    }
+    void tokenPairIsOneWrite()
+    {
+        QFETCH(QString, change);
+        AuthStore store;
+        store.save(QStringLiteral("a1"), QStringLiteral("r1"), QStringLiteral("bob"), false);
+        const int before = Keychain::fileWritesForTesting();
+        if (change == u"save")
+            store.save(QStringLiteral("a2"), QStringLiteral("r2"), QStringLiteral("bob"), false);
+        else if (change == u"storeTokens")
+            store.storeTokens(QStringLiteral("a2"), QStringLiteral("r2"));
+        else
+            store.logout();
+        QCOMPARE(Keychain::fileWritesForTesting() - before, 1);
+        Keychain::resetCacheForTesting();
+        AuthStore restarted;
+        if (change == u"logout") {
+            QVERIFY(!restarted.token());
+            QVERIFY(!restarted.refreshToken());
+        } else {
+            QCOMPARE(restarted.token(), QStringLiteral("a2"));
+            QCOMPARE(restarted.refreshToken(), QStringLiteral("r2"));
+        }
+    }
+
     void logoutKeepsAddressAndRememberedLogin()
     {
         AuthStore store;

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <thread>
@@ -253,22 +255,28 @@ private Q_SLOTS:
         QVERIFY(setAside().isEmpty());
     }
 
-    void unreadableFileIsKept()
+    // A store that cannot even be opened, also by the super-user (a link
+    // that points at itself): it reads as empty and is never written over.
+    void unreadableStoreIsNeverOverwritten()
     {
-        if (::geteuid() == 0)
-            QSKIP("file permissions do not stop the super-user");
         Keychain::set(QStringLiteral("token"), QStringLiteral("T1"));
         const QString path = Keychain::filePath();
-        const QByteArray bytes = readAll(path);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(path).constData()), 0);
         Keychain::resetCacheForTesting();
         QVERIFY(!Keychain::get(QStringLiteral("token")));
         Keychain::set(QStringLiteral("token"), QStringLiteral("T2"));
-        const QStringList aside = setAside();
+        QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T2"));
+        // The link itself stands aside, still pointing where it did; the
+        // store starts a new file.
+        const QStringList aside = QDir(storeDir()).entryList({QStringLiteral("secure-store.bin.bad-*")},
+                                                             QDir::AllEntries | QDir::System | QDir::Hidden);
         QCOMPARE(aside.size(), 1);
-        const QString asidePath = QDir(storeDir()).filePath(aside.first());
-        QVERIFY(QFile::setPermissions(asidePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(readAll(asidePath), bytes);
+        const QFileInfo kept(QDir(storeDir()).filePath(aside.first()));
+        QVERIFY(kept.isSymLink());
+        QCOMPARE(kept.symLinkTarget(), path);
+        Keychain::resetCacheForTesting();
+        QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T2"));
     }
 
     void folderInPlaceOfTheFileIsMovedAside()
@@ -303,20 +311,37 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), QByteArray("bad bytes that must survive"));
     }
 
+    // A bad file that cannot be moved aside, also by the super-user: it sits
+    // so deep that its aside name would be longer than the system allows.
     void badFileThatCannotMoveIsNotOverwritten()
     {
-        if (::geteuid() == 0)
-            QSKIP("folder permissions do not stop the super-user");
+        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString appPart = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).mid(dataHome.size());
+        const QString fileName = QStringLiteral("/secure-store.bin");
+        constexpr int kLongestPath = 4095; // PATH_MAX less its terminating zero
+        const qsizetype homeLength = kLongestPath - 5 - appPart.size() - fileName.size();
+        const QString deepRoot = dataHome + QStringLiteral("/deep");
+        QString deepHome = deepRoot;
+        while (deepHome.size() < homeLength) {
+            const qsizetype left = homeLength - deepHome.size();
+            deepHome += QLatin1Char('/') + QString(left > 251 ? 200 : left - 1, QLatin1Char('d'));
+        }
+        const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(deepHome));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", savedHome);
+            Keychain::resetCacheForTesting();
+            QDir(deepRoot).removeRecursively();
+        });
+
         const QString path = Keychain::filePath();
+        QCOMPARE(path.size(), kLongestPath - 5);
         writeAll(path, "bad bytes that must survive");
-        const QString dir = storeDir();
-        const auto dirPerms = QFile::permissions(dir);
-        QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         Keychain::resetCacheForTesting();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("File name too long")));
         QVERIFY(!Keychain::get(QStringLiteral("token")));
         Keychain::set(QStringLiteral("token"), QStringLiteral("T"));
         QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T")); // this process still sees it
-        QVERIFY(QFile::setPermissions(dir, dirPerms));
         QCOMPARE(readAll(path), QByteArray("bad bytes that must survive"));
         QVERIFY(setAside().isEmpty());
     }

@@ -201,6 +201,17 @@ private Q_SLOTS:
         QTest::newRow("plus text") << QByteArray(R"({"m":{"count":"+12"}})") << qint64(12) << 0.0;
         QTest::newRow("huge count") << QByteArray(R"({"m":{"count":1e30}})") << qint64(0) << 0.0;
         QTest::newRow("amount letters") << QByteArray(R"({"m":{"amount":"abc"}})") << qint64(0) << 0.0;
+        // Only the decimal form: no word or hexadecimal number turns a total into NaN.
+        QTest::newRow("amount nan") << QByteArray(R"({"m":{"amount":"nan"}})") << qint64(0) << 0.0;
+        QTest::newRow("amount NaN signed") << QByteArray(R"({"m":{"amount":"-NaN"}})") << qint64(0) << 0.0;
+        QTest::newRow("amount inf") << QByteArray(R"({"m":{"amount":"inf"}})") << qint64(0) << 0.0;
+        QTest::newRow("amount infinity") << QByteArray(R"({"m":{"amount":"-Infinity"}})") << qint64(0) << 0.0;
+        QTest::newRow("amount hex") << QByteArray(R"({"m":{"amount":"0x1p3"}})") << qint64(0) << 0.0;
+        QTest::newRow("amount beyond double") << QByteArray(R"({"m":{"amount":"1e999"}})") << qint64(0) << 0.0;
+        QTest::newRow("amount exponent") << QByteArray(R"({"m":{"amount":"-1.5e2"}})") << qint64(0) << -150.0;
+        QTest::newRow("amount bare fraction") << QByteArray(R"({"m":{"amount":".5"}})") << qint64(0) << 0.5;
+        QTest::newRow("amount trailing point") << QByteArray(R"({"m":{"amount":"+3."}})") << qint64(0) << 3.0;
+        QTest::newRow("amount blank") << QByteArray(R"({"m":{"amount":" 3"}})") << qint64(0) << 0.0;
         QTest::newRow("plain number") << QByteArray(R"({"m":5})") << qint64(0) << 0.0;
         QTest::newRow("null") << QByteArray(R"({"m":null})") << qint64(0) << 0.0;
     }

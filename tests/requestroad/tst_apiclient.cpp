@@ -7,6 +7,8 @@
 #include "Core/AuthStore.h"
 #include "Core/Keychain.h"
 #include "Core/RequestPath.h"
+#include "Core/Services/AuthServices.h"
+#include "Core/Services/QRLoginServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -283,6 +285,64 @@ private Q_SLOTS:
         QVERIFY(r.value->isEmpty());
     }
 
+    // A reply that breaks off after a 2xx status line is a network failure,
+    // never a success with the part that arrived.
+    void brokenReplies_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("contentLength");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("short body, then closed") << u"GET"_s << QByteArray(R"({"data":[1,2)") << 40 << true;
+        QTest::newRow("headers only, then closed") << u"DELETE"_s << QByteArray() << 20 << true;
+        QTest::newRow("short body, then stalled") << u"GET"_s << QByteArray(R"({"data":[1,2)") << 40 << false;
+        QTest::newRow("headers only, then stalled") << u"PUT"_s << QByteArray() << 20 << false;
+    }
+    void brokenReplies()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, body);
+        QFETCH(int, contentLength);
+        QFETCH(bool, close);
+        server->route(method, u"/api/v1/broken"_s, FakeServer::Response::cutShort(body, contentLength, close));
+        const HTTPMethod m = method == u"GET"_s ? HTTPMethod::GET
+            : method == u"PUT"_s               ? HTTPMethod::PUT
+                                               : HTTPMethod::DELETE;
+        const auto r = await(APIClient::shared().send(m, u"/api/v1/broken"_s, {}, {}, {},
+                                                      std::chrono::milliseconds(300)));
+        QVERIFY2(r.error, r.value ? r.value->constData() : "");
+        QVERIFY2(r.error->message.startsWith(u"网络错误："_s), qPrintable(r.error->message));
+        QVERIFY(!r.error->cancelled);
+        QVERIFY(auth().isLoggedIn());
+    }
+
+    // Requests of a method that carries a body say so also when it is empty.
+    void bodilessContentLength_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("contentLength"); // empty: no such header
+        QTest::newRow("GET") << u"GET"_s << QByteArray();
+        QTest::newRow("POST") << u"POST"_s << QByteArray("0");
+        QTest::newRow("PUT") << u"PUT"_s << QByteArray("0");
+        QTest::newRow("DELETE") << u"DELETE"_s << QByteArray("0");
+    }
+    void bodilessContentLength()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, contentLength);
+        server->route(method, u"/api/v1/m"_s, FakeServer::Response::json(QJsonObject{}));
+        const HTTPMethod m = method == u"GET"_s ? HTTPMethod::GET
+            : method == u"POST"_s              ? HTTPMethod::POST
+            : method == u"PUT"_s               ? HTTPMethod::PUT
+                                               : HTTPMethod::DELETE;
+        QVERIFY(!await(APIClient::shared().send(m, u"/api/v1/m"_s)).error);
+        const auto request = server->requests().first();
+        QCOMPARE(request.method, method);
+        QCOMPARE(header(request, "Content-Length"), contentLength);
+        QVERIFY(!request.headers.contains("content-type"));
+        QVERIFY(request.body.isEmpty());
+    }
+
     void jsonAnyShapes_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -399,13 +459,73 @@ private Q_SLOTS:
     {
         server->route(u"POST"_s, u"/api/v1/auth/login"_s,
                       FakeServer::Response::json(QJsonObject{{"detail", "用户名或密码错误"}}, 401));
-        const auto r = await(APIClient::shared().jsonAny(HTTPMethod::POST, u"/api/v1/auth/login"_s,
-                                                         QJsonObject{{"username", "u"}}));
+        const auto r = await(API::login(u"u"_s, u"p"_s, std::nullopt));
         QVERIFY(r.error);
         QCOMPARE(r.error->message, u"用户名或密码错误"_s);
         QVERIFY(refreshes().isEmpty());
         QVERIFY(auth().isLoggedIn());
         QCOMPARE(auth().token(), u"old"_s);
+        // The sign-in carries no bearer, also while a session is stored.
+        QVERIFY(!server->requests().first().headers.contains("authorization"));
+    }
+
+    // Whether a 401 refreshes depends on whether the request carried the
+    // bearer, not on its path.
+    void unauthorizedByBearer_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("expectRefresh");
+        QTest::newRow("device sessions under /auth/") << u"GET"_s << u"/api/v1/auth/sessions"_s << true << true;
+        QTest::newRow("revoke others under /auth/")
+            << u"POST"_s << u"/api/v1/auth/sessions/revoke-others"_s << true << true;
+        QTest::newRow("ordinary path") << u"GET"_s << u"/api/v1/things"_s << true << true;
+        QTest::newRow("public settings") << u"GET"_s << u"/api/v1/system-settings/public"_s << true << false;
+        QTest::newRow("captcha") << u"GET"_s << u"/api/v1/geetest/register"_s << true << false;
+        QTest::newRow("no session, no bearer") << u"GET"_s << u"/api/v1/things"_s << false << false;
+    }
+    void unauthorizedByBearer()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, expectRefresh);
+        server->route(u"POST"_s, u"/api/v1/auth/refresh"_s, refreshed(u"new"_s, u"r2"_s));
+        server->route(u"*"_s, path, [](const FakeServer::Request &r) {
+            if (header(r, "Authorization") == "Bearer new")
+                return FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonArray{}}});
+            return FakeServer::Response::json(QJsonObject{{"detail", "未授权"}}, 401);
+        });
+        if (!loggedIn)
+            auth().logout();
+        QTRY_COMPARE(logoutsReceived, logoutsSent);
+        server->clearRequests();
+
+        std::optional<APIError> error;
+        if (path == u"/api/v1/auth/sessions"_s)
+            error = await(API::deviceSessions()).error;
+        else if (path.endsWith(u"revoke-others"_s))
+            error = await(API::revokeOtherDeviceSessions()).error;
+        else if (path.endsWith(u"public"_s))
+            error = await(API::publicSettings()).error;
+        else if (path.contains(u"geetest"_s))
+            error = await(API::geetestRegister()).error;
+        else
+            error = await(APIClient::shared().send(method == u"GET"_s ? HTTPMethod::GET : HTTPMethod::POST, path)).error;
+
+        QCOMPARE(refreshes().size(), expectRefresh ? 1 : 0);
+        if (expectRefresh) {
+            QVERIFY2(!error, error ? qPrintable(error->message) : "");
+            QCOMPARE(server->requestsTo(path).size(), 2);
+            QCOMPARE(auth().token(), u"new"_s);
+            QCOMPARE(header(refreshes().first(), "Content-Length"), QByteArray("0"));
+        } else {
+            QVERIFY(error);
+            QCOMPARE(error->message, u"未授权"_s);
+            QCOMPARE(server->requestsTo(path).size(), 1);
+            QCOMPARE(auth().isLoggedIn(), loggedIn);
+        }
     }
 
     void fiftyConcurrentUnauthorized()
@@ -615,6 +735,7 @@ private Q_SLOTS:
         QCOMPARE(header(r, "Authorization"), QByteArray("Bearer tok-9"));
         QVERIFY(!r.headers.contains("x-device-name"));
         QVERIFY(r.body.isEmpty());
+        QCOMPARE(header(r, "Content-Length"), QByteArray("0"));
         auth().logout(); // no token: nothing sent
         QTest::qWait(50);
         QCOMPARE(logouts().size(), 1);

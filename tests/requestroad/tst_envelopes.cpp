@@ -293,6 +293,29 @@ private Q_SLOTS:
         QCOMPARE(form.contentType(), u"multipart/form-data; boundary=Boundary-X"_s);
     }
 
+    // A content type cannot hold a line break: one that tries goes out as
+    // plain bytes, never stripped into another type.
+    void multipartContentType_data()
+    {
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("ordinary") << u"image/jpeg"_s << QByteArray("image/jpeg");
+        QTest::newRow("parameters kept") << u"text/plain; charset=utf-8"_s << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("CR LF and a header") << u"image/png\r\nX-Evil: 1"_s << QByteArray("application/octet-stream");
+        QTest::newRow("LF only") << u"image/\npng"_s << QByteArray("application/octet-stream");
+        QTest::newRow("CR only") << u"image/png\r"_s << QByteArray("application/octet-stream");
+    }
+    void multipartContentType()
+    {
+        QFETCH(QString, mime);
+        QFETCH(QByteArray, sent);
+        MultipartForm form(u"Boundary-X"_s);
+        form.addFile(u"image"_s, {u"p.png"_s, mime, "DATA"});
+        const QByteArray expected = "--Boundary-X\r\nContent-Disposition: form-data; name=\"image\"; filename=\"p.png\"\r\n"
+            "Content-Type: " + sent + "\r\n\r\nDATA\r\n--Boundary-X--\r\n";
+        QCOMPARE(form.body(), expected);
+    }
+
     void boundaryForm()
     {
         const MultipartForm a;

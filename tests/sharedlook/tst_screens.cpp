@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
@@ -225,7 +226,10 @@ private Q_SLOTS:
         QVERIFY(!Appearance::applicationIsDark());
         QTRY_VERIFY(!Appearance::isDark(&widget)); // the palette change reaches every widget
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0xFF, 0x24, 0x42));
-        QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        // Fusion, under the application's finishing proxy.
+        auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(proxy);
+        QCOMPARE(proxy->baseStyle()->name().toLower(), QStringLiteral("fusion"));
         Appearance::apply(Appearance::Mode::System, QColor(0x00, 0x7A, 0xFF), QColor(0x0A, 0x84, 0xFF));
         QCOMPARE(Appearance::applicationIsDark(), Appearance::systemPrefersDark());
     }

@@ -235,6 +235,15 @@ FakeServer::Response FakeServer::Response::empty(int status)
     return response;
 }
 
+FakeServer::Response FakeServer::Response::cutShort(const QByteArray &body, qsizetype contentLength,
+                                                    bool close)
+{
+    Response response = json(body, 200);
+    response.headers.append({"Content-Length", QByteArray::number(contentLength)});
+    response.close = close;
+    return response;
+}
+
 FakeServer::Response FakeServer::Response::dropped(int delayMs)
 {
     Response response;
@@ -339,10 +348,13 @@ void FakeServer::Impl::answer(QTcpSocket *socket, const Response &response)
     auto deliver = [guard, response] {
         if (!guard || guard->state() != QAbstractSocket::ConnectedState)
             return;
-        if (response.drop)
+        if (response.drop) {
             guard->abort();
-        else
+        } else {
             guard->write(serialize(response));
+            if (response.close)
+                guard->disconnectFromHost();
+        }
     };
     if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, q, deliver);

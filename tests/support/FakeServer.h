@@ -72,6 +72,7 @@ public:
         int delayMs = 0;           // answer only after this delay
         bool drop = false;         // close the connection without answering (after delayMs)
         bool hang = false;         // never answer; the connection stays open until the client gives up
+        bool close = false;        // close the connection right after writing the answer
 
         static Response json(const QJsonValue &value, int status = 200);
         static Response json(const QByteArray &raw, int status = 200);
@@ -79,6 +80,10 @@ public:
         // An answer with this status and no body at all (no Content-Type either).
         static Response empty(int status = 200);
         static Response dropped(int delayMs = 0);
+        // A 200 whose header promises `contentLength` bytes but whose body is
+        // `body` (shorter); then the connection is closed, or, with
+        // `close` false, left open with nothing more sent (a stall).
+        static Response cutShort(const QByteArray &body, qsizetype contentLength, bool close = true);
 
         Response &after(int ms) { delayMs = ms; return *this; }
         Response &withHeader(const QByteArray &name, const QByteArray &value)

@@ -39,6 +39,9 @@ int main(int argc, char **argv)
         qputenv(name, QFile::encodeName(path));
     }
 
+    // As the application does: the captcha's web engine, loaded later, needs
+    // shared OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     AppInfo::configureApplication();
     Appearance::configureApplication();

@@ -7,6 +7,8 @@
 #include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
+#include <QJsonDocument>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,10 +22,15 @@ QCoro::Task<QJsonObject> load(QString path, QString fallback, CancelToken cancel
     co_return API::data(reply, fallback);
 }
 
+// A 2xx with an empty body is a save the server made; any other reply must
+// be a JSON object that does not say it failed.
 QCoro::Task<void> save(QString path, QJsonObject body, CancelToken cancel)
 {
-    const QJsonValue reply = co_await API::c().jsonAny(HTTPMethod::PUT, std::move(path), std::move(body),
-                                                       std::move(cancel));
+    const QByteArray reply = co_await API::c().send(HTTPMethod::PUT, std::move(path), {},
+                                                    QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                                    JsonReply::kJsonType, std::nullopt, std::move(cancel));
+    if (reply.trimmed().isEmpty())
+        co_return;
     API::data(JsonReply::object(reply), kSaveFailed);
 }
 

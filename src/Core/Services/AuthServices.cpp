@@ -28,18 +28,20 @@ struct PublicSettings
 
 QCoro::Task<QByteArray> postJson(QString path, QJsonObject body, CancelToken cancel)
 {
-    co_return co_await API::c().send(HTTPMethod::POST, std::move(path), {},
-                                     QJsonDocument(body).toJson(QJsonDocument::Compact), JsonReply::kJsonType,
-                                     std::nullopt, std::move(cancel));
+    co_return co_await API::c().sendPublic(HTTPMethod::POST, std::move(path),
+                                           QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                           JsonReply::kJsonType, std::move(cancel));
 }
 
 QCoro::Task<QByteArray> get(QString path, CancelToken cancel)
 {
-    co_return co_await API::c().send(HTTPMethod::GET, std::move(path), {}, std::nullopt, JsonReply::kJsonType,
-                                     std::nullopt, std::move(cancel));
+    co_return co_await API::c().sendPublic(HTTPMethod::GET, std::move(path), std::nullopt,
+                                           JsonReply::kJsonType, std::move(cancel));
 }
 
 } // namespace
+
+// None of these requests needs a session: they go out without the bearer.
 
 LoginResult LoginResult::fromJson(const QJsonObject &obj)
 {

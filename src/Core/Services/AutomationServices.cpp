@@ -41,11 +41,11 @@ QString accountPath(const QString &prefix, const QString &accountId, const QStri
     return prefix + RequestPath::segment(accountId) + suffix;
 }
 
+// A 2xx with an empty body is a save the server made.
 QCoro::Task<void> save(QString path, QJsonObject body, CancelToken cancel)
 {
-    const QJsonValue reply = co_await API::c().jsonAny(HTTPMethod::PUT, std::move(path), std::move(body),
-                                                       std::move(cancel));
-    API::checked(JsonReply::object(reply), kSaveFailed);
+    co_await JsonReply::sendChecked(HTTPMethod::PUT, std::move(path), std::move(body), kSaveFailed,
+                                    std::move(cancel));
 }
 
 } // namespace

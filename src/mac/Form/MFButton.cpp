@@ -1,5 +1,6 @@
 #include "mac/Form/MFButton.h"
 
+#include "mac/FocusRing.h"
 #include "mac/Form/MFStyle.h"
 
 #include <QEvent>
@@ -7,9 +8,13 @@
 
 MFButton::MFButton(const QString &title, bool primary, bool danger, std::function<void()> action,
                    QWidget *parent)
-    : QAbstractButton(parent), m_primary(primary), m_danger(danger), m_action(std::move(action))
+    : QPushButton(parent), m_primary(primary), m_danger(danger), m_action(std::move(action))
 {
     setText(title);
+    setAutoDefault(false);
+    setDefault(false);
+    setFlat(true);
+    FocusRing::attach(this, MFStyle::kButtonRadius);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -40,7 +45,7 @@ void MFButton::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::FontChange || e->type() == QEvent::LanguageChange)
         updateGeometry();
-    QAbstractButton::changeEvent(e);
+    QPushButton::changeEvent(e);
 }
 
 void MFButton::paintEvent(QPaintEvent *)
@@ -51,8 +56,6 @@ void MFButton::paintEvent(QPaintEvent *)
     // Only the platform's pressed effect: a light dimming while held.
     if (isDown() && isEnabled())
         MFStyle::fillRounded(p, r, MFStyle::kButtonRadius, MFStyle::primary(palette(), 0.08));
-    if (MFStyle::showsFocus(this) && isEnabled())
-        MFStyle::focusRing(p, r, MFStyle::kButtonRadius, palette());
 }
 
 #include "moc_MFButton.cpp"

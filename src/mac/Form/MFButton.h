@@ -2,14 +2,16 @@
 
 #include "mac/Form/MFButtonFace.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 
 #include <functional>
 
 // The kit's button: a plain (bezel-less) button drawn with MFButtonFace. It
 // runs its action when pressed; a disabled button runs nothing and shows the
-// disabled face. Keyboard shortcuts are attached by the caller.
-class MFButton : public QAbstractButton
+// disabled face. Keyboard shortcuts are attached by the caller. Keyboard focus
+// shows as a ring outside the button. It is a push button that is never a
+// dialog's default (Return does not press it unless the caller says so).
+class MFButton : public QPushButton
 {
     Q_OBJECT
 
@@ -27,6 +29,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
     void paintEvent(QPaintEvent *) override;
     void changeEvent(QEvent *e) override;
 

@@ -65,7 +65,7 @@ void MFButtonFace::paint(QPainter &p, const QRectF &rect, const QString &title, 
         fill = MFStyle::primary(pal, 0.06);
         stroke = MFStyle::border(pal);
     } else if (look == Look::Primary) {
-        text = Qt::white;
+        text = MFStyle::onAccent(pal);
         fill = MFStyle::accent(pal);
         stroke = Qt::transparent;
     } else {

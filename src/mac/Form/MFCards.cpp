@@ -116,7 +116,7 @@ void MFCards::paintEvent(QPaintEvent *)
             path.closeSubpath();
             p.fillPath(path, MFStyle::accent(pal, enabled ? 1.0 : 0.75));
             const qreal box = MFStyle::symbolBox(9);
-            MFStyle::checkmark(p, QRectF(b.center().x() - box / 2, b.center().y() - box / 2, box, box), Qt::white, 1.6);
+            MFStyle::checkmark(p, QRectF(b.center().x() - box / 2, b.center().y() - box / 2, box, box), MFStyle::onAccent(pal), 1.6);
         }
     }
     if (MFStyle::showsFocus(this) && enabled && !m_options.isEmpty())

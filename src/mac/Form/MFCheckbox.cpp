@@ -38,7 +38,7 @@ void MFCheckbox::paintEvent(QPaintEvent *)
     if (on) {
         MFStyle::fillRounded(p, box, 4.5, MFStyle::accent(pal));
         const qreal g = MFStyle::symbolBox(9.5);
-        MFStyle::checkmark(p, QRectF(box.center().x() - g / 2, box.center().y() - g / 2, g, g), Qt::white, 1.8);
+        MFStyle::checkmark(p, QRectF(box.center().x() - g / 2, box.center().y() - g / 2, g, g), MFStyle::onAccent(palette()), 1.8);
     } else {
         MFStyle::fillRounded(p, box, 4.5, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.28), 1);
     }

@@ -1,6 +1,7 @@
 #include "mac/Form/MFMenu.h"
 
 #include "mac/Form/MFStyle.h"
+#include "platform/PopupShadow.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -135,6 +136,11 @@ public:
         : QFrame(menu, Qt::Popup | Qt::FramelessWindowHint), m_menu(menu)
     {
         setAttribute(Qt::WA_WindowPropagation);
+        // Rounded corners need a translucent window; where the desktop cannot
+        // show one the popover stays square.
+        m_rounded = PopupShadow::supported();
+        if (m_rounded)
+            setAttribute(Qt::WA_TranslucentBackground);
         setFocusPolicy(Qt::StrongFocus);
         setObjectName(QStringLiteral("MFMenuPopup"));
         auto *outer = new QVBoxLayout(this);
@@ -178,11 +184,19 @@ public:
     }
 
 protected:
+    bool isRounded() const { return m_rounded; }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), MFStyle::textBackground(palette()));
-        p.setPen(MFStyle::border(palette()));
+        const QPalette pal = palette();
+        if (m_rounded) {
+            MFStyle::fillRounded(p, QRectF(rect()), MFStyle::kPopoverRadius, MFStyle::popoverBackground(pal),
+                                 MFStyle::popoverBorder(pal), 1);
+            return;
+        }
+        p.fillRect(rect(), MFStyle::popoverBackground(pal));
+        p.setPen(MFStyle::popoverBorder(pal));
         p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
@@ -239,6 +253,7 @@ private:
     MFMenu *m_menu;
     QScrollArea *m_scroll;
     QList<QWidget *> m_rows;
+    bool m_rounded = false;
 };
 
 MFMenu::MFMenu(QList<MFMenuItem> items, qreal width, std::optional<Qt::Edge> arrowEdge, QWidget *label,
@@ -342,6 +357,7 @@ void MFMenu::setOpen(bool open)
         popup->setAttribute(Qt::WA_DeleteOnClose);
         m_popup = popup;
         popup->move(popupPosition(popup->size()));
+        PopupShadow::attach(popup, MFStyle::kPopoverRadius);
         popup->show();
         popup->setFocus(Qt::PopupFocusReason);
         Q_EMIT openChanged(true);

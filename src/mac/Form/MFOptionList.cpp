@@ -102,7 +102,7 @@ void MFOptionList::paintEvent(QPaintEvent *)
             p.drawEllipse(ind);
             p.restore();
             const qreal box = MFStyle::symbolBox(10);
-            MFStyle::checkmark(p, QRectF(ind.center().x() - box / 2, ind.center().y() - box / 2, box, box), Qt::white,
+            MFStyle::checkmark(p, QRectF(ind.center().x() - box / 2, ind.center().y() - box / 2, box, box), MFStyle::onAccent(pal),
                                1.8);
         } else {
             p.setPen(QPen(MFStyle::primary(pal, 0.22), 1.5));

@@ -52,6 +52,7 @@ MFSecureInput::MFSecureInput(const QString &placeholder, const QString &text, qr
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setText(text);
     setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &MFSecureInput::textChanged);
     connect(m_reveal, &QAbstractButton::toggled, this, [this](bool on) {
         m_edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
@@ -107,12 +108,22 @@ void MFSecureInput::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
 }
 
+bool MFSecureInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_focused = event->type() == QEvent::FocusIn;
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MFSecureInput::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QPalette pal = palette();
+    const bool ring = m_focused && isEnabled();
     MFStyle::fillRounded(p, QRectF(0, 0, width(), height()), MFStyle::kFieldRadius, MFStyle::textBackground(pal),
-                         MFStyle::border(pal), 1);
+                         ring ? MFStyle::accent(pal) : MFStyle::border(pal), ring ? 1.5 : 1);
 }
 
 #include "moc_MFSecureInput.cpp"

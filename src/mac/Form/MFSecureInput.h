@@ -5,9 +5,10 @@
 class QAbstractButton;
 class QLineEdit;
 
-// A password field in the kit's field box (no focus ring). The secret stays
-// masked until the user presses the reveal button at the right end; pressing
-// it again masks it.
+// A password field in the kit's field box; while it holds focus its border
+// turns to the accent, as the other text fields do. The secret stays masked
+// (a bullet sized to the text per character) until the user presses the
+// reveal button at the right end; pressing it again masks it.
 class MFSecureInput : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
 
     QLineEdit *lineEdit() const { return m_edit; }
     QAbstractButton *revealButton() const { return m_reveal; }
+    bool isFocused() const { return m_focused; }
 
     QSize sizeHint() const override { return QSize(m_width, 34); }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -35,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyPalette();
@@ -42,4 +45,5 @@ private:
     QLineEdit *m_edit;
     QAbstractButton *m_reveal;
     int m_width;
+    bool m_focused = false;
 };

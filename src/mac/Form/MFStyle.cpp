@@ -1,5 +1,8 @@
 #include "mac/Form/MFStyle.h"
 
+#include "Core/Color.h"
+#include "Core/ThemeStore.h"
+#include "platform/AppStyle.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 
@@ -58,6 +61,11 @@ protected:
 
 } // namespace
 
+void trackKeyboardFocus()
+{
+    FocusTracker::instance();
+}
+
 bool showsFocus(const QWidget *w)
 {
     return w && w->hasFocus() && FocusTracker::instance().keyboardFocus == w;
@@ -115,6 +123,11 @@ QColor accent(const QPalette &pal, qreal opacity)
     return withAlpha(pal.color(QPalette::Active, QPalette::Highlight), opacity);
 }
 
+QColor onAccent(const QPalette &pal)
+{
+    return ChatTheme::onColor(Color::hexString(pal.color(QPalette::Active, QPalette::Highlight)));
+}
+
 QColor textBackground(const QPalette &pal)
 {
     return pal.color(QPalette::Active, QPalette::Base);
@@ -123,6 +136,16 @@ QColor textBackground(const QPalette &pal)
 QColor pageBackground(const QPalette &pal)
 {
     return isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+}
+
+QColor popoverBackground(const QPalette &pal)
+{
+    return AppStyle::menuSurface(pal);
+}
+
+QColor popoverBorder(const QPalette &pal)
+{
+    return isDark(pal) ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 30);
 }
 
 QColor red(const QPalette &pal, qreal opacity)

@@ -25,6 +25,7 @@ inline constexpr int kFieldHeight = 34;
 inline constexpr int kButtonHeight = 32;
 inline constexpr qreal kFieldRadius = 7;
 inline constexpr qreal kButtonRadius = 6;
+inline constexpr qreal kPopoverRadius = 9;
 
 // A font of the system family whose em is `px` logical pixels.
 QFont font(qreal px, QFont::Weight weight = QFont::Normal);
@@ -40,8 +41,15 @@ QColor primary(const QPalette &pal, qreal opacity = 1.0);
 QColor secondary(const QPalette &pal, qreal opacity = 1.0);
 QColor tertiary(const QPalette &pal);
 QColor accent(const QPalette &pal, qreal opacity = 1.0);
+// Text and marks drawn on the accent: black or white, whichever reads better
+// on it (a light accent such as the yellow theme takes black).
+QColor onAccent(const QPalette &pal);
 QColor textBackground(const QPalette &pal);
 QColor pageBackground(const QPalette &pal);
+// Popovers and menus: white in light; in dark a surface lighter than the
+// page, so the popover stands off the window under it.
+QColor popoverBackground(const QPalette &pal);
+QColor popoverBorder(const QPalette &pal);
 QColor red(const QPalette &pal, qreal opacity = 1.0);
 QColor gray(qreal opacity = 1.0);
 QColor withAlpha(QColor c, qreal opacity);
@@ -58,6 +66,8 @@ void fillRounded(QPainter &p, const QRectF &r, qreal radius, const QColor &fill,
 // got it from the keyboard (Tab, Backtab, a shortcut), not from a click or
 // the window's first focus.
 bool showsFocus(const QWidget *w);
+// Starts watching how focus arrives (controls call it when they are made).
+void trackKeyboardFocus();
 
 // A thin focus ring for painted controls that hold keyboard focus.
 void focusRing(QPainter &p, const QRectF &r, qreal radius, const QPalette &pal);

@@ -1,0 +1,130 @@
+// The chat room with a long history: merging one live message into a room of
+// 10,000 messages, and scrolling that room from top to bottom in the message
+// list (text, picture and sticker rows), painting each step as a frame.
+//
+//   bench_chatroom_bench            prints the mean µs per merge and the
+//                                   worst and mean frame times
+#include "Features/Chat/ChatRoomController.h"
+#include "Features/Chat/ChatTimeline.h"
+#include "mac/Chat/MacMessageList.h"
+#include "platform/Appearance.h"
+
+#include "FakeMedia.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRoom = 10'000;
+constexpr int kMerges = 5'000;
+constexpr qint64 kStart = 1'700'000'000'000;
+
+ChatMessage historyMessage(int i)
+{
+    ChatMessage m;
+    m.messageId = u"m"_s + QString::number(i);
+    m.time = kStart + qint64(i) * 20'000;
+    m.isSelf = i % 3 == 0;
+    switch (i % 10) {
+    case 4:
+        m.type = u"image"_s;
+        m.images = {u"http://img/p"_s + QString::number(i % 40) + (i % 20 < 10 ? u"-wide"_s : u"-tall"_s)};
+        break;
+    case 7:
+        m.type = u"card"_s;
+        m.cardKind = u"sticker"_s;
+        m.cardImage = u"http://img/s"_s + QString::number(i % 12);
+        break;
+    default:
+        m.text = (i % 2) ? u"这个还在吗？可以便宜一点吗，包邮吗"_s
+                         : u"在的，今天下单今天发货，顺丰包邮。有任何问题随时联系我[微笑]"_s.repeated(1 + i % 3);
+    }
+    return m;
+}
+
+void mergeBench()
+{
+    ChatTimeline timeline;
+    QList<ChatMessage> history;
+    history.reserve(kRoom);
+    for (int i = 0; i < kRoom; ++i)
+        history.append(historyMessage(i));
+    timeline.merge(history);
+
+    QList<ChatMessage> live;
+    live.reserve(kMerges);
+    for (int i = 0; i < kMerges; ++i) {
+        ChatMessage m;
+        m.messageId = u"live"_s + QString::number(i);
+        // Mostly newest, some landing inside the history (late arrivals).
+        m.time = i % 5 == 0 ? kStart + qint64((i * 7919) % kRoom) * 20'000 : kStart + qint64(kRoom + i) * 20'000;
+        m.text = u"新消息"_s;
+        live.append(m);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const ChatMessage &m : std::as_const(live))
+        timeline.merge(m);
+    const double us = double(timer.nsecsElapsed()) / 1000.0 / kMerges;
+    std::printf("merge one live message into %d: mean %.2f us (goal <= 20 us), room now %lld\n", kRoom, us,
+                static_cast<long long>(timeline.size()));
+}
+
+void scrollBench()
+{
+    ChatRoomController controller(nullptr, ChatAccount{}, Conversation{});
+    QList<ChatMessage> history;
+    history.reserve(kRoom);
+    for (int i = 0; i < kRoom; ++i)
+        history.append(historyMessage(i));
+    controller.merge(history);
+
+    FakeMedia media;
+    MacMessageList list(&controller);
+    list.setMedia(&media);
+    list.resize(820, 900);
+    list.show();
+    QCoreApplication::processEvents();
+
+    QScrollBar *bar = list.verticalScrollBar();
+    bar->setValue(0);
+    list.viewport()->repaint();
+    qint64 worst = 0;
+    qint64 total = 0;
+    int frames = 0;
+    const int step = 120; // one wheel notch of three lines
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + step);
+        QElapsedTimer timer;
+        timer.start();
+        list.viewport()->repaint();
+        const qint64 ns = timer.nsecsElapsed();
+        worst = std::max(worst, ns);
+        total += ns;
+        ++frames;
+        QCoreApplication::processEvents();
+    }
+    std::printf("scroll %d rows top to bottom: %d frames, worst %.2f ms (goal <= 16 ms), mean %.2f ms, "
+                "rows laid out at the end %d\n",
+                kRoom, frames, double(worst) / 1e6, double(total) / 1e6 / std::max(frames, 1), list.laidOutRows());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Appearance::configureApplication();
+    mergeBench();
+    scrollBench();
+    return 0;
+}

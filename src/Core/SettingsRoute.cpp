@@ -1,0 +1,3 @@
+#include "Core/SettingsRoute.h"
+
+#include "moc_SettingsRoute.cpp"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Features/Accounts/QRLoginModel.h"
+
+#include <QDialog>
+
+class MFButton;
+class MacSpinner;
+class QLabel;
+class QRCodeBlock;
+class QWidget;
+
+// The marketplace QR login sheet ("扫码登录"), 440 × 600: shows the login
+// code, then each phase the server reports (scanned, face verification with
+// its own code, success, expired, failed), lets the operator save a code as a
+// PNG or ask for a new one, and closes itself 1.5 s after a success. The
+// account list opens it with `present` and passes the reload of its list as
+// the success action. Closing the sheet in any way ends the status loop.
+class QRLoginView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kSize{440, 600};
+
+    // Starts the login as soon as the sheet is shown.
+    explicit QRLoginView(QRLoginModel::SuccessAction onSuccess = {}, QWidget *parent = nullptr);
+    ~QRLoginView() override;
+
+    // Opens the sheet window-modal over `parent` (deleted when closed).
+    static QRLoginView *present(QWidget *parent, QRLoginModel::SuccessAction onSuccess);
+
+    QRLoginModel *model() const { return m_model; }
+    QSize sizeHint() const override { return kSize; }
+
+    // Pieces tests look at.
+    QString stageText() const;     // the headline of the current phase
+    QString savedHint() const;
+    MFButton *saveButton() const { return m_save; }
+    MFButton *refreshButton() const { return m_refresh; }
+    MFButton *regenerateButton() const { return m_regenerate; }
+    MFButton *closeButton() const { return m_close; }
+    QRCodeBlock *codeBlock() const { return m_code; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void render();
+    void saveShownCode();
+
+    QRLoginModel *m_model;
+    bool m_started = false;
+
+    MFButton *m_close;
+    QWidget *m_loading;
+    QLabel *m_loadingText;
+    QRCodeBlock *m_code;
+    QLabel *m_icon;
+    QLabel *m_inlineIcon;
+    QLabel *m_headline;
+    QLabel *m_note;
+    QWidget *m_faceLoading;
+    QWidget *m_actions;
+    MFButton *m_save;
+    MFButton *m_refresh;
+    MFButton *m_regenerate;
+    QLabel *m_savedHint;
+    QString m_savedText;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Models/Chat.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ChatStore;
+class QPainter;
+
+// A seller account's avatar: a circle of `size` with the first character of
+// the account's title, and a connection dot at the bottom-trailing edge
+// coloured by the account's status level (green online, orange connecting,
+// red failing or disabled, gray switched off). Without an account it shows the
+// "person.crop.circle.fill" symbol.
+class MacAccountAvatar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MacAccountAvatar(ChatStore *store, int size, QWidget *parent = nullptr);
+
+    void setAccount(std::optional<ChatAccount> account);
+    const std::optional<ChatAccount> &account() const { return m_account; }
+    int avatarSize() const { return m_size; }
+
+    // The dot colour for a status level (0…4).
+    static QColor levelColor(int level, const QWidget *widget);
+    // Draws the avatar face into `circle` (for buttons that draw it themselves).
+    static void paint(QPainter &p, const QRectF &circle, const std::optional<ChatAccount> &account,
+                      const ChatStore *store, const QWidget *widget);
+
+    QSize sizeHint() const override { return {m_size, m_size}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPointer<ChatStore> m_store;
+    int m_size;
+    std::optional<ChatAccount> m_account;
+};

@@ -1,0 +1,169 @@
+#include "mac/MacRootView.h"
+
+#include "Core/AuthStore.h"
+#include "Core/ChatStore.h"
+#include "mac/Form/MFStyle.h"
+#include "mac/MacNavigation.h"
+#include "mac/MacRail.h"
+#include "mac/MacSectionPlaceholder.h"
+#include "mac/VelmoraMacApp.h"
+#include "platform/Appearance.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QHash<int, MacRootView::ScreenFactory> &factories()
+{
+    static QHash<int, MacRootView::ScreenFactory> table;
+    return table;
+}
+
+// The hairline between the rail and the content.
+class RootDivider : public QWidget
+{
+public:
+    explicit RootDivider(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Appearance::separator(this));
+    }
+};
+
+} // namespace
+
+MacRootView::MacRootView(AuthStore *auth, ChatStore *store, QWidget *parent)
+    : QWidget(parent)
+    , m_auth(auth)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("MacRootView"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_rail = new MacRail(store, this);
+    row->addWidget(m_rail);
+    row->addWidget(new RootDivider(this));
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("MacRootContent"));
+    m_content = new QVBoxLayout(content);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(0);
+    row->addWidget(content, 1);
+
+    connect(m_rail, &MacRail::sectionChosen, this, [](MacSection section) { MacNavigation::shared().show(section); });
+    connect(m_rail, &MacRail::logoutRequested, this, &MacRootView::confirmLogout);
+    connect(m_rail, &MacRail::settingsRequested, this, [] {
+        if (VelmoraMacApp *app = VelmoraMacApp::instance())
+            app->openSettings();
+    });
+    connect(m_rail, &MacRail::detachRequested, this, [](const QString &accountId) {
+        if (VelmoraMacApp *app = VelmoraMacApp::instance())
+            app->openChatWindow(accountId);
+    });
+    connect(&MacNavigation::shared(), &MacNavigation::sectionChanged, this, &MacRootView::showSection);
+
+    if (auth) {
+        m_rail->setUsername(auth->username());
+        connect(auth, &AuthStore::usernameChanged, m_rail, &MacRail::setUsername);
+    }
+    if (store) {
+        connect(store, &ChatStore::changed, this, &MacRootView::refreshUnread);
+        connect(store, &ChatStore::unreadChanged, this, &MacRootView::refreshUnread);
+    }
+    refreshUnread();
+    showSection(MacNavigation::current());
+}
+
+void MacRootView::setScreenFactory(MacSection section, ScreenFactory factory)
+{
+    if (factory)
+        factories().insert(section.position(), std::move(factory));
+    else
+        factories().remove(section.position());
+}
+
+QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
+{
+    const ScreenFactory factory = factories().value(section.position());
+    if (factory) {
+        if (QWidget *screen = factory(section, store))
+            return screen;
+    }
+    return new MacSectionPlaceholder(section);
+}
+
+void MacRootView::showSection(MacSection section)
+{
+    if (m_hasSection && section == m_section && m_screen)
+        return;
+    m_hasSection = true;
+    m_section = section;
+    m_rail->setSection(MacNavigation::railSection(section));
+    m_rail->setImmersive(section.position() != MacSection::aiChannels && section.position() != MacSection::publish);
+    if (m_screen) {
+        m_content->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = makeScreen(section, m_store);
+    m_screen->setParent(m_content->parentWidget());
+    m_content->addWidget(m_screen);
+    m_screen->show();
+}
+
+void MacRootView::refreshUnread()
+{
+    m_rail->setUnread(m_store ? m_store->totalUnread() : 0);
+}
+
+void MacRootView::confirmLogout()
+{
+    if (m_logoutDialog) {
+        m_logoutDialog->raise();
+        return;
+    }
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(QStringLiteral("退出登录？"));
+    box->setText(QStringLiteral("退出登录？"));
+    box->setInformativeText(QStringLiteral("当前账号：") + (m_auth ? m_auth->username() : QString()));
+    QPushButton *logout = box->addButton(QStringLiteral("退出登录"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    logout->setObjectName(QStringLiteral("logoutConfirm"));
+    cancel->setObjectName(QStringLiteral("logoutCancel"));
+    QPalette pal = logout->palette();
+    pal.setColor(QPalette::ButtonText, Appearance::systemRed(this));
+    logout->setPalette(pal);
+    connect(box, &QMessageBox::buttonClicked, this, [this, logout](QAbstractButton *button) {
+        if (button == logout && m_auth)
+            m_auth->logout();
+    });
+    m_logoutDialog = box;
+    box->open();
+}
+
+void MacRootView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), MFStyle::textBackground(palette()));
+}
+
+#include "moc_MacRootView.cpp"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+// A top-level window of one of the application's scenes that shows one
+// content widget, replaced as a whole (the main window swaps the sign-in
+// screen and the root view; a chat window empties itself at logout). The
+// window's minimum size follows its content's.
+class MacSceneWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MacSceneWindow(const QString &sceneId, const QString &value = {}, QWidget *parent = nullptr);
+
+    QString sceneId() const { return m_sceneId; }
+    // The scene's value (the account id of a chat window), empty for others.
+    QString value() const { return m_value; }
+
+    QWidget *content() const { return m_content; }
+    // Replaces the content (deleting the old one); null leaves the window empty.
+    void setContent(QWidget *content);
+
+    QSize sizeHint() const override { return m_defaultSize; }
+    void setDefaultSize(QSize size);
+
+Q_SIGNALS:
+    void contentChanged(QWidget *content);
+
+private:
+    QString m_sceneId;
+    QString m_value;
+    QVBoxLayout *m_layout = nullptr;
+    QPointer<QWidget> m_content;
+    QSize m_defaultSize{800, 600};
+};

@@ -1,0 +1,156 @@
+#include "mac/MacSettingsView.h"
+
+#include "mac/Form/MFStyle.h"
+#include "mac/Form/MFSwitchRow.h"
+#include "mac/Form/MFText.h"
+#include "mac/MacChatWindows.h"
+#include "mac/MacStatusItemController.h"
+#include "platform/Autostart.h"
+#include "platform/Appearance.h"
+#include "platform/Icons.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QTabBar>
+#include <QPointer>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QPointer<MacSettingsView> g_window;
+
+// Stands in for a page another part of the application provides, until it
+// is there; says so plainly instead of pretending to be the page.
+QWidget *pendingPage(const QString &objectName, const QString &what)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    auto *column = new QVBoxLayout(page);
+    auto *text = new MFText(what, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); }, page);
+    text->setWrap(false);
+    column->addStretch(1);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+} // namespace
+
+MacSettingsView::MacSettingsView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(kWidth, kHeight);
+    m_launchAtLogin = Autostart::forApplication().isEnabled();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->addTab(pendingPage(u"pendingThemePage"_s, u"外观设置页尚未接入"_s), QIcon(), u"外观"_s);
+    m_tabs->addTab(pendingPage(u"pendingDevicesPage"_s, u"设备管理页尚未接入"_s), QIcon(), u"设备"_s);
+    m_tabs->addTab(buildGeneral(), QIcon(), u"通用"_s);
+    tintTabIcons();
+    column->addWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MacSettingsView::showTabTitle);
+}
+
+QWidget *MacSettingsView::buildGeneral()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"generalSettingsPage"_s);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(40, 28, 40, 20);
+    column->setSpacing(8);
+
+    m_menuBar = new MFSwitchRow(u"在菜单栏显示小鱼图标和未读数"_s, QString(),
+                                MacStatusItemController::menuBarWanted(), 480, page);
+    connect(m_menuBar, &MFSwitchRow::toggled, this, [](bool on) { MacStatusItemController::setMenuBarWanted(on); });
+    column->addWidget(m_menuBar, 0, Qt::AlignHCenter);
+
+    m_launch = new MFSwitchRow(u"开机自动启动"_s, QString(), m_launchAtLogin, 480, page);
+    connect(m_launch, &MFSwitchRow::toggled, this, &MacSettingsView::setLaunch);
+    column->addWidget(m_launch, 0, Qt::AlignHCenter);
+
+    m_error = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::red(pal); }, page);
+    m_error->setObjectName(u"loginError"_s);
+    m_error->setFixedWidth(480);
+    m_error->hide();
+    column->addWidget(m_error, 0, Qt::AlignHCenter);
+
+    auto *footer = new MFText(kFooter, 12, [](const QPalette &pal) { return MFStyle::secondary(pal); }, page);
+    footer->setObjectName(u"generalFooter"_s);
+    footer->setFixedWidth(480);
+    column->addSpacing(2);
+    column->addWidget(footer, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QString MacSettingsView::loginError() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void MacSettingsView::setLaunch(bool on)
+{
+    Autostart autostart = Autostart::forApplication();
+    const QString problem = autostart.setEnabled(on);
+    if (problem.isEmpty()) {
+        m_launchAtLogin = on;
+        m_error->hide();
+        m_error->setText(QString());
+    } else {
+        m_launchAtLogin = autostart.isEnabled();
+        m_error->setText(u"设置失败："_s + problem);
+        m_error->show();
+    }
+    // The switch shows the state, not the click.
+    m_launch->setOn(m_launchAtLogin);
+}
+
+void MacSettingsView::tintTabIcons()
+{
+    // Theme icons are drawn for a light background: tinted, they read in dark too.
+    static const char *const kSymbols[] = {"paintpalette", "laptopcomputer.and.iphone", "gearshape"};
+    const QColor color = Appearance::secondary(this);
+    for (int i = 0; i < 3; ++i)
+        m_tabs->setTabIcon(i, Icons::tinted(QString::fromLatin1(kSymbols[i]), color));
+}
+
+void MacSettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintTabIcons();
+}
+
+void MacSettingsView::showTabTitle(int index)
+{
+    if (isWindow())
+        setWindowTitle(m_tabs->tabText(index));
+}
+
+void MacSettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showTabTitle(m_tabs->currentIndex());
+    // Another window may have changed the switch's setting meanwhile.
+    m_menuBar->setOn(MacStatusItemController::menuBarWanted());
+}
+
+MacSettingsView *MacSettingsView::window() { return g_window; }
+
+MacSettingsView *MacSettingsView::showWindow()
+{
+    if (!g_window) {
+        g_window = new MacSettingsView;
+        g_window->setObjectName(MacChatWindows::kSettingsWindowName);
+        g_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    MacChatWindows::bringForward(g_window);
+    return g_window;
+}
+
+#include "moc_MacSettingsView.cpp"

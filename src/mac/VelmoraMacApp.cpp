@@ -1,0 +1,174 @@
+#include "mac/VelmoraMacApp.h"
+
+#include "Core/AuthStore.h"
+#include "Core/ChatStore.h"
+#include "mac/ToastHost.h"
+#include "Core/URLCache.h"
+#include "mac/MacLoginView.h"
+#include "mac/MacRootView.h"
+#include "mac/MacSceneWindow.h"
+#include "mac/MacTitleBar.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace {
+
+VelmoraMacApp *s_instance = nullptr;
+
+VelmoraMacApp::ChatWindowContent &chatContent()
+{
+    static VelmoraMacApp::ChatWindowContent factory;
+    return factory;
+}
+
+VelmoraMacApp::SettingsContent &settingsContent()
+{
+    static VelmoraMacApp::SettingsContent factory;
+    return factory;
+}
+
+void bringForward(QWidget *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+VelmoraMacApp::VelmoraMacApp(QObject *parent)
+    : QObject(parent)
+{
+    // The session comes first, then the one chat store of the run.
+    m_auth = &AuthStore::shared();
+    m_chat = new ChatStore(this);
+    m_chat->followSession(*m_auth);
+    URLCache::configure(URLCache::kDefaultMemoryBytes, URLCache::kDefaultDiskBytes);
+    s_instance = this;
+}
+
+VelmoraMacApp::~VelmoraMacApp()
+{
+    for (const QPointer<MacSceneWindow> &window : std::as_const(m_chatWindows))
+        delete window.data();
+    delete m_settings.data();
+    delete m_main.data();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+VelmoraMacApp *VelmoraMacApp::instance()
+{
+    return s_instance;
+}
+
+void VelmoraMacApp::setChatWindowContent(ChatWindowContent factory)
+{
+    chatContent() = std::move(factory);
+}
+
+void VelmoraMacApp::setSettingsContent(SettingsContent factory)
+{
+    settingsContent() = std::move(factory);
+}
+
+void VelmoraMacApp::start()
+{
+    if (!m_main) {
+        m_main = new MacSceneWindow(QStringLiteral("main"));
+        m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_main->setWindowTitle(QStringLiteral("Velmora"));
+        m_main->setDefaultSize(kMainSize);
+        connect(m_auth, &AuthStore::isLoggedInChanged, this, [this] {
+            showMainContent();
+            for (const QPointer<MacSceneWindow> &window : std::as_const(m_chatWindows)) {
+                if (window)
+                    refreshChatWindow(window);
+            }
+        });
+        showMainContent();
+    }
+    // Started with a stored login: the accounts load at once (a sign-in
+    // during the run loads them through the chat store's session hook).
+    if (m_auth->isLoggedIn() && m_chat->accounts().isEmpty())
+        m_chat->loadAccounts();
+    m_main->resize(kMainSize);
+    bringForward(m_main);
+}
+
+void VelmoraMacApp::showMainContent()
+{
+    if (!m_main)
+        return;
+    QWidget *content = nullptr;
+    if (m_auth->isLoggedIn()) {
+        auto *root = new MacRootView(m_auth, m_chat);
+        root->setMinimumHeight(kRootMinimumHeight);
+        ToastHost::attach(root);
+        content = root;
+    } else {
+        auto *login = new MacLoginView(m_auth);
+        login->setMinimumSize(kLoginMinimum);
+        content = login;
+    }
+    m_main->setContent(content);
+    Q_EMIT mainContentChanged(m_auth->isLoggedIn());
+}
+
+MacSceneWindow *VelmoraMacApp::openChatWindow(const QString &accountId)
+{
+    if (MacSceneWindow *existing = m_chatWindows.value(accountId)) {
+        bringForward(existing);
+        return existing;
+    }
+    auto *window = new MacSceneWindow(QStringLiteral("chat"), accountId);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("账号聊天"));
+    window->setDefaultSize(kChatSize);
+    m_chatWindows.insert(accountId, window);
+    connect(window, &QObject::destroyed, this, [this, accountId] { m_chatWindows.remove(accountId); });
+    refreshChatWindow(window);
+    window->resize(kChatSize);
+    bringForward(window);
+    return window;
+}
+
+void VelmoraMacApp::refreshChatWindow(MacSceneWindow *window)
+{
+    // Without an account id, or while logged out, the window stays empty.
+    QWidget *content = nullptr;
+    if (m_auth->isLoggedIn() && !window->value().isEmpty() && chatContent())
+        content = chatContent()(window->value(), m_chat);
+    if (content)
+        content->setMinimumSize(kChatMinimum);
+    window->setContent(content);
+}
+
+MacSceneWindow *VelmoraMacApp::openSettings()
+{
+    if (!m_settings) {
+        m_settings = new MacSceneWindow(QStringLiteral("settings"));
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        m_settings->setWindowTitle(QStringLiteral("设置"));
+        m_settings->setDefaultSize(kSettingsSize);
+        // The settings do not depend on the login state.
+        QWidget *content = settingsContent() ? settingsContent()() : nullptr;
+        if (!content) {
+            content = new QWidget;
+            auto *column = new QVBoxLayout(content);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(new MacTitleBar(QStringLiteral("设置")));
+            column->addStretch(1);
+        }
+        m_settings->setContent(content);
+        m_settings->resize(kSettingsSize);
+    }
+    bringForward(m_settings);
+    return m_settings;
+}
+
+#include "moc_VelmoraMacApp.cpp"

@@ -1,0 +1,11 @@
+#include "platform/DockBadge.h"
+
+#include "platform/DesktopDockBadge.h"
+
+DockBadge &DockBadge::shared()
+{
+    static DesktopDockBadge *badge = new DesktopDockBadge; // lives as long as the process
+    return *badge;
+}
+
+#include "moc_DockBadge.cpp"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The unread badge of the application outside its tray item: the window
+// titles and, where the desktop offers one, the launcher's badge. The
+// application uses `DockBadge::shared()`; tests give the coordinator a fake.
+class DockBadge : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DockBadge(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The desktop implementation, created on first use.
+    static DockBadge &shared();
+
+    // The text of the badge; empty shows none.
+    virtual void setLabel(const QString &label) = 0;
+    virtual QString label() const = 0;
+};

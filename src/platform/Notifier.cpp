@@ -1,0 +1,11 @@
+#include "platform/Notifier.h"
+
+#include "platform/DesktopNotifier.h"
+
+Notifier &Notifier::shared()
+{
+    static DesktopNotifier *notifier = new DesktopNotifier; // lives as long as the process
+    return *notifier;
+}
+
+#include "moc_Notifier.cpp"

@@ -1,0 +1,307 @@
+#include "Core/APIClient.h"
+#include "Core/AuthStore.h"
+#include "Core/ChatStore.h"
+#include "mac/CaptchaWebLoader.h"
+#include "mac/Form/MFCheckbox.h"
+#include "mac/MacLoginButton.h"
+#include "mac/MacLoginField.h"
+#include "mac/MacLoginView.h"
+#include "mac/MacNavigation.h"
+#include "mac/MacRail.h"
+#include "mac/MacRailItem.h"
+#include "mac/MacRootView.h"
+#include "mac/MacSceneWindow.h"
+#include "mac/VelmoraMacApp.h"
+#include "platform/Appearance.h"
+
+#include "FakeServer.h"
+#include "FakeServerDemo.h"
+#include "ScreenTest.h"
+#include "TestRegistry.h"
+#include "TestUtil.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QAbstractButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+void type(MacLoginView *login, MacLoginView::Field field, const QString &text)
+{
+    QLineEdit *edit = login->field(field)->edit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// Screenshots of a window in the light and the dark appearance.
+void captureBoth(QWidget *window, const QString &name, QSize size = {})
+{
+    window->setPalette(Appearance::lightPalette());
+    QVERIFY(!ScreenTest::capture(window, name + u"-light"_s, size).isEmpty());
+    window->setPalette(Appearance::darkPalette());
+    QVERIFY(!ScreenTest::capture(window, name + u"-dark"_s, size).isEmpty());
+    window->setPalette(QPalette());
+}
+
+} // namespace
+
+class TestAppStart : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeServer> server;
+
+    AuthStore &auth() { return AuthStore::shared(); }
+
+    MacLoginView *loginOf(VelmoraMacApp &app) { return qobject_cast<MacLoginView *>(app.mainWindow()->content()); }
+    MacRootView *rootOf(VelmoraMacApp &app) { return qobject_cast<MacRootView *>(app.mainWindow()->content()); }
+
+    // Signs in through the screen with the demo user.
+    void signIn(VelmoraMacApp &app, const QString &password = u"demo"_s)
+    {
+        MacLoginView *login = loginOf(app);
+        QVERIFY(login);
+        type(login, MacLoginView::Field::server, server->baseUrl());
+        type(login, MacLoginView::Field::user, u"demo"_s);
+        type(login, MacLoginView::Field::password, password);
+        QVERIFY(login->canSubmit());
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        APIClient::shared();
+        server = std::make_unique<FakeServer>();
+        FakeServerDemo::installAll(*server);
+        QVERIFY(server->listen());
+    }
+
+    void init()
+    {
+        if (auth().isLoggedIn())
+            auth().logout();
+        auth().setServerURL(QString());
+        auth().clearSavedCredentials();
+        QSettings().remove(MacNavigation::kSectionKey);
+    }
+
+    void cleanupTestCase()
+    {
+        if (auth().isLoggedIn())
+            auth().logout();
+        // One more round trip, so the last server logout is answered before
+        // the server goes.
+        server->route(u"GET"_s, u"/drain"_s, FakeServer::Response::json(QJsonObject{}));
+        auth().setServerURL(server->baseUrl());
+        try {
+            awaitTask(APIClient::shared().send(HTTPMethod::GET, u"/drain"_s));
+        } catch (...) {
+        }
+        server.reset();
+    }
+
+    void startsOnTheLoginWindow()
+    {
+        VelmoraMacApp app;
+        app.start();
+        MacSceneWindow *window = app.mainWindow();
+        QVERIFY(window);
+        QCOMPARE(window->sceneId(), u"main"_s);
+        QCOMPARE(window->size(), VelmoraMacApp::kMainSize);
+        MacLoginView *login = loginOf(app);
+        QVERIFY(login);
+        QVERIFY(window->minimumWidth() >= 960 && window->minimumHeight() >= 620);
+        QVERIFY(login->findChild<QWidget *>(u"MacLoginBrandPanel"_s));
+        QVERIFY(!login->canSubmit());
+        QVERIFY(!login->loginButton()->isEnabled());
+        QVERIFY(!login->errorLine()->isVisibleTo(login));
+        // No server yet: the address row has the focus.
+        ScreenTest::settle(window);
+        QTRY_COMPARE(window->focusWidget(), login->field(MacLoginView::Field::server)->edit());
+        // The web engine stays unloaded until a captcha opens.
+        QVERIFY(!CaptchaWebLoader::isLoaded());
+        captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);
+    }
+
+    void loginWithoutCaptchaFillsTheRootView()
+    {
+        VelmoraMacApp app;
+        app.start();
+        signIn(app);
+        QTRY_VERIFY(rootOf(app));
+        QVERIFY(auth().isLoggedIn());
+        QCOMPARE(auth().username(), u"demo"_s);
+        MacRootView *root = rootOf(app);
+        QVERIFY(root->minimumHeight() >= 640);
+        // The chat store followed the session: accounts and their lists load.
+        QTRY_VERIFY(!app.chat().accounts().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(app.chat().totalUnread() > 0, 10000);
+        MacRail *rail = root->rail();
+        QTRY_COMPARE(rail->tile(MacSection::messages)->badge(), int(app.chat().totalUnread()));
+        QTRY_VERIFY(rail->currentAccount().has_value());
+        QVERIFY(rail->tile(MacSection::messages)->selected());
+        captureBoth(app.mainWindow(), u"root"_s, VelmoraMacApp::kMainSize);
+
+        // "退出" asks first; cancelling keeps the session.
+        QTest::mouseClick(rail->logoutEntry(), Qt::LeftButton);
+        QTRY_VERIFY(root->logoutDialog());
+        QMessageBox *box = root->logoutDialog();
+        QCOMPARE(box->text(), u"退出登录？"_s);
+        QCOMPARE(box->informativeText(), u"当前账号：demo"_s);
+        ScreenTest::settle(box);
+        QVERIFY(!ScreenTest::capture(app.mainWindow(), u"logout-ask"_s).isEmpty());
+        QVERIFY(!ScreenTest::capture(box, u"logout-ask-dialog"_s).isEmpty());
+        buttonWithText(box, u"取消"_s)->click();
+        QTRY_VERIFY(!root->logoutDialog());
+        QVERIFY(auth().isLoggedIn());
+        QCOMPARE(rootOf(app), root);
+
+        // Confirmed, the session ends and the sign-in screen comes back with
+        // an empty chat store.
+        root->confirmLogout();
+        QTRY_VERIFY(root->logoutDialog());
+        buttonWithText(root->logoutDialog(), u"退出登录"_s)->click();
+        QVERIFY(!auth().isLoggedIn());
+        QTRY_VERIFY(loginOf(app));
+        QVERIFY(app.chat().accounts().isEmpty());
+        QCOMPARE(app.chat().socketCount(), 0);
+        QVERIFY(!app.chat().monitorRunning());
+        // Remembered: the next sign-in screen is filled in.
+        MacLoginView *again = loginOf(app);
+        ScreenTest::settle(app.mainWindow());
+        QCOMPARE(again->field(MacLoginView::Field::user)->text(), u"demo"_s);
+        QCOMPARE(again->field(MacLoginView::Field::password)->text(), u"demo"_s);
+        QVERIFY(again->canSubmit());
+    }
+
+    void refusedLoginShowsTheServerText()
+    {
+        VelmoraMacApp app;
+        app.start();
+        signIn(app, u"wrong"_s);
+        MacLoginView *login = loginOf(app);
+        QTRY_VERIFY(login->error().has_value());
+        QCOMPARE(*login->error(), u"用户名或密码错误"_s);
+        QTRY_VERIFY(!login->loading());
+        QVERIFY(login->errorLine()->isVisibleTo(login));
+        QVERIFY(!auth().isLoggedIn());
+        QVERIFY(!auth().token());
+        // The typed texts stay, and the address was stored as typed.
+        QCOMPARE(login->field(MacLoginView::Field::password)->text(), u"wrong"_s);
+        QCOMPARE(QSettings().value(u"server_url"_s).toString(), server->baseUrl());
+        captureBoth(app.mainWindow(), u"login-error"_s, VelmoraMacApp::kMainSize);
+    }
+
+    void captchaRegistrationRefusedShowsItsText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with a message") << u"验证服务维护中"_s << u"验证服务维护中"_s;
+        QTest::newRow("without") << QString() << u"获取验证参数失败"_s;
+    }
+
+    void captchaRegistrationRefusedShowsItsText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        FakeServer captchaServer;
+        QVERIFY(captchaServer.listen());
+        captchaServer.route(u"GET"_s, u"/api/v1/system-settings/public"_s,
+                            FakeServer::Response::json(QJsonObject{{"login_captcha_enabled", "true"}}));
+        captchaServer.route(u"GET"_s, u"/api/v1/geetest/register"_s,
+                            FakeServer::Response::json(QJsonObject{{"success", true}, {"message", message},
+                                                                   {"data", QJsonObject{{"gt", ""}}}}));
+        VelmoraMacApp app;
+        app.start();
+        MacLoginView *login = loginOf(app);
+        type(login, MacLoginView::Field::server, captchaServer.baseUrl());
+        type(login, MacLoginView::Field::user, u"demo"_s);
+        type(login, MacLoginView::Field::password, u"demo"_s);
+        QTest::keyClick(login->field(MacLoginView::Field::password)->edit(), Qt::Key_Return);
+        QTRY_VERIFY(login->error().has_value());
+        QCOMPARE(*login->error(), shown);
+        QTRY_VERIFY(!login->loading());
+        QVERIFY(!login->captchaSheet());
+        QCOMPARE(captchaServer.requestCount(u"/api/v1/auth/login"_s), 0);
+    }
+
+    void logoutDuringTheAccountLoadEndsEmpty()
+    {
+        FakeServer slow;
+        QVERIFY(slow.listen());
+        slow.route(u"POST"_s, u"/api/v1/auth/logout"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        slow.route(u"GET"_s, u"/api/v1/chat-new/accounts"_s,
+                   FakeServer::Response::json(QJsonObject{
+                                                  {"success", true},
+                                                  {"data", QJsonArray{QJsonObject{{"account_id", "acc1"},
+                                                                                  {"connected", true},
+                                                                                  {"status", "active"}}}},
+                                                  {"hasMore", false}})
+                       .after(300));
+        VelmoraMacApp app;
+        app.start();
+        auth().setServerURL(slow.baseUrl());
+        auth().save(u"tok"_s, u"ref"_s, u"operator"_s, false);
+        QTRY_VERIFY(rootOf(app));
+        QTRY_COMPARE(slow.requestCount(u"/api/v1/chat-new/accounts"_s), 1);
+        auth().logout();
+        QTRY_VERIFY(loginOf(app));
+        // The answer arrives after the logout and is dropped.
+        QVERIFY(!QTest::qWaitFor([&] { return !app.chat().accounts().isEmpty(); }, 800));
+        QVERIFY(app.chat().accounts().isEmpty());
+        QVERIFY(app.chat().loadedAccounts().isEmpty());
+        QCOMPARE(app.chat().socketCount(), 0);
+        QVERIFY(!app.chat().monitorRunning());
+        QCOMPARE(slow.requestCount(u"/api/v1/chat-new/conversations/acc1"_s), 0);
+    }
+
+    void chatWindowIsKeyedAndEmptyWhileLoggedOut()
+    {
+        VelmoraMacApp app;
+        app.start();
+        int built = 0;
+        VelmoraMacApp::setChatWindowContent([&built](const QString &accountId, ChatStore *) {
+            ++built;
+            auto *w = new QLabel(accountId);
+            return w;
+        });
+        MacSceneWindow *first = app.openChatWindow(u"acc1"_s);
+        QCOMPARE(first->windowTitle(), u"账号聊天"_s);
+        QCOMPARE(first->sceneId(), u"chat"_s);
+        QVERIFY(!first->content()); // logged out: empty
+        QCOMPARE(app.openChatWindow(u"acc1"_s), first);
+        QVERIFY(app.openChatWindow(u"acc2"_s) != first);
+
+        auth().setServerURL(server->baseUrl());
+        auth().save(u"tok"_s, u"ref"_s, u"demo"_s, false);
+        QTRY_VERIFY(first->content());
+        QCOMPARE(qobject_cast<QLabel *>(first->content())->text(), u"acc1"_s);
+        auth().logout();
+        QTRY_VERIFY(!first->content());
+        VelmoraMacApp::setChatWindowContent({});
+
+        // The settings window opens while logged out too.
+        MacSceneWindow *settings = app.openSettings();
+        QVERIFY(settings->isVisible());
+        QCOMPARE(app.openSettings(), settings);
+    }
+};
+
+VELMORA_TEST(TestAppStart)
+#include "tst_appstart.moc"

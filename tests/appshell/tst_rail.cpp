@@ -1,0 +1,188 @@
+#include "Core/AuthStore.h"
+#include "Core/ChatStore.h"
+#include "mac/MacNavigation.h"
+#include "mac/MacRail.h"
+#include "mac/MacRailAccountButton.h"
+#include "mac/MacRailItem.h"
+#include "mac/MacRailLabel.h"
+#include "mac/MacRootView.h"
+
+#include "TestRegistry.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ChatAccount chatAccount(const QString &id, const QString &remark = {})
+{
+    ChatAccount a;
+    a.accountId = id;
+    a.displayName = u"name-"_s + id;
+    a.remark = remark;
+    a.connected = true;
+    return a;
+}
+
+Conversation conversation(const QString &cid, int unread)
+{
+    Conversation c;
+    c.cid = cid;
+    c.unreadCount = unread;
+    return c;
+}
+
+QAbstractButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestRail : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QSettings().remove(MacNavigation::kSectionKey); }
+
+    void badgeText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("negative") << -3 << QString();
+        QTest::newRow("one") << 1 << u"1"_s;
+        QTest::newRow("99") << 99 << u"99"_s;
+        QTest::newRow("100") << 100 << u"99+"_s;
+        QTest::newRow("many") << 12345 << u"99+"_s;
+    }
+
+    void badgeText()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(MacRailLabel::badgeText(count), text);
+        MacRailLabel label(u"message"_s, u"消息"_s);
+        label.setBadge(count);
+        QCOMPARE(label.badgeRect().isEmpty(), text.isEmpty());
+    }
+
+    void onlyTheMessagesTileCountsUnread()
+    {
+        ChatStore store;
+        MacRail rail(&store);
+        rail.setUnread(7);
+        QCOMPARE(rail.tile(MacSection::messages)->badge(), 7);
+        for (MacSection s : {MacSection::orders, MacSection::cardKeys, MacSection::items, MacSection::overview,
+                             MacSection::manage})
+            QCOMPARE(rail.tile(s)->badge(), 0);
+    }
+
+    void withoutAnAccountTheTooltipIsTheUserName()
+    {
+        ChatStore store;
+        MacRail rail(&store);
+        rail.setUsername(u"operator"_s);
+        QVERIFY(!rail.currentAccount());
+        QCOMPARE(rail.accountButton()->toolTip(), u"operator"_s);
+        QVERIFY(!rail.accountButton()->showsDot());
+    }
+
+    void redDotCountsOtherAccounts_data()
+    {
+        QTest::addColumn<QString>("selected"); // empty: none
+        QTest::addColumn<int>("unreadA");
+        QTest::addColumn<int>("unreadB");
+        QTest::addColumn<bool>("dot");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("only the selected has unread") << u"a"_s << 4 << 0 << false << u"主店（点击切换账号）"_s;
+        QTest::newRow("another has unread") << u"a"_s << 0 << 2 << true << u"主店（点击切换账号）"_s;
+        QTest::newRow("selection not in the list") << u"zz"_s << 3 << 0 << true << u"operator"_s;
+        QTest::newRow("nothing unread") << u"b"_s << 0 << 0 << false << u"name-b（点击切换账号）"_s;
+    }
+
+    void redDotCountsOtherAccounts()
+    {
+        QFETCH(QString, selected);
+        QFETCH(int, unreadA);
+        QFETCH(int, unreadB);
+        QFETCH(bool, dot);
+        QFETCH(QString, tooltip);
+        ChatStore store;
+        MacRail rail(&store);
+        rail.setUsername(u"operator"_s);
+        store.setAccounts({chatAccount(u"a"_s, u"主店"_s), chatAccount(u"b"_s)});
+        store.setConversations(u"a"_s, {conversation(u"c1"_s, unreadA)});
+        store.setConversations(u"b"_s, {conversation(u"c2"_s, unreadB)});
+        store.setSelectedAccountId(selected);
+        QTRY_COMPARE(rail.accountButton()->showsDot(), dot);
+        QCOMPARE(rail.othersUnread(), qint64(dot ? std::max(unreadA, unreadB) : 0));
+        QCOMPARE(rail.accountButton()->toolTip(), tooltip);
+    }
+
+    void messagesTileAsksToLocateAlsoWhenCurrent()
+    {
+        ChatStore store;
+        MacRail rail(&store);
+        QSignalSpy locate(&rail, &MacRail::locateRequested);
+        QSignalSpy chosen(&rail, &MacRail::sectionChosen);
+        rail.setSection(MacSection::messages);
+        QTest::mouseClick(rail.tile(MacSection::messages), Qt::LeftButton);
+        QTest::mouseClick(rail.tile(MacSection::orders), Qt::LeftButton);
+        QCOMPARE(locate.count(), 1);
+        QCOMPARE(chosen.count(), 2);
+    }
+
+    void bottomEntriesAndVersion()
+    {
+        ChatStore store;
+        MacRail rail(&store);
+        QCOMPARE(rail.themeEntry()->label()->title(), u"主题"_s);
+        QCOMPARE(rail.logoutEntry()->label()->title(), u"退出"_s);
+        QVERIFY(rail.versionLabel()->text().startsWith(u"v"_s));
+        QVERIFY(rail.versionLabel()->toolTip().startsWith(u"版本 "_s));
+        QSignalSpy logout(&rail, &MacRail::logoutRequested);
+        QTest::mouseClick(rail.logoutEntry(), Qt::LeftButton);
+        QCOMPARE(logout.count(), 1);
+    }
+
+    void logoutAsksFirstAndCancelKeepsTheSession()
+    {
+        AuthStore &auth = AuthStore::shared();
+        auth.save(u"tok"_s, u"ref"_s, u"operator"_s, false);
+        ChatStore store;
+        MacRootView root(&auth, &store);
+        root.resize(1100, 700);
+        root.show();
+        QTest::mouseClick(root.rail()->logoutEntry(), Qt::LeftButton);
+        QTRY_VERIFY(root.logoutDialog());
+        QMessageBox *box = root.logoutDialog();
+        QCOMPARE(box->text(), u"退出登录？"_s);
+        QCOMPARE(box->informativeText(), u"当前账号：operator"_s);
+        QVERIFY(buttonWithText(box, u"退出登录"_s));
+        QAbstractButton *cancel = buttonWithText(box, u"取消"_s);
+        QVERIFY(cancel);
+        cancel->click();
+        QTRY_VERIFY(!root.logoutDialog());
+        QVERIFY(auth.isLoggedIn());
+
+        root.confirmLogout();
+        QTRY_VERIFY(root.logoutDialog());
+        buttonWithText(root.logoutDialog(), u"退出登录"_s)->click();
+        QVERIFY(!auth.isLoggedIn());
+    }
+};
+
+VELMORA_TEST(TestRail)
+#include "tst_rail.moc"

@@ -1,0 +1,150 @@
+#include "Core/AuthStore.h"
+#include "Core/ChatStore.h"
+#include "mac/MacNavigation.h"
+#include "mac/MacRail.h"
+#include "mac/MacRailItem.h"
+#include "mac/MacRootView.h"
+#include "mac/MacSection.h"
+#include "mac/MacSectionPlaceholder.h"
+
+#include "TestRegistry.h"
+
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The tiles the rail highlights.
+QList<MacSection> highlighted(const MacRail &rail)
+{
+    QList<MacSection> list;
+    for (const QList<MacSection> &group : MacRail::groups()) {
+        for (MacSection section : group) {
+            if (rail.tile(section)->selected())
+                list.append(section);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+class TestSections : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QSettings().remove(MacNavigation::kSectionKey); }
+
+    void fifteenSectionsInOrder()
+    {
+        const QStringList raws = {u"messages"_s, u"orders"_s,   u"cardKeys"_s,  u"items"_s,      u"manage"_s,
+                                  u"accounts"_s, u"cards"_s,    u"agents"_s,    u"aiChannels"_s, u"publish"_s,
+                                  u"materials"_s, u"imagePacks"_s, u"riskLogs"_s, u"devices"_s,  u"overview"_s};
+        QCOMPARE(MacSection::allCases().size(), 15);
+        for (int i = 0; i < raws.size(); ++i) {
+            const MacSection section = MacSection::allCases().at(i);
+            QCOMPARE(section.rawValue(), raws.at(i));
+            QCOMPARE(section.id(), raws.at(i));
+            QCOMPARE(MacSection::fromRaw(raws.at(i)), std::optional<MacSection>(section));
+            // Exactly the nine hub sections are "more"; they alone have a blurb.
+            QCOMPARE(section.isMore(), i >= 5 && i <= 13);
+            QCOMPARE(section.blurb().isEmpty(), i < 5);
+        }
+        QCOMPARE(MacSection(MacSection::agents).title(), u"AI 客服"_s);
+        QCOMPARE(MacSection(MacSection::overview).selectedIcon(), u"chart.bar.fill"_s);
+    }
+
+    void parsingIsExact_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::newRow("capital") << u"Messages"_s;
+        QTest::newRow("blank around") << u" orders"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("title") << u"消息"_s;
+        QTest::newRow("unknown") << u"statistics"_s;
+    }
+
+    void parsingIsExact()
+    {
+        QFETCH(QString, raw);
+        QVERIFY(!MacSection::fromRaw(raw));
+    }
+
+    void storedSectionPicksScreenAndTile_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: nothing stored
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("tile");
+        QTest::newRow("nothing stored") << QString() << int(MacSection::messages) << int(MacSection::messages);
+        QTest::newRow("unknown text") << u"statistics"_s << int(MacSection::messages) << int(MacSection::messages);
+        QTest::newRow("orders") << u"orders"_s << int(MacSection::orders) << int(MacSection::orders);
+        QTest::newRow("accounts (more)") << u"accounts"_s << int(MacSection::accounts) << int(MacSection::manage);
+        QTest::newRow("devices (more)") << u"devices"_s << int(MacSection::devices) << int(MacSection::manage);
+        QTest::newRow("overview has a tile") << u"overview"_s << int(MacSection::overview) << int(MacSection::overview);
+    }
+
+    void storedSectionPicksScreenAndTile()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, shown);
+        QFETCH(int, tile);
+        if (!stored.isEmpty())
+            QSettings().setValue(MacNavigation::kSectionKey, stored);
+        ChatStore store;
+        MacRootView root(&AuthStore::shared(), &store);
+        QCOMPARE(root.section().position(), shown);
+        auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->section().position(), shown);
+        QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::Case(tile))});
+    }
+
+    void aHubSectionGivenDirectlyHighlightsNoTile()
+    {
+        ChatStore store;
+        MacRail rail(&store);
+        rail.setSection(MacSection::accounts);
+        QVERIFY(highlighted(rail).isEmpty());
+    }
+
+    void choosingSwitchesStoresAndReplacesTheScreen()
+    {
+        ChatStore store;
+        MacRootView root(&AuthStore::shared(), &store);
+        QPointer<QWidget> first = root.screen();
+        QTest::mouseClick(root.rail()->tile(MacSection::orders), Qt::LeftButton);
+        QCOMPARE(QSettings().value(MacNavigation::kSectionKey).toString(), u"orders"_s);
+        QCOMPARE(root.section(), MacSection(MacSection::orders));
+        QVERIFY(root.screen() != first.data());
+        QTRY_VERIFY(!first); // the old screen goes
+
+        MacNavigation::shared().show(MacSection::imagePacks);
+        QCOMPARE(root.section(), MacSection(MacSection::imagePacks));
+        QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::manage)});
+        QCOMPARE(MacNavigation::storedRaw(), u"imagePacks"_s);
+    }
+
+    void aRegisteredScreenReplacesThePlaceholder()
+    {
+        MacRootView::setScreenFactory(MacSection::items, [](MacSection, ChatStore *) {
+            auto *w = new QWidget;
+            w->setObjectName(u"itemsScreen"_s);
+            return w;
+        });
+        QSettings().setValue(MacNavigation::kSectionKey, u"items"_s);
+        ChatStore store;
+        MacRootView root(&AuthStore::shared(), &store);
+        QCOMPARE(root.screen()->objectName(), u"itemsScreen"_s);
+        MacRootView::setScreenFactory(MacSection::items, {});
+        MacNavigation::shared().show(MacSection::items);
+        MacNavigation::shared().show(MacSection::orders);
+        MacNavigation::shared().show(MacSection::items);
+        QVERIFY(qobject_cast<MacSectionPlaceholder *>(root.screen()));
+    }
+};
+
+VELMORA_TEST(TestSections)
+#include "tst_sections.moc"

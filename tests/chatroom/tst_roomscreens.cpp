@@ -1,0 +1,344 @@
+#include "Core/APIClient.h"
+#include "Core/ThemeStore.h"
+#include "Features/Chat/ChatRoomController.h"
+#include "Features/Chat/EmojiPanel.h"
+#include "Features/Chat/MessageListModel.h"
+#include "mac/Chat/MacMessageList.h"
+#include "mac/Chat/MacMessageMenu.h"
+#include "mac/Chat/MacMessageMenuOverlay.h"
+#include "mac/Chat/MessageRowLayout.h"
+#include "platform/Appearance.h"
+
+#include "FakeMedia.h"
+#include "RoomServer.h"
+#include "ScreenTest.h"
+#include "TestRegistry.h"
+#include "TestUtil.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ChatAccount account()
+{
+    ChatAccount a;
+    a.accountId = u"acc1"_s;
+    a.remark = u"小店"_s;
+    return a;
+}
+
+Conversation conversation()
+{
+    Conversation c;
+    c.cid = u"c1"_s;
+    c.otherUserId = u"buyer1"_s;
+    c.otherUserName = u"小明"_s;
+    return c;
+}
+
+ChatMessage make(const QString &id, qint64 time, bool self, const QString &text)
+{
+    ChatMessage m;
+    m.messageId = id;
+    m.time = time;
+    m.isSelf = self;
+    m.text = text;
+    return m;
+}
+
+// The ten-message fixture: a time mark after a six-minute gap, the 🙂 tile,
+// a centred notice, a picture, a video, a sticker, item, status and compact
+// cards, and an own text that failed.
+QList<ChatMessage> fixture()
+{
+    const qint64 t0 = QDateTime::currentDateTime().addSecs(-3600).toMSecsSinceEpoch();
+    QList<ChatMessage> list;
+    list << make(u"1"_s, t0, false, u"你好，这个还在吗？<img src=\"http://127.0.0.1:9/x.png\">"_s);
+    ChatMessage own = make(u"2"_s, t0 + 30'000, true, u"在的，今天下单今天发货。"_s);
+    own.readStatus = 2;
+    list << own;
+    list << make(u"3"_s, t0 + 6 * 60'000 + 30'000, false, u"[微笑]"_s);
+    list << make(u"4"_s, t0 + 6 * 60'000 + 40'000, false, u"[买家已付款]"_s);
+    ChatMessage picture = make(u"5"_s, t0 + 6 * 60'000 + 50'000, false, {});
+    picture.type = u"image"_s;
+    picture.images = {u"http://img/photo-wide"_s};
+    list << picture;
+    ChatMessage video = make(u"6"_s, t0 + 6 * 60'000 + 55'000, false, {});
+    video.type = u"video"_s;
+    video.videos = {u"http://img/clip"_s};
+    list << video;
+    ChatMessage sticker = make(u"7"_s, t0 + 7 * 60'000, true, {});
+    sticker.type = u"card"_s;
+    sticker.cardKind = u"sticker"_s;
+    sticker.cardImage = u"http://img/sticker"_s;
+    list << sticker;
+    ChatMessage item = make(u"8"_s, t0 + 7 * 60'000 + 10'000, false, u"九成新 机械键盘 青轴 带原装键帽"_s);
+    item.type = u"card"_s;
+    item.cardKind = u"item"_s;
+    item.cardDesc = u"¥199.00"_s;
+    item.cardButton = u"我想要"_s;
+    item.cardImage = u"http://img/item"_s;
+    list << item;
+    ChatMessage status = make(u"9"_s, t0 + 7 * 60'000 + 20'000, false, u"买家已拍下，待付款"_s);
+    status.type = u"card"_s;
+    status.cardTag = u"订单状态"_s;
+    status.cardDesc = u"请等待买家付款后再发货"_s;
+    status.cardButton = u"查看订单"_s;
+    list << status;
+    ChatMessage compact = make(u"10"_s, t0 + 7 * 60'000 + 30'000, false, u"我已付款，等待你发货"_s);
+    compact.type = u"card"_s;
+    compact.cardCompact = true;
+    compact.cardDesc = u"请包装好宝贝，并按我在闲鱼上提供的地址发货"_s;
+    compact.cardButton = u"去发货"_s;
+    list << compact;
+    ChatMessage failed = make(u"local-x"_s, t0 + 7 * 60'000 + 40'000, true, u"好的，马上给您发货"_s);
+    failed.failed = true;
+    list << failed;
+    return list;
+}
+
+// A room as the frame will hold it: the list filling the room, the menu
+// overlay over all of it.
+struct RoomHarness
+{
+    ChatRoomController controller{nullptr, account(), conversation()};
+    QWidget room;
+    MacMessageList *list = nullptr;
+    MacMessageMenuOverlay *overlay = nullptr;
+    FakeMedia media;
+
+    RoomHarness()
+    {
+        auto *column = new QVBoxLayout(&room);
+        column->setContentsMargins(0, 0, 0, 0);
+        list = new MacMessageList(&controller, &room);
+        list->setMedia(&media);
+        column->addWidget(list);
+        overlay = new MacMessageMenuOverlay(&room, &controller);
+    }
+};
+
+QString shoot(QWidget *widget, const QString &name, qreal scale)
+{
+    ScreenTest::settle(widget);
+    QPixmap shot(widget->size() * scale);
+    shot.setDevicePixelRatio(scale);
+    shot.fill(Qt::transparent);
+    widget->render(&shot);
+    const QString path = QDir(ScreenTest::outputDir()).filePath(name + u".png"_s);
+    return shot.save(path, "PNG") ? path : QString();
+}
+
+void setDark(bool dark)
+{
+    ThemeStore::shared().setAppearance(dark ? AppearanceMode::Dark : AppearanceMode::Light);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestRoomScreens : public QObject
+{
+    Q_OBJECT
+
+    RoomServer server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        APIClient::shared();
+        QVERIFY(server.start());
+    }
+
+    void cleanupTestCase() { setDark(false); }
+
+    void init()
+    {
+        server.routes();
+        server.server->clearRequests();
+        server.fill(75, chatNowMs() - 3'600'000);
+    }
+
+    void fixtureScreenshots()
+    {
+        for (const bool dark : {false, true}) {
+            setDark(dark);
+            RoomHarness h;
+            h.controller.merge(fixture());
+            h.room.resize(820, 1400);
+            for (const qreal scale : {1.0, 2.0}) {
+                const QString name = u"chatroom-fixture-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
+                QVERIFY(!shoot(&h.room, name, scale).isEmpty());
+            }
+            // Every row was laid out; the failed own text carries its mark.
+            QCOMPARE(h.list->rowCount(), 11);
+            const MessageRowLayout *failed = h.list->layoutOf(10);
+            QVERIFY(failed);
+            const auto &pieces = failed->pieces();
+            QVERIFY(std::any_of(pieces.cbegin(), pieces.cend(), [](const MessageRowLayout::Piece &p) {
+                return p.symbol == u"exclamationmark.circle.fill"_s;
+            }));
+            QVERIFY(h.controller.model()->showTime(2));
+            QVERIFY(!h.controller.model()->showTime(3));
+
+            // The menu of the own text, opened by a right-click on its row.
+            const QRect row = h.list->rowRect(1);
+            QTest::mouseClick(h.list->viewport(), Qt::RightButton, {}, QPoint(60, row.center().y()));
+            QVERIFY(h.controller.menuMessage());
+            QCOMPARE(h.controller.menuMessage()->messageId, u"2"_s);
+            QVERIFY(h.overlay->isVisible());
+            for (const qreal scale : {1.0, 2.0}) {
+                const QString name = u"chatroom-menu-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
+                QVERIFY(!shoot(&h.room, name, scale).isEmpty());
+            }
+            h.controller.dismissMenu();
+        }
+        setDark(false);
+    }
+
+    void emojiPanelScreenshots()
+    {
+        for (const bool dark : {false, true}) {
+            setDark(dark);
+            QWidget frame;
+            auto *column = new QVBoxLayout(&frame);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto *panel = new EmojiPanel([](const QString &) {}, [] {});
+            column->addWidget(panel);
+            frame.setAutoFillBackground(true);
+            frame.resize(EmojiPanel::kWidth, panel->sizeHint().height());
+            for (const qreal scale : {1.0, 2.0}) {
+                QVERIFY(!shoot(&frame, u"chatroom-emoji-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale)),
+                               scale).isEmpty());
+            }
+        }
+        setDark(false);
+    }
+
+    void rightClickAnywhereOnTheRow()
+    {
+        RoomHarness h;
+        h.controller.merge(fixture());
+        h.room.resize(820, 1400);
+        ScreenTest::settle(&h.room);
+        const QRect row = h.list->rowRect(0); // a buyer's text on the left
+        // Far right of the row, away from the bubble: still the row's menu.
+        QTest::mouseClick(h.list->viewport(), Qt::RightButton, {}, QPoint(row.right() - 4, row.center().y()));
+        QVERIFY(h.controller.menuMessage());
+        QCOMPARE(h.controller.menuMessage()->messageId, u"1"_s);
+        h.controller.dismissMenu();
+        // Control-click opens it too; a plain click never does.
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+        QVERIFY(h.controller.menuMessage());
+        h.controller.dismissMenu();
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(!h.controller.menuMessage());
+        // A buyer's picture without text: a right-click stores it, nothing opens.
+        QTest::mouseClick(h.list->viewport(), Qt::RightButton, {}, h.list->rowRect(4).center());
+        QVERIFY(h.controller.menuMessage());
+        QVERIFY(!h.overlay->isVisible());
+    }
+
+    void pictureAndVideoTaps()
+    {
+        RoomHarness h;
+        h.controller.merge(fixture());
+        h.room.resize(820, 1400);
+        ScreenTest::settle(&h.room);
+        QSignalSpy images(h.list, &MacMessageList::imageTapped);
+        QSignalSpy videos(h.list, &MacMessageList::videoTapped);
+        const QRect picture = h.list->rowRect(4);
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, QPoint(picture.left() + 38 + 8 + 40, picture.top() + 40));
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images.first().first().toString(), u"http://img/photo-wide"_s);
+        const QRect video = h.list->rowRect(5);
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, QPoint(video.left() + 38 + 8 + 40, video.top() + 40));
+        QCOMPARE(videos.size(), 1);
+    }
+
+    void textSelectionIsCopied()
+    {
+        RoomHarness h;
+        h.controller.merge(fixture());
+        h.room.resize(820, 1400);
+        ScreenTest::settle(&h.room);
+        const QRect row = h.list->rowRect(0);
+        QRectF text;
+        for (const MessageRowLayout::Piece &p : h.list->layoutOf(0)->pieces()) {
+            if (p.selectable)
+                text = p.rect;
+        }
+        QVERIFY(!text.isEmpty());
+        const QPoint from = row.topLeft() + text.topLeft().toPoint() + QPoint(1, 8);
+        QTest::mousePress(h.list->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(h.list->viewport(), from + QPoint(60, 0));
+        QTest::mouseRelease(h.list->viewport(), Qt::LeftButton, {}, from + QPoint(60, 0));
+        const QString selected = h.list->selectedText();
+        QVERIFY(!selected.isEmpty());
+        QVERIFY(u"你好，这个还在吗？"_s.startsWith(selected));
+        h.controller.copyMessage(h.controller.timeline().at(0));
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+    }
+
+    // Against the fake server: the first page, then "加载更早消息" adds the
+    // next thirty above without moving what is on screen.
+    void loadEarlierKeepsTheView()
+    {
+        RoomHarness h;
+        h.room.resize(700, 600);
+        h.room.show();
+        h.controller.open();
+        QTRY_VERIFY(!h.controller.isLoading());
+        QCOMPARE(h.list->rowCount(), 30);
+        QTRY_VERIFY(h.list->isAtBottom());
+        QVERIFY(h.list->loadEarlierButton()->isVisible() || !h.list->loadEarlierButton()->isHidden());
+
+        // Read somewhere in the middle.
+        h.list->verticalScrollBar()->setValue(h.list->verticalScrollBar()->maximum() / 2);
+        h.list->layoutVisible();
+        const int row = h.list->firstVisibleRow();
+        const QString id = h.controller.timeline().at(row).messageId;
+        const int y = h.list->rowRect(row).top();
+
+        QTest::mouseClick(h.list->loadEarlierButton(), Qt::LeftButton);
+        QTRY_COMPARE(h.list->rowCount(), 60);
+        h.list->layoutVisible();
+        const int moved = int(h.controller.timeline().rowOf(id));
+        QCOMPARE(moved, row + 30);
+        QCOMPARE(h.list->rowRect(moved).top(), y);
+        QVERIFY(!h.list->isAtBottom());
+        QCOMPARE(server.server->requestsTo(RoomServer::kMessages).last().queryValue(u"cursor"_s), u"30"_s);
+
+        // A new message arriving while reading older ones moves to the bottom.
+        h.controller.merge({make(u"new"_s, chatNowMs(), false, u"还在吗"_s)});
+        QTRY_VERIFY(h.list->isAtBottom());
+    }
+
+    void onlyVisibleRowsAreLaidOut()
+    {
+        server.fill(2000, chatNowMs());
+        RoomHarness h;
+        QList<ChatMessage> all;
+        for (const QJsonObject &o : std::as_const(server.history))
+            all << ChatMessage::fromJson(o);
+        h.controller.merge(all);
+        h.room.resize(700, 600);
+        ScreenTest::settle(&h.room);
+        h.list->scrollToBottom();
+        QVERIFY(h.list->isAtBottom());
+        QVERIFY(h.list->laidOutRows() < 100);
+        QCOMPARE(h.list->lastVisibleRow(), 1999);
+    }
+};
+
+VELMORA_TEST(TestRoomScreens)
+#include "tst_roomscreens.moc"

@@ -1,0 +1,116 @@
+#include "TestRegistry.h"
+
+#include "Core/VideoFrameStore.h"
+#include "FakeServer.h"
+#include "ScreenTest.h"
+#include "mac/Media/MacVideoPreview.h"
+#include "mac/Media/RoundGlyphButton.h"
+#include "mac/Media/VideoThumbnail.h"
+#include "platform/Appearance.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMediaPlayer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoWidget>
+
+// Video thumbnails and the video preview: the box sizes, first frames from a
+// failing address, the thumbnail's look, and the preview's states.
+class TestVideoViews : public QObject
+{
+    Q_OBJECT
+
+    FakeServer m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+    }
+
+    void box_data()
+    {
+        QTest::addColumn<QSizeF>("natural");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1920×1080") << QSizeF(1920, 1080) << QSize(880, 495);
+        QTest::newRow("portrait 1080×1920") << QSizeF(1080, 1920) << QSize(420, 620);
+        QTest::newRow("320×240 not enlarged") << QSizeF(320, 240) << QSize(420, 300);
+        QTest::newRow("880×620 exactly") << QSizeF(880, 620) << QSize(880, 620);
+        QTest::newRow("zero height") << QSizeF(1920, 0) << QSize(640, 400);
+        QTest::newRow("none") << QSizeF(-1, -1) << QSize(640, 400);
+    }
+
+    void box()
+    {
+        QFETCH(QSizeF, natural);
+        QFETCH(QSize, expected);
+        const std::optional<QSizeF> size = natural.width() < 0 ? std::nullopt : std::optional<QSizeF>(natural);
+        QCOMPARE(MacVideoPreview::box(size), expected);
+    }
+
+    void sheetIsTheBoxAndTheTitleBar()
+    {
+        MacVideoPreview preview{QString()};
+        QCOMPARE(preview.sizeHint(), QSize(640, 442));
+    }
+
+    void unparsableAddressKeepsTheIndicator()
+    {
+        MacVideoPreview preview(QStringLiteral("http://[broken"));
+        preview.show();
+        QCoreApplication::processEvents();
+        QVERIFY(!preview.isReady());
+        QVERIFY(preview.player() == nullptr);
+        QCOMPARE(preview.size(), QSize(640, 442));
+        QSignalSpy rejected(&preview, &QDialog::rejected);
+        QTest::keyClick(&preview, Qt::Key_Escape);
+        QCOMPARE(rejected.size(), 1);
+    }
+
+    void failedExtractionIsNotRemembered()
+    {
+        VideoFrameStore store;
+        const QString url = m_server.baseUrl() + QStringLiteral("/v/missing.avi");
+        for (int round = 1; round <= 2; ++round) {
+            QFutureWatcher<QImage> watcher;
+            QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+            watcher.setFuture(store.frame(url));
+            QVERIFY(finished.wait(30000));
+            QVERIFY(watcher.result().isNull());
+            QCOMPARE(store.extractionsStarted(), round);
+        }
+    }
+
+    void thumbnailScreenshots()
+    {
+        const QString url = m_server.baseUrl() + QStringLiteral("/v/clip.avi");
+        for (const bool dark : {false, true}) {
+            QWidget sheet;
+            sheet.setAutoFillBackground(true);
+            sheet.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+            auto *row = new QHBoxLayout(&sheet);
+            row->setContentsMargins(16, 16, 16, 16);
+            auto *loaded = new VideoThumbnail(url);
+            auto *black = new VideoThumbnail(m_server.baseUrl() + QStringLiteral("/v/none.avi"));
+            row->addWidget(loaded);
+            row->addWidget(black);
+            ScreenTest::settle(&sheet);
+            QSignalSpy clicked(loaded, &QAbstractButton::clicked);
+            QTest::mouseClick(loaded, Qt::LeftButton, {}, QPoint(100, 75));
+            QCOMPARE(clicked.size(), 1);
+            const QString name = dark ? QStringLiteral("video-thumbnail-dark") : QStringLiteral("video-thumbnail-light");
+            QVERIFY(!ScreenTest::capture(&sheet, name).isEmpty());
+            QImage doubled(sheet.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            doubled.setDevicePixelRatio(2);
+            sheet.render(&doubled);
+            QVERIFY(doubled.save(ScreenTest::outputDir() + QLatin1Char('/') + name + QStringLiteral("@2x.png")));
+        }
+        MacVideoPreview loading(QStringLiteral("http://[broken"));
+        QVERIFY(!ScreenTest::capture(&loading, QStringLiteral("video-preview-loading")).isEmpty());
+    }
+};
+
+VELMORA_TEST(TestVideoViews)
+#include "tst_video.moc"

@@ -1,0 +1,157 @@
+#include "mac/Form/MFSwitch.h"
+#include "mac/Form/MFSwitchRow.h"
+#include "mac/MacChatWindows.h"
+#include "mac/MacSettingsView.h"
+#include "mac/MacStatusItemController.h"
+#include "platform/Appearance.h"
+#include "platform/Autostart.h"
+
+#include "ScreenTest.h"
+#include "TestRegistry.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestSettingsView : public QObject
+{
+    Q_OBJECT
+
+    QByteArray savedConfigHome;
+    std::unique_ptr<QTemporaryDir> config;
+
+    void useConfig()
+    {
+        config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->path()));
+    }
+
+private Q_SLOTS:
+    // Settings find their folder once, from the real XDG_CONFIG_HOME, before
+    // the tests move it.
+    void initTestCase() { (void)QSettings().fileName(); }
+
+    void init()
+    {
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        useConfig();
+    }
+    void cleanup()
+    {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        config.reset();
+    }
+
+    void tabsAndSize()
+    {
+        MacSettingsView view;
+        QCOMPARE(view.size(), QSize(560, 620));
+        QCOMPARE(view.tabs()->count(), 3);
+        QCOMPARE(view.tabs()->tabText(0), u"外观"_s);
+        QCOMPARE(view.tabs()->tabText(1), u"设备"_s);
+        QCOMPARE(view.tabs()->tabText(2), u"通用"_s);
+        for (int i = 0; i < 3; ++i) {
+            view.tabs()->setCurrentIndex(i);
+            QCOMPARE(view.size(), QSize(560, 620));
+        }
+    }
+
+    void launchAtLogin()
+    {
+        MacSettingsView view;
+        QVERIFY(!view.launchAtLogin());
+        QVERIFY(!view.launchSwitch()->isOn());
+        const QString file = Autostart::forApplication().filePath();
+        view.show();
+        QTest::mouseClick(view.launchSwitch()->toggle(), Qt::LeftButton);
+        QVERIFY(view.launchAtLogin());
+        QVERIFY(view.launchSwitch()->isOn());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(view.loginError(), QString());
+        // A new view reads the state back.
+        MacSettingsView again;
+        QVERIFY(again.launchAtLogin());
+        view.setLaunch(false);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!view.launchSwitch()->isOn());
+    }
+
+    void launchAtLoginFailure()
+    {
+        // A file where the autostart folder should be: writing fails, also for root.
+        QFile blocker(config->filePath(u"autostart"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        MacSettingsView view;
+        view.tabs()->setCurrentIndex(2);
+        view.show();
+        QTest::mouseClick(view.launchSwitch()->toggle(), Qt::LeftButton);
+        QVERIFY(!view.launchAtLogin());
+        QVERIFY(!view.launchSwitch()->isOn()); // the real state, not the click
+        QVERIFY(view.loginError().startsWith(u"设置失败："_s));
+        QVERIFY(view.findChild<QWidget *>(u"loginError"_s)->isVisible());
+        // Once the folder can be made, the next change succeeds and the error goes.
+        QFile::remove(blocker.fileName());
+        QTest::mouseClick(view.launchSwitch()->toggle(), Qt::LeftButton);
+        QVERIFY(view.launchAtLogin());
+        QCOMPARE(view.loginError(), QString());
+    }
+
+    void menuBarSwitch()
+    {
+        QSettings().remove(u"mac_menubar"_s);
+        MacStatusItemController::shared().install(nullptr);
+        MacSettingsView view;
+        view.show();
+        QVERIFY(view.menuBarSwitch()->isOn()); // never written: on
+        QTest::mouseClick(view.menuBarSwitch()->toggle(), Qt::LeftButton);
+        QCOMPARE(QSettings().value(u"mac_menubar"_s).toBool(), false);
+        QVERIFY(!MacStatusItemController::shared().trayIcon()->isVisible());
+        QTest::mouseClick(view.menuBarSwitch()->toggle(), Qt::LeftButton);
+        QVERIFY(MacStatusItemController::shared().trayIcon()->isVisible());
+        QSettings().remove(u"mac_menubar"_s);
+    }
+
+    void oneSettingsWindow()
+    {
+        MacSettingsView *first = MacSettingsView::showWindow();
+        QCOMPARE(first->objectName(), MacChatWindows::kSettingsWindowName);
+        QVERIFY(!MacChatWindows::isMainWindow(first));
+        QCOMPARE(MacSettingsView::showWindow(), first);
+        first->tabs()->setCurrentIndex(2);
+        QCOMPARE(first->windowTitle(), u"通用"_s);
+        first->close();
+        QTRY_VERIFY(MacSettingsView::window() == nullptr);
+    }
+
+    void screenshots()
+    {
+        for (const bool dark : {false, true}) {
+            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"007AFF"_s, u"0A84FF"_s);
+            const QString suffix = dark ? u"-dark"_s : u"-light"_s;
+            MacSettingsView view;
+            const QStringList names = {u"appearance"_s, u"devices"_s, u"general"_s};
+            for (int i = 0; i < 3; ++i) {
+                view.tabs()->setCurrentIndex(i);
+                QVERIFY(!ScreenTest::capture(&view, u"settings-"_s + names.at(i) + suffix).isEmpty());
+            }
+            // The error line as it shows under the switches.
+            QFile blocker(config->filePath(u"autostart"_s));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            view.setLaunch(true);
+            QVERIFY(!ScreenTest::capture(&view, u"settings-general-error"_s + suffix).isEmpty());
+            QFile::remove(blocker.fileName());
+        }
+        Appearance::apply(Appearance::Mode::System, u"007AFF"_s, u"0A84FF"_s);
+    }
+};
+
+VELMORA_TEST(TestSettingsView)
+#include "tst_settings.moc"

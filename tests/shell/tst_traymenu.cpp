@@ -1,0 +1,285 @@
+#include "Core/ChatStore.h"
+#include "mac/MacChatWindows.h"
+#include "mac/MacCoordinator.h"
+#include "mac/MacStatusItemController.h"
+#include "platform/Appearance.h"
+
+#include "ScreenTest.h"
+#include "TestRegistry.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+ChatAccount account(const QString &id, const QString &remark, bool connected, const QString &status = u"active"_s)
+{
+    ChatAccount a;
+    a.accountId = id;
+    a.remark = remark;
+    a.connected = connected;
+    a.status = status;
+    return a;
+}
+
+Conversation conv(const QString &cid, const QString &name, const QString &summary, qint64 unread, qint64 time,
+                  const QString &item = {})
+{
+    Conversation c;
+    c.cid = cid;
+    c.otherUserId = u"uid-"_s + cid;
+    c.otherUserName = name;
+    c.lastMessageSummary = summary;
+    c.itemTitle = item;
+    c.unreadCount = unread;
+    c.lastMessageTime = time;
+    return c;
+}
+
+QStringList texts(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << (a->isSeparator() ? u"---"_s : a->text());
+    return out;
+}
+
+QAction *actionNamed(const QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+} // namespace
+
+class TestTrayMenu : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ChatStore> store;
+    MacStatusItemController &tray() { return MacStatusItemController::shared(); }
+
+    // Three accounts (connected, disconnected, disabled but connected) and
+    // nine unread conversations, newest last message first: n9 … n1.
+    void fill()
+    {
+        store->setAccounts({account(u"a1"_s, u"数码小铺"_s, true), account(u"a2"_s, QString(), false),
+                            account(u"a3"_s, u"停用的店"_s, true, u"disabled"_s)});
+        store->setConversations(
+            u"a1"_s,
+            {conv(u"n9"_s, u"买家九"_s, u"这个耳机还在吗？能不能便宜一点，我今天就可以下单付款，谢谢老板"_s, 2, 9000),
+             conv(u"n7"_s, u"🧑‍💻程序员"_s, u"好的"_s, 1, 7000), conv(u"n5"_s, QString(), u"发货了吗"_s, 3, 5000),
+             conv(u"n3"_s, u"买家三"_s, QString(), 1, 3000, u"九成新机械键盘"_s),
+             conv(u"n1"_s, u"买家一"_s, u"最早的一条"_s, 1, 1000), conv(u"r0"_s, u"已读"_s, u"谢谢"_s, 0, 9900)});
+        store->setConversations(u"a2"_s, {conv(u"n8"_s, u"Tom & Jerry"_s, u"两行\n文字"_s, 1, 8000),
+                                          conv(u"n6"_s, u"买家六"_s, u"在"_s, 1, 6000),
+                                          conv(u"n4"_s, u"买家四"_s, u"图"_s, 1, 4000),
+                                          conv(u"n2"_s, u"买家二"_s, u"二"_s, 1, 2000)});
+        tray().setOffline({});
+        tray().refresh(store->totalUnread());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QSettings().remove(u"mac_menubar"_s);
+        store = std::make_unique<ChatStore>();
+        tray().install(store.get());
+    }
+
+    void cleanupTestCase()
+    {
+        tray().install(nullptr);
+        store.reset();
+    }
+
+    void titlesAndTooltips_data()
+    {
+        QTest::addColumn<qint64>("unread");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("0") << qint64(0) << false << QString() << u"Velmora"_s;
+        QTest::newRow("1") << qint64(1) << false << u" 1"_s << u"Velmora：1 条未读消息"_s;
+        QTest::newRow("99") << qint64(99) << false << u" 99"_s << u"Velmora：99 条未读消息"_s;
+        QTest::newRow("100") << qint64(100) << false << u" 99+"_s << u"Velmora：100 条未读消息"_s;
+        QTest::newRow("offline only") << qint64(0) << true << u" \u26A0\uFE0E"_s
+                                      << u"Velmora\n\u26A0\uFE0F 2 个账号消息服务离线：甲（5 分钟）、乙（1 小时）"_s;
+        QTest::newRow("both") << qint64(250) << true << u" 99+ \u26A0\uFE0E"_s
+                              << u"Velmora：250 条未读消息\n\u26A0\uFE0F 2 个账号消息服务离线：甲（5 分钟）、乙（1 小时）"_s;
+    }
+
+    void titlesAndTooltips()
+    {
+        QFETCH(qint64, unread);
+        QFETCH(bool, offline);
+        QFETCH(QString, title);
+        QFETCH(QString, tooltip);
+        tray().setOffline(offline ? QStringList{u"甲（5 分钟）"_s, u"乙（1 小时）"_s} : QStringList{});
+        tray().refresh(unread);
+        QCOMPARE(tray().title(), title);
+        QCOMPARE(tray().toolTip(), tooltip);
+        QCOMPARE(tray().trayIcon()->toolTip(), tooltip);
+        QVERIFY(!tray().trayIcon()->icon().isNull());
+    }
+
+    void nineUnreadGiveEightItems()
+    {
+        fill();
+        std::unique_ptr<QMenu> menu(tray().buildMenu());
+        const QStringList shown = texts(menu.get());
+        QCOMPARE(shown.at(0), u"打开Velmora"_s);
+        QCOMPARE(shown.at(1), u"---"_s);
+        QCOMPARE(shown.at(2), u"未读消息（12）"_s); // the total, not the number of items
+        const QStringList expected = {
+            // buyer "：" text cut to 34 characters, then the count
+            u"买家九：这个耳机还在吗？能不能便宜一点，我今天就可以下单付款，谢谢老  \u00B7  2"_s,
+            u"Tom && Jerry：两行 文字  \u00B7  1"_s,
+            u"🧑‍💻程序员：好的  \u00B7  1"_s,
+            u"买家六：在  \u00B7  1"_s,
+            u"uid-n5：发货了吗  \u00B7  3"_s,
+            u"买家四：图  \u00B7  1"_s,
+            u"买家三：九成新机械键盘  \u00B7  1"_s,
+            u"买家二：二  \u00B7  1"_s,
+        };
+        QCOMPARE(shown.mid(3, 8), expected);
+        QCOMPARE(shown.at(11), u"---"_s); // "买家一", the oldest, is left out
+        // Each item opens its conversation; with several accounts it names the account.
+        const QAction *first = menu->actions().at(3);
+        QCOMPARE(first->data().toStringList(), (QStringList{u"a1"_s, u"n9"_s}));
+        QCOMPARE(first->toolTip(), u"数码小铺"_s);
+        QCOMPARE(menu->actions().at(4)->toolTip(), u"a2"_s);
+    }
+
+    void cutCountsUserPerceivedCharacters()
+    {
+        QCOMPARE(MacStatusItemController::cutGraphemes(u"🧑‍💻ab"_s, 2), u"🧑‍💻a"_s);
+        QCOMPARE(MacStatusItemController::cutGraphemes(u"e\u0301x"_s, 1), u"e\u0301"_s);
+        QCOMPARE(MacStatusItemController::cutGraphemes(u"短"_s, 34), u"短"_s);
+        const QString longName = QString(40, u'名');
+        QCOMPARE(MacStatusItemController::conversationLabel(longName, u"x"_s, 12),
+                 QString(34, u'名') + u"  \u00B7  12"_s);
+    }
+
+    void accountsAreMarked()
+    {
+        fill();
+        std::unique_ptr<QMenu> menu(tray().buildMenu());
+        const QStringList shown = texts(menu.get());
+        const qsizetype header = shown.indexOf(u"账号"_s);
+        QVERIFY(header > 0);
+        QVERIFY(!menu->actions().at(header)->isEnabled());
+        QCOMPARE(shown.mid(header + 1, 3), (QStringList{u"\u25CF  数码小铺  \u00B7  8"_s, u"\u25CB  a2  \u00B7  4"_s,
+                                                      u"\u2298  停用的店"_s}));
+        QCOMPARE(menu->actions().at(header + 1)->data().toString(), u"a1"_s);
+        QCOMPARE(shown.mid(shown.size() - 3),
+                 (QStringList{u"---"_s, u"设置…"_s, u"退出Velmora"_s}));
+        QCOMPARE(actionNamed(menu.get(), u"设置…"_s)->shortcut(), QKeySequence(u"Ctrl+,"_s));
+        QCOMPARE(actionNamed(menu.get(), u"退出Velmora"_s)->shortcut(), QKeySequence(u"Ctrl+Q"_s));
+    }
+
+    void offlineSectionAndEmptyState()
+    {
+        ChatStore empty;
+        tray().install(&empty);
+        tray().setOffline({u"店铺甲（6 分钟）"_s});
+        tray().refresh(0);
+        std::unique_ptr<QMenu> menu(tray().buildMenu());
+        QCOMPARE(texts(menu.get()),
+                 (QStringList{u"打开Velmora"_s, u"---"_s, u"没有未读消息"_s, u"\u26A0\uFE0F 1 个账号消息服务离线"_s,
+                              u"    店铺甲（6 分钟）"_s, u"---"_s, u"---"_s, u"设置…"_s, u"退出Velmora"_s}));
+        tray().install(store.get());
+    }
+
+    void singleAccountItemsHaveNoTooltip()
+    {
+        ChatStore one;
+        one.setAccounts({account(u"a1"_s, u"唯一"_s, true)});
+        one.setConversations(u"a1"_s, {conv(u"c"_s, u"买家"_s, u"嗨"_s, 1, 1)});
+        tray().setOffline({});
+        tray().install(&one);
+        std::unique_ptr<QMenu> menu(tray().buildMenu());
+        QCOMPARE(menu->actions().at(3)->text(), u"买家：嗨  \u00B7  1"_s);
+        QVERIFY(menu->actions().at(3)->toolTip() != u"唯一"_s);
+        tray().install(store.get());
+    }
+
+    void menuActions()
+    {
+        fill();
+        QSettings().setValue(u"mac_section"_s, u"orders"_s);
+        tray().openConversation(QVariant(QStringList{u"a2"_s, u"n8"_s}));
+        QCOMPARE(MacCoordinator::shared().selected().value(u"a2"_s), u"n8"_s);
+        QCOMPARE(QSettings().value(u"mac_section"_s).toString(), u"messages"_s);
+        // Unexpected shapes do nothing.
+        tray().openConversation(QVariant(QStringList{u"a2"_s}));
+        tray().openConversation(QVariant(u"a2"_s));
+        store->setSelectedAccountId(u"a1"_s);
+        tray().openAccount(QVariant(QStringList{u"a3"_s}));
+        QCOMPARE(store->selectedAccountId(), std::optional<QString>(u"a1"_s));
+        tray().openAccount(QVariant(u"a3"_s));
+        QCOMPARE(store->selectedAccountId(), std::optional<QString>(u"a3"_s));
+    }
+
+    void leftClickShowsTheMainWindow()
+    {
+        QWidget main;
+        main.setObjectName(MacChatWindows::kMainWindowName);
+        QSignalSpy requested(&tray(), &MacStatusItemController::mainWindowRequested);
+        Q_EMIT tray().trayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(main.isVisible());
+        QCOMPARE(requested.size(), 0);
+    }
+
+    void menuBarSwitch()
+    {
+        QVERIFY(MacStatusItemController::menuBarWanted()); // never written: shown
+        MacStatusItemController::setMenuBarWanted(false);
+        QVERIFY(!tray().trayIcon()->isVisible());
+        QVERIFY(!tray().keepsRunningInBackground());
+        MacStatusItemController::setMenuBarWanted(true);
+        QVERIFY(tray().trayIcon()->isVisible());
+        QSettings().setValue(u"mac_menubar"_s, u"maybe"_s);
+        QVERIFY(MacStatusItemController::menuBarWanted());
+        QSettings().remove(u"mac_menubar"_s);
+    }
+
+    void screenshots()
+    {
+        fill();
+        tray().setOffline({u"停用的店（12 分钟）"_s});
+        tray().refresh(store->totalUnread());
+        for (const bool dark : {false, true}) {
+            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"007AFF"_s, u"0A84FF"_s);
+            const QString suffix = dark ? u"-dark"_s : u"-light"_s;
+            std::unique_ptr<QMenu> menu(tray().buildMenu());
+            menu->popup(QPoint(20, 20));
+            QVERIFY(!ScreenTest::capture(menu.get(), u"tray-menu"_s + suffix).isEmpty());
+            // The icon as the tray shows it, at the usual sizes.
+            const qreal dpr = qApp->devicePixelRatio();
+            QPixmap sheet(QSize(4 * 40 + 80, 72) * dpr);
+            sheet.setDevicePixelRatio(dpr);
+            sheet.fill(dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xF0, 0xF0, 0xF0));
+            QPainter p(&sheet);
+            int x = 4;
+            for (int size : {16, 22, 32, 64}) {
+                p.drawPixmap(x, 4, tray().icon().pixmap(size));
+                x += size + 8;
+            }
+            p.end();
+            QVERIFY(sheet.save(ScreenTest::outputDir() + u"/tray-icon"_s + suffix + u".png"_s));
+        }
+        Appearance::apply(Appearance::Mode::System, u"007AFF"_s, u"0A84FF"_s);
+    }
+};
+
+VELMORA_TEST(TestTrayMenu)
+#include "tst_traymenu.moc"
