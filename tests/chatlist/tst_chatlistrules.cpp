@@ -61,7 +61,7 @@ private Q_SLOTS:
         QTest::newRow("capitals find small letters") << u"IPHONE"_s << false << QStringList{u"老王"_s};
         QTest::newRow("name lower-cased") << u"alice"_s << false << QStringList{u"Alice"_s};
         QTest::newRow("summary") << u"在吗"_s << false << QStringList{u"Alice"_s};
-        QTest::newRow("buyer id in small letters matches") << u"x9"_s << false << QStringList{u"小明"_s};
+        QTest::newRow("part of the buyer id matches") << u"uyer"_s << false << QStringList{u"小明"_s};
         QTest::newRow("buyer id with capitals never matches") << u"BuyerX9"_s << false << QStringList{};
         QTest::newRow("line break is not trimmed") << u"nike\n"_s << false << QStringList{};
         QTest::newRow("unread filter") << u""_s << true << QStringList{u"老王"_s};

@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(h.load());
         QCOMPARE(h.view.currentAccountId(), std::optional<QString>(u"acc1"_s));
         QCOMPARE(cids(h.view.listModel()), (QStringList{u"c1"_s, u"c2"_s, u"c3"_s}));
-        QCOMPARE(h.view.filterTabs()->unreadTab()->text(), u"未读 3"_s);
+        QTRY_COMPARE(h.view.filterTabs()->unreadTab()->text(), u"未读 3"_s);
         QCOMPARE(h.view.shownContent(), h.view.list()->parentWidget());
         QVERIFY(h.view.emptyText().isEmpty());
         // Two accounts: the two-way switch with the account's title.
@@ -411,7 +411,8 @@ private Q_SLOTS:
         Harness h;
         QVERIFY(h.load());
         QTRY_COMPARE(h.store.conversations(u"acc2"_s).size(), 3);
-        click(h.view.list(), 1);
+        click(h.view.list(), 2); // a read conversation: the tab keeps "未读 3"
+        QTRY_COMPARE(h.view.filterTabs()->unreadTab()->text(), u"未读 3"_s);
         QVERIFY(ListShots::shootAll(&h.view, u"chatview-two-accounts"_s));
 
         // Three accounts merged, each ring in its tag colour.

@@ -155,7 +155,13 @@ private Q_SLOTS:
         QTest::mouseClick(switcher.manageButton(), Qt::LeftButton);
         QCOMPARE(managed, 1);
 
-        QVERIFY(ListShots::shootAll(&switcher, u"switcher-eleven"_s));
+        // The screenshot: the switcher in its popover, no row under the pointer.
+        QEvent leave(QEvent::Leave);
+        for (MacAccountSwitchRow *row : rows)
+            QCoreApplication::sendEvent(row, &leave);
+        QFrame *popover = MacAccountSwitcher::popover(&store, nullptr, {}, {}, {});
+        QVERIFY(ListShots::shootAll(popover, u"switcher-eleven"_s));
+        popover->close();
         // The slow connect ends before the store goes.
         QTRY_VERIFY_WITH_TIMEOUT(!store.autoConnecting().contains(u"acc5"_s), 10000);
     }
