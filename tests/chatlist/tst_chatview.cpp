@@ -168,8 +168,13 @@ private Q_SLOTS:
         QTRY_VERIFY(server.convRequests(u"acc1"_s) >= 1);
         QTRY_COMPARE(h.view.emptyText(), u"正在加载会话…"_s);
         QVERIFY(h.view.retryButton()->isVisibleTo(&h.view));
-        if (QMessageBox *alert = h.view.errorAlert())
-            alert->close();
+        // The failure is also the store's error, shown as the "提示" alert;
+        // closing it clears the error.
+        QTRY_VERIFY(h.view.errorAlert() != nullptr);
+        QCOMPARE(h.view.errorAlert()->text(), u"提示"_s);
+        QVERIFY(h.view.errorAlert()->informativeText().contains(u"服务器忙"_s));
+        h.view.errorAlert()->close();
+        QTRY_VERIFY(!h.store.error().has_value());
 
         server.convReplies.clear();
         QTest::mouseClick(h.view.retryButton(), Qt::LeftButton);
@@ -359,6 +364,7 @@ private Q_SLOTS:
         // Connecting fails here, so the not-connected view stays.
         server.server->routePrefix(u"POST"_s, u"/api/v1/chat-new/connect/"_s,
                                    FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "账号未登录"}}));
+        ChatStore::setManualDisconnected({u"off"_s});
         Harness h;
         h.view.show();
         QTRY_COMPARE(h.store.accounts().size(), 3);
@@ -374,7 +380,6 @@ private Q_SLOTS:
         QCOMPARE(h.view.accountState()->headline(), u"账号已被禁用"_s);
         QCOMPARE(h.view.accountState()->detail(), u"风控：需重新登录"_s);
 
-        ChatStore::setManualDisconnected({u"off"_s});
         h.store.setSelectedAccountId(u"off"_s);
         QCOMPARE(h.view.shownContent(), h.view.accountState());
         QCOMPARE(h.view.accountState()->headline(), u"该账号的 IM 未连接"_s);
