@@ -89,6 +89,8 @@ QWidget *MacChatDetailPane::defaultRoom(ChatStore *store, const ChatAccount &acc
 {
     auto *room = new QWidget(parent);
     room->setObjectName(QStringLiteral("MacChatRoomPane"));
+    room->setAutoFillBackground(true);
+    room->setBackgroundRole(QPalette::Base);
     auto *column = new QVBoxLayout(room);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
