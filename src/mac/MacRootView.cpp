@@ -3,6 +3,8 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "mac/Form/MFStyle.h"
+#include "mac/MacChatWindows.h"
+#include "mac/MacCoordinator.h"
 #include "mac/MacNavigation.h"
 #include "mac/MacRail.h"
 #include "mac/MacSectionPlaceholder.h"
@@ -71,9 +73,13 @@ MacRootView::MacRootView(AuthStore *auth, ChatStore *store, QWidget *parent)
             app->openSettings();
     });
     connect(m_rail, &MacRail::detachRequested, this, [](const QString &accountId) {
+        // An account with a window of its own: that window comes forward.
+        if (MacChatWindows::shared().focus(accountId))
+            return;
         if (VelmoraMacApp *app = VelmoraMacApp::instance())
             app->openChatWindow(accountId);
     });
+    connect(m_rail, &MacRail::locateRequested, this, [] { MacCoordinator::shared().requestLocate(); });
     connect(&MacNavigation::shared(), &MacNavigation::sectionChanged, this, &MacRootView::showSection);
 
     if (auth) {

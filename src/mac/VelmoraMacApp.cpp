@@ -3,6 +3,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "Core/URLCache.h"
+#include "mac/MacAccountChatWindow.h"
 #include "mac/MacAppDelegate.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacCoordinator.h"
@@ -157,8 +158,10 @@ void VelmoraMacApp::refreshChatWindow(MacSceneWindow *window)
 {
     // Without an account id, or while logged out, the window stays empty.
     QWidget *content = nullptr;
-    if (m_auth->isLoggedIn() && !window->value().isEmpty() && chatContent())
-        content = chatContent()(window->value(), m_chat);
+    if (m_auth->isLoggedIn() && !window->value().isEmpty()) {
+        content = chatContent() ? chatContent()(window->value(), m_chat)
+                                : new MacAccountChatWindow(window->value(), m_chat);
+    }
     if (content)
         content->setMinimumSize(kChatMinimum);
     window->setContent(content);

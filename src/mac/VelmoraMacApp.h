@@ -37,7 +37,8 @@ public:
     static constexpr int kRootMinimumHeight = 640;
     static constexpr QSize kChatMinimum{960, 600};
 
-    // Content of a per-account chat window, built for a signed-in session.
+    // Content of a per-account chat window, built for a signed-in session
+    // (MacAccountChatWindow unless a test sets another).
     using ChatWindowContent = std::function<QWidget *(const QString &accountId, ChatStore *store)>;
 
     explicit VelmoraMacApp(QObject *parent = nullptr);

@@ -103,6 +103,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("list.bullet"), QStringLiteral("view-list-details")},
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("view-list-text")},
         {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},
+        {QStringLiteral("macwindow"), QStringLiteral("window")},
         {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("window-duplicate")},
         {QStringLiteral("lock"), QStringLiteral("lock")},
         {QStringLiteral("menubar.rectangle"), QStringLiteral("show-menu")},
