@@ -3,11 +3,14 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "mac/Form/MFStyle.h"
+#include "mac/Devices/MacDevicesView.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacCoordinator.h"
+#include "mac/MacManageView.h"
 #include "mac/MacNavigation.h"
 #include "mac/MacRail.h"
 #include "mac/MacSectionPlaceholder.h"
+#include "mac/RiskLogs/RiskLogsView.h"
 #include "mac/VelmoraMacApp.h"
 #include "platform/Appearance.h"
 
@@ -109,7 +112,17 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         if (QWidget *screen = factory(section, store))
             return screen;
     }
-    return new MacSectionPlaceholder(section);
+    // The screens that are part of the application already.
+    switch (section.value()) {
+    case MacSection::manage:
+        return new MacManageView([](MacSection picked) { MacNavigation::shared().show(picked); });
+    case MacSection::devices:
+        return new MacDevicesView;
+    case MacSection::riskLogs:
+        return new RiskLogsView;
+    default:
+        return new MacSectionPlaceholder(section);
+    }
 }
 
 void MacRootView::showSection(MacSection section)
