@@ -8,8 +8,10 @@
 #include "mac/MacCoordinator.h"
 #include "mac/MacManageView.h"
 #include "mac/MacNavigation.h"
+#include "mac/MacPublishScreen.h"
 #include "mac/MacRail.h"
 #include "mac/MacSectionPlaceholder.h"
+#include "mac/MacStackHost.h"
 #include "mac/RiskLogs/RiskLogsView.h"
 #include "mac/VelmoraMacApp.h"
 #include "platform/Appearance.h"
@@ -120,6 +122,12 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         return new MacDevicesView;
     case MacSection::riskLogs:
         return new RiskLogsView;
+    case MacSection::aiChannels: {
+        QWidget *channels = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr);
+        return new MacStackHost(section.title(), false, 1000, channels);
+    }
+    case MacSection::publish:
+        return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
     default:
         return new MacSectionPlaceholder(section);
     }

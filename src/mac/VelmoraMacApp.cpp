@@ -6,6 +6,7 @@
 #include "mac/MacAccountChatWindow.h"
 #include "mac/MacAppDelegate.h"
 #include "mac/MacChatWindows.h"
+#include "mac/MacCommands.h"
 #include "mac/MacCoordinator.h"
 #include "mac/MacLoginView.h"
 #include "mac/MacRootView.h"
@@ -15,6 +16,7 @@
 #include "mac/ToastHost.h"
 
 #include <QApplication>
+#include <QMenuBar>
 
 namespace {
 
@@ -73,6 +75,10 @@ void VelmoraMacApp::start()
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
         m_main->setWindowTitle(QStringLiteral("Velmora"));
         m_main->setDefaultSize(kMainSize);
+        m_commands = new MacCommands(m_chat, [this](const QString &accountId) { openChatWindow(accountId); }, this);
+        auto *bar = new QMenuBar;
+        bar->addMenu(m_commands->menu());
+        m_main->setMenuBar(bar);
         // The chat store empties itself first (it follows the session from
         // construction on); the coordinator stops after that, so the emptied
         // account list reaches it while it still listens.

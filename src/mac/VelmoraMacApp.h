@@ -12,6 +12,7 @@
 
 class AuthStore;
 class ChatStore;
+class MacCommands;
 class MacSettingsView;
 class QWidget;
 
@@ -55,6 +56,8 @@ public:
     void start();
 
     MacSceneWindow *mainWindow() const { return m_main; }
+    // The main window's "账号" menu.
+    MacCommands *commands() const { return m_commands; }
     // Brings the main window forward (the tray item's and the delegate's
     // request when no main window is visible).
     void showMainWindow();
@@ -81,5 +84,6 @@ private:
     AuthStore *m_auth = nullptr;
     ChatStore *m_chat = nullptr;
     QPointer<MacSceneWindow> m_main;
+    MacCommands *m_commands = nullptr;
     QHash<QString, QPointer<MacSceneWindow>> m_chatWindows;
 };
