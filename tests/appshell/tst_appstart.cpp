@@ -11,6 +11,7 @@
 #include "mac/MacRailItem.h"
 #include "mac/MacRootView.h"
 #include "mac/Devices/MacDevicesView.h"
+#include "mac/MacCommands.h"
 #include "mac/MacCoordinator.h"
 #include "mac/MacSceneWindow.h"
 #include "mac/MacSettingsView.h"
@@ -26,9 +27,12 @@
 #include "TestUtil.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTabWidget>
@@ -322,9 +326,14 @@ private Q_SLOTS:
         QVERIFY(!coordinator.isRunning());
         // Closing windows no longer quits by itself: the delegate decides.
         QVERIFY(!QApplication::quitOnLastWindowClosed());
+        // The main window carries the "账号" menu.
+        QVERIFY(app.mainWindow()->menuBar());
+        QCOMPARE(app.mainWindow()->menuBar()->actions().size(), 1);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->text(), u"账号"_s);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
 
-        auth().setServerURL(server->baseUrl());
-        auth().save(u"tok"_s, u"ref"_s, u"demo"_s, false);
+        signIn(app);
+        QTRY_VERIFY(auth().isLoggedIn());
         QVERIFY(coordinator.isRunning());
         QCOMPARE(coordinator.store(), &app.chat());
         QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);

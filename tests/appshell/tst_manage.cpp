@@ -31,12 +31,18 @@ class TestManage : public QObject
 {
     Q_OBJECT
 
-    // Drops `text` on a card the way a drag would end there.
+    // Drops `text` on a card the way a drag ends there: it enters the card
+    // (which makes the card the drag's target), then drops.
     static bool drop(MacManageCard *card, const QString &text)
     {
         QMimeData mime;
         mime.setText(text);
-        QDropEvent event(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent event(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(card, &event);
         return event.isAccepted();
     }
@@ -52,7 +58,8 @@ private Q_SLOTS:
         QTest::newRow("devices, junk, empty piece, messages")
             << u"devices,nosuch,,messages"_s
             << u"devices,accounts,cards,agents,aiChannels,publish,materials,imagePacks,riskLogs"_s;
-        QTest::newRow("stray commas") << u",,cards,"_s << kDefault;
+        QTest::newRow("stray commas") << u",,cards,"_s
+                                      << u"cards,accounts,agents,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s;
         QTest::newRow("case matters") << u"Devices"_s << kDefault;
         QTest::newRow("repeat stays") << u"cards,cards"_s
                                       << u"cards,cards,accounts,agents,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s;

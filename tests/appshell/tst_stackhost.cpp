@@ -12,6 +12,7 @@
 #include "TestRegistry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -126,6 +127,8 @@ private Q_SLOTS:
 
         // Back from the keyboard; Backspace in a text field edits the text.
         host.show();
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
         host.currentPage()->content()->setFocus();
         QTest::keyClick(host.currentPage()->content(), Qt::Key_Backspace);
         QCOMPARE(host.pages().size(), 2);
