@@ -627,16 +627,18 @@ private Q_SLOTS:
             response.hang = hang;
             return response;
         });
+        // The previous test's logout may still be finishing on our side.
+        const int before = APIClient::shared().pendingLogouts();
         auth().logout();
-        QCOMPARE(APIClient::shared().pendingLogouts(), 1);
+        QCOMPARE(APIClient::shared().pendingLogouts(), before + 1);
         QElapsedTimer clock;
         clock.start();
         APIClient::shared().settleLogouts(std::chrono::milliseconds(waitMs));
         QCOMPARE(APIClient::shared().pendingLogouts(), 0);
         QVERIFY(clock.elapsed() < 4000);
         QTRY_COMPARE(logouts().size(), 1);
-        QCOMPARE(header(logouts().first(), "Authorization"), QByteArray("Bearer old"));
-        QCOMPARE(header(logouts().first(), "Content-Length"), QByteArray("0"));
+        QCOMPARE(header(logouts().last(), "Authorization"), QByteArray("Bearer old"));
+        QCOMPARE(header(logouts().last(), "Content-Length"), QByteArray("0"));
         server->route(u"POST"_s, u"/api/v1/auth/logout"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
 
