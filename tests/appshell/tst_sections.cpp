@@ -5,6 +5,7 @@
 #include "mac/MacRailItem.h"
 #include "mac/MacRootView.h"
 #include "mac/MacSection.h"
+#include "mac/Chat/MacChatView.h"
 #include "mac/MacSectionPlaceholder.h"
 #include "mac/Devices/MacDevicesView.h"
 #include "mac/MacManageCard.h"
@@ -100,9 +101,13 @@ private Q_SLOTS:
         ChatStore store;
         MacRootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.section().position(), shown);
-        auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->section().position(), shown);
+        if (shown == int(MacSection::messages)) {
+            QVERIFY(qobject_cast<MacChatView *>(root.screen()));
+        } else {
+            auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
+            QVERIFY(placeholder);
+            QCOMPARE(placeholder->section().position(), shown);
+        }
         QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::Case(tile))});
     }
 
