@@ -56,6 +56,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("arrow.up.and.down.text.horizontal"), QStringLiteral("format-line-spacing-normal")},
         {QStringLiteral("bell.badge"), QStringLiteral("notifications")},
         {QStringLiteral("bell.slash.fill"), QStringLiteral("notifications-disabled")},
+        {QStringLiteral("bolt"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.horizontal.circle"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.slash"), QStringLiteral("network-disconnect")},
         {QStringLiteral("bolt.square"), QStringLiteral("network-connect")},
