@@ -340,7 +340,8 @@ private Q_SLOTS:
         QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
         QCOMPARE(coordinator.store(), &app.chat());
         QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);
-        QCOMPARE(tray.unread(), app.chat().totalUnread());
+        // The tray follows the store once per event-loop turn, as lists load.
+        QTRY_COMPARE(tray.unread(), app.chat().totalUnread());
 
         auth().logout();
         QVERIFY(!coordinator.isRunning());
