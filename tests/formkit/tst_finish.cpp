@@ -97,7 +97,6 @@ private Q_SLOTS:
 
     void scrollBarsAreThinWithoutArrows()
     {
-        QSKIP("Known fault: the measurement counts the lane background; the corrected test is still to be merged.");
         QListWidget list;
         for (int i = 0; i < 80; ++i)
             list.addItem(QStringLiteral("第 %1 行").arg(i));
@@ -164,7 +163,6 @@ private Q_SLOTS:
 
     void passwordDotsAreSizedToTheText()
     {
-        QSKIP("Known fault: the echo dot is still drawn a full character wide; the fix is still to be merged.");
         MFSecureInput secure(QStringLiteral("请输入密码"), QStringLiteral("abc123"));
         QLineEdit *edit = secure.lineEdit();
         const QChar dot = AppStyle::passwordCharacter(edit->font());
