@@ -7,6 +7,7 @@
 #include "Core/Services/RiskLogServices.h"
 #include "Models/NamedColor.h"
 #include "mac/ConfirmDialog.h"
+#include "mac/Form/MFDateField.h"
 #include "mac/Form/MFMenu.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacSpinner.h"
@@ -17,7 +18,6 @@
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,14 +92,11 @@ void setTextColor(QLabel *l, const QColor &c)
     l->setPalette(pal);
 }
 
-QDateEdit *dateField(QWidget *parent)
+MFDateField *dateField(QWidget *parent)
 {
-    auto *field = new QDateEdit(parent);
-    field->setCalendarPopup(true);
-    field->setDisplayFormat(u"yyyy-MM-dd"_s);
-    field->setFixedWidth(150);
-    field->setFixedHeight(30);
-    field->setFont(Appearance::font(13));
+    auto *field = new MFDateField(QDateTime::currentDateTime(), 150, parent);
+    // The server counts days in its own zone.
+    field->setTimeZone(RiskLogsViewModel::serverZone());
     return field;
 }
 
@@ -202,8 +199,8 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     dateRow->addWidget(m_dateFields);
     dateRow->addStretch(1);
     panelColumn->addLayout(dateRow);
-    connect(m_startField, &QDateEdit::dateChanged, this, [this](const QDate &day) {
-        const QDateTime start = momentOfDay(day);
+    connect(m_startField, &MFDateField::dateChanged, this, [this](const QDateTime &picked) {
+        const QDateTime start = momentOfDay(picked.toTimeZone(RiskLogsViewModel::serverZone()).date());
         if (start == m_vm->start())
             return;
         applyFilter([this, start] {
@@ -212,8 +209,8 @@ RiskLogsView::RiskLogsView(QWidget *parent)
                 m_vm->setEnd(start);
         });
     });
-    connect(m_endField, &QDateEdit::dateChanged, this, [this](const QDate &day) {
-        const QDateTime end = momentOfDay(day);
+    connect(m_endField, &MFDateField::dateChanged, this, [this](const QDateTime &picked) {
+        const QDateTime end = momentOfDay(picked.toTimeZone(RiskLogsViewModel::serverZone()).date());
         if (end == m_vm->end())
             return;
         applyFilter([this, end] { m_vm->setEnd(end); });
@@ -420,11 +417,8 @@ void RiskLogsView::render()
     m_datePill->setActive(m_vm->useDate());
     m_datePill->updateGeometry();
     m_dateFields->setVisible(m_vm->useDate());
-    {
-        const QSignalBlocker a(m_startField), b(m_endField);
-        m_startField->setDate(m_vm->start().toTimeZone(RiskLogsViewModel::serverZone()).date());
-        m_endField->setDate(m_vm->end().toTimeZone(RiskLogsViewModel::serverZone()).date());
-    }
+    m_startField->setDate(m_vm->start());
+    m_endField->setDate(m_vm->end());
     for (const auto &[pill, value] : m_statusPills)
         pill->setActive(m_vm->status() == value);
     for (const auto &[pill, value] : m_callTypePills)

@@ -15,7 +15,7 @@ class FilterPill;
 class MFMenu;
 class MacSpinner;
 class MacTitleBar;
-class QDateEdit;
+class MFDateField;
 class QLabel;
 class QMessageBox;
 class QScrollArea;
@@ -55,8 +55,8 @@ public:
     MFMenu *accountMenu() const { return m_accountMenu; }
     QList<FilterPill *> pills() const { return m_pills; }
     FilterPill *pill(const QString &title) const;
-    QDateEdit *startField() const { return m_startField; }
-    QDateEdit *endField() const { return m_endField; }
+    MFDateField *startField() const { return m_startField; }
+    MFDateField *endField() const { return m_endField; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QMessageBox *shownDialog() const;
 
@@ -97,8 +97,8 @@ private:
     QLabel *m_processing;
     FilterPill *m_datePill;
     QWidget *m_dateFields;
-    QDateEdit *m_startField;
-    QDateEdit *m_endField;
+    MFDateField *m_startField;
+    MFDateField *m_endField;
     QList<FilterPill *> m_pills;
     QList<std::pair<FilterPill *, QString>> m_statusPills;
     QList<std::pair<FilterPill *, QString>> m_callTypePills;
