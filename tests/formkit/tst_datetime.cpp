@@ -84,13 +84,13 @@ private Q_SLOTS:
         QTest::newRow("then minute 5") << at(2026, 3, 8, 9, 37, 0) << -1 << 5 << kShanghai << at(2026, 3, 8, 9, 5, 0);
         QTest::newRow("both") << at(2026, 3, 8, 23, 59, 59) << 0 << 0 << kShanghai << at(2026, 3, 8, 0, 0, 0);
         QTest::newRow("the day is read in the zone")
-            << QDateTime(QDate(2026, 3, 8), QTime(20, 0), QTimeZone::UTC) << 9 << 0 << kShanghai
+            << QDateTime(QDate(2026, 3, 8), QTime(20, 0), QTimeZone::utc()) << 9 << 0 << kShanghai
             << at(2026, 3, 9, 9, 0, 0);
         QTest::newRow("a daylight-saving gap moves forward")
             << at(2026, 3, 29, 12, 0, 0, kBerlin) << 2 << 30 << kBerlin << at(2026, 3, 29, 3, 0, 0, kBerlin);
         QTest::newRow("a repeated hour takes the first")
             << at(2026, 10, 25, 12, 0, 0, kBerlin) << 2 << 30 << kBerlin
-            << QDateTime(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::UTC);
+            << QDateTime(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc());
     }
 
     void setTime()

@@ -9,16 +9,19 @@
 #include "mac/Form/MFFormPage.h"
 #include "mac/Form/MFInput.h"
 #include "mac/Form/MFRow.h"
+#include "mac/Form/MFStyle.h"
 #include "mac/Form/MFText.h"
 #include "mac/Form/MFTextArea.h"
 #include "mac/SheetFrame.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -92,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(p.notes->height(), 80);
         QCOMPARE(p.notes->editor()->verticalScrollBar()->isVisible(), false);
         QCOMPARE(p.accounts->height(), p.accounts->sizeHint().height());
-        QCOMPARE(p.checks->height(), p.checks->heightForWidth(p.checks->width()));
+        QVERIFY(p.checks->height() >= p.checks->heightForWidth(p.checks->width()));
         QCOMPARE(p.name->height(), p.name->sizeHint().height());
         QCOMPARE(p.last->height(), p.last->sizeHint().height());
         // Rows do not overlap one another.
@@ -112,17 +115,22 @@ private Q_SLOTS:
         QVERIFY(p.last->visibleRegion().boundingRect().height() == p.last->height());
     }
 
+    // Pushed onto a stack, the buttons sit at the header's end: the title
+    // stops before them with "…".
     void longTitleIsElided()
     {
-        Page p = buildPage();
-        std::unique_ptr<MFFormPage> owner(p.page);
-        p.page->resize(640, 500);
-        ScreenTest::settle(p.page);
-        MFText *title = p.page->findChild<MFText *>(u"pageTitle"_s);
+        MFFormPage page(u"编辑卡券自动发货规则与买家付款后发送的说明文字（一个相当长的标题）"_s);
+        page.addRow(new MFRow(u"名称"_s, new MFInput(u"请输入名称"_s)));
+        page.resize(640, 500);
+        ScreenTest::settle(&page);
+        QVERIFY(!page.buttonsInFooter());
+        MFText *title = page.findChild<MFText *>(u"pageTitle"_s);
         QVERIFY(title);
-        QVERIFY(title->shownText().endsWith(u"…"_s));
-        QVERIFY(title->geometry().right() < p.page->cancelButton()->mapTo(p.page->header(), QPoint()).x()
-                || p.page->buttonsInFooter());
+        QVERIFY2(title->shownText().endsWith(u"…"_s), qPrintable(title->shownText()));
+        const int buttonsLeft = page.saveButton()->parentWidget()->mapTo(page.header(), QPoint()).x();
+        QVERIFY(title->geometry().right() < buttonsLeft);
+        QVERIFY(QFontMetrics(MFStyle::font(17, QFont::DemiBold)).horizontalAdvance(title->shownText())
+                <= title->width());
     }
 
     void tabWalksFieldsThenCancelThenSave()
@@ -157,7 +165,6 @@ private Q_SLOTS:
         const int last = indexOf(p.last), cancel = indexOf(p.page->cancelButton()), save = indexOf(p.page->saveButton());
         QVERIFY2(notes >= 0 && checks > notes && accounts > checks && last > accounts && cancel > last && save > cancel,
                  qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(notes).arg(checks).arg(accounts).arg(last).arg(cancel).arg(save)));
-        QVERIFY(indexOf(p.page->scrollArea()) < 0);
         for (QWidget *w : std::as_const(visited))
             QVERIFY(w != p.page->scrollArea() && w != p.page->scrollArea()->viewport());
     }

@@ -19,6 +19,8 @@
 #include "platform/Icons.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -42,12 +44,26 @@ const QList<std::pair<QString, QString>> kStatuses = {
 const QList<std::pair<QString, QString>> kCallTypes = {
     {u"全部类型"_s, QString()}, {u"本机"_s, u"local"_s}, {u"远程"_s, u"remote"_s}};
 
+// The scroll area sizes its widget from the minimum size alone, so every
+// time the content is laid out again (rows added, text wrapping anew at
+// another width) the canvas takes the height its content needs at its width;
+// without this, rows added later were squeezed to nothing.
 class Canvas : public QWidget
 {
 public:
     using QWidget::QWidget;
 
 protected:
+    bool event(QEvent *e) override
+    {
+        if ((e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize) && layout()) {
+            const int needed = std::max(0, layout()->totalHeightForWidth(width()));
+            if (minimumHeight() != needed)
+                setMinimumHeight(needed);
+        }
+        return QWidget::event(e);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -149,7 +165,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     centre->addWidget(content, 1);
     centre->addStretch(0);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(kColumnMargin, kColumnMargin, kColumnMargin, kColumnMargin);
     column->setSpacing(16);
 
     auto *rates = new QHBoxLayout;
@@ -270,6 +286,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     column->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
     m_scroll->setWidget(canvas);
+    m_scroll->viewport()->installEventFilter(this);
     root->addWidget(m_scroll, 1);
 
     // The state over the list: progress, an error or the empty text.
@@ -481,6 +498,15 @@ void RiskLogsView::renderRows()
         m_rows.append(row);
     }
     m_shownItems = items;
+    fitCanvas();
+}
+
+bool RiskLogsView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The viewport narrows when the scroll bar comes: the cards wrap anew.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitCanvas();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RiskLogsView::resizeEvent(QResizeEvent *event)
@@ -490,13 +516,20 @@ void RiskLogsView::resizeEvent(QResizeEvent *event)
     placeOverlay();
 }
 
-// The entry cards wrap their text, so the scrolling canvas is given the
-// height its content needs at the viewport's width.
+// The entry cards wrap their text: each gets the height it needs at the
+// column's width (set outright, so no layout pass can squeeze a card), and
+// the scrolling canvas the height its content needs at the viewport's width.
 void RiskLogsView::fitCanvas()
 {
     QWidget *canvas = m_scroll->widget();
     if (!canvas || !canvas->layout())
         return;
+    const int rowWidth = std::max(0, std::min(m_scroll->viewport()->width(), kReadableWidth) - 2 * kColumnMargin);
+    for (RiskLogRow *row : std::as_const(m_rows)) {
+        const int height = row->heightForWidth(rowWidth);
+        if (row->minimumHeight() != height || row->maximumHeight() != height)
+            row->setFixedHeight(height);
+    }
     const int needed = canvas->layout()->totalHeightForWidth(m_scroll->viewport()->width());
     canvas->setMinimumHeight(std::max(0, needed));
 }

@@ -35,6 +35,7 @@ class RiskLogsView : public QWidget
 
 public:
     static constexpr int kReadableWidth = 960;
+    static constexpr int kColumnMargin = 24;
 
     explicit RiskLogsView(QWidget *parent = nullptr);
 
@@ -68,6 +69,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<void> appear();
