@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         ThemeStore::shared().setAppearance(dark ? AppearanceMode::Dark : AppearanceMode::Light);
         QWidget window;
-        window.resize(820, 560);
+        window.resize(1000, 640);
         ScreenTest::settle(&window);
         Page p = buildPage();
         QPointer<SheetFrame> sheet = SheetFrame::present(&window, p.page);

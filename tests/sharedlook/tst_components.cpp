@@ -474,6 +474,10 @@ private Q_SLOTS:
             ScreenTest::settle(&holder);
             field->setText(QStringLiteral("手机"));
             box->setText(QStringLiteral("手机"));
+            QVERIFY(!ScreenTest::capture(&holder, QStringLiteral("search-clear-%1%2")
+                                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                           large ? QStringLiteral("-large") : QString()))
+                         .isEmpty());
             for (QToolButton *clear : {field->clearButton(), box->clearButton()}) {
                 QVERIFY(clear->isVisible());
                 const QImage img = clear->grab().toImage();

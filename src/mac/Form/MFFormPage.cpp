@@ -231,7 +231,9 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     m_scroll = new QScrollArea(card);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A window narrower than the rows scrolls sideways rather than cutting
+    // the fields off.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field, never to the scroller
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;

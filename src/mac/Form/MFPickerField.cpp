@@ -20,6 +20,15 @@ MFPickerField::MFPickerField(const QString &symbol, qreal width, QWidget *parent
     connect(this, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
 }
 
+MFPickerField::~MFPickerField()
+{
+    // A popover still open goes first, without reporting to a half-gone field.
+    if (m_popover) {
+        m_popover->disconnect(this);
+        delete m_popover;
+    }
+}
+
 void MFPickerField::setOpen(bool open)
 {
     if (open == isOpen())

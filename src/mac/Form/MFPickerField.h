@@ -17,6 +17,8 @@ class MFPickerField : public QAbstractButton
 public:
     static constexpr int kHeight = 32;
 
+    ~MFPickerField() override;
+
     bool isOpen() const { return m_popover != nullptr; }
     void setOpen(bool open);
     // The open popover, else null.
