@@ -270,7 +270,8 @@ private Q_SLOTS:
         auth().setServerURL(slow.baseUrl());
         auth().save(u"tok"_s, u"ref"_s, u"operator"_s, false);
         QTRY_VERIFY(rootOf(app));
-        QTRY_COMPARE(slow.requestCount(u"/api/v1/chat-new/accounts"_s), 1);
+        // The session and the chat screen both ask for the accounts.
+        QTRY_VERIFY(slow.requestCount(u"/api/v1/chat-new/accounts"_s) >= 1);
         auth().logout();
         QTRY_VERIFY(loginOf(app));
         // The answer arrives after the logout and is dropped.
@@ -326,18 +327,22 @@ private Q_SLOTS:
         QVERIFY(!coordinator.isRunning());
         // Closing windows no longer quits by itself: the delegate decides.
         QVERIFY(!QApplication::quitOnLastWindowClosed());
-        // The main window carries the "账号" menu.
+        // The "账号" menu is of no use before signing in.
         QVERIFY(app.mainWindow()->menuBar());
-        QCOMPARE(app.mainWindow()->menuBar()->actions().size(), 1);
-        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->text(), u"账号"_s);
-        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
+        QVERIFY(app.mainWindow()->menuBar()->isHidden());
 
         signIn(app);
         QTRY_VERIFY(auth().isLoggedIn());
         QVERIFY(coordinator.isRunning());
+        // Signed in, the main window carries the "账号" menu.
+        QVERIFY(!app.mainWindow()->menuBar()->isHidden());
+        QCOMPARE(app.mainWindow()->menuBar()->actions().size(), 1);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->text(), u"账号"_s);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
         QCOMPARE(coordinator.store(), &app.chat());
         QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);
-        QCOMPARE(tray.unread(), app.chat().totalUnread());
+        // The tray follows the store once per event-loop turn, as lists load.
+        QTRY_COMPARE(tray.unread(), app.chat().totalUnread());
 
         auth().logout();
         QVERIFY(!coordinator.isRunning());

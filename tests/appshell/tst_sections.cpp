@@ -5,8 +5,8 @@
 #include "mac/MacRailItem.h"
 #include "mac/MacRootView.h"
 #include "mac/MacSection.h"
-#include "mac/Chat/MacChatView.h"
 #include "mac/MacSectionPlaceholder.h"
+#include "mac/Chat/MacChatView.h"
 #include "mac/Devices/MacDevicesView.h"
 #include "mac/MacManageCard.h"
 #include "mac/MacManageView.h"
@@ -101,8 +101,9 @@ private Q_SLOTS:
         ChatStore store;
         MacRootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.section().position(), shown);
-        if (shown == int(MacSection::messages)) {
+        if (shown == MacSection::messages) {
             QVERIFY(qobject_cast<MacChatView *>(root.screen()));
+            QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
         } else {
             auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
             QVERIFY(placeholder);

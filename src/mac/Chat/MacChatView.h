@@ -23,7 +23,6 @@ class MacChatText;
 class MacConversationList;
 class MacSearchBox;
 class MacSpinner;
-
 class QPushButton;
 class QStackedLayout;
 class QTimer;
