@@ -231,34 +231,36 @@ void MacRail::toggleSwitcher()
         m_switcher->close();
         return;
     }
-    // The account switcher in a popover beside the avatar; each choice
-    // closes it first.
-    QPointer<MacRail> rail(this);
-    auto close = [rail] {
-        if (rail && rail->m_switcher)
-            rail->m_switcher->close();
+    // Each choice closes the popover first.
+    const auto pick = [this](const ChatAccount &account) {
+        closeSwitcher();
+        // A detached account's window comes forward instead.
+        if (MacChatWindows::shared().focus(account.accountId))
+            return;
+        if (m_store)
+            m_store->setSelectedAccountId(account.accountId);
+        Q_EMIT accountPicked(account.accountId);
+        Q_EMIT sectionChosen(MacSection::messages);
     };
-    m_switcher = MacAccountSwitcher::popover(
-        m_store, m_account,
-        [this, close](const ChatAccount &account) {
-            close();
-            // A detached account's window comes forward instead.
-            if (MacChatWindows::shared().focus(account.accountId))
-                return;
-            if (m_store)
-                m_store->setSelectedAccountId(account.accountId);
-            Q_EMIT accountPicked(account.accountId);
-            Q_EMIT sectionChosen(MacSection::messages);
-        },
-        [this, close] {
-            close();
-            Q_EMIT sectionChosen(MacSection::accounts);
-        },
-        [this, close](const ChatAccount &account) {
-            close();
-            Q_EMIT detachRequested(account.accountId);
-        });
-    m_switcher->show();
+    const auto manage = [this] {
+        closeSwitcher();
+        Q_EMIT sectionChosen(MacSection::accounts);
+    };
+    const auto detach = [this](const ChatAccount &account) {
+        closeSwitcher();
+        if (MacChatWindows::shared().focus(account.accountId))
+            return;
+        Q_EMIT detachRequested(account.accountId);
+    };
+    QFrame *popover = MacAccountSwitcher::popover(m_store, m_account, pick, manage, detach);
+    m_switcher = popover;
+    popover->show();
+}
+
+void MacRail::closeSwitcher()
+{
+    if (m_switcher)
+        m_switcher->close();
 }
 
 void MacRail::paintEvent(QPaintEvent *)

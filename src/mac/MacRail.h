@@ -79,6 +79,7 @@ private:
     void applyVersionColor();
     void refreshAccount();
     void toggleSwitcher();
+    void closeSwitcher();
     void choose(MacSection section);
 
     QPointer<ChatStore> m_store;
