@@ -1,0 +1,143 @@
+#include "mac/Chat/MacSendTextView.h"
+
+#include "platform/Appearance.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+MacSendTextView::MacSendTextView(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFont(Appearance::font(14));
+    setUndoRedoEnabled(true);
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // No background of its own: the composer's shows through.
+    setBackgroundVisible(false);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(u"QPlainTextEdit { background: transparent; }"_s);
+    document()->setDocumentMargin(0);
+    setViewportMargins(4, 6, 4, 6);
+    setAttribute(Qt::WA_InputMethodEnabled);
+
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_writing)
+            return;
+        Q_EMIT textEdited(toPlainText());
+    });
+}
+
+void MacSendTextView::setHostText(const QString &text)
+{
+    if (m_composing || text == toPlainText())
+        return;
+    m_writing = true;
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+    m_writing = false;
+}
+
+void MacSendTextView::requestFocus()
+{
+    if (window() && window()->isVisible() && isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void MacSendTextView::setComposing(bool composing)
+{
+    if (m_composing == composing)
+        return;
+    m_composing = composing;
+    Q_EMIT composingChanged(composing);
+}
+
+void MacSendTextView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_composing) {
+            QPlainTextEdit::keyPressEvent(event); // the input method's
+            return;
+        }
+        if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) {
+            // A paragraph break, never the line separator Qt inserts for Shift.
+            textCursor().insertText(u"\n"_s);
+            ensureCursorVisible();
+        } else {
+            Q_EMIT sendRequested();
+        }
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MacSendTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    QPlainTextEdit::inputMethodEvent(event);
+    setComposing(!event->preeditString().isEmpty());
+}
+
+QList<QByteArray> MacSendTextView::pictures(const QMimeData *data)
+{
+    QList<QByteArray> found;
+    if (!data)
+        return found;
+    if (data->hasUrls()) {
+        for (const QUrl &url : data->urls()) {
+            if (!url.isLocalFile())
+                continue;
+            const QString path = url.toLocalFile();
+            if (!kPictureSuffixes.contains(QFileInfo(path).suffix().toLower()))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // unreadable files are skipped
+            found.append(file.readAll());
+        }
+    }
+    if (!found.isEmpty())
+        return found;
+    if (data->hasImage() && !data->hasText()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (!image.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (image.save(&buffer, "PNG"))
+                found.append(png);
+        }
+    }
+    return found;
+}
+
+bool MacSendTextView::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && (source->hasImage() || source->hasUrls() || QPlainTextEdit::canInsertFromMimeData(source));
+}
+
+void MacSendTextView::insertFromMimeData(const QMimeData *source)
+{
+    const QList<QByteArray> images = pictures(source);
+    if (!images.isEmpty()) {
+        Q_EMIT imagesPasted(images);
+        return;
+    }
+    if (source && source->hasText())
+        textCursor().insertText(source->text());
+}
