@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Features/Chat/ChatRoomController.h"
 #include "mac/ResultAlert.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-class ChatRoomController;
 
 // The state of the buyer panel beside a chat room: whether the buyer is on
 // the marketplace's official blacklist of the seller account, the change of

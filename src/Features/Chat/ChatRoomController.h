@@ -167,6 +167,7 @@ public:
     static QString quoteText(const QString &text);
 
 Q_SIGNALS:
+    void opened();              // the room started its work
     void pagingChanged();       // loading, hasMore
     void lastMessageChanged();  // the id of the newest message changed
     void selfAvatarChanged();

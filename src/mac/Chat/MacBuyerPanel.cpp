@@ -271,7 +271,10 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
 
     sync();
     syncActions();
-    m_model->load();
+    // The blacklist state is asked for whenever the room (re)opens.
+    connect(room, &ChatRoomController::opened, m_model, [model = m_model] { model->load(); });
+    if (room->isOpen())
+        m_model->load();
 }
 
 MacBuyerPanel::~MacBuyerPanel()

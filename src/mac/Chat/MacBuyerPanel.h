@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +10,6 @@ class ChatRoomController;
 class QAbstractButton;
 class QGridLayout;
 class QLabel;
-class QMessageBox;
 
 // The buyer panel beside a chat room, 300 pt wide: the item the buyer asked
 // about, seven buyer facts with a button that refreshes the buyer summary,

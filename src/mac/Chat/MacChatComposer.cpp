@@ -141,7 +141,6 @@ public:
         remove->setCursor(Qt::PointingHandCursor);
         remove->setIconSize(QSize(18, 18));
         remove->setFixedSize(18, 18);
-        remove->setStyleSheet(u"QToolButton { border: none; padding: 0; background: transparent; }"_s);
         remove->setIcon(QIcon(removeGlyph()));
         remove->move(width() - 18, 0);
         // Decoded off the GUI thread; bytes that do not decode stay empty.
@@ -286,7 +285,6 @@ MacChatComposer::MacChatComposer(ChatRoomController *controller, QWidget *parent
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_strip->setFixedHeight(kThumb + 5 + 12);
     m_strip->viewport()->setAutoFillBackground(false);
-    m_strip->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     m_stripContent = new QWidget;
     m_stripContent->setAutoFillBackground(false);
     m_stripRow = new QHBoxLayout(m_stripContent);

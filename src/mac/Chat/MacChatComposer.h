@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +11,6 @@ class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
-#include <QFrame>
 
 // The bottom band of a chat room: the tool row (emoji, pictures, the
 // auto-reply switch), the strip of pictures waiting to be sent, the quote

@@ -23,6 +23,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// One line that ends in "…" when it does not fit.
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.setFont(font());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+};
+
 QToolButton *headerButton(const QString &help, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -55,16 +73,16 @@ MacChatRoomHeader::MacChatRoomHeader(ChatRoomController *controller, QWidget *pa
     column->setContentsMargins(0, 0, 0, 0);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(7);
-    m_name = new QLabel(this);
+    m_name = new ElidedLabel(this);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(Appearance::font(16, QFont::DemiBold));
-    m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    nameRow->addWidget(m_name);
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    nameRow->addWidget(m_name, 0);
     m_tag = new MacTag(QString(), QColor(), this);
     nameRow->addWidget(m_tag, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
     column->addLayout(nameRow);
-    m_item = new QLabel(this);
+    m_item = new ElidedLabel(this);
     m_item->setTextFormat(Qt::PlainText);
     m_item->setFont(Appearance::font(12.5));
     m_item->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -11,6 +11,7 @@
 #include "mac/Chat/MacDropOverlay.h"
 #include "mac/Chat/MacMessageList.h"
 #include "mac/Chat/MacMessageMenuOverlay.h"
+#include "mac/Chat/MacSendTextView.h"
 #include "mac/Chat/StoreMessageMedia.h"
 #include "mac/Media/MacImagePreview.h"
 #include "mac/Media/MacVideoPreview.h"
@@ -28,6 +29,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -127,6 +129,8 @@ void MacChatRoomView::open(const QString &accountId, const Conversation &conv)
     if (isVisible()) {
         m_controller->open();
         m_controller->startBuyerLookups();
+        // The composer takes the keyboard when a room shows.
+        QTimer::singleShot(0, m_composer->textView(), &MacSendTextView::requestFocus);
     }
 }
 
@@ -294,6 +298,7 @@ void MacChatRoomView::showEvent(QShowEvent *event)
     if (m_controller && !m_controller->isOpen()) {
         m_controller->open();
         m_controller->startBuyerLookups();
+        QTimer::singleShot(0, m_composer->textView(), &MacSendTextView::requestFocus);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Models/Chat.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,7 +18,6 @@ class MacMessageList;
 class MacMessageMenuOverlay;
 class MessageMedia;
 class QFileDialog;
-class QMessageBox;
 
 // The chat room of one buyer conversation: the header with the buyer's
 // facts, the account's connection banner, the message list, the composer

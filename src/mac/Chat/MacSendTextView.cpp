@@ -31,7 +31,9 @@ MacSendTextView::MacSendTextView(QWidget *parent)
     setBackgroundVisible(false);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(u"QPlainTextEdit { background: transparent; }"_s);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
     document()->setDocumentMargin(0);
     setViewportMargins(4, 6, 4, 6);
     setAttribute(Qt::WA_InputMethodEnabled);
