@@ -169,7 +169,7 @@ private Q_SLOTS:
             QCOMPARE(images.first(), bytes.value(expect.mid(6)));
             QVERIFY(view.toPlainText().isEmpty());
         } else if (expect == u"picture"_s) {
-            QCOMPARE(pasted.size(), 1);
+            QTRY_COMPARE(pasted.size(), 1); // encoded off the GUI thread
             const auto images = pasted.first().first().value<QList<QByteArray>>();
             QCOMPARE(images.size(), 1);
             QImage decoded;

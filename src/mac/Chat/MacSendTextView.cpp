@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -95,9 +97,9 @@ void MacSendTextView::inputMethodEvent(QInputMethodEvent *event)
     setComposing(!event->preeditString().isEmpty());
 }
 
-QList<QByteArray> MacSendTextView::pictures(const QMimeData *data)
+MacSendTextView::PastedPictures MacSendTextView::pastedPictures(const QMimeData *data)
 {
-    QList<QByteArray> found;
+    PastedPictures found;
     if (!data)
         return found;
     if (data->hasUrls()) {
@@ -110,22 +112,22 @@ QList<QByteArray> MacSendTextView::pictures(const QMimeData *data)
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue; // unreadable files are skipped
-            found.append(file.readAll());
+            found.files.append(file.readAll());
         }
     }
-    if (!found.isEmpty())
-        return found;
-    if (data->hasImage() && !data->hasText()) {
-        const QImage image = qvariant_cast<QImage>(data->imageData());
-        if (!image.isNull()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (image.save(&buffer, "PNG"))
-                found.append(png);
-        }
-    }
+    if (found.files.isEmpty() && data->hasImage() && !data->hasText())
+        found.image = qvariant_cast<QImage>(data->imageData());
     return found;
+}
+
+QByteArray MacSendTextView::encodePicture(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return png;
 }
 
 bool MacSendTextView::canInsertFromMimeData(const QMimeData *source) const
@@ -135,9 +137,21 @@ bool MacSendTextView::canInsertFromMimeData(const QMimeData *source) const
 
 void MacSendTextView::insertFromMimeData(const QMimeData *source)
 {
-    const QList<QByteArray> images = pictures(source);
-    if (!images.isEmpty()) {
-        Q_EMIT imagesPasted(images);
+    const PastedPictures pictures = pastedPictures(source);
+    if (!pictures.files.isEmpty()) {
+        Q_EMIT imagesPasted(pictures.files);
+        return;
+    }
+    if (!pictures.image.isNull()) {
+        // A big screenshot takes a moment to encode: off the GUI thread.
+        auto *watcher = new QFutureWatcher<QByteArray>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            const QByteArray png = watcher->result();
+            if (!png.isEmpty())
+                Q_EMIT imagesPasted({png});
+        });
+        watcher->setFuture(QtConcurrent::run(&MacSendTextView::encodePicture, pictures.image));
         return;
     }
     if (source && source->hasText())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
@@ -40,8 +41,17 @@ public:
     // Moves keyboard focus here when the window is shown (else nothing).
     void requestFocus();
 
-    // The pictures a paste of `data` hands over (empty: a text paste).
-    static QList<QByteArray> pictures(const QMimeData *data);
+    // What a paste of `data` holds as pictures: picture files (their bytes,
+    // unchanged), else a picture without any plain text; neither: a text paste.
+    struct PastedPictures
+    {
+        QList<QByteArray> files;
+        QImage image;
+        bool isEmpty() const { return files.isEmpty() && image.isNull(); }
+    };
+    static PastedPictures pastedPictures(const QMimeData *data);
+    // A pasted picture as the bytes handed over (PNG).
+    static QByteArray encodePicture(const QImage &image);
 
 Q_SIGNALS:
     void textEdited(const QString &text);
