@@ -6,6 +6,7 @@
 #include "platform/HostName.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

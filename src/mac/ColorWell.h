@@ -2,9 +2,8 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QColorDialog>
 #include <QPointer>
-
-class QColorDialog;
 
 // A colour picker's well: a rounded swatch of the colour and its hex text.
 // Clicking opens a colour dialog without an opacity control; choosing a colour

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 

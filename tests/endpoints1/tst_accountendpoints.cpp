@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/AccountServices.h"
@@ -6,7 +6,7 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -42,7 +42,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         const QString list = u"/api/v1/cookies/details/paginated"_s;
         QTest::newRow("page 2 without keyword")
             << Call([] { return discard(API::accounts(2, 20, QString())); }) << u"GET"_s << list
@@ -78,11 +78,11 @@ private slots:
             << u"/api/v1/cookies/acc1/remark"_s << QString() << parse(R"({"remark":" 主号 "})")
             << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render page = [] () -> QCoro::Task<QString> {
             const Page<Account> p = co_await API::accounts(1, 20, QString());
             co_return u"ids=%1 total=%2 pages=%3"_s.arg(ids(p.data)).arg(p.total).arg(p.totalPages);
@@ -124,7 +124,7 @@ private slots:
             << reply(R"({"success":false,"message":""})") << enable << u"error: 操作失败"_s;
         QTest::newRow("remark refused, no message") << reply(R"({"success":0})") << remark << u"error: 操作失败"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 
     // Ids that would name another resource are refused before anything is sent.
     void refusedIds_data()

@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/AccountServices.h"
@@ -11,7 +11,7 @@
 #include "Core/Services/WebhookServices.h"
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 // The demo data set answers this half of the catalogue and keeps what it is told.
 class AccountsDemoTest : public QObject

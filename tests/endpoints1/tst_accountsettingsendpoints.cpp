@@ -1,10 +1,10 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/AccountSettingsServices.h"
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -39,7 +39,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         QTest::newRow("proxy") << Call([] { return discard(API::proxyConfig(u"acc1"_s)); }) << u"GET"_s
                                << u"/api/v1/proxy/acc1"_s << QString() << noBody() << kDefaultTimeoutMs;
         QTest::newRow("proxy, id with percent")
@@ -93,7 +93,7 @@ private slots:
             << Call([] { return discard(API::pickupSuggestion()); }) << u"GET"_s
             << u"/api/v1/agree-deliver/pickup-url/suggestion"_s << QString() << noBody() << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     // A proxy port the server cannot use is refused before anything is sent.
     void badProxyPorts_data()
@@ -124,7 +124,7 @@ private slots:
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render proxyRead = []() -> QCoro::Task<QString> {
             const API::ProxyConfig p = co_await API::proxyConfig(u"a"_s);
             co_return u"type=%1 host=%2 port=%3 user=%4 pass=%5"_s.arg(p.type, p.host, p.port, p.user, p.pass);
@@ -214,7 +214,7 @@ private slots:
         QTest::newRow("save refund: empty 204") << FakeServer::Response::empty(204) << saveRefund << u"saved"_s;
         QTest::newRow("save agree: empty 200") << FakeServer::Response::empty(200) << saveAgree << u"saved"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 };
 
 VELMORA_TEST(AccountSettingsEndpointsTest)

@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/AutomationServices.h"
@@ -6,7 +6,7 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -64,7 +64,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         QTest::newRow("receipt message")
             << Call([] { return discard(API::confirmReceipt(u"acc1"_s)); }) << u"GET"_s
             << u"/api/v1/confirm-receipt-messages/acc1"_s << QString() << noBody() << kDefaultTimeoutMs;
@@ -129,7 +129,7 @@ private slots:
                      R"("auto_close_order":false,"only_card_after_close":false,"excluded_item_ids":[],"config":null}]})")
             << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     void uploads_data()
     {
@@ -168,7 +168,7 @@ private slots:
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render receipt = []() -> QCoro::Task<QString> { co_return render(co_await API::confirmReceipt(u"a"_s)); };
         const Render rate = []() -> QCoro::Task<QString> { co_return render(co_await API::autoRate(u"a"_s)); };
         const Render reply1 = []() -> QCoro::Task<QString> { co_return render(co_await API::defaultReply(u"a"_s)); };
@@ -287,7 +287,7 @@ private slots:
             << reply(R"({"success":false,"message":"格式不支持"})") << upload << u"error: 格式不支持"_s;
         QTest::newRow("upload: not an object") << reply(R"([])") << upload << u"error: 数据解析失败：*"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 };
 
 VELMORA_TEST(AutomationEndpointsTest)

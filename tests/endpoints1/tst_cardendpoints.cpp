@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/CardServices.h"
@@ -6,7 +6,7 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -34,7 +34,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         QTest::newRow("first page, no filters")
             << Call([] { return discard(API::cards(1, QString(), QString(), 20)); }) << u"GET"_s << u"/api/v1/cards"_s
             << u"page=1&page_size=20"_s << noBody() << kDefaultTimeoutMs;
@@ -62,7 +62,7 @@ private slots:
         QTest::newRow("delete card") << Call([] { return API::deleteCard(7); }) << u"DELETE"_s << u"/api/v1/cards/7"_s
                                      << QString() << noBody() << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     void upload_data()
     {
@@ -103,7 +103,7 @@ private slots:
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render list = []() -> QCoro::Task<QString> {
             const API::CardPage page = co_await API::cards(1, QString(), QString(), 20);
             QStringList names;
@@ -190,7 +190,7 @@ private slots:
                                                       << u"error: 太大"_s;
         QTest::newRow("upload: array") << reply(R"([])") << upload << u"error: 数据解析失败：*"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 };
 
 VELMORA_TEST(CardEndpointsTest)

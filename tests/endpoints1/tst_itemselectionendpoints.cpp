@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/ItemSelectionServices.h"
@@ -7,7 +7,7 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -51,7 +51,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         const QString search = u"/api/v1/items/paginated"_s;
         QTest::newRow("one account's items") << Call([] { return discard(API::items(u"acc1"_s)); }) << u"GET"_s
                                              << u"/api/v1/items/cookie/acc1"_s << QString() << noBody()
@@ -94,11 +94,11 @@ private slots:
                                               << u"/api/v1/cards/5/items"_s << QString()
                                               << parse(R"({"item_ids":[]})") << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render simple = []() -> QCoro::Task<QString> { co_return render(co_await API::items(u"a"_s)); };
         const Render search = []() -> QCoro::Task<QString> {
             const API::PickItemPage page = co_await API::searchItems(QString(), std::nullopt, 1, 20);
@@ -170,7 +170,7 @@ private slots:
                                                     << u"error: 商品已下架"_s;
         QTest::newRow("save: array") << reply(R"([])") << save << u"error: 数据解析失败"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 
     void pickItemIdentity()
     {

@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/QRLoginServices.h"
@@ -6,7 +6,7 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -30,7 +30,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         QTest::newRow("generate") << Call([] { return discard(API::generateQRLogin()); }) << u"POST"_s
                                   << u"/api/v1/qr-login/generate"_s << QString() << parse("{}") << kDefaultTimeoutMs;
         QTest::newRow("status") << Call([] { return discard(API::qrLoginStatus(u"abc-123"_s)); }) << u"GET"_s
@@ -55,11 +55,11 @@ private slots:
                                            << u"POST"_s << u"/api/v1/auth/sessions/revoke-others"_s << QString()
                                            << noBody() << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render generate = []() -> QCoro::Task<QString> {
             const API::QRLogin q = co_await API::generateQRLogin();
             co_return q.sessionId + u' ' + q.qrCode;
@@ -173,7 +173,7 @@ private slots:
         QTest::newRow("revoke others: refused") << reply(R"({"success":false})") << revokeOthers
                                                 << u"error: 操作失败"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 };
 
 VELMORA_TEST(QRLoginEndpointsTest)

@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/RiskLogServices.h"
@@ -6,7 +6,7 @@
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -46,7 +46,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         const QString logs = u"/api/v1/risk-control-logs"_s;
         const QString clear = u"/api/v1/admin/risk-control-logs"_s;
         QTest::newRow("no filters: limit then offset")
@@ -77,7 +77,7 @@ private slots:
             << Call([] { return API::clearRiskLogs(u"a&cookie_id="_s); }) << u"DELETE"_s << clear
             << u"cookie_id=a%26cookie_id%3D"_s << noBody() << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     // Clearing one account's log never turns into clearing every account's:
     // whatever the id holds, the server receives exactly that id.
@@ -128,7 +128,7 @@ private slots:
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render logs = []() -> QCoro::Task<QString> {
             const API::RiskLogPage page = co_await API::riskLogs(0, 20, {}, {}, {}, {}, {});
             QStringList rows;
@@ -182,7 +182,7 @@ private slots:
                                           << u"error: 权限不足"_s;
         QTest::newRow("clear: array") << reply("[]") << clear << u"error: 数据解析失败"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 };
 
 VELMORA_TEST(RiskLogEndpointsTest)

@@ -1,4 +1,4 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/AuthServices.h"
@@ -7,7 +7,7 @@
 #include <QTcpServer>
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -42,7 +42,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         QTest::newRow("public settings") << Call([] { return discard(API::publicSettings()); }) << u"GET"_s
                                          << u"/api/v1/system-settings/public"_s << QString() << noBody()
                                          << kDefaultTimeoutMs;
@@ -67,7 +67,7 @@ private slots:
                      R"("geetest_seccode":"s"})")
             << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     // Whether the sign-in needs a captcha, by the public settings' answer.
     void captchaFlag_data()
@@ -122,7 +122,7 @@ private slots:
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render settings = []() -> QCoro::Task<QString> {
             const QMap<QString, QString> map = co_await API::publicSettings();
             QStringList out;
@@ -181,7 +181,7 @@ private slots:
                                                          << u"error: 用户名或密码错误"_s;
         QTest::newRow("login: array") << reply("[]") << login << u"error: 数据解析失败：*"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 
     // A 401 of the login is an ordinary failure: no token refresh, no logout.
     void loginUnauthorizedDoesNotRefresh()

@@ -1,10 +1,10 @@
-#include "Endpoints1Harness.h"
+#include "EndpointHarness.h"
 #include "TestRegistry.h"
 
 #include "Core/Services/WebhookServices.h"
 
 using namespace Qt::StringLiterals;
-using namespace E1;
+using namespace EndpointHarness;
 
 namespace {
 
@@ -52,7 +52,7 @@ private slots:
 
     void requests_data()
     {
-        addRequestColumns();
+        addTimedRequestColumns();
         QTest::newRow("a card's configuration")
             << Call([] { return discard(API::cardWebhook(12)); }) << u"GET"_s << u"/api/v1/custom-webhooks/card/12"_s
             << QString() << noBody() << kDefaultTimeoutMs;
@@ -84,11 +84,11 @@ private slots:
         QTest::newRow("delete") << Call([] { return API::deleteWebhook(42); }) << u"DELETE"_s
                                 << u"/api/v1/custom-webhooks/42"_s << QString() << noBody() << kDefaultTimeoutMs;
     }
-    void requests() { verifyRequestRow(s); }
+    void requests() { verifyTimedRequestRow(s); }
 
     void replies_data()
     {
-        addReplyColumns();
+        addResponseReplyColumns();
         const Render load = []() -> QCoro::Task<QString> { co_return render(co_await API::cardWebhook(1)); };
         const Render save = []() -> QCoro::Task<QString> {
             co_return co_await API::saveCardWebhook(1, API::RefundWebhook(), QJsonObject(), u"卡"_s);
@@ -146,7 +146,7 @@ private slots:
                                                          << u"error: 删除失败"_s;
         QTest::newRow("delete: array") << reply(R"([])") << remove << u"error: 数据解析失败"_s;
     }
-    void replies() { verifyReplyRow(s); }
+    void replies() { verifyResponseReplyRow(s); }
 };
 
 VELMORA_TEST(WebhookEndpointsTest)

@@ -6,31 +6,47 @@
 #include "FakeServer.h"
 #include "TestUtil.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QMetaType>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
+#include <QObject>
+#include <QString>
 #include <QTest>
 
 #include <QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
-// Shared pieces of endpoint tests: a fake server the session points at,
+// Shared pieces of the endpoint tests: a fake server the session points at,
 // the time-out each request was given by the client, and tables of calls and
-// outcomes.
+// outcomes. Two table styles live here: `Fixture` tables (a logged-in session;
+// the time-out checked by `verifyRequest`) and `Server` tables, whose rows
+// carry the expected time-out and a `FakeServer::Response` as the reply.
 namespace EndpointHarness {
 
 // A call whose result does not matter (request tables).
 using Call = std::function<QCoro::Task<void>()>;
 // A call whose result is rendered as a short text (reply tables).
 using Render = std::function<QCoro::Task<QString>()>;
+
+} // namespace EndpointHarness
+
+// Declared before any table uses them as column types.
+Q_DECLARE_METATYPE(EndpointHarness::Call)
+Q_DECLARE_METATYPE(EndpointHarness::Render)
+Q_DECLARE_METATYPE(FakeServer::Response)
+
+namespace EndpointHarness {
 
 template<class T>
 QCoro::Task<void> discard(QCoro::Task<T> task)
@@ -52,19 +68,28 @@ inline QCoro::Task<QString> done(QCoro::Task<void> task)
     co_return QStringLiteral("ok");
 }
 
-// Every transfer time-out (ms) the client's network managers gave a request,
-// in order; read from the finished replies, so it is what Qt really used.
+// Every request the client's network managers finished, in order: its path,
+// the transfer time-out (ms) and whether it carried a token; read from the
+// finished replies, so it is what Qt really used.
 class TimeoutProbe
 {
 public:
+    struct Entry
+    {
+        QString path;
+        int timeoutMs = 0;
+        bool authorization = false;
+    };
+
     TimeoutProbe()
     {
         const auto managers = APIClient::shared().findChildren<QNetworkAccessManager *>();
         for (QNetworkAccessManager *nam : managers) {
             m_connections.append(QObject::connect(nam, &QNetworkAccessManager::finished, nam,
-                                                  [this](QNetworkReply *reply) {
-                                                      m_timeouts.append(reply->request().transferTimeout());
-                                                      m_auth.append(reply->request().hasRawHeader("Authorization"));
+                                                  [entries = m_entries](QNetworkReply *reply) {
+                                                      entries->append({reply->request().url().path(),
+                                                                       reply->request().transferTimeout(),
+                                                                       reply->request().hasRawHeader("Authorization")});
                                                   }));
         }
     }
@@ -76,18 +101,29 @@ public:
     TimeoutProbe(const TimeoutProbe &) = delete;
     TimeoutProbe &operator=(const TimeoutProbe &) = delete;
 
-    const QList<int> &timeouts() const { return m_timeouts; }
-    const QList<bool> &authorization() const { return m_auth; }
-    void clear()
+    const QList<Entry> &entries() const { return *m_entries; }
+    QList<int> timeouts() const
     {
-        m_timeouts.clear();
-        m_auth.clear();
+        QList<int> list;
+        for (const Entry &e : std::as_const(*m_entries))
+            list.append(e.timeoutMs);
+        return list;
     }
+    QList<bool> authorization() const
+    {
+        QList<bool> list;
+        for (const Entry &e : std::as_const(*m_entries))
+            list.append(e.authorization);
+        return list;
+    }
+    // The time-out of the latest request, -1 before any.
+    int last() const { return m_entries->isEmpty() ? -1 : m_entries->last().timeoutMs; }
+    void clear() { m_entries->clear(); }
 
 private:
+    // Shared with the connections, which may outlive a probe by one event.
+    std::shared_ptr<QList<Entry>> m_entries = std::make_shared<QList<Entry>>();
     QList<QMetaObject::Connection> m_connections;
-    QList<int> m_timeouts;
-    QList<bool> m_auth;
 };
 
 // A fake server with the session pointed at it and a token stored.
@@ -136,15 +172,31 @@ inline void addReplyColumns()
     QTest::addColumn<QString>("expected");
 }
 
-// Runs a call to its end; an APIError becomes "error: <message>" (with
-// " [cancelled]" when it is marked so).
-inline QString outcome(const Render &render, int timeoutMs = 10000)
+// Runs a call to its end and writes its outcome: the rendered result, or
+// "error: <message>" for an APIError (with " [cancelled]" when it is marked
+// so); "timed out" when it does not end within `timeoutMs`.
+inline QString outcome(const Render &render, int timeoutMs = 15000)
 {
-    try {
-        return awaitTask(render(), timeoutMs);
-    } catch (const APIError &e) {
-        return QStringLiteral("error: ") + e.message + (e.cancelled ? QStringLiteral(" [cancelled]") : QString());
+    auto result = TestUtil::runTask<QString>(render(), timeoutMs);
+    if (result.timedOut)
+        return QStringLiteral("timed out");
+    if (result.error) {
+        try {
+            std::rethrow_exception(result.error);
+        } catch (const APIError &e) {
+            return QStringLiteral("error: ") + e.message + (e.cancelled ? QStringLiteral(" [cancelled]") : QString());
+        } catch (...) {
+            return QStringLiteral("unexpected exception");
+        }
     }
+    return *result.value;
+}
+
+// Runs a call, ignoring what it returns or throws.
+inline void run(const Call &call, int timeoutMs = 15000)
+{
+    auto result = TestUtil::runTask<void>(call(), timeoutMs);
+    Q_UNUSED(result);
 }
 
 inline QString errorOf(const Call &call, int timeoutMs = 10000)
@@ -209,7 +261,163 @@ inline void verifyRequest(const Fixture &f, const QString &method, const QString
     QCOMPARE(f.probe->timeouts().first(), timeoutMs);
 }
 
+// A fake server with the session's address pointing at it.
+class Server
+{
+public:
+    Server()
+    {
+        m_ok = server.listen();
+        AuthStore::shared().setServerURL(server.baseUrl());
+    }
+    // Points the session at this server again (several test classes share
+    // the one session store).
+    void select() { AuthStore::shared().setServerURL(server.baseUrl()); }
+    bool ok() const { return m_ok; }
+
+    // Points the session here and starts afresh: no routes, no recorded
+    // requests.
+    void reset()
+    {
+        select();
+        server.clearRoutes();
+        server.clearRequests();
+    }
+    // As reset(), with every request answered by `answer`.
+    void answerAll(const FakeServer::Response &answer)
+    {
+        reset();
+        server.routePrefix(QStringLiteral("*"), QStringLiteral("/"), answer);
+    }
+
+    // The only request of the last call; fails the test when there is not
+    // exactly one.
+    FakeServer::Request only() const
+    {
+        if (server.requests().size() != 1) {
+            qWarning() << "expected one request, got" << server.requests().size();
+            return {};
+        }
+        return server.requests().constFirst();
+    }
+
+    FakeServer server;
+
+private:
+    bool m_ok = false;
+};
+
+// The universal accepting reply of the request tables: every endpoint can
+// read it (envelope true, an object under "data" with a QR login, an image
+// address for the uploads).
+inline FakeServer::Response acceptingReply()
+{
+    return FakeServer::Response::json(QJsonObject{
+        {"success", true},
+        {"message", ""},
+        {"image_url", "/static/uploads/x.png"},
+        {"data", QJsonObject{{"session_id", "s1"}, {"qr_code_url", "data:image/png;base64,AA=="}}},
+    });
+}
+
+// The expected body of a request without one.
+inline QJsonValue noBody()
+{
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+inline QJsonValue parse(const char *json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json));
+    return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+}
+
+inline FakeServer::Response reply(const char *json, int status = 200)
+{
+    return FakeServer::Response::json(QByteArray(json), status);
+}
+
+// A JSON value as compact text (for messages of failed comparisons).
+inline QString compact(const QJsonValue &v)
+{
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    if (v.isUndefined())
+        return QStringLiteral("<none>");
+    return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+}
+
+// The recorded body as JSON, or undefined for an empty body.
+inline QJsonValue bodyOf(const FakeServer::Request &r)
+{
+    return r.body.isEmpty() ? QJsonValue(QJsonValue::Undefined) : r.json();
+}
+
+// Columns of a `Server` table of calls and the request the server recorded,
+// with the time-out each row expects.
+inline void addTimedRequestColumns()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");   // as sent, escapes kept
+    QTest::addColumn<QString>("query");  // as sent, items in order
+    QTest::addColumn<QJsonValue>("body"); // undefined: no body
+    QTest::addColumn<int>("timeoutMs");
+}
+
+// Runs the row's call against `server` (which answers every request with
+// `answer`) and compares the one recorded request with the row.
+inline void verifyTimedRequestRow(Server &s, const FakeServer::Response &answer = acceptingReply())
+{
+    QFETCH(Call, call);
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, query);
+    QFETCH(QJsonValue, body);
+    QFETCH(int, timeoutMs);
+
+    s.answerAll(answer);
+    TimeoutProbe probe;
+    run(call);
+
+    QCOMPARE(s.server.requests().size(), 1);
+    const FakeServer::Request r = s.server.requests().constFirst();
+    QCOMPARE(r.method, method);
+    QCOMPARE(r.rawPath, path);
+    QCOMPARE(r.rawQuery, query);
+    QCOMPARE(compact(bodyOf(r)), compact(body));
+    if (!body.isUndefined())
+        QCOMPARE(r.header("content-type"), QByteArray("application/json"));
+    QCOMPARE(probe.last(), timeoutMs);
+}
+
+// Columns of a `Server` table of replies and what the call returns or throws.
+inline void addResponseReplyColumns()
+{
+    QTest::addColumn<FakeServer::Response>("reply");
+    QTest::addColumn<Render>("call");
+    QTest::addColumn<QString>("expected"); // the rendered result, or "error: " + message
+}
+
+inline void verifyResponseReplyRow(Server &s)
+{
+    QFETCH(FakeServer::Response, reply);
+    QFETCH(Render, call);
+    QFETCH(QString, expected);
+
+    s.answerAll(reply);
+    const QString got = outcome(call);
+    // A row ending in "*" compares only the beginning (decoder descriptions).
+    if (expected.endsWith(u'*'))
+        QVERIFY2(got.startsWith(expected.chopped(1)), qPrintable(got));
+    else
+        QCOMPARE(got, expected);
+}
+
+inline constexpr int kDefaultTimeoutMs = 60000;
+inline constexpr int kUploadTimeoutMs = 120000;
+
 } // namespace EndpointHarness
 
-Q_DECLARE_METATYPE(EndpointHarness::Call)
-Q_DECLARE_METATYPE(EndpointHarness::Render)

@@ -3,13 +3,12 @@
 #include "mac/Form/MFMenuItem.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QList>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
-
-class QFrame;
 
 // The application's drop-down menu: any label widget becomes clickable, and
 // a click opens a popover anchored to it with action rows, headers and
