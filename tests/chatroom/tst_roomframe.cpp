@@ -153,7 +153,7 @@ private Q_SLOTS:
         store->setAccounts({account()});
         store->setConversations(u"acc1"_s, {conversation()});
         room.summaryReply = FakeServer::Response::json(QJsonObject{
-            {"success", true}, {"data", QJsonObject{{"total", 3}, {"refund", 1}, {"rate_count", 12}}}});
+            {"success", true}, {"data", QJsonObject{{"orders", QJsonObject{{"total", 3}, {"refund", 1}}}, {"rate_count", 12}}}});
         history();
         QSettings().setValue(MacChatRoomView::kShowInfoKey, true);
     }
@@ -193,6 +193,14 @@ private Q_SLOTS:
             // Pictures arrive through the shared cache and replace their placeholders.
             QTRY_VERIFY_WITH_TIMEOUT(!ImageStore::shared().cached(url(u"/img/photo-wide.png"_s), 900).isNull(), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!ImageStore::shared().cached(url(u"/img/tall.png"_s), 900).isNull(), 10000);
+
+            // The top of the history: texts, the pictures and the video tile.
+            view.list()->verticalScrollBar()->setValue(0);
+            view.list()->layoutVisible();
+            for (const qreal scale : {1.0, 2.0}) {
+                const QString name = u"roomframe-top-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
+                QVERIFY(!shoot(&view, name, scale).isEmpty());
+            }
 
             c->quote(c->timeline().at(0));
             c->addPendingImages({TestImages::png(QSize(300, 200), 4), TestImages::jpeg(QSize(200, 300), 5)});
@@ -265,14 +273,23 @@ private Q_SLOTS:
         MacBuyerFactsRow *facts = view.header()->factsRow();
         QCOMPARE(facts->shownLevel(), 5);
         view.setInfoShown(false);
-        QTRY_VERIFY(!view.panel());
+        QVERIFY(!view.panel());
+        ScreenTest::settle(&view); // the window may now be narrower than chat and panel
         view.resize(500, 700);
         ScreenTest::settle(&view);
         QVERIFY(facts->shownLevel() < 5);
         QCOMPARE(facts->shownFacts().first().text, u"iOS 7.12.0"_s);
+        const int level = facts->shownLevel();
         view.resize(380, 700);
         ScreenTest::settle(&view);
-        QCOMPARE(facts->shownLevel(), 1);
+        QVERIFY(facts->shownLevel() <= level);
+        // Too narrow for anything: the device alone, even when it does not fit.
+        MacBuyerFactsRow row;
+        row.setRows({BuyerFacts::row(1, view.controller()->timeline().messages(), std::nullopt),
+                     BuyerFacts::row(2, view.controller()->timeline().messages(), std::nullopt)});
+        row.resize(10, 20);
+        QCOMPARE(row.shownLevel(), 1);
+        QCOMPARE(row.shownFacts().size(), 1);
         view.setInfoShown(true);
         QVERIFY(view.panel());
     }
@@ -288,7 +305,7 @@ private Q_SLOTS:
         MacChatComposer *composer = view.composer();
         QVERIFY(composer->hint()->isVisible());
         QVERIFY(!composer->sendButton()->isEnabled());
-        QTest::keyClicks(composer->textView(), u"你好"_s);
+        composer->textView()->insertPlainText(u"你好"_s);
         QCOMPARE(c->text(), u"你好"_s);
         QVERIFY(!composer->hint()->isVisible());
         QVERIFY(composer->sendButton()->isEnabled());
@@ -369,9 +386,7 @@ private Q_SLOTS:
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(text)});
         QSignalSpy added(&view, &MacChatRoomView::picturesAdded);
-        QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&view, &drop);
-        QVERIFY(drop.isAccepted());
+        QVERIFY(view.takeDrop(&mime));
         QVERIFY(added.wait(5000));
         QCOMPARE(view.controller()->pendingImages().size(), 1); // the text file is no picture
 

@@ -360,7 +360,7 @@ private Q_SLOTS:
         }
         // The server's answer replaces it and is cached.
         room.summaryReply = FakeServer::Response::json(QJsonObject{
-            {"success", true}, {"data", QJsonObject{{"total", 5}, {"refund", 1}, {"rate_count", 9}}}});
+            {"success", true}, {"data", QJsonObject{{"orders", QJsonObject{{"total", 5}, {"refund", 1}}}, {"rate_count", 9}}}});
         {
             Room r;
             QSignalSpy changed(&r.controller, &ChatRoomController::buyerSummaryChanged);

@@ -157,6 +157,7 @@ private Q_SLOTS:
             mime->setImageData(TestImages::pattern(QSize(30, 20), 3));
         if (!text.isEmpty())
             mime->setText(text);
+        const QString pastedText = mime->text(); // what an ordinary paste inserts
         QGuiApplication::clipboard()->setMimeData(mime);
 
         MacSendTextView view;
@@ -178,7 +179,9 @@ private Q_SLOTS:
             QVERIFY(view.toPlainText().isEmpty());
         } else {
             QCOMPARE(pasted.size(), 0);
-            QCOMPARE(view.toPlainText(), text);
+            QCOMPARE(view.toPlainText(), pastedText);
+            if (!text.isEmpty())
+                QCOMPARE(view.toPlainText(), text);
         }
     }
 };

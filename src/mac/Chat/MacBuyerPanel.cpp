@@ -172,6 +172,7 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(18);

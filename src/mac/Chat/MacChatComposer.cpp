@@ -292,6 +292,7 @@ MacChatComposer::MacChatComposer(ChatRoomController *controller, QWidget *parent
     m_stripRow->setSpacing(8);
     m_stripRow->addStretch(1);
     m_strip->setWidget(m_stripContent);
+    m_stripContent->setAutoFillBackground(false); // setWidget turned it on
     m_strip->hide();
     column->addWidget(m_strip);
 

@@ -71,6 +71,7 @@ MacChatRoomHeader::MacChatRoomHeader(ChatRoomController *controller, QWidget *pa
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1); // the column sits in the middle of the header
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(7);
     m_name = new ElidedLabel(this);
@@ -89,6 +90,7 @@ MacChatRoomHeader::MacChatRoomHeader(ChatRoomController *controller, QWidget *pa
     column->addWidget(m_item);
     m_facts = new MacBuyerFactsRow(this);
     column->addWidget(m_facts);
+    column->addStretch(1);
     row->addLayout(column, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -18,7 +18,6 @@
 #include "mac/ResultAlert.h"
 #include "platform/Appearance.h"
 
-#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -156,6 +155,10 @@ void MacChatRoomView::teardown()
         m_room->hide();
         m_room->deleteLater();
     }
+    if (m_drop) {
+        m_drop->hide();
+        m_drop->deleteLater();
+    }
     if (m_controller)
         m_controller->deleteLater();
     m_room = nullptr;
@@ -198,7 +201,8 @@ void MacChatRoomView::build()
     row->addWidget(m_column, 1);
 
     m_menuOverlay = new MacMessageMenuOverlay(m_room, m_controller);
-    m_drop = new MacDropOverlay(m_room);
+    // Over the whole room, the buyer panel included.
+    m_drop = new MacDropOverlay(this);
 
     connect(m_header, &MacChatRoomHeader::refreshRequested, m_controller, [c = m_controller] { c->load(false); });
     connect(m_header, &MacChatRoomHeader::infoToggled, this, [this] { setInfoShown(!infoShown()); });
@@ -318,8 +322,8 @@ void MacChatRoomView::resizeEvent(QResizeEvent *event)
 
 void MacChatRoomView::layoutOverlays()
 {
-    if (m_drop && m_room)
-        m_drop->setGeometry(m_room->rect());
+    if (m_drop)
+        m_drop->setGeometry(rect());
 }
 
 void MacChatRoomView::dragEnterEvent(QDragEnterEvent *event)
@@ -353,21 +357,25 @@ void MacChatRoomView::dropEvent(QDropEvent *event)
 {
     if (m_drop)
         m_drop->hide();
-    const QMimeData *data = event->mimeData();
-    if (!m_controller || !carriesPictures(data)) {
+    if (takeDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+}
+
+bool MacChatRoomView::takeDrop(const QMimeData *data)
+{
+    if (!m_controller || !carriesPictures(data))
+        return false;
     const QStringList paths = localFiles(data);
     if (!paths.isEmpty()) {
         // Only files whose bytes decode as a picture join the composer.
         addPictureFiles(paths, true);
-        return;
+        return true;
     }
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull())
-        return;
+        return true;
     auto *watcher = new QFutureWatcher<QByteArray>(this);
     const QPointer<ChatRoomController> controller(m_controller);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, controller] {
@@ -378,11 +386,6 @@ void MacChatRoomView::dropEvent(QDropEvent *event)
         controller->addPendingImages({png});
         Q_EMIT picturesAdded(1);
     });
-    watcher->setFuture(QtConcurrent::run([image] {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
-    }));
+    watcher->setFuture(QtConcurrent::run(&MacSendTextView::encodePicture, image));
+    return true;
 }

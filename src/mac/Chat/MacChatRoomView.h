@@ -18,6 +18,7 @@ class MacMessageList;
 class MacMessageMenuOverlay;
 class MessageMedia;
 class QFileDialog;
+class QMimeData;
 
 // The chat room of one buyer conversation: the header with the buyer's
 // facts, the account's connection banner, the message list, the composer
@@ -65,6 +66,9 @@ public:
     // thread; unreadable files are skipped and named in a toast).
     void addPictureFiles(const QStringList &paths, bool mustDecode);
     void choosePictures();
+    // What a drop hands over: picture files (checked to decode) and pictures
+    // join the composer; the answer says whether the drop was taken.
+    bool takeDrop(const QMimeData *data);
 
 Q_SIGNALS:
     // Pictures from files or a drop reached the composer (tests wait on it).

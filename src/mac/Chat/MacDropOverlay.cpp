@@ -38,6 +38,15 @@ void MacDropOverlay::paintEvent(QPaintEvent *)
     const qreal textWidth = metrics.horizontalAdvance(kText);
     const qreal total = icon + 8 + textWidth;
     const QPointF start(box.center().x() - total / 2, box.center().y());
+    // A plate under the label, so it reads over pictures and bubbles too.
+    QColor plate = Appearance::textBackground(this);
+    plate.setAlphaF(0.94f);
+    QPainterPath plateShape;
+    plateShape.addRoundedRect(QRectF(start.x() - 16, start.y() - metrics.height() / 2 - 10, total + 32,
+                                     metrics.height() + 20),
+                              12, 12);
+    p.setPen(Qt::NoPen);
+    p.fillPath(plateShape, plate);
     p.drawPixmap(QPointF(start.x(), start.y() - icon / 2), Icons::pixmap(u"photo"_s, int(icon), accent, devicePixelRatioF()));
     p.setFont(font);
     p.setPen(accent);

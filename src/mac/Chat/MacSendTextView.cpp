@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 MacSendTextView::MacSendTextView(QWidget *parent)
@@ -75,7 +77,8 @@ void MacSendTextView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (m_composing) {
-            QPlainTextEdit::keyPressEvent(event); // the input method's
+            // The input method's: neither a send nor a line break here.
+            event->ignore();
             return;
         }
         if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) {
@@ -115,7 +118,12 @@ MacSendTextView::PastedPictures MacSendTextView::pastedPictures(const QMimeData 
             found.files.append(file.readAll());
         }
     }
-    if (found.files.isEmpty() && data->hasImage() && !data->hasText())
+    // A plain string of its own: Qt's hasText() also answers for file
+    // addresses, which are no string the user copied.
+    const QStringList formats = data->formats();
+    const bool plainString = std::any_of(formats.cbegin(), formats.cend(),
+                                         [](const QString &f) { return f.startsWith(u"text/plain"_s); });
+    if (found.files.isEmpty() && data->hasImage() && !plainString)
         found.image = qvariant_cast<QImage>(data->imageData());
     return found;
 }
@@ -154,6 +162,5 @@ void MacSendTextView::insertFromMimeData(const QMimeData *source)
         watcher->setFuture(QtConcurrent::run(&MacSendTextView::encodePicture, pictures.image));
         return;
     }
-    if (source && source->hasText())
-        textCursor().insertText(source->text());
+    QPlainTextEdit::insertFromMimeData(source); // an ordinary paste, as plain text
 }

@@ -5,6 +5,7 @@
 #include "Core/VideoFrameStore.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QMetaObject>
 
 using namespace Qt::StringLiterals;
@@ -54,12 +55,14 @@ QImage StoreMessageMedia::image(const QString &url, int maxPixel)
     if (!mayRequest(key))
         return {};
     m_pending.insert(key);
-    QFuture<RemoteImage> future = m_images->image(url, maxPixel);
-    const QPointer<StoreMessageMedia> self(this);
-    future.then(this, [self, key, url](const RemoteImage &image) {
-        if (self)
-            self->finished(key, url, !image.isNull());
+    // A watcher owned here: it goes with this object, and nothing is called
+    // back after that.
+    auto *watcher = new QFutureWatcher<RemoteImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key, url] {
+        watcher->deleteLater();
+        finished(key, url, watcher->future().resultCount() > 0 && !watcher->result().isNull());
     });
+    watcher->setFuture(m_images->image(url, maxPixel));
     return {};
 }
 
@@ -74,11 +77,11 @@ QImage StoreMessageMedia::videoFrame(const QString &url)
     if (!mayRequest(key))
         return {};
     m_pending.insert(key);
-    QFuture<QImage> future = m_frames->frame(url);
-    const QPointer<StoreMessageMedia> self(this);
-    future.then(this, [self, key, url](const QImage &frame) {
-        if (self)
-            self->finished(key, url, !frame.isNull());
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key, url] {
+        watcher->deleteLater();
+        finished(key, url, watcher->future().resultCount() > 0 && !watcher->result().isNull());
     });
+    watcher->setFuture(m_frames->frame(url));
     return {};
 }
