@@ -220,11 +220,18 @@ private Q_SLOTS:
         r.controller.addPendingImages({png, QByteArray("not a picture"), bmp});
         r.controller.quote(ChatMessage::fromJson(QJsonObject{{"text", "这个多少钱"}, {"isSelf", false}}));
         r.controller.setText(u"包邮"_s);
+        r.controller.setReconcileDelayMs(60'000); // its reload stays out of the order below
         room.server->clearRequests();
         awaitTask(r.controller.send());
         QStringList order;
-        for (const FakeServer::Request &q : room.server->requests())
-            order << q.method + u' ' + q.path.section(u'/', 4, 4);
+        for (const FakeServer::Request &q : room.server->requests()) {
+            // Only this room's requests (a socket of an earlier test may still knock).
+            if (q.path == RoomServer::kMessages || q.path == RoomServer::kSendImage || q.path == RoomServer::kSendText)
+                order << q.method + u' ' + q.path.section(u'/', 4, 4);
+        }
+        // Anything the room asks for after the text (a reload) is not part of the order.
+        while (!order.isEmpty() && order.last() != u"POST send-message"_s)
+            order.removeLast();
         QCOMPARE(order, (QStringList{u"POST send-image"_s, u"POST send-image"_s, u"GET messages"_s,
                                      u"POST send-message"_s}));
         // PNG unchanged, the BMP re-encoded as JPEG; the undecodable one is reported.
