@@ -6,6 +6,8 @@
 #include "platform/HostName.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
@@ -15,6 +17,7 @@
 
 #include <QCoroFuture>
 
+#include <algorithm>
 #include <coroutine>
 
 using namespace Qt::StringLiterals;
@@ -178,6 +181,8 @@ APIClient::APIClient(QObject *parent)
 {
     connect(&AuthStore::shared(), &AuthStore::loggedOut, this,
             [this](const QString &oldToken) { serverLogout(oldToken); });
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { settleLogouts(); });
 }
 
 QUrl APIClient::buildURL(const QString &path, const Query &query)
@@ -456,18 +461,39 @@ QCoro::Task<void> APIClient::runRefresh(std::shared_ptr<QPromise<RefreshOutcome>
     finish(RefreshOutcome::Refreshed);
 }
 
-QCoro::Task<void> APIClient::serverLogout(QString token)
+void APIClient::serverLogout(const QString &token)
 {
     QUrl url;
     try {
         url = buildURL(u"/api/v1/auth/logout"_s);
     } catch (const APIError &) {
-        co_return;
+        return;
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(int(kLogoutTimeout.count()));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    co_await execute(request, HTTPMethod::POST, std::nullopt, {});
+    request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+    // A plain reply, not a coroutine: at exit an unfinished one is freed with
+    // the network manager instead of leaving a frame that never resumes.
+    QNetworkReply *reply = m_nam->sendCustomRequest(request, wireName(HTTPMethod::POST), QByteArray());
+    m_logouts.append(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        m_logouts.removeAll(reply);
+        reply->deleteLater();
+    });
+}
+
+void APIClient::settleLogouts(std::chrono::milliseconds wait)
+{
+    // Events only: the main loop may already have ended (aboutToQuit).
+    const QDeadlineTimer deadline(wait);
+    while (!m_logouts.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents,
+                                        int(std::max<qint64>(1, deadline.remainingTime())));
+    // Aborting finishes the reply at once, which takes it off the list.
+    const QList<QNetworkReply *> left = m_logouts;
+    for (QNetworkReply *reply : left)
+        reply->abort();
 }
 
 QCoro::Task<QJsonValue> APIClient::jsonAny(HTTPMethod method, QString path,

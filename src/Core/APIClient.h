@@ -23,6 +23,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 // The four request methods the server knows; no other is ever sent.
@@ -149,7 +150,16 @@ public:
 
     // Ends `token` on the server (POST "/api/v1/auth/logout", 8 s, no device
     // headers); every outcome is ignored. Sent for every AuthStore logout.
-    QCoro::Task<void> serverLogout(QString token);
+    // Nobody waits for it: the request runs on until it ends, or until the
+    // application quits (`settleLogouts`).
+    void serverLogout(const QString &token);
+    // Server logouts sent and not yet ended.
+    int pendingLogouts() const { return int(m_logouts.size()); }
+    // Gives the server logouts still under way up to `wait` to end, then
+    // aborts the rest. Runs when the application quits, so that a logout
+    // chosen just before quitting still reaches the server.
+    void settleLogouts(std::chrono::milliseconds wait = kQuitLogoutWait);
+    static constexpr std::chrono::milliseconds kQuitLogoutWait{2'000};
 
     // The server base address plus `path` (its own "?query" kept after the
     // sorted items of `query`). Throws "请先填写服务器地址" or "地址无效".
@@ -208,6 +218,7 @@ private:
     QCoro::Task<void> runRefresh(std::shared_ptr<QPromise<RefreshOutcome>> promise);
 
     QNetworkAccessManager *m_nam = nullptr;
+    QList<QNetworkReply *> m_logouts;
     std::optional<QFuture<RefreshOutcome>> m_refresh;
     int m_refreshCount = 0;
 };

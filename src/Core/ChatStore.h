@@ -176,6 +176,12 @@ Q_SIGNALS:
     void incoming(const IncomingMessage &message);
     void accountsChanged();
     void conversationsChanged(const QString &accountId); // empty: every account
+    // One conversation changed on its own: the one at `fromRow` of the
+    // account's list now sits at `toRow` (0 for a pushed message, the same row
+    // for a read mark) and every other conversation kept its place and data.
+    // Sent right before the `conversationsChanged` of the same change, so a
+    // list can move one row instead of comparing the whole list.
+    void conversationTouched(const QString &accountId, qsizetype fromRow, qsizetype toRow);
     void unreadChanged();
     void selectedAccountIdChanged();
     void busyAccountsChanged();

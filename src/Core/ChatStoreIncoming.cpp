@@ -51,6 +51,7 @@ void ChatStore::handle(const QString &accountId, const QString &cid, const ChatM
     c.lastMessageTime = msg.time;
     if (raise)
         ++c.unreadCount;
+    Q_EMIT conversationTouched(accountId, row, 0);
     markConversations(accountId);
     if (raise)
         markTotals();
@@ -68,6 +69,7 @@ void ChatStore::markRead(const QString &accountId, const QString &cid)
     const bool hadUnread = c.unreadCount > 0;
     c.unreadCount = 0;
     const qint64 time = c.lastMessageTime;
+    Q_EMIT conversationTouched(accountId, row, row);
     markConversations(accountId);
     if (!hadUnread)
         return;

@@ -1,6 +1,8 @@
 #include "mac/MacAccountAvatar.h"
 
 #include "Core/ChatStore.h"
+#include "Core/ImageStore.h"
+#include "mac/Media/AvatarView.h"
 #include "mac/Form/MFStyle.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
@@ -17,8 +19,26 @@ MacAccountAvatar::MacAccountAvatar(ChatStore *store, int size, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (store)
+    if (store) {
         connect(store, &ChatStore::connectionStateChanged, this, qOverload<>(&QWidget::update));
+        connect(store, &ChatStore::accountAvatarsChanged, this, &MacAccountAvatar::requestPicture);
+    }
+    connect(&ImageStore::shared(), &ImageStore::imageLoaded, this, [this](const QString &key) {
+        if (key == m_pictureKey)
+            update();
+    });
+}
+
+void MacAccountAvatar::requestPicture()
+{
+    const QString url = m_account && m_store ? m_store->accountAvatars().value(m_account->accountId) : QString();
+    const QString key = url.isEmpty() ? QString() : ImageStore::cacheKey(ImageStore::normalize(url), ImageStore::kDefaultMaxPixel);
+    if (key == m_pictureKey)
+        return;
+    m_pictureKey = key;
+    if (!url.isEmpty() && ImageStore::shared().cached(url, ImageStore::kDefaultMaxPixel).isNull())
+        ImageStore::shared().image(url, ImageStore::kDefaultMaxPixel);
+    update();
 }
 
 void MacAccountAvatar::setAccount(std::optional<ChatAccount> account)
@@ -26,6 +46,7 @@ void MacAccountAvatar::setAccount(std::optional<ChatAccount> account)
     if (m_account == account)
         return;
     m_account = std::move(account);
+    requestPicture();
     update();
 }
 
@@ -64,24 +85,33 @@ void MacAccountAvatar::paint(QPainter &p, const QRectF &circle, const std::optio
         return;
     }
 
-    QPainterPath clip;
-    clip.addEllipse(circle);
-    p.fillPath(clip, MFStyle::withAlpha(QColor(0x8E, 0x8E, 0x93), 0.25));
+    // The account's picture when the image store has it, else the gray
+    // circle with the title's first character.
+    const QString url = store ? store->accountAvatars().value(account->accountId) : QString();
+    const QImage picture = url.isEmpty() ? QImage() : ImageStore::shared().cached(url, ImageStore::kDefaultMaxPixel).image;
     const QString title = account->title();
-    if (!title.isEmpty()) {
-        p.setFont(Appearance::font(size * 0.42, QFont::DemiBold));
-        p.setPen(MFStyle::secondary(pal));
-        const QString first = title.left(QChar::isHighSurrogate(title.at(0).unicode()) ? 2 : 1);
-        p.drawText(circle, Qt::AlignCenter, first);
+    if (!picture.isNull()) {
+        AvatarView::paintAvatar(p, circle, picture, title, widget);
+    } else {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        p.fillPath(clip, MFStyle::withAlpha(QColor(0x8E, 0x8E, 0x93), 0.25));
+        if (!title.isEmpty()) {
+            p.setFont(Appearance::font(size * 0.42, QFont::DemiBold));
+            p.setPen(MFStyle::secondary(pal));
+            p.drawText(circle, Qt::AlignCenter, AvatarView::initial(title));
+        }
     }
 
+    // The status dot: a circle of 0.28 of the side, ringed 2 px in the text
+    // background.
     const int level = store ? store->statusText(account->accountId).level : 3;
-    const qreal dot = std::max<qreal>(8, size * 0.26);
+    const qreal dot = size * 0.28;
     const QRectF dotRect(circle.right() - dot, circle.bottom() - dot, dot, dot);
     p.save();
-    p.setPen(QPen(MFStyle::textBackground(pal), 1.5));
+    p.setPen(QPen(MFStyle::textBackground(pal), 2));
     p.setBrush(levelColor(level, widget));
-    p.drawEllipse(dotRect.adjusted(0.75, 0.75, -0.75, -0.75));
+    p.drawEllipse(dotRect);
     p.restore();
 }
 

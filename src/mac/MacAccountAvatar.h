@@ -3,6 +3,7 @@
 #include "Models/Chat.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -39,7 +40,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Asks the image store for the account's picture when it is not in memory.
+    void requestPicture();
+
     QPointer<ChatStore> m_store;
+    QString m_pictureKey;
     int m_size;
     std::optional<ChatAccount> m_account;
 };

@@ -37,7 +37,10 @@ bool MacChatWindows::isMainWindow(const QWidget *window)
     if (!window || !window->isWindow() || window->windowType() != Qt::Window)
         return false;
     const QString name = window->objectName();
-    return !name.startsWith(kChatWindowPrefix) && name != kSettingsWindowName;
+    // A chat scene's window is never a main window, also before its content
+    // has marked it as an account's window.
+    return !name.startsWith(kChatWindowPrefix) && !name.startsWith(kChatSceneName)
+           && name != kSettingsWindowName;
 }
 
 QWidget *MacChatWindows::firstMainWindow()
@@ -108,10 +111,8 @@ void MacChatWindows::merge(const QString &accountId)
         w->close();
     }
     unregisterWindow(accountId);
-    if (QWidget *main = firstMainWindow()) {
-        main->raise();
-        main->activateWindow();
-    }
+    // Merged back: the main window comes forward, also from the tray.
+    bringForward(firstMainWindow());
 }
 
 void MacChatWindows::registerWindow(const QString &accountId, QWidget *window)

@@ -14,8 +14,9 @@
 // chat window), bringing such a window forward, and closing it again
 // (merging it back into the main window). One registry for the process.
 //
-// Windows are told apart by their object name (the scene's id): a detached
-// chat window is named "scene-chat-" and the account id, the settings window
+// Windows are told apart by their object name: a detached chat window is
+// named "vm-chat-" and the account id (its content names it so; until then it
+// carries its scene's name, "scene-chat-" and the id), the settings window
 // "scene-settings"; any other ordinary top-level window counts as a main
 // window, the one named "scene-main" first.
 class MacChatWindows : public QObject
@@ -24,7 +25,8 @@ class MacChatWindows : public QObject
     Q_PROPERTY(QStringList detached READ detachedList NOTIFY detachedChanged)
 
 public:
-    static inline const QString kChatWindowPrefix = QStringLiteral("scene-chat-");
+    static inline const QString kChatWindowPrefix = QStringLiteral("vm-chat-");
+    static inline const QString kChatSceneName = QStringLiteral("scene-chat-");
     static inline const QString kSettingsWindowName = QStringLiteral("scene-settings");
     static inline const QString kMainWindowName = QStringLiteral("scene-main");
 

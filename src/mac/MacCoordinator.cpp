@@ -2,13 +2,13 @@
 
 #include "Core/ChatStore.h"
 #include "mac/MacChatWindows.h"
+#include "mac/MacNavigation.h"
 #include "mac/MacStatusItemController.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DockBadge.h"
 #include "platform/Notifier.h"
 
 #include <QGuiApplication>
-#include <QSettings>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -277,7 +277,7 @@ void MacCoordinator::openChat(const QString &accountId, const QString &chatId, c
         windows.focus(accountId);
         return;
     }
-    QSettings().setValue(MacStatusItemController::kSectionKey, u"messages"_s);
+    MacNavigation::shared().show(MacSection::messages);
     open(accountId, cid);
     MacStatusItemController::showMainWindow();
 }

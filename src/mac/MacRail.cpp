@@ -3,6 +3,7 @@
 #include "Core/AppInfo.h"
 #include "Core/ChatStore.h"
 #include "mac/Form/MFStyle.h"
+#include "mac/MacChatWindows.h"
 #include "mac/MacRailAccountButton.h"
 #include "mac/MacRailItem.h"
 #include "platform/Appearance.h"
@@ -249,6 +250,9 @@ void MacRail::toggleSwitcher()
             pick->setChecked(selected && *selected == account.accountId);
             const QString id = account.accountId;
             connect(pick, &QAction::triggered, this, [this, id] {
+                // A detached account's window comes forward instead.
+                if (MacChatWindows::shared().focus(id))
+                    return;
                 if (m_store)
                     m_store->setSelectedAccountId(id);
                 Q_EMIT accountPicked(id);

@@ -3,9 +3,16 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "mac/Form/MFStyle.h"
+#include "mac/Devices/MacDevicesView.h"
+#include "mac/MacChatWindows.h"
+#include "mac/MacCoordinator.h"
+#include "mac/MacManageView.h"
 #include "mac/MacNavigation.h"
+#include "mac/MacPublishScreen.h"
 #include "mac/MacRail.h"
 #include "mac/MacSectionPlaceholder.h"
+#include "mac/MacStackHost.h"
+#include "mac/RiskLogs/RiskLogsView.h"
 #include "mac/VelmoraMacApp.h"
 #include "platform/Appearance.h"
 
@@ -71,9 +78,13 @@ MacRootView::MacRootView(AuthStore *auth, ChatStore *store, QWidget *parent)
             app->openSettings();
     });
     connect(m_rail, &MacRail::detachRequested, this, [](const QString &accountId) {
+        // An account with a window of its own: that window comes forward.
+        if (MacChatWindows::shared().focus(accountId))
+            return;
         if (VelmoraMacApp *app = VelmoraMacApp::instance())
             app->openChatWindow(accountId);
     });
+    connect(m_rail, &MacRail::locateRequested, this, [] { MacCoordinator::shared().requestLocate(); });
     connect(&MacNavigation::shared(), &MacNavigation::sectionChanged, this, &MacRootView::showSection);
 
     if (auth) {
@@ -103,7 +114,23 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         if (QWidget *screen = factory(section, store))
             return screen;
     }
-    return new MacSectionPlaceholder(section);
+    // The screens that are part of the application already.
+    switch (section.value()) {
+    case MacSection::manage:
+        return new MacManageView([](MacSection picked) { MacNavigation::shared().show(picked); });
+    case MacSection::devices:
+        return new MacDevicesView;
+    case MacSection::riskLogs:
+        return new RiskLogsView;
+    case MacSection::aiChannels: {
+        QWidget *channels = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr);
+        return new MacStackHost(section.title(), false, 1000, channels);
+    }
+    case MacSection::publish:
+        return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
+    default:
+        return new MacSectionPlaceholder(section);
+    }
 }
 
 void MacRootView::showSection(MacSection section)

@@ -1,5 +1,6 @@
 #include "mac/MacSceneWindow.h"
 
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 MacSceneWindow::MacSceneWindow(const QString &sceneId, const QString &value, QWidget *parent)
@@ -11,6 +12,17 @@ MacSceneWindow::MacSceneWindow(const QString &sceneId, const QString &value, QWi
     setObjectName(QStringLiteral("scene-") + sceneId + (value.isEmpty() ? QString() : QStringLiteral("-") + value));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+}
+
+void MacSceneWindow::setMenuBar(QMenuBar *bar)
+{
+    if (bar == m_menuBar)
+        return;
+    delete m_menuBar;
+    m_menuBar = bar;
+    if (bar)
+        bar->setParent(this);
+    m_layout->setMenuBar(bar);
 }
 
 void MacSceneWindow::setDefaultSize(QSize size)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QMenuBar;
 class QVBoxLayout;
 
 // A top-level window of one of the application's scenes that shows one
@@ -27,6 +28,11 @@ public:
     // Replaces the content (deleting the old one); null leaves the window empty.
     void setContent(QWidget *content);
 
+    // A menu bar above the content (the main window's commands); the window
+    // takes it over.
+    void setMenuBar(QMenuBar *bar);
+    QMenuBar *menuBar() const { return m_menuBar; }
+
     QSize sizeHint() const override { return m_defaultSize; }
     void setDefaultSize(QSize size);
 
@@ -38,5 +44,6 @@ private:
     QString m_value;
     QVBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_content;
+    QMenuBar *m_menuBar = nullptr;
     QSize m_defaultSize{800, 600};
 };

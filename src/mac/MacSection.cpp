@@ -87,3 +87,16 @@ const QList<MacSection> &MacSection::allCases()
     }();
     return all;
 }
+
+const QList<MacSection> &MacSection::moreSections()
+{
+    static const QList<MacSection> more = [] {
+        QList<MacSection> list;
+        for (const MacSection &section : allCases()) {
+            if (section.isMore())
+                list.append(section);
+        }
+        return list;
+    }();
+    return more;
+}

@@ -50,6 +50,9 @@ public:
     // Exact, case-sensitive; any other text is no section.
     static std::optional<MacSection> fromRaw(const QString &raw);
     static const QList<MacSection> &allCases();
+    // The nine sections of the management hub, in declaration order (its
+    // default card order).
+    static const QList<MacSection> &moreSections();
 
     friend constexpr bool operator==(MacSection a, MacSection b) { return a.m_value == b.m_value; }
 

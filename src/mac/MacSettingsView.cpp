@@ -1,10 +1,13 @@
 #include "mac/MacSettingsView.h"
 
+#include "mac/Devices/MacDevicesView.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/Form/MFSwitchRow.h"
 #include "mac/Form/MFText.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacStatusItemController.h"
+#include "mac/ThemeSettingsView.h"
+#include "Core/ThemeStore.h"
 #include "platform/Autostart.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
@@ -20,21 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 QPointer<MacSettingsView> g_window;
-
-// Stands in for a page another part of the application provides, until it
-// is there; says so plainly instead of pretending to be the page.
-QWidget *pendingPage(const QString &objectName, const QString &what)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    auto *column = new QVBoxLayout(page);
-    auto *text = new MFText(what, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); }, page);
-    text->setWrap(false);
-    column->addStretch(1);
-    column->addWidget(text, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
-}
 } // namespace
 
 MacSettingsView::MacSettingsView(QWidget *parent)
@@ -48,8 +36,11 @@ MacSettingsView::MacSettingsView(QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
-    m_tabs->addTab(pendingPage(u"pendingThemePage"_s, u"外观设置页尚未接入"_s), QIcon(), u"外观"_s);
-    m_tabs->addTab(pendingPage(u"pendingDevicesPage"_s, u"设备管理页尚未接入"_s), QIcon(), u"设备"_s);
+    m_theme = new ThemeSettingsView(ThemeStore::shared());
+    m_tabs->addTab(m_theme, QIcon(), u"外观"_s);
+    // The devices page owns its sessions model and loads it when shown.
+    m_devices = new MacDevicesView;
+    m_tabs->addTab(m_devices, QIcon(), u"设备"_s);
     m_tabs->addTab(buildGeneral(), QIcon(), u"通用"_s);
     tintTabIcons();
     column->addWidget(m_tabs);

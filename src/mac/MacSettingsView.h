@@ -4,7 +4,9 @@
 
 class MFSwitchRow;
 class MFText;
+class MacDevicesView;
 class QTabWidget;
+class ThemeSettingsView;
 
 // The settings window's content: three tabs, "外观" (the chat theme), "设备"
 // (the operator's logged-in devices) and "通用" (showing the tray item,
@@ -27,6 +29,8 @@ public:
     static MacSettingsView *window();
 
     QTabWidget *tabs() const { return m_tabs; }
+    ThemeSettingsView *themePage() const { return m_theme; }
+    MacDevicesView *devicesPage() const { return m_devices; }
     MFSwitchRow *menuBarSwitch() const { return m_menuBar; }
     MFSwitchRow *launchSwitch() const { return m_launch; }
     bool launchAtLogin() const { return m_launchAtLogin; }
@@ -47,6 +51,8 @@ private:
     void tintTabIcons();
 
     QTabWidget *m_tabs;
+    ThemeSettingsView *m_theme = nullptr;
+    MacDevicesView *m_devices = nullptr;
     MFSwitchRow *m_menuBar = nullptr;
     MFSwitchRow *m_launch = nullptr;
     MFText *m_error = nullptr;

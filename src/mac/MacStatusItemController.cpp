@@ -2,6 +2,7 @@
 
 #include "Core/ChatStore.h"
 #include "mac/MacChatWindows.h"
+#include "mac/MacNavigation.h"
 #include "mac/MacCoordinator.h"
 #include "mac/MacSettingsView.h"
 #include "platform/Appearance.h"
@@ -376,7 +377,7 @@ void MacStatusItemController::clicked(int reason)
 
 void MacStatusItemController::showMessagesSection()
 {
-    QSettings().setValue(kSectionKey, u"messages"_s);
+    MacNavigation::shared().show(MacSection::messages);
 }
 
 void MacStatusItemController::openMain() { showMainWindow(); }

@@ -26,7 +26,6 @@ class MacStatusItemController : public QObject
 
 public:
     static inline const QString kMenuBarKey = QStringLiteral("mac_menubar");
-    static inline const QString kSectionKey = QStringLiteral("mac_section");
     static inline const QString kProduct = QStringLiteral("Velmora");
     static constexpr int kMenuConversations = 8;
     static constexpr int kLabelCut = 34;

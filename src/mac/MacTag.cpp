@@ -2,6 +2,7 @@
 
 #include "platform/Appearance.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,24 +29,37 @@ void MacTag::setColor(const QColor &color)
     update();
 }
 
-QSize MacTag::sizeHint() const
+QSizeF MacTag::sizeFor(const QString &text)
 {
     const QFontMetricsF fm(tagFont());
-    return QSize(qCeil(fm.horizontalAdvance(m_text) + 10), qCeil(fm.height() + 3));
+    return QSizeF(fm.horizontalAdvance(text) + 10, fm.height() + 3);
+}
+
+QSize MacTag::sizeHint() const
+{
+    const QSizeF size = sizeFor(m_text);
+    return QSize(qCeil(size.width()), qCeil(size.height()));
+}
+
+void MacTag::paint(QPainter &p, const QRectF &rect, const QString &text, const QColor &color)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, 4, 4);
+    QColor fill = color;
+    fill.setAlphaF(color.alphaF() * 0.14f);
+    p.fillPath(shape, fill);
+    p.setFont(tagFont());
+    p.setPen(color);
+    p.drawText(rect.adjusted(5, 1.5, -5, -1.5), Qt::AlignCenter | Qt::TextSingleLine, text);
+    p.restore();
 }
 
 void MacTag::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 4, 4);
-    QColor fill = m_color;
-    fill.setAlphaF(m_color.alphaF() * 0.14f);
-    p.fillPath(shape, fill);
-    p.setFont(tagFont());
-    p.setPen(m_color);
-    p.drawText(QRectF(rect()).adjusted(5, 1.5, -5, -1.5), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    paint(p, QRectF(rect()), m_text, m_color);
 }
 
 #include "moc_MacTag.cpp"

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QSizeF>
 #include <QWidget>
+
+class QPainter;
 
 // A small coloured label: the text (10.5 pt, medium) in `color` on `color`
 // at 14 %, padded 5 × 1.5 px, in a rounded rectangle of radius 4.
@@ -21,6 +24,10 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     static QFont tagFont();
+    // The tag's size for a text, and the tag drawn into `rect` (for painting
+    // delegates).
+    static QSizeF sizeFor(const QString &text);
+    static void paint(QPainter &p, const QRectF &rect, const QString &text, const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

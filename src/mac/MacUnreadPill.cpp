@@ -2,6 +2,7 @@
 
 #include "platform/Appearance.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,24 +31,35 @@ void MacUnreadPill::setCount(int count)
     update();
 }
 
-QSize MacUnreadPill::sizeHint() const
+QSizeF MacUnreadPill::sizeFor(int count)
 {
     const QFontMetricsF fm(pillFont());
-    const int w = qCeil(fm.horizontalAdvance(text()) + 11);
-    return QSize(std::max(kMinSide, w), kMinSide);
+    return QSizeF(std::max<qreal>(kMinSide, fm.horizontalAdvance(text(count)) + 11), kMinSide);
+}
+
+QSize MacUnreadPill::sizeHint() const
+{
+    const QSizeF size = sizeFor(m_count);
+    return QSize(qCeil(size.width()), kMinSide);
+}
+
+void MacUnreadPill::paint(QPainter &p, const QRectF &r, int count, const QWidget *widget)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(capsule, Appearance::systemRed(widget));
+    p.setFont(pillFont());
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text(count));
+    p.restore();
 }
 
 void MacUnreadPill::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath capsule;
-    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.fillPath(capsule, Appearance::systemRed(this));
-    p.setFont(pillFont());
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+    paint(p, QRectF(rect()), m_count, this);
 }
 
 #include "moc_MacUnreadPill.cpp"

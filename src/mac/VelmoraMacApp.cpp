@@ -2,15 +2,21 @@
 
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "mac/ToastHost.h"
 #include "Core/URLCache.h"
+#include "mac/MacAccountChatWindow.h"
+#include "mac/MacAppDelegate.h"
+#include "mac/MacChatWindows.h"
+#include "mac/MacCommands.h"
+#include "mac/MacCoordinator.h"
 #include "mac/MacLoginView.h"
 #include "mac/MacRootView.h"
 #include "mac/MacSceneWindow.h"
-#include "mac/MacTitleBar.h"
+#include "mac/MacSettingsView.h"
+#include "mac/MacStatusItemController.h"
+#include "mac/ToastHost.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
+#include <QMenuBar>
 
 namespace {
 
@@ -22,20 +28,9 @@ VelmoraMacApp::ChatWindowContent &chatContent()
     return factory;
 }
 
-VelmoraMacApp::SettingsContent &settingsContent()
-{
-    static VelmoraMacApp::SettingsContent factory;
-    return factory;
-}
-
 void bringForward(QWidget *window)
 {
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    MacChatWindows::bringForward(window);
 }
 
 } // namespace
@@ -53,9 +48,11 @@ VelmoraMacApp::VelmoraMacApp(QObject *parent)
 
 VelmoraMacApp::~VelmoraMacApp()
 {
+    // The process-wide services outlive this object: leave them following nothing.
+    if (MacCoordinator::shared().store() == m_chat)
+        MacCoordinator::shared().stop();
     for (const QPointer<MacSceneWindow> &window : std::as_const(m_chatWindows))
         delete window.data();
-    delete m_settings.data();
     delete m_main.data();
     if (s_instance == this)
         s_instance = nullptr;
@@ -71,11 +68,6 @@ void VelmoraMacApp::setChatWindowContent(ChatWindowContent factory)
     chatContent() = std::move(factory);
 }
 
-void VelmoraMacApp::setSettingsContent(SettingsContent factory)
-{
-    settingsContent() = std::move(factory);
-}
-
 void VelmoraMacApp::start()
 {
     if (!m_main) {
@@ -83,20 +75,51 @@ void VelmoraMacApp::start()
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
         m_main->setWindowTitle(QStringLiteral("Velmora"));
         m_main->setDefaultSize(kMainSize);
-        connect(m_auth, &AuthStore::isLoggedInChanged, this, [this] {
+        m_commands = new MacCommands(m_chat, [this](const QString &accountId) { openChatWindow(accountId); }, this);
+        auto *bar = new QMenuBar;
+        bar->addMenu(m_commands->menu());
+        m_main->setMenuBar(bar);
+        // The chat store empties itself first (it follows the session from
+        // construction on); the coordinator stops after that, so the emptied
+        // account list reaches it while it still listens.
+        connect(m_auth, &AuthStore::isLoggedInChanged, this, [this](bool loggedIn) {
+            if (!loggedIn)
+                MacCoordinator::shared().stop();
             showMainContent();
             for (const QPointer<MacSceneWindow> &window : std::as_const(m_chatWindows)) {
                 if (window)
                     refreshChatWindow(window);
             }
+            followLogin();
         });
+        connect(&MacStatusItemController::shared(), &MacStatusItemController::mainWindowRequested, this,
+                &VelmoraMacApp::showMainWindow);
         showMainContent();
+        followLogin();
+        // Started with a stored login: the accounts load at once (a sign-in
+        // during the run loads them through the chat store's session hook).
+        if (m_auth->isLoggedIn() && m_chat->accounts().isEmpty())
+            m_chat->loadAccounts();
+        MacAppDelegate::shared().applicationDidFinishLaunching();
     }
-    // Started with a stored login: the accounts load at once (a sign-in
-    // during the run loads them through the chat store's session hook).
-    if (m_auth->isLoggedIn() && m_chat->accounts().isEmpty())
-        m_chat->loadAccounts();
     m_main->resize(kMainSize);
+    bringForward(m_main);
+}
+
+void VelmoraMacApp::followLogin()
+{
+    // The tray item exists whatever the login state; it only takes the store.
+    MacStatusItemController::shared().install(m_chat);
+    if (m_auth->isLoggedIn())
+        MacCoordinator::shared().start(m_chat);
+}
+
+void VelmoraMacApp::showMainWindow()
+{
+    if (!m_main) {
+        start();
+        return;
+    }
     bringForward(m_main);
 }
 
@@ -141,34 +164,23 @@ void VelmoraMacApp::refreshChatWindow(MacSceneWindow *window)
 {
     // Without an account id, or while logged out, the window stays empty.
     QWidget *content = nullptr;
-    if (m_auth->isLoggedIn() && !window->value().isEmpty() && chatContent())
-        content = chatContent()(window->value(), m_chat);
+    if (m_auth->isLoggedIn() && !window->value().isEmpty()) {
+        content = chatContent() ? chatContent()(window->value(), m_chat)
+                                : new MacAccountChatWindow(window->value(), m_chat);
+    }
     if (content)
         content->setMinimumSize(kChatMinimum);
     window->setContent(content);
 }
 
-MacSceneWindow *VelmoraMacApp::openSettings()
+MacSettingsView *VelmoraMacApp::openSettings()
 {
-    if (!m_settings) {
-        m_settings = new MacSceneWindow(QStringLiteral("settings"));
-        m_settings->setAttribute(Qt::WA_DeleteOnClose);
-        m_settings->setWindowTitle(QStringLiteral("设置"));
-        m_settings->setDefaultSize(kSettingsSize);
-        // The settings do not depend on the login state.
-        QWidget *content = settingsContent() ? settingsContent()() : nullptr;
-        if (!content) {
-            content = new QWidget;
-            auto *column = new QVBoxLayout(content);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->addWidget(new MacTitleBar(QStringLiteral("设置")));
-            column->addStretch(1);
-        }
-        m_settings->setContent(content);
-        m_settings->resize(kSettingsSize);
-    }
-    bringForward(m_settings);
-    return m_settings;
+    return MacSettingsView::showWindow();
+}
+
+MacSettingsView *VelmoraMacApp::settingsWindow() const
+{
+    return MacSettingsView::window();
 }
 
 #include "moc_VelmoraMacApp.cpp"

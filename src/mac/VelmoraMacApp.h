@@ -12,6 +12,8 @@
 
 class AuthStore;
 class ChatStore;
+class MacCommands;
+class MacSettingsView;
 class QWidget;
 
 // The application: the session store, the one chat store for the whole run
@@ -20,6 +22,10 @@ class QWidget;
 // per seller account ("chat", keyed by the account id, titled "账号聊天"), and
 // the settings window. The chat store follows the session: a sign-in loads
 // the accounts, a logout stops every socket and the monitor and empties it.
+// Around the windows it runs the shell's services: the tray item (installed
+// at start and rebound at every change of the login state), the notification
+// coordinator (running while logged in, stopped after a logout has emptied
+// the chat store) and the application delegate's launch steps.
 class VelmoraMacApp : public QObject
 {
     Q_OBJECT
@@ -32,10 +38,9 @@ public:
     static constexpr int kRootMinimumHeight = 640;
     static constexpr QSize kChatMinimum{960, 600};
 
-    // Content of a per-account chat window, built for a signed-in session.
+    // Content of a per-account chat window, built for a signed-in session
+    // (MacAccountChatWindow unless a test sets another).
     using ChatWindowContent = std::function<QWidget *(const QString &accountId, ChatStore *store)>;
-    // Content of the settings window.
-    using SettingsContent = std::function<QWidget *()>;
 
     explicit VelmoraMacApp(QObject *parent = nullptr);
     ~VelmoraMacApp() override;
@@ -46,19 +51,25 @@ public:
     AuthStore &auth() const { return *m_auth; }
     ChatStore &chat() const { return *m_chat; }
 
-    // Opens the main window (and, with a stored login, loads the accounts).
+    // Opens the main window (and, with a stored login, loads the accounts),
+    // installs the tray item and runs the delegate's launch steps.
     void start();
 
     MacSceneWindow *mainWindow() const { return m_main; }
+    // The main window's "账号" menu.
+    MacCommands *commands() const { return m_commands; }
+    // Brings the main window forward (the tray item's and the delegate's
+    // request when no main window is visible).
+    void showMainWindow();
     // Brings the account's chat window forward, creating it when needed.
     MacSceneWindow *openChatWindow(const QString &accountId);
     MacSceneWindow *chatWindow(const QString &accountId) const { return m_chatWindows.value(accountId); }
-    MacSceneWindow *openSettings();
-    MacSceneWindow *settingsWindow() const { return m_settings; }
+    // The one settings window (it does not depend on the login state).
+    MacSettingsView *openSettings();
+    MacSettingsView *settingsWindow() const;
 
-    // Hooks for the screens that fill the chat and settings windows.
+    // Hook for the screen that fills the chat windows.
     static void setChatWindowContent(ChatWindowContent factory);
-    static void setSettingsContent(SettingsContent factory);
 
 Q_SIGNALS:
     // After the main window switched for a login state.
@@ -67,10 +78,12 @@ Q_SIGNALS:
 private:
     void showMainContent();
     void refreshChatWindow(MacSceneWindow *window);
+    // Runs at start and at every change of the login state.
+    void followLogin();
 
     AuthStore *m_auth = nullptr;
     ChatStore *m_chat = nullptr;
     QPointer<MacSceneWindow> m_main;
+    MacCommands *m_commands = nullptr;
     QHash<QString, QPointer<MacSceneWindow>> m_chatWindows;
-    QPointer<MacSceneWindow> m_settings;
 };

@@ -10,7 +10,13 @@
 #include "mac/MacRail.h"
 #include "mac/MacRailItem.h"
 #include "mac/MacRootView.h"
+#include "mac/Devices/MacDevicesView.h"
+#include "mac/MacCommands.h"
+#include "mac/MacCoordinator.h"
 #include "mac/MacSceneWindow.h"
+#include "mac/MacSettingsView.h"
+#include "mac/MacStatusItemController.h"
+#include "mac/ThemeSettingsView.h"
 #include "mac/VelmoraMacApp.h"
 #include "platform/Appearance.h"
 
@@ -21,10 +27,15 @@
 #include "TestUtil.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -297,9 +308,74 @@ private Q_SLOTS:
         VelmoraMacApp::setChatWindowContent({});
 
         // The settings window opens while logged out too.
-        MacSceneWindow *settings = app.openSettings();
+        MacSettingsView *settings = app.openSettings();
         QVERIFY(settings->isVisible());
         QCOMPARE(app.openSettings(), settings);
+        QCOMPARE(app.settingsWindow(), settings);
+        settings->close();
+    }
+
+    // The tray item, the coordinator and the delegate follow the login state.
+    void servicesFollowTheSession()
+    {
+        VelmoraMacApp app;
+        app.start();
+        MacStatusItemController &tray = MacStatusItemController::shared();
+        MacCoordinator &coordinator = MacCoordinator::shared();
+        QCOMPARE(tray.store(), &app.chat());
+        QVERIFY(!coordinator.isRunning());
+        // Closing windows no longer quits by itself: the delegate decides.
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+        // The main window carries the "账号" menu.
+        QVERIFY(app.mainWindow()->menuBar());
+        QCOMPARE(app.mainWindow()->menuBar()->actions().size(), 1);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->text(), u"账号"_s);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
+
+        signIn(app);
+        QTRY_VERIFY(auth().isLoggedIn());
+        QVERIFY(coordinator.isRunning());
+        QCOMPARE(coordinator.store(), &app.chat());
+        QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);
+        QCOMPARE(tray.unread(), app.chat().totalUnread());
+
+        auth().logout();
+        QVERIFY(!coordinator.isRunning());
+        QCOMPARE(tray.unread(), 0);
+        QCOMPARE(tray.store(), &app.chat());
+        QVERIFY(app.chat().accounts().isEmpty());
+    }
+
+    // The tray item or the delegate ask for the main window: it comes back.
+    void mainWindowComesBackOnRequest()
+    {
+        VelmoraMacApp app;
+        app.start();
+        app.mainWindow()->hide();
+        Q_EMIT MacStatusItemController::shared().mainWindowRequested();
+        QVERIFY(app.mainWindow()->isVisible());
+        app.mainWindow()->hide();
+        MacStatusItemController::showMainWindow();
+        QVERIFY(app.mainWindow()->isVisible());
+    }
+
+    void settingsWindowHoldsTheThemeAndDevicePages()
+    {
+        VelmoraMacApp app;
+        app.start();
+        MacSettingsView *settings = app.openSettings();
+        QCOMPARE(settings->tabs()->count(), 3);
+        QCOMPARE(settings->tabs()->tabText(0), u"外观"_s);
+        QCOMPARE(settings->tabs()->widget(0), settings->themePage());
+        QVERIFY(qobject_cast<ThemeSettingsView *>(settings->tabs()->widget(0)));
+        QCOMPARE(settings->tabs()->tabText(1), u"设备"_s);
+        QVERIFY(qobject_cast<MacDevicesView *>(settings->tabs()->widget(1)));
+        QCOMPARE(settings->tabs()->tabText(2), u"通用"_s);
+        QCOMPARE(settings->size(), QSize(MacSettingsView::kWidth, MacSettingsView::kHeight));
+        // No placeholder stands in for a page any more.
+        QVERIFY(!settings->findChild<QWidget *>(u"pendingThemePage"_s));
+        QVERIFY(!settings->findChild<QWidget *>(u"pendingDevicesPage"_s));
+        settings->close();
     }
 };
 

@@ -6,6 +6,10 @@
 #include "mac/MacRootView.h"
 #include "mac/MacSection.h"
 #include "mac/MacSectionPlaceholder.h"
+#include "mac/Devices/MacDevicesView.h"
+#include "mac/MacManageCard.h"
+#include "mac/MacManageView.h"
+#include "mac/RiskLogs/RiskLogsView.h"
 
 #include "TestRegistry.h"
 
@@ -82,7 +86,7 @@ private Q_SLOTS:
         QTest::newRow("unknown text") << u"statistics"_s << int(MacSection::messages) << int(MacSection::messages);
         QTest::newRow("orders") << u"orders"_s << int(MacSection::orders) << int(MacSection::orders);
         QTest::newRow("accounts (more)") << u"accounts"_s << int(MacSection::accounts) << int(MacSection::manage);
-        QTest::newRow("devices (more)") << u"devices"_s << int(MacSection::devices) << int(MacSection::manage);
+        QTest::newRow("cards (more)") << u"cards"_s << int(MacSection::cards) << int(MacSection::manage);
         QTest::newRow("overview has a tile") << u"overview"_s << int(MacSection::overview) << int(MacSection::overview);
     }
 
@@ -125,6 +129,29 @@ private Q_SLOTS:
         QCOMPARE(root.section(), MacSection(MacSection::imagePacks));
         QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::manage)});
         QCOMPARE(MacNavigation::storedRaw(), u"imagePacks"_s);
+    }
+
+    // Sections whose screens exist show them; the hub opens its cards.
+    void builtScreensAndTheHub()
+    {
+        QSettings().setValue(MacNavigation::kSectionKey, u"devices"_s);
+        ChatStore store;
+        MacRootView root(&AuthStore::shared(), &store);
+        QVERIFY(qobject_cast<MacDevicesView *>(root.screen()));
+        MacNavigation::shared().show(MacSection::riskLogs);
+        QVERIFY(qobject_cast<RiskLogsView *>(root.screen()));
+
+        QTest::mouseClick(root.rail()->tile(MacSection::manage), Qt::LeftButton);
+        auto *hub = qobject_cast<MacManageView *>(root.screen());
+        QVERIFY(hub);
+        QCOMPARE(hub->cards().size(), 9);
+        QTest::mouseClick(hub->card(MacSection::agents), Qt::LeftButton);
+        QCOMPARE(MacNavigation::storedRaw(), u"agents"_s);
+        QCOMPARE(root.section(), MacSection(MacSection::agents));
+        QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::manage)});
+        // "管理" again shows the hub.
+        QTest::mouseClick(root.rail()->tile(MacSection::manage), Qt::LeftButton);
+        QVERIFY(qobject_cast<MacManageView *>(root.screen()));
     }
 
     void aRegisteredScreenReplacesThePlaceholder()

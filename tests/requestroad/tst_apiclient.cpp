@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -604,6 +605,41 @@ private Q_SLOTS:
         QTRY_COMPARE(logouts().size(), 1);
         QCOMPARE(header(logouts().first(), "Authorization"), QByteArray("Bearer old"));
         QVERIFY(!logouts().first().headers.contains("x-platform"));
+    }
+
+    // Quitting waits a little for a logout under way, so that it reaches the
+    // server, and aborts one that takes too long; nothing stays pending.
+    void quitSettlesLogouts_data()
+    {
+        QTest::addColumn<bool>("hang");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("slow answer arrives") << false << 5000;
+        QTest::newRow("no answer is aborted") << true << 200;
+    }
+
+    void quitSettlesLogouts()
+    {
+        QFETCH(bool, hang);
+        QFETCH(int, waitMs);
+        server->route(u"POST"_s, u"/api/v1/auth/logout"_s, [hang](const FakeServer::Request &) {
+            auto response = FakeServer::Response::json(QJsonObject{{"success", true}});
+            response.delayMs = 300;
+            response.hang = hang;
+            return response;
+        });
+        // The previous test's logout may still be finishing on our side.
+        const int before = APIClient::shared().pendingLogouts();
+        auth().logout();
+        QCOMPARE(APIClient::shared().pendingLogouts(), before + 1);
+        QElapsedTimer clock;
+        clock.start();
+        APIClient::shared().settleLogouts(std::chrono::milliseconds(waitMs));
+        QCOMPARE(APIClient::shared().pendingLogouts(), 0);
+        QVERIFY(clock.elapsed() < 4000);
+        QTRY_COMPARE(logouts().size(), 1);
+        QCOMPARE(header(logouts().last(), "Authorization"), QByteArray("Bearer old"));
+        QCOMPARE(header(logouts().last(), "Content-Length"), QByteArray("0"));
+        server->route(u"POST"_s, u"/api/v1/auth/logout"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
 
     void noRefreshToken()

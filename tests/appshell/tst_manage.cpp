@@ -1,0 +1,202 @@
+#include "mac/MacManageCard.h"
+#include "mac/MacManageView.h"
+#include "mac/MacSection.h"
+#include "platform/Appearance.h"
+
+#include "ScreenTest.h"
+#include "TestRegistry.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList raws(const QList<MacSection> &sections)
+{
+    QStringList out;
+    for (const MacSection &s : sections)
+        out << s.rawValue();
+    return out;
+}
+
+const QString kDefault = u"accounts,cards,agents,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s;
+
+} // namespace
+
+class TestManage : public QObject
+{
+    Q_OBJECT
+
+    // Drops `text` on a card the way a drag ends there: it enters the card
+    // (which makes the card the drag's target), then drops.
+    static bool drop(MacManageCard *card, const QString &text)
+    {
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent event(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &event);
+        return event.isAccepted();
+    }
+
+private Q_SLOTS:
+    void init() { QSettings().remove(MacManageView::kOrderKey); }
+
+    void ordered_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("empty") << QString() << kDefault;
+        QTest::newRow("devices, junk, empty piece, messages")
+            << u"devices,nosuch,,messages"_s
+            << u"devices,accounts,cards,agents,aiChannels,publish,materials,imagePacks,riskLogs"_s;
+        QTest::newRow("stray commas") << u",,cards,"_s
+                                      << u"cards,accounts,agents,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s;
+        QTest::newRow("case matters") << u"Devices"_s << kDefault;
+        QTest::newRow("repeat stays") << u"cards,cards"_s
+                                      << u"cards,cards,accounts,agents,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s;
+    }
+
+    void ordered()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, order);
+        QCOMPARE(raws(MacManageView::ordered(stored)).join(u','), order);
+    }
+
+    void move_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("agents onto accounts")
+            << QString() << u"agents"_s << u"accounts"_s
+            << u"agents,accounts,cards,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s;
+        QTest::newRow("onto itself changes nothing") << QString() << u"cards"_s << u"cards"_s << QString();
+        QTest::newRow("backwards to the last")
+            << QString() << u"accounts"_s << u"devices"_s
+            << u"cards,agents,aiChannels,publish,materials,imagePacks,riskLogs,accounts,devices"_s;
+        QTest::newRow("every repeat removed")
+            << u"cards,agents,cards"_s << u"cards"_s << u"devices"_s
+            << u"agents,accounts,aiChannels,publish,materials,imagePacks,riskLogs,cards,devices"_s;
+        QTest::newRow("target not listed goes last")
+            << QString() << u"cards"_s << u"messages"_s
+            << u"accounts,agents,aiChannels,publish,materials,imagePacks,riskLogs,devices,cards"_s;
+    }
+
+    void move()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, dragged);
+        QFETCH(QString, target);
+        QFETCH(QString, result);
+        QCOMPARE(MacManageView::moved(stored, *MacSection::fromRaw(dragged), *MacSection::fromRaw(target)), result);
+    }
+
+    void dropsMoveAndRefuseText()
+    {
+        MacManageView hub({});
+        hub.resize(900, 600);
+        QVERIFY(hub.resetButton()->isHidden());
+        // Not a section: refused, nothing stored.
+        QVERIFY(!drop(hub.card(MacSection::accounts), u"hello"_s));
+        QVERIFY(!drop(hub.card(MacSection::accounts), u"messages"_s)); // not a hub section
+        QVERIFY(!QSettings().contains(MacManageView::kOrderKey));
+
+        QVERIFY(drop(hub.card(MacSection::accounts), u"agents"_s));
+        QTRY_COMPARE(MacManageView::orderRaw(),
+                     u"agents,accounts,cards,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s);
+        QTRY_COMPARE(hub.cards().first()->section(), MacSection(MacSection::agents));
+        QVERIFY(!hub.resetButton()->isHidden());
+        // A card dropped on itself is taken and changes nothing.
+        QVERIFY(drop(hub.card(MacSection::cards), u"cards"_s));
+
+        hub.resetButton()->click();
+        QCOMPARE(MacManageView::orderRaw(), QString());
+        QCOMPARE(raws(MacManageView::ordered(MacManageView::orderRaw())).join(u','), kDefault);
+        QCOMPARE(hub.cards().first()->section(), MacSection(MacSection::accounts));
+        QVERIFY(hub.resetButton()->isHidden());
+    }
+
+    void moveToFront()
+    {
+        MacManageView hub({});
+        QVERIFY(!hub.card(MacSection::accounts)->canMoveToFront());
+        QVERIFY(hub.card(MacSection::riskLogs)->canMoveToFront());
+        Q_EMIT hub.card(MacSection::riskLogs)->moveToFrontRequested();
+        QCOMPARE(MacManageView::orderRaw(),
+                 u"riskLogs,accounts,cards,agents,aiChannels,publish,materials,imagePacks,devices"_s);
+        QVERIFY(!hub.card(MacSection::riskLogs)->canMoveToFront());
+        QVERIFY(hub.card(MacSection::accounts)->canMoveToFront());
+    }
+
+    void clickOpensAndKeyboardReachesEveryCard()
+    {
+        QList<MacSection> opened;
+        MacManageView hub([&opened](MacSection s) { opened << s; });
+        hub.resize(900, 600);
+        ScreenTest::settle(&hub);
+        QTest::mouseClick(hub.card(MacSection::imagePacks), Qt::LeftButton);
+        QCOMPARE(opened, QList<MacSection>{MacSection(MacSection::imagePacks)});
+        hub.card(MacSection::accounts)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), hub.card(MacSection::cards));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(opened.last(), MacSection(MacSection::cards));
+    }
+
+    void gridColumnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("narrow") << 400 << 1;
+        QTest::newRow("window") << 900 << 3;
+        QTest::newRow("wide: content stops at 960") << 1600 << 3;
+    }
+
+    void gridColumnsFollowTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        MacManageView hub({});
+        hub.resize(width, 700);
+        ScreenTest::settle(&hub);
+        QCOMPARE(hub.columnCount(), columns);
+        for (MacManageCard *card : hub.cards()) {
+            QVERIFY(card->width() <= MacManageView::kColumnMax);
+            QVERIFY(card->isVisible());
+        }
+    }
+
+    void screenshots()
+    {
+        MacSettingsGuard guard;
+        MacManageView::setOrderRaw(u"devices,accounts"_s);
+        MacManageView hub({});
+        for (const auto &[name, palette] : {std::pair{u"light"_s, Appearance::lightPalette()},
+                                            std::pair{u"dark"_s, Appearance::darkPalette()}}) {
+            hub.setPalette(palette);
+            QVERIFY(!ScreenTest::capture(&hub, u"manage-hub-"_s + name, QSize(1000, 700)).isEmpty());
+        }
+        QVERIFY(!ScreenTest::capture(&hub, u"manage-hub-narrow"_s, QSize(520, 700)).isEmpty());
+    }
+
+private:
+    // Puts the order back to the default after a test that stores one.
+    struct MacSettingsGuard
+    {
+        ~MacSettingsGuard() { QSettings().remove(MacManageView::kOrderKey); }
+    };
+};
+
+VELMORA_TEST(TestManage)
+#include "tst_manage.moc"

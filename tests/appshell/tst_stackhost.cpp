@@ -1,0 +1,185 @@
+#include "Core/AppRouter.h"
+#include "Core/SettingsRoute.h"
+#include "Models/Account.h"
+#include "mac/MacPage.h"
+#include "mac/MacPendingPage.h"
+#include "mac/MacPublishScreen.h"
+#include "mac/MacStackHost.h"
+#include "mac/RiskLogs/RiskLogsView.h"
+#include "platform/Appearance.h"
+
+#include "ScreenTest.h"
+#include "TestRegistry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestStackHost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void routePages_data()
+    {
+        QTest::addColumn<SettingsRoute>("route");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("accounts") << SettingsRoute::accounts << QString();
+        QTest::newRow("orderOverview") << SettingsRoute::orderOverview << u"MacOverviewView"_s;
+        QTest::newRow("riskLogs") << SettingsRoute::riskLogs << u"RiskLogsView"_s;
+        QTest::newRow("items") << SettingsRoute::items << u"ItemsView"_s;
+        QTest::newRow("cards") << SettingsRoute::cards << u"CardsView"_s;
+        QTest::newRow("agents") << SettingsRoute::agents << u"AgentsView"_s;
+        QTest::newRow("materials") << SettingsRoute::materials << u"MaterialsView"_s;
+        QTest::newRow("singlePublish") << SettingsRoute::singlePublish << u"SinglePublishView"_s;
+        QTest::newRow("batchPublish") << SettingsRoute::batchPublish << u"BatchPublishView"_s;
+        QTest::newRow("scheduledPublish") << SettingsRoute::scheduledPublish << u"ScheduledPublishView"_s;
+        QTest::newRow("publishLogs") << SettingsRoute::publishLogs << u"PublishLogsView"_s;
+        QTest::newRow("theme") << SettingsRoute::theme << QString();
+        QTest::newRow("preferences") << SettingsRoute::preferences << QString();
+        QTest::newRow("imagePacks") << SettingsRoute::imagePacks << QString();
+        QTest::newRow("aiChannels") << SettingsRoute::aiChannels << u"AIChannelsView"_s;
+    }
+
+    void routePages()
+    {
+        QFETCH(SettingsRoute, route);
+        QFETCH(QString, page);
+        QCOMPARE(MacStackHost::routePage(route), page);
+    }
+
+    void valuePages()
+    {
+        QCOMPARE(MacStackHost::valuePage(QMetaType::fromType<QString>()), u"OrderDetailView"_s);
+        QCOMPARE(MacStackHost::valuePage(QMetaType::fromType<Account>()), u"AccountDetailView"_s);
+        QCOMPARE(MacStackHost::valuePage(QMetaType::fromType<int>()), QString());
+    }
+
+    void emptyRoutesShowAnEmptyPageWithBack_data()
+    {
+        QTest::addColumn<SettingsRoute>("route");
+        QTest::newRow("accounts") << SettingsRoute::accounts;
+        QTest::newRow("theme") << SettingsRoute::theme;
+        QTest::newRow("preferences") << SettingsRoute::preferences;
+        QTest::newRow("imagePacks") << SettingsRoute::imagePacks;
+    }
+
+    void emptyRoutesShowAnEmptyPageWithBack()
+    {
+        QFETCH(SettingsRoute, route);
+        MacStackHost host(u"AI 通道"_s, false, 1000, new QWidget);
+        QVERIFY(!host.backButton()->isVisibleTo(&host));
+        host.router()->push(QVariant::fromValue(route));
+        QCOMPARE(host.pages().size(), 2);
+        auto *empty = qobject_cast<MacPendingPage *>(host.currentPage()->content());
+        QVERIFY(empty);
+        QVERIFY(empty->isEmptyPage());
+        QVERIFY(host.backButton()->isVisibleTo(&host));
+        host.backButton()->click();
+        QCOMPARE(host.pages().size(), 1);
+        QVERIFY(host.router()->isEmpty());
+        QVERIFY(!host.backButton()->isVisibleTo(&host));
+    }
+
+    void pushedPagesAreNarrowerThanTheRoot()
+    {
+        auto *root = new QWidget;
+        MacStackHost host(u"AI 通道"_s, false, 1000, root);
+        QCOMPARE(host.pages().first()->maxWidth(), 1000);
+        QCOMPARE(MacStackHost::routerFor(root), host.router());
+        host.router()->push(QVariant::fromValue(SettingsRoute::riskLogs));
+        QCOMPARE(host.currentPage()->maxWidth(), MacStackHost::kPushedMaxWidth);
+        QVERIFY(qobject_cast<RiskLogsView *>(host.currentPage()->content()));
+        QCOMPARE(MacStackHost::routerFor(host.currentPage()->content()), host.router());
+        QCOMPARE(MacStackHost::routerFor(nullptr), nullptr);
+
+        // A page not yet part of the application names itself.
+        host.router()->push(QVariant::fromValue(u"2024000111"_s));
+        auto *pending = qobject_cast<MacPendingPage *>(host.currentPage()->content());
+        QVERIFY(pending);
+        QCOMPARE(pending->pageName(), u"订单详情"_s);
+        // Replacing the whole path keeps nothing of the old pages above the root.
+        QPointer<MacPage> second = host.pages().at(1);
+        host.router()->setPath({QVariant::fromValue(SettingsRoute::theme)});
+        QCOMPARE(host.pages().size(), 2);
+        QTRY_VERIFY(!second);
+    }
+
+    void registeredPagesReplaceThePlaceholder()
+    {
+        QString seen;
+        MacStackHost::setPageFactory(u"OrderDetailView"_s, [&seen](const QVariant &value, AppRouter *router) {
+            seen = value.toString();
+            auto *w = new QLineEdit;
+            w->setObjectName(router ? u"withRouter"_s : QString());
+            return w;
+        });
+        MacStackHost host(u"发布"_s, false, 4000, new QWidget);
+        host.router()->push(QVariant::fromValue(u"42"_s));
+        MacStackHost::setPageFactory(u"OrderDetailView"_s, {});
+        QCOMPARE(seen, u"42"_s);
+        QCOMPARE(host.currentPage()->content()->objectName(), u"withRouter"_s);
+
+        // Back from the keyboard; Backspace in a text field edits the text.
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        host.currentPage()->content()->setFocus();
+        QTest::keyClick(host.currentPage()->content(), Qt::Key_Backspace);
+        QCOMPARE(host.pages().size(), 2);
+        QTest::keyClick(host.currentPage()->content(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(host.pages().size(), 1);
+    }
+
+    void publishModesBuildFreshPages()
+    {
+        int built = 0;
+        MacPublishScreen::setPageFactory(MacPublishScreen::Mode::single, [&built] {
+            ++built;
+            return new QLineEdit;
+        });
+        MacPublishScreen screen;
+        QCOMPARE(screen.mode(), MacPublishScreen::Mode::single);
+        QCOMPARE(built, 1);
+        auto *first = qobject_cast<QLineEdit *>(screen.page());
+        QVERIFY(first);
+        first->setText(u"typed"_s);
+        QCOMPARE(screen.modeRows().size(), 5);
+        QTest::mouseClick(screen.modeRows().at(4), Qt::LeftButton);
+        QCOMPARE(screen.mode(), MacPublishScreen::Mode::gen);
+        auto *gen = qobject_cast<MacPendingPage *>(screen.page());
+        QVERIFY(gen);
+        QCOMPARE(gen->pageName(), u"生成记录"_s);
+        QTest::mouseClick(screen.modeRows().at(0), Qt::LeftButton);
+        QCOMPARE(built, 2);
+        QCOMPARE(qobject_cast<QLineEdit *>(screen.page())->text(), QString());
+        MacPublishScreen::setPageFactory(MacPublishScreen::Mode::single, {});
+        QStringList titles;
+        for (QAbstractButton *row : screen.modeRows())
+            titles << row->text();
+        QCOMPARE(titles, (QStringList{u"单品发布"_s, u"批量发布"_s, u"定时发布"_s, u"发布记录"_s, u"生成记录"_s}));
+    }
+
+    void screenshots()
+    {
+        MacStackHost host(u"发布"_s, false, 4000, new MacPublishScreen);
+        MacStackHost channels(u"AI 通道"_s, false, 1000,
+                              MacStackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr));
+        channels.router()->push(QVariant::fromValue(u"2024000111"_s));
+        for (const auto &[name, palette] : {std::pair{u"light"_s, Appearance::lightPalette()},
+                                            std::pair{u"dark"_s, Appearance::darkPalette()}}) {
+            host.setPalette(palette);
+            QVERIFY(!ScreenTest::capture(&host, u"publish-host-"_s + name, QSize(1000, 640)).isEmpty());
+            channels.setPalette(palette);
+            QVERIFY(!ScreenTest::capture(&channels, u"stack-pushed-"_s + name, QSize(1000, 640)).isEmpty());
+        }
+    }
+};
+
+VELMORA_TEST(TestStackHost)
+#include "tst_stackhost.moc"
