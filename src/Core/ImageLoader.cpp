@@ -58,6 +58,37 @@ QNetworkReply *ImageLoader::get(const QUrl &url, int timeoutMs)
     return reply;
 }
 
+void ImageLoader::send(const QUrl &url, int timeoutMs, std::function<void(QNetworkReply *)> started)
+{
+    const QString host = url.scheme() + QLatin1String("://") + url.host() + QLatin1Char(':') + QString::number(url.port());
+    Waiting request{url, timeoutMs, std::move(started)};
+    if (m_onTheWire.value(host) < kPerHost)
+        sendNow(host, request);
+    else
+        m_waiting[host].append(std::move(request));
+}
+
+void ImageLoader::sendNow(const QString &host, const Waiting &request)
+{
+    ++m_onTheWire[host];
+    QNetworkReply *reply = get(request.url, request.timeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, host] { released(host); });
+    request.started(reply);
+}
+
+void ImageLoader::released(const QString &host)
+{
+    if (--m_onTheWire[host] <= 0)
+        m_onTheWire.remove(host);
+    const auto it = m_waiting.find(host);
+    if (it == m_waiting.end())
+        return;
+    const Waiting next = it->takeFirst();
+    if (it->isEmpty())
+        m_waiting.erase(it);
+    sendNow(host, next);
+}
+
 void ImageLoader::loadForStore(const QString &key, const QUrl &url, int maxPixel)
 {
     attempt(Job{key, url, maxPixel}, 1);
@@ -65,7 +96,11 @@ void ImageLoader::loadForStore(const QString &key, const QUrl &url, int maxPixel
 
 void ImageLoader::attempt(const Job &job, int number)
 {
-    QNetworkReply *reply = get(job.url, m_settings.timeoutMs);
+    send(job.url, m_settings.timeoutMs, [this, job, number](QNetworkReply *reply) { watch(reply, job, number); });
+}
+
+void ImageLoader::watch(QNetworkReply *reply, const Job &job, int number)
+{
     connect(reply, &QNetworkReply::finished, this, [this, reply, job, number] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -105,7 +140,11 @@ void ImageLoader::attemptFailed(const Job &job, int number)
 
 void ImageLoader::loadOriginal(quint64 id, const QUrl &url)
 {
-    QNetworkReply *reply = get(url, m_settings.originalTimeoutMs);
+    send(url, m_settings.originalTimeoutMs, [this, id](QNetworkReply *reply) { watchOriginal(reply, id); });
+}
+
+void ImageLoader::watchOriginal(QNetworkReply *reply, quint64 id)
+{
     connect(reply, &QNetworkReply::finished, this, [this, reply, id] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {

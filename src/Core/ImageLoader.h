@@ -3,7 +3,9 @@
 #include "Core/RemoteImage.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
@@ -24,6 +26,12 @@ class ImageLoader : public QObject
     Q_OBJECT
 
 public:
+    // Requests on the wire to one host at a time; the rest wait here. Qt's
+    // transfer time-out runs from the moment a request is made, also while
+    // it waits for one of the host's connections, so a burst of pictures
+    // left to Qt's own queue would time out behind the first few.
+    static constexpr int kPerHost = 6;
+
     struct Settings {
         QString diskCacheDir;        // empty: no disk cache
         qint64 diskCacheBytes = 0;
@@ -60,12 +68,27 @@ private:
         int maxPixel = 0;
     };
 
+    struct Waiting {
+        QUrl url;
+        int timeoutMs = 0;
+        std::function<void(QNetworkReply *)> started;
+    };
+
     QNetworkAccessManager *network();
+    // Puts the request on the wire when its host has a free place, else
+    // queues it; `started` gets the reply once it is sent.
+    void send(const QUrl &url, int timeoutMs, std::function<void(QNetworkReply *)> started);
+    void sendNow(const QString &host, const Waiting &request);
+    void released(const QString &host);
     QNetworkReply *get(const QUrl &url, int timeoutMs);
     void attempt(const Job &job, int number);
+    void watch(QNetworkReply *reply, const Job &job, int number);
+    void watchOriginal(QNetworkReply *reply, quint64 id);
     void attemptFailed(const Job &job, int number);
 
     Settings m_settings;
     QNetworkAccessManager *m_network = nullptr;
     QThreadPool *m_decoders; // a child, so it moves to the loader's thread with it
+    QHash<QString, int> m_onTheWire;            // by host
+    QHash<QString, QList<Waiting>> m_waiting;   // by host, oldest first
 };

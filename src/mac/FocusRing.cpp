@@ -2,6 +2,7 @@
 
 #include "platform/Appearance.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -105,15 +106,37 @@ FocusRing *FocusRing::of(const QWidget *target)
     return qobject_cast<FocusRing *>(target->property(kRingProperty).value<QObject *>());
 }
 
+// The ring lies in the nearest ancestor that has room for it all, so a
+// layout box as tight as the control does not clip it; it never leaves a
+// scrolling viewport.
+static QWidget *ringHost(QWidget *target, QRect &ringRect)
+{
+    QWidget *host = target->parentWidget();
+    ringRect = target->geometry().adjusted(-FocusRing::kOutset, -FocusRing::kOutset, FocusRing::kOutset,
+                                           FocusRing::kOutset);
+    while (host && !host->rect().contains(ringRect) && host->parentWidget() && !host->isWindow()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(host->parentWidget());
+        if (area && area->viewport() == host)
+            break;
+        ringRect.translate(host->pos());
+        host = host->parentWidget();
+    }
+    return host;
+}
+
 void FocusRing::follow()
 {
     if (!m_target)
         return;
-    if (parentWidget() != m_target->parentWidget()) {
+    QRect r;
+    QWidget *host = ringHost(m_target, r);
+    if (!host)
+        return;
+    if (parentWidget() != host) {
         hide();
-        setParent(m_target->parentWidget());
+        setParent(host);
     }
-    setGeometry(m_target->geometry().adjusted(-kOutset, -kOutset, kOutset, kOutset));
+    setGeometry(r);
     if (isVisible())
         raise();
 }

@@ -11,6 +11,9 @@ class QWidget;
 // The value a screen sets to report an outcome in a modal alert. Every value
 // has a fresh identity, so two alerts with the same texts are two alerts.
 struct ResultAlert {
+    // The longest line of a message before it wraps, in pixels.
+    static constexpr int kMessageMaxWidth = 380;
+
     QUuid id = QUuid::createUuid();
     QString title;
     QString message;

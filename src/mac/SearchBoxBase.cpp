@@ -11,21 +11,68 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
-// Just the symbol: no panel, no frame, also while hovered or pressed.
+// The clear symbol, drawn here rather than from the icon: a disc in the clear
+// colour made opaque over the box's background, with the cross in that
+// background colour, its strokes at least 1.5 px wide and on whole pixels, so
+// it reads at scale 1 where a translucent 12-px icon turns to a grey smudge.
 class ClearButton : public QToolButton
 {
 public:
     using QToolButton::QToolButton;
 
+    void setColors(const QColor &disc, const QColor &mark)
+    {
+        m_disc = disc;
+        m_mark = mark;
+        update();
+    }
+    QColor discColor() const { return m_disc; }
+    QColor markColor() const { return m_mark; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QSize s = iconSize();
-        icon().paint(&p, QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()));
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal side = std::min<qreal>(iconSize().width(), std::min(width(), height()));
+        const QRectF disc((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        QColor fill = m_disc;
+        if (isDown())
+            fill = fill.darker(125);
+        else if (underMouse())
+            fill = fill.darker(110);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(disc);
+        // The cross spans a bit over half the disc.
+        const qreal arm = side * 0.2;
+        const QPointF c = disc.center();
+        QPen pen(m_mark, std::max<qreal>(1.5, side / 8.0));
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(QPointF(c.x() - arm, c.y() - arm), QPointF(c.x() + arm, c.y() + arm));
+        p.drawLine(QPointF(c.x() + arm, c.y() - arm), QPointF(c.x() - arm, c.y() + arm));
     }
+
+private:
+    QColor m_disc = Qt::gray;
+    QColor m_mark = Qt::white;
 };
+
+// `over` laid on `under` as one opaque colour.
+QColor flatten(const QColor &over, const QColor &under)
+{
+    const qreal a = over.alphaF();
+    const qreal ua = under.alphaF();
+    auto mix = [a](qreal top, qreal bottom) { return top * a + bottom * (1.0 - a); };
+    QColor out = QColor::fromRgbF(float(mix(over.redF(), under.redF())), float(mix(over.greenF(), under.greenF())),
+                                  float(mix(over.blueF(), under.blueF())));
+    out.setAlphaF(float(std::max(a, ua)));
+    return out;
+}
 } // namespace
 
 SearchBoxBase::SearchBoxBase(const Metrics &metrics, QWidget *parent)
@@ -87,8 +134,14 @@ void SearchBoxBase::refreshIcons()
 {
     const qreal dpr = devicePixelRatioF();
     m_glass->setPixmap(Icons::pixmap(QStringLiteral("magnifyingglass"), m_metrics.iconSize, glassColor(), dpr));
-    m_clear->setIcon(QIcon(Icons::pixmap(QStringLiteral("xmark.circle.fill"), m_metrics.clearIconSize,
-                                         clearColor(), dpr)));
+    // The box's own background over the window: the colour the cross is cut in.
+    const QColor base = flatten(backgroundColor(), palette().color(QPalette::Window));
+    QColor disc = flatten(clearColor(), base);
+    // Keep the disc clearly apart from the box, also for a faint colour.
+    const int gap = qAbs(disc.lightness() - base.lightness());
+    if (gap < 70)
+        disc = base.lightness() > 128 ? disc.darker(100 + (70 - gap)) : disc.lighter(100 + 2 * (70 - gap));
+    static_cast<ClearButton *>(m_clear)->setColors(disc, base);
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::PlaceholderText, Appearance::tertiary(this));
     m_edit->setPalette(pal);

@@ -139,6 +139,9 @@ void VelmoraMacApp::showMainContent()
         content = login;
     }
     m_main->setContent(content);
+    // The account commands only mean something while signed in.
+    if (QMenuBar *bar = m_main->menuBar())
+        bar->setVisible(m_auth->isLoggedIn());
     Q_EMIT mainContentChanged(m_auth->isLoggedIn());
 }
 

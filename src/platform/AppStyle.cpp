@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -73,12 +74,24 @@ AppStyle::AppStyle()
 
 QChar AppStyle::passwordCharacter(const QFont &font)
 {
-    const QFontMetrics fm(font);
-    for (const char32_t c : {U'\u2022', U'\u2219', U'\u00B7'}) {
-        if (fm.inFontUcs4(c))
-            return QChar(char16_t(c));
+    // The first candidate that the font draws at most half an em wide; a
+    // full-width bullet (the CJK fonts') spaces the dots out like a ruler.
+    const QFontMetricsF fm(font);
+    const qreal limit = fm.height() * 0.55;
+    QChar narrowest(u'\u2022');
+    qreal narrowestAdvance = 1e9;
+    for (const char16_t c : {u'\u2022', u'\u2219', u'\u00B7'}) {
+        if (!fm.inFontUcs4(c))
+            continue;
+        const qreal advance = fm.horizontalAdvance(QChar(c));
+        if (advance <= limit)
+            return QChar(c);
+        if (advance < narrowestAdvance) {
+            narrowestAdvance = advance;
+            narrowest = QChar(c);
+        }
     }
-    return QChar(u'\u2022');
+    return narrowest;
 }
 
 QColor AppStyle::menuSurface(const QPalette &pal)

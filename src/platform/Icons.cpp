@@ -32,6 +32,7 @@ const QStringList &ownSymbols()
         QStringLiteral("snowflake"),               QStringLiteral("sparkles"),
         QStringLiteral("storefront"),              QStringLiteral("xmark"),
         QStringLiteral("cpu"),                     QStringLiteral("paintpalette"),
+        QStringLiteral("doc.text"),                QStringLiteral("doc.text.fill"),
         QStringLiteral("xmark.circle"),            QStringLiteral("xmark.circle.fill"),
     };
     return list;
@@ -76,8 +77,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("desktopcomputer"), QStringLiteral("computer")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
         {QStringLiteral("doc.questionmark"), QStringLiteral("dialog-question")},
-        {QStringLiteral("doc.text"), QStringLiteral("text-plain")},
-        {QStringLiteral("doc.text.fill"), QStringLiteral("text-plain")},
         {QStringLiteral("ellipsis.circle"), QStringLiteral("overflow-menu")},
         {QStringLiteral("envelope.badge"), QStringLiteral("mail-unread-new")},
         {QStringLiteral("exclamationmark.shield"), QStringLiteral("security-low")},

@@ -326,18 +326,22 @@ private Q_SLOTS:
         QVERIFY(!coordinator.isRunning());
         // Closing windows no longer quits by itself: the delegate decides.
         QVERIFY(!QApplication::quitOnLastWindowClosed());
-        // The main window carries the "账号" menu.
+        // The "账号" menu is of no use before signing in.
         QVERIFY(app.mainWindow()->menuBar());
-        QCOMPARE(app.mainWindow()->menuBar()->actions().size(), 1);
-        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->text(), u"账号"_s);
-        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
+        QVERIFY(app.mainWindow()->menuBar()->isHidden());
 
         signIn(app);
         QTRY_VERIFY(auth().isLoggedIn());
         QVERIFY(coordinator.isRunning());
+        // Signed in, the main window carries the "账号" menu.
+        QVERIFY(!app.mainWindow()->menuBar()->isHidden());
+        QCOMPARE(app.mainWindow()->menuBar()->actions().size(), 1);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->text(), u"账号"_s);
+        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
         QCOMPARE(coordinator.store(), &app.chat());
         QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);
-        QCOMPARE(tray.unread(), app.chat().totalUnread());
+        // The tray follows the store once per event-loop turn, as lists load.
+        QTRY_COMPARE(tray.unread(), app.chat().totalUnread());
 
         auth().logout();
         QVERIFY(!coordinator.isRunning());

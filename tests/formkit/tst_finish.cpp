@@ -57,15 +57,19 @@ QPixmap grabWithPopup(QWidget *panel, QWidget *popup)
     return shot;
 }
 
-// Width of the drawn handle: the widest run of inked pixels across the bar.
+// Width of the drawn handle: the widest run of pixels across the bar that
+// differ from the lane's colour at its window-side edge.
 int handleThickness(QScrollBar *bar)
 {
     const QImage img = bar->grab().toImage();
     int widest = 0;
     for (int y = 0; y < img.height(); ++y) {
+        const QColor lane = img.pixelColor(img.width() - 1, y);
         int run = 0;
         for (int x = 0; x < img.width(); ++x) {
-            run = qAlpha(img.pixel(x, y)) > 40 ? run + 1 : 0;
+            const QColor c = img.pixelColor(x, y);
+            const bool inked = qAbs(c.lightness() - lane.lightness()) > 30 || qAbs(c.alpha() - lane.alpha()) > 40;
+            run = inked ? run + 1 : 0;
             widest = std::max(widest, run);
         }
     }
@@ -93,7 +97,6 @@ private Q_SLOTS:
 
     void scrollBarsAreThinWithoutArrows()
     {
-        QSKIP("Known fault: the measurement counts the lane background; the corrected test is still to be merged.");
         QListWidget list;
         for (int i = 0; i < 80; ++i)
             list.addItem(QStringLiteral("第 %1 行").arg(i));
@@ -160,7 +163,6 @@ private Q_SLOTS:
 
     void passwordDotsAreSizedToTheText()
     {
-        QSKIP("Known fault: the echo dot is still drawn a full character wide; the fix is still to be merged.");
         MFSecureInput secure(QStringLiteral("请输入密码"), QStringLiteral("abc123"));
         QLineEdit *edit = secure.lineEdit();
         const QChar dot = AppStyle::passwordCharacter(edit->font());
@@ -169,7 +171,8 @@ private Q_SLOTS:
         // About a third of an em, like the text's own punctuation; the
         // full-width circle of the CJK font is a whole em.
         const QFontMetricsF fm(edit->font());
-        QVERIFY(fm.horizontalAdvance(dot) < fm.height() * 0.6);
+        QVERIFY2(fm.horizontalAdvance(dot) < fm.height() * 0.6,
+                 qPrintable(QStringLiteral("%1 / %2").arg(fm.horizontalAdvance(dot)).arg(fm.height())));
         secure.setRevealed(true);
         QCOMPARE(edit->displayText(), QStringLiteral("abc123"));
     }

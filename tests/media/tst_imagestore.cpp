@@ -2,6 +2,7 @@
 
 #include "Core/AuthStore.h"
 #include "Core/ImageDecoding.h"
+#include "Core/ImageLoader.h"
 #include "Core/ImageMemoryCache.h"
 #include "Core/ImageStore.h"
 #include "FakeServer.h"
@@ -241,6 +242,29 @@ private Q_SLOTS:
         QVERIFY(result);
         QVERIFY(result->isNull());
         QCOMPARE(m_server.requestCount(QStringLiteral("/hang.png")), 2);
+    }
+
+    // Pictures asked for in a burst wait their turn in the store, a few on
+    // the wire at a time, and the time-out counts only from when a picture's
+    // request is sent: none times out behind the others or needs its retry.
+    void aBurstWaitsItsTurnWithoutTimingOut()
+    {
+        m_server.routePrefix(QStringLiteral("GET"), QStringLiteral("/burst/"),
+                             FakeServer::Response::text(TestImages::png(QSize(16, 16)), 200, "image/png").after(250));
+        ImageStore::Options options = testOptions();
+        options.timeoutMs = 600;
+        options.retryDelayMs = 50;
+        ImageStore store(options);
+        const int count = 3 * ImageLoader::kPerHost;
+        QList<QFuture<RemoteImage>> futures;
+        for (int i = 0; i < count; ++i)
+            futures.append(store.image(address(QStringLiteral("/burst/%1.png").arg(i)), 240));
+        for (const QFuture<RemoteImage> &future : std::as_const(futures)) {
+            const auto result = waitFor(future);
+            QVERIFY(result);
+            QVERIFY(!result->isNull());
+        }
+        QCOMPARE(m_server.requests().size(), count);
     }
 
     void addressesThatCannotBeRequested()

@@ -3,6 +3,7 @@
 #include "Core/VideoFrameStore.h"
 #include "FakeServer.h"
 #include "ScreenTest.h"
+#include "TestVideo.h"
 #include "mac/Media/MacVideoPreview.h"
 #include "mac/Media/RoundGlyphButton.h"
 #include "mac/Media/VideoThumbnail.h"
@@ -14,20 +15,32 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVideoWidget>
 
-// Video thumbnails and the video preview: the box sizes, first frames from a
-// failing address, the thumbnail's look, and the preview's states.
+// Video thumbnails and the video preview: the box sizes, first frames of a
+// small uncompressed video served by the fake server and of a failing
+// address, the thumbnail's look, and the preview's states.
 class TestVideoViews : public QObject
 {
     Q_OBJECT
 
     FakeServer m_server;
+    QTemporaryDir m_dir;
+    QString m_fileUrl;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
+        const QByteArray avi = TestVideo::rawAvi(QSize(320, 240), {QColor(0xE0, 0x40, 0x30), Qt::green, Qt::blue});
+        m_server.route(QStringLiteral("GET"), QStringLiteral("/v/clip.avi"),
+                       FakeServer::Response::text(avi, 200, "video/x-msvideo"));
+        QFile file(m_dir.filePath(QStringLiteral("clip.avi")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(avi);
+        file.close();
+        m_fileUrl = QUrl::fromLocalFile(file.fileName()).toString();
     }
 
     void box_data()
@@ -69,6 +82,43 @@ private Q_SLOTS:
         QCOMPARE(rejected.size(), 1);
     }
 
+    void firstFrameOfAServedVideo()
+    {
+        VideoFrameStore store;
+        const QString url = m_server.baseUrl() + QStringLiteral("/v/clip.avi");
+        QFutureWatcher<QImage> watcher;
+        QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+        watcher.setFuture(store.frame(url));
+        QVERIFY(finished.wait(30000));
+        const QImage frame = watcher.result();
+        QVERIFY2(!frame.isNull(), "no frame came from the video");
+        QCOMPARE(frame.size(), QSize(320, 240));
+        const QColor centre = frame.pixelColor(160, 120);
+        QVERIFY2(centre.red() > 180 && centre.green() < 110 && centre.blue() < 100, qPrintable(centre.name()));
+        QCOMPARE(store.extractionsStarted(), 1);
+
+        // Now from memory, without a second extraction.
+        const QFuture<QImage> again = store.frame(url);
+        QVERIFY(again.isFinished());
+        QCOMPARE(store.extractionsStarted(), 1);
+        QVERIFY(!store.cached(url).isNull());
+    }
+
+    void previewTakesTheVideosSize()
+    {
+        MacVideoPreview preview(m_fileUrl);
+        QSignalSpy ready(&preview, &MacVideoPreview::readyChanged);
+        preview.show();
+        QVERIFY(ready.wait(30000));
+        QVERIFY(preview.isReady());
+        QCOMPARE(preview.naturalSize().value_or(QSizeF()), QSizeF(320, 240));
+        QCOMPARE(preview.size(), QSize(420, 342));
+        QVERIFY(preview.videoWidget()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(preview.player()->playbackState(), QMediaPlayer::PlayingState, 10000);
+        QTest::keyClick(&preview, Qt::Key_Escape);
+        QCOMPARE(preview.player()->playbackState(), QMediaPlayer::PausedState);
+    }
+
     void failedExtractionIsNotRemembered()
     {
         VideoFrameStore store;
@@ -97,6 +147,7 @@ private Q_SLOTS:
             row->addWidget(loaded);
             row->addWidget(black);
             ScreenTest::settle(&sheet);
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded->frame().isNull(), 30000);
             QSignalSpy clicked(loaded, &QAbstractButton::clicked);
             QTest::mouseClick(loaded, Qt::LeftButton, {}, QPoint(100, 75));
             QCOMPARE(clicked.size(), 1);

@@ -416,6 +416,81 @@ private Q_SLOTS:
         QVERIFY(ok);
     }
 
+    // A message under a short title is laid out on its own line length (not
+    // wrapped after a few characters), the title is bold, and server texts
+    // are shown as written, never as markup.
+    void resultAlertFitsItsMessage()
+    {
+        QWidget page;
+        page.resize(900, 700);
+        ScreenTest::settle(&page);
+        const ResultAlert alert(QStringLiteral("保存失败"), QStringLiteral("网络错误：服务器暂时不可用，请稍后重试 <b>x</b>"));
+        QMessageBox *box = alert.present(&page);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        auto *message = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(title && message);
+        QVERIFY(title->font().bold());
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        const QFontMetrics fm(message->font());
+        QVERIFY2(message->height() < 2 * fm.lineSpacing(), qPrintable(QString::number(message->height())));
+        QVERIFY(message->width() >= fm.horizontalAdvance(alert.message));
+        QVERIFY(!ScreenTest::capture(box, QStringLiteral("result-alert")).isEmpty());
+        box->close();
+
+        // A long message wraps at a readable measure.
+        const ResultAlert longer(QStringLiteral("已保存"), QString(QStringLiteral("很长的说明文字。")).repeated(20));
+        QMessageBox *second = longer.present(&page);
+        QVERIFY(QTest::qWaitForWindowExposed(second));
+        auto *secondMessage = second->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(secondMessage->width() <= ResultAlert::kMessageMaxWidth + 40);
+        QVERIFY(secondMessage->height() > 2 * fm.lineSpacing());
+        second->close();
+    }
+
+    // The clear symbol reads at scale 1: the cross stands out of its disc,
+    // light and dark.
+    void searchClearGlyphIsLegible_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void searchClearGlyphIsLegible()
+    {
+        QFETCH(bool, dark);
+        for (const bool large : {false, true}) {
+            QWidget holder;
+            holder.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+            holder.setAutoFillBackground(true);
+            auto *layout = new QVBoxLayout(&holder);
+            auto *field = new SearchField(QStringLiteral("搜索商品"));
+            auto *box = new MacSearchBox(QStringLiteral("搜索"), large);
+            layout->addWidget(field);
+            layout->addWidget(box);
+            holder.resize(320, 120);
+            ScreenTest::settle(&holder);
+            field->setText(QStringLiteral("手机"));
+            box->setText(QStringLiteral("手机"));
+            QVERIFY(!ScreenTest::capture(&holder, QStringLiteral("search-clear-%1%2")
+                                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                           large ? QStringLiteral("-large") : QString()))
+                         .isEmpty());
+            for (QToolButton *clear : {field->clearButton(), box->clearButton()}) {
+                QVERIFY(clear->isVisible());
+                const QImage img = clear->grab().toImage();
+                const QPoint c(img.width() / 2, img.height() / 2);
+                const QColor centre = img.pixelColor(c);
+                // Between the arms of the cross, inside the disc.
+                const QColor disc = img.pixelColor(c.x(), c.y() - int(clear->iconSize().height() * 0.38));
+                QVERIFY2(qAbs(centre.lightness() - disc.lightness()) >= 60,
+                         qPrintable(QStringLiteral("%1 vs %2").arg(centre.name(), disc.name())));
+            }
+        }
+    }
+
     void rowChevronSize()
     {
         RowChevron chevron;

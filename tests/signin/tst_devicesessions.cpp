@@ -134,15 +134,41 @@ private Q_SLOTS:
         QCOMPARE(AuthStore::shared().token().value_or(QString()), u"t2"_s);
     }
 
-    void unauthorisedListIsAnErrorWithoutRefresh()
+    // A 401 on the list is an expired token like anywhere else: the client
+    // renews it once and repeats the read with the new one; a renewal the
+    // server refuses ends the sign-in with the session-expired text.
+    void unauthorisedListRefreshesTheToken_data()
     {
-        QSKIP("A 401 on the device-session list now refreshes the token; this test still expects the earlier rule.");
-        f->server.route("GET", kSessions, FakeServer::Response::json(QJsonObject{{"detail", "令牌无效"}}, 401));
+        QTest::addColumn<bool>("refreshOk");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("renewed, read again") << true << u"me"_s << QString() << 2 << true;
+        QTest::newRow("renewal refused") << false << QString() << u"登录已过期，请重新登录"_s << 1 << false;
+    }
+
+    void unauthorisedListRefreshesTheToken()
+    {
+        QFETCH(bool, refreshOk);
+        int reads = 0;
+        f->server.route("GET", kSessions, [&](const FakeServer::Request &r) {
+            ++reads;
+            if (r.header("authorization") != "Bearer t2")
+                return FakeServer::Response::json(QJsonObject{{"detail", "令牌无效"}}, 401);
+            return list({session(u"me"_s, true, u"mac"_s)});
+        });
+        f->server.route("POST", kRefresh,
+                        refreshOk ? refreshed()
+                                  : FakeServer::Response::json(QJsonObject{{"detail", "Invalid refresh token"}}, 401));
         DeviceSessionsModel model;
         awaitTask(model.load());
-        QCOMPARE(model.error().value_or(QString()), u"令牌无效"_s);
-        QCOMPARE(f->count(u"POST"_s, kRefresh), 0);
-        QVERIFY(AuthStore::shared().isLoggedIn());
+        QTEST(sids(model), "shown");
+        QTEST(model.error().value_or(QString()), "error");
+        QTEST(reads, "reads");
+        QCOMPARE(f->count(u"POST"_s, kRefresh), 1);
+        QTEST(AuthStore::shared().isLoggedIn(), "signedIn");
+        QVERIFY(!model.loading());
     }
 
     void refusedRevokeShowsOperationFailed()

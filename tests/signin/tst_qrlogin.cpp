@@ -2,7 +2,6 @@
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
-#include "Features/Accounts/PlainImageLoader.h"
 #include "Features/Accounts/QRLoginModel.h"
 #include "mac/Accounts/MacQRSaver.h"
 #include "mac/Accounts/QRCodeBlock.h"
@@ -310,12 +309,12 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         f->server.route("GET", u"/static/qr/a.png"_s, FakeServer::Response::text(png, 200, "image/png"));
-        const QImage loaded = awaitTask(PlainImageLoader::load(u"static/qr/a.png"_s));
+        const QImage loaded = awaitTask(QRLoginModel::loadQRImage(u"static/qr/a.png"_s));
         QCOMPARE(loaded.size(), QSize(33, 33));
         const FakeServer::Request r = f->server.requestsTo(u"/static/qr/a.png"_s).value(0);
         QVERIFY(r.header("authorization").isEmpty());
         QVERIFY(r.header("x-platform").isEmpty());
-        QVERIFY(awaitTask(PlainImageLoader::load(u"/static/missing.png"_s)).isNull());
+        QVERIFY(awaitTask(QRLoginModel::loadQRImage(u"/static/missing.png"_s)).isNull());
     }
 
     void savingTheCode()

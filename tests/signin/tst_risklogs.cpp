@@ -270,7 +270,6 @@ private Q_SLOTS:
 
     void scrollingToTheLastRowLoadsTheNextPage()
     {
-        QSKIP("Known fault: log rows are laid out with zero height inside the scroll area.");
         f->server.route("GET", kLogs, pages(45));
         RiskLogsView view;
         view.resize(900, 700);

@@ -132,7 +132,6 @@ private Q_SLOTS:
 
     void pages()
     {
-        QSKIP("Known fault: device cards and log rows do not yet get their full height.");
         QFETCH(bool, dark);
         {
             MacDevicesView view;

@@ -1,9 +1,14 @@
 #include "Features/Accounts/QRLoginModel.h"
 
 #include "Core/APIError.h"
-#include "Features/Accounts/PlainImageLoader.h"
+#include "Core/ImageStore.h"
+#include "Core/MediaURL.h"
 
+#include <QFuture>
 #include <QPointer>
+#include <QUrl>
+
+#include <QCoroFuture>
 
 #include <cmath>
 #include <utility>
@@ -81,7 +86,7 @@ QCoro::Task<void> QRLoginModel::start()
     }
     m_sessionId = login.sessionId;
 
-    QImage image = co_await PlainImageLoader::load(login.qrCode, cancel);
+    QImage image = co_await loadQRImage(login.qrCode);
     if (!current())
         co_return;
     m_qrImage = image;
@@ -131,7 +136,7 @@ QCoro::Task<void> QRLoginModel::pollOnce()
     } else if (s == "verification_required"_L1) {
         setPhase(Phase::Verification);
         if (m_faceImage.isNull() && !status->faceQR.isEmpty()) {
-            QImage face = co_await PlainImageLoader::load(status->faceQR, cancel);
+            QImage face = co_await loadQRImage(status->faceQR);
             if (!current())
                 co_return;
             m_faceImage = face;
@@ -171,4 +176,27 @@ QCoro::Task<void> QRLoginModel::finishSuccess(quint64 generation)
     }
     if (self && m_generation == generation)
         m_closeTimer.start(scaled(kCloseDelayMs));
+}
+
+std::optional<QByteArray> QRLoginModel::dataURLBytes(const QString &reference)
+{
+    if (!reference.startsWith("data:"_L1))
+        return std::nullopt;
+    const qsizetype comma = reference.indexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    return QByteArray::fromBase64(reference.mid(comma + 1).toLatin1());
+}
+
+QCoro::Task<QImage> QRLoginModel::loadQRImage(QString reference)
+{
+    if (const std::optional<QByteArray> bytes = dataURLBytes(reference))
+        co_return QImage::fromData(*bytes);
+    const QString address = serverAbsoluteURL(reference);
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        co_return QImage();
+    const QFuture<OriginalImage> fetch = ImageStore::shared().original(address);
+    const OriginalImage picture = co_await fetch;
+    co_return picture.image;
 }

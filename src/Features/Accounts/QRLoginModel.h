@@ -3,6 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Core/Services/QRLoginServices.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 // Adding a marketplace account by QR login: asks the server for a login with
 // its code, polls the login's status and walks the phases (waiting for the
@@ -56,6 +58,17 @@ public:
 
     // The texts of a finished login.
     static QString successText(const API::QRStatus &status);
+
+    // The picture of a code the server refers to: a "data:…,<base64>"
+    // reference is decoded here (characters outside the Base64 alphabet
+    // skipped) without any request; anything else is an address (a server
+    // path lands on the configured server) fetched through the image store's
+    // network manager, without the session's token or device headers. A null
+    // image when nothing usable came back. Never throws.
+    static QCoro::Task<QImage> loadQRImage(QString reference);
+    // The bytes of a "data:…,<base64>" reference; none when the text is no
+    // such reference.
+    static std::optional<QByteArray> dataURLBytes(const QString &reference);
 
 Q_SIGNALS:
     void changed();

@@ -1,7 +1,8 @@
 #include "mac/Accounts/FaceVerificationView.h"
 
 #include "mac/ResultAlert.h"
-#include "Features/Accounts/PlainImageLoader.h"
+#include "Core/ImageStore.h"
+#include "Core/MediaURL.h"
 #include "mac/ConfirmDialog.h"
 #include "mac/Form/MFButton.h"
 #include "mac/Form/MFStyle.h"
@@ -11,6 +12,7 @@
 #include "platform/Icons.h"
 
 #include <QEvent>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <QCoroFuture>
 
 using namespace Qt::StringLiterals;
 
@@ -325,7 +329,11 @@ QCoro::Task<void> FaceVerificationView::fetchImage(QString path)
     const quint64 generation = ++m_imageGeneration;
     m_imageState = ImageState::Loading;
     renderImage();
-    QImage image = co_await PlainImageLoader::load(path, CancelToken(this));
+    // Fetched whole each time (never from the memory cache), so a reload shows
+    // a screenshot saved again under the same path.
+    const QFuture<OriginalImage> fetch = ImageStore::shared().original(serverAbsoluteURL(path));
+    const OriginalImage picture = co_await fetch;
+    const QImage image = picture.image;
     if (!self || generation != m_imageGeneration)
         co_return;
     m_image = image;

@@ -189,7 +189,8 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     });
     m_titleText = new MFText(title, 17, [](const QPalette &pal) { return MFStyle::primary(pal); }, m_header);
     m_titleText->setWeight(QFont::DemiBold);
-    m_titleText->setWrap(false);
+    m_titleText->setWrap(false); // a long title ends in "…" before the buttons
+    m_titleText->setObjectName(QStringLiteral("pageTitle"));
     m_titleText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_headerRow->addWidget(m_back);
     m_headerRow->addWidget(m_titleText, 1);
@@ -230,14 +231,20 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     m_scroll = new QScrollArea(card);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A window narrower than the rows scrolls sideways rather than cutting
+    // the fields off.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field, never to the scroller
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;
     body->setAutoFillBackground(false);
     m_content = new QVBoxLayout(body);
     m_content->setContentsMargins(28, 24, 28, 24);
     m_content->setSpacing(20);
-    m_content->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // Rows stack from the top and the space left over stays below them. The
+    // column itself is not aligned: an aligned layout only gets its one-line
+    // preferred height, which squeezed rows that wrap (hints, check groups).
+    m_content->addStretch(1);
     m_scroll->setWidget(body);
     body->setAutoFillBackground(false); // setWidget turned it on; the card shows through
     cardColumn->addWidget(m_scroll, 1);
@@ -392,7 +399,11 @@ void MFFormPage::setDismiss(Action dismiss)
 
 void MFFormPage::addRow(QWidget *row)
 {
-    m_content->addWidget(row);
+    // Before the closing stretch; leading-aligned at its preferred width.
+    m_content->insertWidget(m_content->count() - 1, row, 0, Qt::AlignLeft);
+    // Tab visits the fields in reading order, then 取消, then 保存.
+    QWidget::setTabOrder(row, m_cancel);
+    QWidget::setTabOrder(m_cancel, m_save);
 }
 
 bool MFFormPage::isDialog() const

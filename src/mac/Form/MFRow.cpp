@@ -6,7 +6,12 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <QtMath>
 
 namespace {
@@ -15,6 +20,8 @@ constexpr qreal kLabelSize = 13.5;
 constexpr int kLabelTop = 8;
 
 // The label column: "*" (when required) and the label, trailing-aligned.
+// A label longer than the column wraps onto further lines, each aligned to
+// the trailing edge, the star before the first.
 class RowLabel : public QWidget
 {
 public:
@@ -27,7 +34,28 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF fm(MFStyle::font(kLabelSize));
-        return QSize(MFRow::kLabelWidth, kLabelTop + qCeil(fm.height()));
+        return QSize(MFRow::kLabelWidth, kLabelTop + qCeil(fm.lineSpacing() * std::max<qsizetype>(1, lines().size())
+                                                           - fm.leading()));
+    }
+
+    // The label broken into the lines drawn.
+    QStringList lines() const
+    {
+        const QFont f = MFStyle::font(kLabelSize);
+        const QFontMetricsF fm(f);
+        const qreal first = MFRow::kLabelWidth - (m_required ? fm.horizontalAdvance(QStringLiteral("*")) + 3 : 0);
+        QTextLayout layout(m_text, f);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList out;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(out.isEmpty() ? first : MFRow::kLabelWidth);
+            out.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        return out;
     }
 
 protected:
@@ -37,16 +65,18 @@ protected:
         const QFont f = MFStyle::font(kLabelSize);
         p.setFont(f);
         const QFontMetricsF fm(f);
-        const QRectF line(0, kLabelTop, width(), fm.height());
-        const QString text = fm.elidedText(m_text, Qt::ElideLeft, width());
-        const qreal textWidth = fm.horizontalAdvance(text);
-        p.setPen(MFStyle::primary(palette(), 0.85));
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        if (m_required) {
-            const qreal starWidth = fm.horizontalAdvance(QStringLiteral("*"));
-            const QRectF star(line.right() - textWidth - 3 - starWidth, line.top(), starWidth, line.height());
-            p.setPen(MFStyle::red(palette()));
-            p.drawText(star, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("*"));
+        const QStringList shown = lines();
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRectF line(0, kLabelTop + i * fm.lineSpacing(), width(), fm.height());
+            p.setPen(MFStyle::primary(palette(), 0.85));
+            p.drawText(line, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shown.at(i));
+            if (i == 0 && m_required) {
+                const qreal textWidth = fm.horizontalAdvance(shown.at(i));
+                const qreal starWidth = fm.horizontalAdvance(QStringLiteral("*"));
+                const QRectF star(line.right() - textWidth - 3 - starWidth, line.top(), starWidth, line.height());
+                p.setPen(MFStyle::red(palette()));
+                p.drawText(star, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("*"));
+            }
         }
     }
 
@@ -63,7 +93,8 @@ MFRow::MFRow(const QString &label, bool required, const QString &hint, QWidget *
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(new RowLabel(label, required, this), 0, Qt::AlignTop);
+    m_labelView = new RowLabel(label, required, this);
+    row->addWidget(m_labelView, 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +106,11 @@ MFRow::MFRow(const QString &label, bool required, const QString &hint, QWidget *
         column->addWidget(m_hint);
     }
     row->addLayout(column, 1);
+}
+
+QString MFRow::shownLabel() const
+{
+    return static_cast<const RowLabel *>(m_labelView)->lines().join(QString());
 }
 
 #include "moc_MFRow.cpp"

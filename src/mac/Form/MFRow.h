@@ -23,6 +23,9 @@ public:
     // The hint under the content; null without a hint.
     MFText *hint() const { return m_hint; }
 
+    // The label as drawn (a long one wraps onto further lines).
+    QString shownLabel() const;
+
     static constexpr int kLabelWidth = 112;
 
 private:
@@ -30,4 +33,5 @@ private:
     bool m_required;
     QWidget *m_content;
     MFText *m_hint = nullptr;
+    QWidget *m_labelView = nullptr;
 };

@@ -65,6 +65,13 @@ int MFText::heightForWidth(int w) const
     return qCeil(std::max(b.height(), fm.height()));
 }
 
+QString MFText::shownText() const
+{
+    if (m_wrap)
+        return m_text;
+    return QFontMetricsF(textFont()).elidedText(m_text, Qt::ElideRight, width());
+}
+
 void MFText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -73,7 +80,7 @@ void MFText::paintEvent(QPaintEvent *)
     if (m_wrap)
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
     else
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
 }
 
 #include "moc_MFText.cpp"

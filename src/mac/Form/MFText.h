@@ -19,6 +19,9 @@ public:
     void setText(const QString &text);
     void setWeight(QFont::Weight weight);
     void setWrap(bool wrap);
+    // What is drawn: the text, or on one line without wrapping, the text cut
+    // at its end with "…" where it does not fit.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -119,6 +119,7 @@ MacImagePreview::MacImagePreview(const QStringList &urls, int index, QWidget *pa
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_tallCanvas = new TallCanvas(m_scroll);
     m_scroll->setWidget(m_tallCanvas);
+    m_tallCanvas->setAutoFillBackground(false); // the backdrop shows through
     m_scroll->viewport()->installEventFilter(this);
     m_tallCanvas->installEventFilter(this);
     m_scroll->hide();

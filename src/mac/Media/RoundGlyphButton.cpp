@@ -4,6 +4,7 @@
 #include "platform/Icons.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 RoundGlyphButton *RoundGlyphButton::barButton(const QString &symbol, const QString &help, QWidget *parent)
@@ -60,6 +61,13 @@ void RoundGlyphButton::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
+void RoundGlyphButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                      || event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 bool RoundGlyphButton::hitButton(const QPoint &pos) const
 {
     const QPointF d = QPointF(pos) - QRectF(rect()).center();
@@ -81,7 +89,7 @@ void RoundGlyphButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, qRound(255 * std::min<qreal>(opacity, 1.0))));
     p.drawEllipse(circle);
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         QColor ring = Appearance::accent(this);
         ring.setAlphaF(0.9f);
         p.setBrush(Qt::NoBrush);

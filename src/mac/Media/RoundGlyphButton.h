@@ -30,6 +30,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
 
 private:
@@ -38,4 +39,5 @@ private:
     int m_glyphSize;
     qreal m_circleOpacity;
     bool m_hovered = false;
+    bool m_keyboardFocus = false; // the ring shows only for focus reached by keyboard
 };

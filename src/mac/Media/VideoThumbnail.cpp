@@ -1,6 +1,7 @@
 #include "mac/Media/VideoThumbnail.h"
 
 #include "Core/VideoFrameStore.h"
+#include "mac/Form/MFStyle.h"
 #include "mac/Media/CachedImage.h"
 #include "platform/Appearance.h"
 
@@ -16,6 +17,7 @@ VideoThumbnail::VideoThumbnail(const QString &url, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("视频"));
+    MFStyle::trackKeyboardFocus();
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &VideoThumbnail::loaded);
 }
 
@@ -135,7 +137,8 @@ void VideoThumbnail::paintEvent(QPaintEvent *)
     }
     paintPlayGlyph(p, box.center(), kGlyphSize);
 
-    if (hasFocus()) {
+    // The ring shows keyboard focus only (not a window's first focus).
+    if (MFStyle::showsFocus(this)) {
         QColor ring = Appearance::accent(this);
         p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);

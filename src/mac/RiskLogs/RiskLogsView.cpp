@@ -7,6 +7,7 @@
 #include "Core/Services/RiskLogServices.h"
 #include "Models/NamedColor.h"
 #include "mac/ConfirmDialog.h"
+#include "mac/Form/MFDateField.h"
 #include "mac/Form/MFMenu.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacSpinner.h"
@@ -17,8 +18,9 @@
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 
-#include <QDateEdit>
 #include <QEvent>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -42,12 +44,26 @@ const QList<std::pair<QString, QString>> kStatuses = {
 const QList<std::pair<QString, QString>> kCallTypes = {
     {u"全部类型"_s, QString()}, {u"本机"_s, u"local"_s}, {u"远程"_s, u"remote"_s}};
 
+// The scroll area sizes its widget from the minimum size alone, so every
+// time the content is laid out again (rows added, text wrapping anew at
+// another width) the canvas takes the height its content needs at its width;
+// without this, rows added later were squeezed to nothing.
 class Canvas : public QWidget
 {
 public:
     using QWidget::QWidget;
 
 protected:
+    bool event(QEvent *e) override
+    {
+        if ((e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize) && layout()) {
+            const int needed = std::max(0, layout()->totalHeightForWidth(width()));
+            if (minimumHeight() != needed)
+                setMinimumHeight(needed);
+        }
+        return QWidget::event(e);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -92,14 +108,11 @@ void setTextColor(QLabel *l, const QColor &c)
     l->setPalette(pal);
 }
 
-QDateEdit *dateField(QWidget *parent)
+MFDateField *dateField(QWidget *parent)
 {
-    auto *field = new QDateEdit(parent);
-    field->setCalendarPopup(true);
-    field->setDisplayFormat(u"yyyy-MM-dd"_s);
-    field->setFixedWidth(150);
-    field->setFixedHeight(30);
-    field->setFont(Appearance::font(13));
+    auto *field = new MFDateField(QDateTime::currentDateTime(), 150, parent);
+    // The server counts days in its own zone.
+    field->setTimeZone(RiskLogsViewModel::serverZone());
     return field;
 }
 
@@ -152,7 +165,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     centre->addWidget(content, 1);
     centre->addStretch(0);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(kColumnMargin, kColumnMargin, kColumnMargin, kColumnMargin);
     column->setSpacing(16);
 
     auto *rates = new QHBoxLayout;
@@ -202,8 +215,8 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     dateRow->addWidget(m_dateFields);
     dateRow->addStretch(1);
     panelColumn->addLayout(dateRow);
-    connect(m_startField, &QDateEdit::dateChanged, this, [this](const QDate &day) {
-        const QDateTime start = momentOfDay(day);
+    connect(m_startField, &MFDateField::dateChanged, this, [this](const QDateTime &picked) {
+        const QDateTime start = momentOfDay(picked.toTimeZone(RiskLogsViewModel::serverZone()).date());
         if (start == m_vm->start())
             return;
         applyFilter([this, start] {
@@ -212,8 +225,8 @@ RiskLogsView::RiskLogsView(QWidget *parent)
                 m_vm->setEnd(start);
         });
     });
-    connect(m_endField, &QDateEdit::dateChanged, this, [this](const QDate &day) {
-        const QDateTime end = momentOfDay(day);
+    connect(m_endField, &MFDateField::dateChanged, this, [this](const QDateTime &picked) {
+        const QDateTime end = momentOfDay(picked.toTimeZone(RiskLogsViewModel::serverZone()).date());
         if (end == m_vm->end())
             return;
         applyFilter([this, end] { m_vm->setEnd(end); });
@@ -273,6 +286,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     column->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
     m_scroll->setWidget(canvas);
+    m_scroll->viewport()->installEventFilter(this);
     root->addWidget(m_scroll, 1);
 
     // The state over the list: progress, an error or the empty text.
@@ -420,11 +434,8 @@ void RiskLogsView::render()
     m_datePill->setActive(m_vm->useDate());
     m_datePill->updateGeometry();
     m_dateFields->setVisible(m_vm->useDate());
-    {
-        const QSignalBlocker a(m_startField), b(m_endField);
-        m_startField->setDate(m_vm->start().toTimeZone(RiskLogsViewModel::serverZone()).date());
-        m_endField->setDate(m_vm->end().toTimeZone(RiskLogsViewModel::serverZone()).date());
-    }
+    m_startField->setDate(m_vm->start());
+    m_endField->setDate(m_vm->end());
     for (const auto &[pill, value] : m_statusPills)
         pill->setActive(m_vm->status() == value);
     for (const auto &[pill, value] : m_callTypePills)
@@ -487,6 +498,15 @@ void RiskLogsView::renderRows()
         m_rows.append(row);
     }
     m_shownItems = items;
+    fitCanvas();
+}
+
+bool RiskLogsView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The viewport narrows when the scroll bar comes: the cards wrap anew.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitCanvas();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RiskLogsView::resizeEvent(QResizeEvent *event)
@@ -496,13 +516,20 @@ void RiskLogsView::resizeEvent(QResizeEvent *event)
     placeOverlay();
 }
 
-// The entry cards wrap their text, so the scrolling canvas is given the
-// height its content needs at the viewport's width.
+// The entry cards wrap their text: each gets the height it needs at the
+// column's width (set outright, so no layout pass can squeeze a card), and
+// the scrolling canvas the height its content needs at the viewport's width.
 void RiskLogsView::fitCanvas()
 {
     QWidget *canvas = m_scroll->widget();
     if (!canvas || !canvas->layout())
         return;
+    const int rowWidth = std::max(0, std::min(m_scroll->viewport()->width(), kReadableWidth) - 2 * kColumnMargin);
+    for (RiskLogRow *row : std::as_const(m_rows)) {
+        const int height = row->heightForWidth(rowWidth);
+        if (row->minimumHeight() != height || row->maximumHeight() != height)
+            row->setFixedHeight(height);
+    }
     const int needed = canvas->layout()->totalHeightForWidth(m_scroll->viewport()->width());
     canvas->setMinimumHeight(std::max(0, needed));
 }

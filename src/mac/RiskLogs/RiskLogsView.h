@@ -15,7 +15,7 @@ class FilterPill;
 class MFMenu;
 class MacSpinner;
 class MacTitleBar;
-class QDateEdit;
+class MFDateField;
 class QLabel;
 class QMessageBox;
 class QScrollArea;
@@ -35,6 +35,7 @@ class RiskLogsView : public QWidget
 
 public:
     static constexpr int kReadableWidth = 960;
+    static constexpr int kColumnMargin = 24;
 
     explicit RiskLogsView(QWidget *parent = nullptr);
 
@@ -55,8 +56,8 @@ public:
     MFMenu *accountMenu() const { return m_accountMenu; }
     QList<FilterPill *> pills() const { return m_pills; }
     FilterPill *pill(const QString &title) const;
-    QDateEdit *startField() const { return m_startField; }
-    QDateEdit *endField() const { return m_endField; }
+    MFDateField *startField() const { return m_startField; }
+    MFDateField *endField() const { return m_endField; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QMessageBox *shownDialog() const;
 
@@ -68,6 +69,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<void> appear();
@@ -97,8 +99,8 @@ private:
     QLabel *m_processing;
     FilterPill *m_datePill;
     QWidget *m_dateFields;
-    QDateEdit *m_startField;
-    QDateEdit *m_endField;
+    MFDateField *m_startField;
+    MFDateField *m_endField;
     QList<FilterPill *> m_pills;
     QList<std::pair<FilterPill *, QString>> m_statusPills;
     QList<std::pair<FilterPill *, QString>> m_callTypePills;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// The file uploads of an image field: the chosen files are sent strictly one
+// after another; a file is skipped without a word once the field is full; a
+// file that cannot be read or whose upload fails leaves its message and the
+// batch goes on, so after a mixed batch the last failure shows. A success
+// never clears an earlier message; the next batch does.
+class MFUploadBatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Uploads one file's bytes and appends the result to the field; throws
+    // APIError on failure.
+    using Upload = std::function<QCoro::Task<void>(QByteArray bytes)>;
+
+    MFUploadBatch(std::function<int()> count, int max, Upload upload, QObject *parent = nullptr);
+
+    bool isUploading() const { return m_uploading; }
+    std::optional<QString> error() const { return m_error; }
+    int max() const { return m_max; }
+
+    // Runs one batch; does nothing while another runs.
+    QCoro::Task<void> run(QStringList files);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::function<int()> m_count;
+    int m_max;
+    Upload m_upload;
+    bool m_uploading = false;
+    std::optional<QString> m_error;
+};
