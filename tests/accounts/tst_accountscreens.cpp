@@ -26,6 +26,7 @@
 #include "mac/MacTag.h"
 #include "mac/PageContext.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
