@@ -37,7 +37,8 @@ AccountDetailHeader::AccountDetailHeader(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(28, 20, 28, 16);
     row->setSpacing(14);
-    row->addSpacing(kAvatar); // the avatar is painted here
+    // The avatar is painted here (a spacer takes no layout spacing of its own).
+    row->addSpacing(kAvatar + row->spacing());
 
     auto *column = new QVBoxLayout;
     column->setSpacing(5);

@@ -110,6 +110,7 @@ AccountDetailView::AccountDetailView(const Account &account, QWidget *parent)
         page->hide();
     }
     m_scroll->setWidget(m_pages.first());
+    m_pages.first()->setAutoFillBackground(false); // the page's own background shows through
 
     m_busy = new QFrame(this);
     m_busy->setObjectName(u"AccountBusy"_s);
@@ -320,6 +321,7 @@ void AccountDetailView::setTab(int tab)
     }
     m_tab = tab;
     m_scroll->setWidget(m_pages.at(tab));
+    m_pages.at(tab)->setAutoFillBackground(false);
     m_pages.at(tab)->show();
     m_tabs->setSelection(tab);
     render();

@@ -3,32 +3,20 @@
 #include "mac/Accounts/AccountSortDelegate.h"
 #include "mac/Accounts/AccountSortList.h"
 #include "mac/Accounts/AccountSortRows.h"
+#include "mac/Accounts/AccountsDivider.h"
 #include "mac/Form/MFButton.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacSpinner.h"
 #include "mac/SheetFrame.h"
 #include "platform/Appearance.h"
 
-#include <QFrame>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(u"background: palette(mid); border: none;"_s);
-    return line;
-}
-
-} // namespace
 
 AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidget *parent)
     : QDialog(parent)
@@ -60,7 +48,7 @@ AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidge
     spinRow->addWidget(new MacSpinner(MacSpinner::Size::Small, m_saveSpinner), 0, Qt::AlignCenter);
     row->addWidget(m_saveSpinner);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(new AccountsDivider(Qt::Horizontal, this));
 
     auto *body = new QWidget(this);
     auto *grid = new QGridLayout(body);
@@ -123,6 +111,13 @@ void AccountSortSheet::showEvent(QShowEvent *event)
         m_started = true;
         m_model->load();
     }
+}
+
+void AccountSortSheet::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        render();
 }
 
 void AccountSortSheet::step(int row, int by)
