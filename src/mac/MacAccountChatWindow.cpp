@@ -2,6 +2,7 @@
 
 #include "Core/ChatStore.h"
 #include "Models/Chat.h"
+#include "mac/Chat/MacChatView.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacDetachedRail.h"
@@ -113,6 +114,8 @@ void MacAccountChatWindow::setSection(MacSection section)
     QWidget *screen = nullptr;
     if (const SectionFactory factory = factories().value(shown.position()))
         screen = factory(shown, m_accountId, m_store);
+    if (!screen && shown == MacSection::messages)
+        screen = new MacChatView(m_store, m_accountId);
     if (!screen)
         screen = new MacSectionPlaceholder(shown);
     m_screen = screen;

@@ -42,7 +42,8 @@ public:
     static QString titleFor(const ChatStore *store, const QString &accountId);
 
     // Screens register here: orders, cardKeys and messages (which stands
-    // for every other section). Without one the section's placeholder shows.
+    // for every other section; the account's MacChatView unless one is
+    // registered). Without one the section's placeholder shows.
     static void setSectionFactory(MacSection section, SectionFactory factory);
     // The section whose screen shows for `section`.
     static MacSection shownSection(MacSection section);

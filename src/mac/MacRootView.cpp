@@ -3,6 +3,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "mac/Form/MFStyle.h"
+#include "mac/Chat/MacChatView.h"
 #include "mac/Devices/MacDevicesView.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacCoordinator.h"
@@ -116,6 +117,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
     }
     // The screens that are part of the application already.
     switch (section.value()) {
+    case MacSection::messages:
+        return new MacChatView(store);
     case MacSection::manage:
         return new MacManageView([](MacSection picked) { MacNavigation::shared().show(picked); });
     case MacSection::devices:

@@ -9,8 +9,6 @@
 #include <QWidget>
 
 namespace {
-// The title the window itself set, kept on the window.
-constexpr auto kOwnTitle = "velmoraOwnTitle";
 const QString kLauncherPath = QStringLiteral("/com/canonical/unity/launcherentry/velmora");
 
 bool isBadged(const QWidget *w)
@@ -22,6 +20,10 @@ bool isBadged(const QWidget *w)
 DesktopDockBadge::DesktopDockBadge(const QDBusConnection &bus, QObject *parent)
     : DockBadge(parent)
     , m_bus(bus)
+    // The title the window itself set, kept on the window under a name of
+    // this badge's own, so that two badges never take each other's prefix
+    // for a window's title.
+    , m_ownTitleKey("velmoraOwnTitle-" + QByteArray::number(quintptr(this), 16))
 {
     if (qApp)
         qApp->installEventFilter(this);
@@ -81,12 +83,12 @@ void DesktopDockBadge::applyToAll()
 
 void DesktopDockBadge::applyTo(QWidget *window)
 {
-    QVariant own = window->property(kOwnTitle);
+    QVariant own = window->property(m_ownTitleKey.constData());
     if (!own.isValid()) {
         if (m_label.isEmpty())
             return; // never touched: nothing to put back
         own = window->windowTitle();
-        window->setProperty(kOwnTitle, own);
+        window->setProperty(m_ownTitleKey.constData(), own);
     }
     const QString wanted = decoratedTitle(own.toString(), m_label);
     if (window->windowTitle() == wanted)
@@ -106,8 +108,8 @@ bool DesktopDockBadge::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (type == QEvent::WindowTitleChange && !m_writing) {
         // The window set a title of its own: remember it and badge it again.
-        if (w->property(kOwnTitle).isValid() || !m_label.isEmpty()) {
-            w->setProperty(kOwnTitle, w->windowTitle());
+        if (w->property(m_ownTitleKey.constData()).isValid() || !m_label.isEmpty()) {
+            w->setProperty(m_ownTitleKey.constData(), w->windowTitle());
             applyTo(w);
         }
     } else if (type == QEvent::Show) {

@@ -2,6 +2,7 @@
 
 #include "platform/DockBadge.h"
 
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QString>
 
@@ -43,6 +44,7 @@ private:
     void sendLauncher();
 
     QDBusConnection m_bus;
+    QByteArray m_ownTitleKey;
     QString m_label;
     bool m_writing = false;
 };

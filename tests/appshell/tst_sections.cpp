@@ -6,6 +6,7 @@
 #include "mac/MacRootView.h"
 #include "mac/MacSection.h"
 #include "mac/MacSectionPlaceholder.h"
+#include "mac/Chat/MacChatView.h"
 #include "mac/Devices/MacDevicesView.h"
 #include "mac/MacManageCard.h"
 #include "mac/MacManageView.h"
@@ -100,9 +101,14 @@ private Q_SLOTS:
         ChatStore store;
         MacRootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.section().position(), shown);
-        auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->section().position(), shown);
+        if (shown == MacSection::messages) {
+            QVERIFY(qobject_cast<MacChatView *>(root.screen()));
+            QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
+        } else {
+            auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
+            QVERIFY(placeholder);
+            QCOMPARE(placeholder->section().position(), shown);
+        }
         QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::Case(tile))});
     }
 

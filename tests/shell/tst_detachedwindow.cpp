@@ -1,6 +1,7 @@
 #include "Core/ChatStore.h"
 #include "mac/MacAccountAvatar.h"
 #include "mac/MacAccountChatWindow.h"
+#include "mac/Chat/MacChatView.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacCoordinator.h"
 #include "mac/MacDetachedRail.h"
@@ -12,6 +13,7 @@
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -38,7 +40,7 @@ Conversation conv(const QString &cid, qint64 unread)
     c.otherUserName = u"买家"_s + cid;
     c.lastMessageSummary = u"在吗"_s;
     c.unreadCount = unread;
-    c.lastMessageTime = 1000;
+    c.lastMessageTime = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
     return c;
 }
 
@@ -141,14 +143,18 @@ private Q_SLOTS:
         MacDetachedRail *rail = content->rail();
         QCOMPARE(content->section(), MacSection(MacSection::messages));
         QVERIFY(rail->tile(MacSection::messages)->selected());
+        // The account's own conversations.
+        auto *chat = qobject_cast<MacChatView *>(content->screen());
+        QVERIFY(chat);
+        QCOMPARE(chat->fixedAccountId(), std::optional<QString>(u"a1"_s));
 
         // The messages tile asks for the next unread conversation, also
         // while messages are shown.
         const int tick = MacCoordinator::shared().locateTick();
         QTest::mouseClick(rail->tile(MacSection::messages), Qt::LeftButton);
         QCOMPARE(MacCoordinator::shared().locateTick(), tick + 1);
-        QVERIFY(MacCoordinator::shared().locatePending());
-        MacCoordinator::shared().setLocatePending(false);
+        // The chat view took the request.
+        QVERIFY(!MacCoordinator::shared().locatePending());
 
         QTest::mouseClick(rail->tile(MacSection::orders), Qt::LeftButton);
         QCOMPARE(content->section(), MacSection(MacSection::orders));

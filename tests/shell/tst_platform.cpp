@@ -212,6 +212,28 @@ private Q_SLOTS:
         QCOMPARE(later.windowTitle(), u"设置"_s);
     }
 
+    // A second badge (a test's, next to the application's) never stacks its
+    // prefix on the first one's.
+    void twoBadgesNeverStack()
+    {
+        DesktopDockBadge quiet(QDBusConnection(u"none"_s));
+        DesktopDockBadge badge(QDBusConnection(u"none"_s));
+        QWidget window;
+        window.setWindowTitle(u"Velmora"_s);
+        window.show();
+        badge.setLabel(u"3"_s);
+        QCOMPARE(window.windowTitle(), u"(3) Velmora"_s);
+        QWidget later;
+        later.setWindowTitle(u"设置"_s);
+        later.show();
+        QCOMPARE(later.windowTitle(), u"(3) 设置"_s);
+        later.setWindowTitle(u"设备"_s);
+        QCOMPARE(later.windowTitle(), u"(3) 设备"_s);
+        badge.setLabel(QString());
+        QCOMPARE(window.windowTitle(), u"Velmora"_s);
+        QCOMPARE(later.windowTitle(), u"设备"_s);
+    }
+
     void launcherCounts()
     {
         QCOMPARE(DesktopDockBadge::launcherCount(QString()), 0);

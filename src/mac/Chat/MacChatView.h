@@ -3,6 +3,7 @@
 #include "Features/Chat/ChatListRules.h"
 #include "Models/Chat.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -22,7 +23,6 @@ class MacChatText;
 class MacConversationList;
 class MacSearchBox;
 class MacSpinner;
-class QMessageBox;
 class QPushButton;
 class QStackedLayout;
 class QTimer;
