@@ -127,8 +127,12 @@ int main(int argc, char **argv)
         const qint64 now = clock.elapsed();
         const qint64 gap = now - lastTick;
         largestGap = std::max(largestGap, gap);
-        if (gap > 16)
+        if (gap > 16) {
             ++gapsOver16;
+            // Where it happened: the first one is the grid's own first show.
+            std::printf("gap %lld ms ending at %lld ms, %d shown\n", static_cast<long long>(gap),
+                        static_cast<long long>(now), shown);
+        }
         lastTick = now;
     });
 

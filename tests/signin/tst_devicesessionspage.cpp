@@ -181,7 +181,7 @@ private Q_SLOTS:
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
-        QTest::mouseClick(row(view, u"w"_s)->revokeButton(), Qt::LeftButton);
+        row(view, u"w"_s)->revokeButton()->click();
         QVERIFY(view.pending().has_value());
         QMessageBox *box = view.confirmation();
         QVERIFY(box);
@@ -200,7 +200,8 @@ private Q_SLOTS:
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
-        QTest::mouseClick(row(view, u"w"_s)->revokeButton(), Qt::LeftButton);
+        row(view, u"w"_s)->revokeButton()->click();
+        QVERIFY(view.confirmation());
         ConfirmDialog::destructiveButton(view.confirmation())->click();
         QTRY_VERIFY(!view.pending().has_value()); // cleared at once, without waiting for the request
         QTRY_VERIFY(row(view, u"w"_s) && row(view, u"w"_s)->showsSpinner());
@@ -216,7 +217,8 @@ private Q_SLOTS:
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
-        QTest::mouseClick(row(view, u"w"_s)->revokeButton(), Qt::LeftButton);
+        row(view, u"w"_s)->revokeButton()->click();
+        QVERIFY(view.confirmation());
         ConfirmDialog::destructiveButton(view.confirmation())->click();
         QTRY_COMPARE(view.rows().size(), 1);
         QCOMPARE(ToastCenter::shared().message().value_or(QString()), u"已退出「设备 w」"_s);

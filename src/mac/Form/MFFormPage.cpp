@@ -234,6 +234,9 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     // A window narrower than the rows scrolls sideways rather than cutting
     // the fields off.
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *corner = new QWidget; // the card shows through where the two bars meet
+    corner->setAutoFillBackground(false);
+    m_scroll->setCornerWidget(corner);
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field, never to the scroller
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;
