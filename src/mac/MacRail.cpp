@@ -2,17 +2,16 @@
 
 #include "Core/AppInfo.h"
 #include "Core/ChatStore.h"
+#include "mac/Chat/MacAccountSwitcher.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacRailAccountButton.h"
 #include "mac/MacRailItem.h"
 #include "platform/Appearance.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -232,47 +231,36 @@ void MacRail::toggleSwitcher()
         m_switcher->close();
         return;
     }
-    // A compact switcher until the chat window's own switcher arrives: the
-    // accounts with their unread counts, each with its own-window entry, and
-    // the account management.
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_switcher = menu;
-    const std::optional<QString> selected = m_store ? m_store->selectedAccountId() : std::nullopt;
-    if (m_store) {
-        for (const ChatAccount &account : m_store->accounts()) {
-            const qint64 unread = m_store->unread(account.accountId);
-            QString text = account.title();
-            if (unread > 0)
-                text += QStringLiteral("（%1）").arg(unread >= 100 ? QStringLiteral("99+") : QString::number(unread));
-            QAction *pick = menu->addAction(text);
-            pick->setCheckable(true);
-            pick->setChecked(selected && *selected == account.accountId);
-            const QString id = account.accountId;
-            connect(pick, &QAction::triggered, this, [this, id] {
-                // A detached account's window comes forward instead.
-                if (MacChatWindows::shared().focus(id))
-                    return;
-                if (m_store)
-                    m_store->setSelectedAccountId(id);
-                Q_EMIT accountPicked(id);
-                Q_EMIT sectionChosen(MacSection::messages);
-            });
-        }
-        if (!m_store->accounts().isEmpty()) {
-            QMenu *detach = menu->addMenu(QStringLiteral("独立窗口"));
-            for (const ChatAccount &account : m_store->accounts()) {
-                const QString id = account.accountId;
-                QAction *open = detach->addAction(account.title());
-                open->setToolTip(QStringLiteral("在新窗口打开这个账号的聊天"));
-                connect(open, &QAction::triggered, this, [this, id] { Q_EMIT detachRequested(id); });
-            }
-            menu->addSeparator();
-        }
-    }
-    QAction *manage = menu->addAction(QStringLiteral("账号管理"));
-    connect(manage, &QAction::triggered, this, [this] { Q_EMIT sectionChosen(MacSection::accounts); });
-    menu->popup(m_account->mapToGlobal(QPoint(m_account->width() + 4, 0)));
+    // Each choice closes the popover first.
+    const auto pick = [this](const ChatAccount &account) {
+        closeSwitcher();
+        // A detached account's window comes forward instead.
+        if (MacChatWindows::shared().focus(account.accountId))
+            return;
+        if (m_store)
+            m_store->setSelectedAccountId(account.accountId);
+        Q_EMIT accountPicked(account.accountId);
+        Q_EMIT sectionChosen(MacSection::messages);
+    };
+    const auto manage = [this] {
+        closeSwitcher();
+        Q_EMIT sectionChosen(MacSection::accounts);
+    };
+    const auto detach = [this](const ChatAccount &account) {
+        closeSwitcher();
+        if (MacChatWindows::shared().focus(account.accountId))
+            return;
+        Q_EMIT detachRequested(account.accountId);
+    };
+    QFrame *popover = MacAccountSwitcher::popover(m_store, m_account, pick, manage, detach);
+    m_switcher = popover;
+    popover->show();
+}
+
+void MacRail::closeSwitcher()
+{
+    if (m_switcher)
+        m_switcher->close();
 }
 
 void MacRail::paintEvent(QPaintEvent *)

@@ -4,7 +4,7 @@
 #include "mac/MacSection.h"
 
 #include <QHash>
-#include <QMenu>
+#include <QFrame>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,7 +48,7 @@ public:
     MacRailAccountButton *accountButton() const { return m_account; }
     QLabel *versionLabel() const { return m_version; }
     // The switcher while it is open.
-    QMenu *switcher() const { return m_switcher; }
+    QFrame *switcher() const { return m_switcher; }
 
     // The rail's sections in their groups.
     static const QList<QList<MacSection>> &groups();
@@ -79,6 +79,7 @@ private:
     void applyVersionColor();
     void refreshAccount();
     void toggleSwitcher();
+    void closeSwitcher();
     void choose(MacSection section);
 
     QPointer<ChatStore> m_store;
@@ -91,5 +92,5 @@ private:
     MacRailItem *m_theme = nullptr;
     MacRailItem *m_logout = nullptr;
     QLabel *m_version = nullptr;
-    QPointer<QMenu> m_switcher;
+    QPointer<QFrame> m_switcher;
 };

@@ -1,5 +1,8 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
+#include "mac/Chat/MacAccountSwitchRow.h"
+#include "mac/Chat/MacAccountSwitcher.h"
+#include "mac/MacChatWindows.h"
 #include "mac/MacNavigation.h"
 #include "mac/MacRail.h"
 #include "mac/MacRailAccountButton.h"
@@ -10,6 +13,7 @@
 #include "TestRegistry.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -142,6 +146,45 @@ private Q_SLOTS:
         QTest::mouseClick(rail.tile(MacSection::orders), Qt::LeftButton);
         QCOMPARE(locate.count(), 1);
         QCOMPARE(chosen.count(), 2);
+    }
+
+    // The account button opens the switcher beside the rail; picking an
+    // account selects it and shows the messages, a detached account's window
+    // comes forward instead, and "账号管理" opens the accounts section.
+    void switcherPicksManagesAndFocuses()
+    {
+        ChatStore store;
+        store.setAccounts({chatAccount(u"a"_s, u"主店"_s), chatAccount(u"b"_s, u"二店"_s)});
+        MacRail rail(&store);
+        rail.resize(MacRail::kWidth, 700);
+        rail.show();
+        QSignalSpy chosen(&rail, &MacRail::sectionChosen);
+        QTest::mouseClick(rail.accountButton(), Qt::LeftButton);
+        QTRY_VERIFY(rail.switcher() && rail.switcher()->isVisible());
+        auto *switcher = rail.switcher()->findChild<MacAccountSwitcher *>();
+        QVERIFY(switcher);
+        QCOMPARE(switcher->rows().size(), 2);
+        switcher->rows().at(1)->click();
+        QCOMPARE(store.selectedAccountId(), std::optional<QString>(u"b"_s));
+        QCOMPARE(chosen.last().at(0).value<MacSection>(), MacSection(MacSection::messages));
+        QTRY_VERIFY(!rail.switcher());
+
+        // "a" in a window of its own: picking it brings that window forward.
+        QWidget window;
+        window.setObjectName(MacChatWindows::chatWindowName(u"a"_s));
+        MacChatWindows::shared().registerWindow(u"a"_s, &window);
+        QTest::mouseClick(rail.accountButton(), Qt::LeftButton);
+        QTRY_VERIFY(rail.switcher());
+        rail.switcher()->findChild<MacAccountSwitcher *>()->rows().at(0)->click();
+        QVERIFY(window.isVisible());
+        QCOMPARE(store.selectedAccountId(), std::optional<QString>(u"b"_s));
+        MacChatWindows::shared().unregisterWindow(u"a"_s);
+
+        QTRY_VERIFY(!rail.switcher());
+        QTest::mouseClick(rail.accountButton(), Qt::LeftButton);
+        QTRY_VERIFY(rail.switcher());
+        rail.switcher()->findChild<MacAccountSwitcher *>()->manageButton()->click();
+        QCOMPARE(chosen.last().at(0).value<MacSection>(), MacSection(MacSection::accounts));
     }
 
     void bottomEntriesAndVersion()
