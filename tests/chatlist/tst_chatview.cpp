@@ -304,7 +304,10 @@ private Q_SLOTS:
         h.view.setMergedMode(true);
         const int row = h.view.mergedModel()->rowOf(u"acc2"_s, u"d2"_s);
         QVERIFY(row >= 0);
+        h.view.activateWindow();
+        QTRY_VERIFY(h.view.isActiveWindow());
         click(h.view.mergedList(), row);
+        QTRY_VERIFY(window.isActiveWindow()); // its window came forward
         QCOMPARE(MacCoordinator::shared().selected().value(u"acc2"_s), u"d2"_s);
         QCOMPARE(h.store.selectedAccountId(), std::optional<QString>(u"acc1"_s));
         QCOMPARE(h.view.detailPane()->roomIdentity(), u"acc1|c1"_s);

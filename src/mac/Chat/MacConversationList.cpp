@@ -90,7 +90,23 @@ int MacConversationList::selectedRow() const
 void MacConversationList::setNow(std::optional<QDateTime> now)
 {
     m_now = std::move(now);
+    m_timeTexts.clear();
     viewport()->update();
+}
+
+QString MacConversationList::timeText(const Conversation &conv, const QDateTime &now)
+{
+    // Texts are told in whole minutes at most, so they are kept for the
+    // minute they were made in.
+    const qint64 minute = now.toSecsSinceEpoch() / 60;
+    if (minute != m_timeMinute) {
+        m_timeTexts.clear();
+        m_timeMinute = minute;
+    }
+    auto found = m_timeTexts.constFind(conv.lastMessageTime);
+    if (found == m_timeTexts.cend())
+        found = m_timeTexts.insert(conv.lastMessageTime, MacConversationRow::timeText(conv, now));
+    return *found;
 }
 
 // ---- geometry ----------------------------------------------------------------------------
@@ -257,6 +273,7 @@ void MacConversationList::paintEvent(QPaintEvent *event)
         const Conversation &conv = m_model->conversation(row);
         MacConversationRow::Look look;
         look.now = now;
+        look.time = timeText(conv, now);
         look.avatar = picture(conv.otherUserAvatar, ImageStore::kDefaultMaxPixel);
         look.thumb = picture(conv.itemImage, MacConversationRow::kThumbPixels);
         std::optional<ChatAccount> seller;
@@ -293,6 +310,8 @@ void MacConversationList::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        if (event->type() == QEvent::FontChange)
+            MacConversationRow::resetStyle();
         m_rowHeight = rowHeight();
         updateScrollRange();
         viewport()->update();

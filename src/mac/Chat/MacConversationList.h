@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -95,6 +96,7 @@ private:
     QImage picture(const QString &url, int maxPixel);
     void setHover(int row);
     void ensureVisible(int row);
+    QString timeText(const Conversation &conv, const QDateTime &now);
 
     QPointer<ConversationListModel> m_model;
     QPointer<ChatStore> m_store;
@@ -107,5 +109,7 @@ private:
     int m_keyRow = -1; // the row the keyboard is on
     QString m_lastShownKey;
     QSet<QString> m_requested;
+    QHash<qint64, QString> m_timeTexts;
+    qint64 m_timeMinute = -1;
     QVariantAnimation *m_scroll = nullptr;
 };

@@ -12,9 +12,13 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QHash>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -25,39 +29,74 @@ constexpr qreal kLine3Spacing = 4;
 constexpr qreal kItemSymbol = 10;
 constexpr qreal kThumbRadius = 8;
 
-QFont nameFont() { return Appearance::font(15.5, QFont::DemiBold); }
-QFont summaryFont() { return Appearance::font(13.5); }
-QFont smallFont() { return Appearance::font(11.5); }
-
-struct Lines
+// The fonts, their metrics and the line heights, made once: building fonts
+// and metrics for every row of every frame costs more than drawing the row.
+struct Style
 {
-    qreal h1 = 0;
-    qreal h2 = 0;
-    qreal h3 = 0;
+    QFont name = Appearance::font(15.5, QFont::DemiBold);
+    QFont summary = Appearance::font(13.5);
+    QFont small = Appearance::font(11.5);
+    QFontMetricsF nameMetrics{name};
+    QFontMetricsF summaryMetrics{summary};
+    QFontMetricsF smallMetrics{small};
+    qreal h1 = std::max(nameMetrics.height(), MacTag::sizeFor(QStringLiteral("待")).height());
+    qreal h2 = std::max<qreal>(summaryMetrics.height(), MacUnreadPill::kMinSide);
+    qreal h3 = std::max(smallMetrics.height(), MFStyle::symbolBox(kItemSymbol));
 };
 
-Lines lineHeights()
+std::unique_ptr<Style> &styleSlot()
 {
-    Lines l;
-    l.h1 = std::max(QFontMetricsF(nameFont()).height(), MacTag::sizeFor(QStringLiteral("待")).height());
-    l.h2 = std::max<qreal>(QFontMetricsF(summaryFont()).height(), MacUnreadPill::kMinSide);
-    l.h3 = std::max(QFontMetricsF(smallFont()).height(), MFStyle::symbolBox(kItemSymbol));
-    return l;
+    static std::unique_ptr<Style> style;
+    return style;
 }
 
-void drawLine(QPainter &p, const QRectF &r, const QFont &font, const QColor &color, const QString &text)
+const Style &style()
+{
+    std::unique_ptr<Style> &slot = styleSlot();
+    if (!slot)
+        slot = std::make_unique<Style>();
+    return *slot;
+}
+
+void drawLine(QPainter &p, const QRectF &r, const QFont &font, const QFontMetricsF &metrics, const QColor &color,
+              const QString &text)
 {
     p.setFont(font);
     p.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(0, r.width()));
+    const QString shown = metrics.horizontalAdvance(text) <= r.width()
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(0, r.width()));
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+// The item symbol, rendered once per colour and scale.
+void drawItemSymbol(QPainter &p, const QRectF &box, const QColor &color)
+{
+    static QHash<QString, QPixmap> cache;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = color.name(QColor::HexArgb) + u'@' + QString::number(dpr) + u'@' + QString::number(box.width());
+    auto found = cache.constFind(key);
+    if (found == cache.cend()) {
+        const int px = int(std::ceil(box.width()));
+        QPixmap pm(QSize(px, px) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter painter(&pm);
+        painter.setRenderHint(QPainter::Antialiasing);
+        MFStyle::symbol(painter, QStringLiteral("shippingbox"), QRectF(0, 0, px, px), color);
+        painter.end();
+        found = cache.insert(key, pm);
+    }
+    p.drawPixmap(box.topLeft(), *found);
 }
 
 } // namespace
 
+void MacConversationRow::resetStyle() { styleSlot().reset(); }
+
 int MacConversationRow::contentHeight()
 {
-    const Lines l = lineHeights();
+    const Style &l = style();
     const qreal text = l.h1 + kLineGap + l.h2 + kLineGap + l.h3;
     return int(std::ceil(std::max<qreal>(kAvatar, text))) + 2 * kPadY;
 }
@@ -142,7 +181,7 @@ void MacConversationRow::paint(QPainter &p, const QRectF &rect, const Conversati
     }
 
     // The text column, centred.
-    const Lines l = lineHeights();
+    const Style &l = style();
     const bool line3 = hasItemLine(conv);
     const qreal height = l.h1 + kLineGap + l.h2 + (line3 ? kLineGap + l.h3 : 0);
     const qreal left = avatar.right() + kSpacing;
@@ -150,11 +189,11 @@ void MacConversationRow::paint(QPainter &p, const QRectF &rect, const Conversati
     qreal y = rect.center().y() - height / 2;
 
     // Line 1: name, status tag, time.
-    const QString time = timeText(conv, look.now);
+    const QString time = look.time ? *look.time : timeText(conv, look.now);
     qreal avail = width;
     qreal timeWidth = 0;
     if (!time.isEmpty()) {
-        timeWidth = QFontMetricsF(smallFont()).horizontalAdvance(time);
+        timeWidth = l.smallMetrics.horizontalAdvance(time);
         avail -= timeWidth + kLine1Spacing;
     }
     QSizeF tagSize;
@@ -163,15 +202,15 @@ void MacConversationRow::paint(QPainter &p, const QRectF &rect, const Conversati
         avail -= tagSize.width() + kLine1Spacing;
     }
     const QString name = nameText(conv);
-    const qreal nameWidth = std::min(QFontMetricsF(nameFont()).horizontalAdvance(name), std::max<qreal>(0, avail));
-    drawLine(p, QRectF(left, y, nameWidth + 1, l.h1), nameFont(), MFStyle::primary(pal), name);
+    const qreal nameWidth = std::min(l.nameMetrics.horizontalAdvance(name), std::max<qreal>(0, avail));
+    drawLine(p, QRectF(left, y, nameWidth + 1, l.h1), l.name, l.nameMetrics, MFStyle::primary(pal), name);
     if (hasTag(conv)) {
         const QRectF tag(left + nameWidth + kLine1Spacing, y + (l.h1 - tagSize.height()) / 2, tagSize.width(),
                          tagSize.height());
         MacTag::paint(p, tag, conv.orderStatusLabel, tagColorOf(conv));
     }
     if (!time.isEmpty()) {
-        p.setFont(smallFont());
+        p.setFont(l.small);
         p.setPen(MFStyle::tertiary(pal));
         p.drawText(QRectF(left + width - timeWidth, y, timeWidth + 1, l.h1),
                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, time);
@@ -187,16 +226,16 @@ void MacConversationRow::paint(QPainter &p, const QRectF &rect, const Conversati
                                        pill.height()),
                              int(std::min<qint64>(conv.unreadCount, 1000)), widget);
     }
-    drawLine(p, QRectF(left, y, summaryWidth, l.h2), summaryFont(), MFStyle::secondary(pal), summaryText(conv));
+    drawLine(p, QRectF(left, y, summaryWidth, l.h2), l.summary, l.summaryMetrics, MFStyle::secondary(pal),
+             summaryText(conv));
     y += l.h2 + kLineGap;
 
     // Line 3: the item.
     if (line3) {
         const qreal box = MFStyle::symbolBox(kItemSymbol);
-        MFStyle::symbol(p, QStringLiteral("shippingbox"), QRectF(left, y + (l.h3 - box) / 2, box, box),
-                        MFStyle::tertiary(pal));
+        drawItemSymbol(p, QRectF(left, y + (l.h3 - box) / 2, box, box), MFStyle::tertiary(pal));
         const qreal textLeft = left + box + kLine3Spacing;
-        drawLine(p, QRectF(textLeft, y, std::max<qreal>(0, left + width - textLeft), l.h3), smallFont(),
+        drawLine(p, QRectF(textLeft, y, std::max<qreal>(0, left + width - textLeft), l.h3), l.small, l.smallMetrics,
                  MFStyle::tertiary(pal), conv.itemTitle);
     }
     p.restore();

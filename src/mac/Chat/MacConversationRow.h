@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 class QPainter;
 class QWidget;
 
@@ -44,10 +46,14 @@ public:
         QImage sellerAvatar;
         QImage thumb;
         QDateTime now;
+        // The time text when the caller already has it (lists keep them).
+        std::optional<QString> time;
     };
 
     // The row's height inside the list row's padding.
     static int contentHeight();
+    // Drops the fonts and metrics made on first use (after a font change).
+    static void resetStyle();
 
     static void paint(QPainter &p, const QRectF &rect, const Conversation &conv, const Look &look,
                       const QWidget *widget);
