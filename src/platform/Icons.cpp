@@ -33,6 +33,7 @@ const QStringList &ownSymbols()
         QStringLiteral("storefront"),              QStringLiteral("xmark"),
         QStringLiteral("cpu"),                     QStringLiteral("paintpalette"),
         QStringLiteral("doc.text"),                QStringLiteral("doc.text.fill"),
+        QStringLiteral("laptopcomputer.and.iphone"),
         QStringLiteral("xmark.circle"),            QStringLiteral("xmark.circle.fill"),
     };
     return list;
@@ -96,7 +97,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("key.fill"), QStringLiteral("dialog-password")},
         {QStringLiteral("key.horizontal"), QStringLiteral("password-copy")},
         {QStringLiteral("key.horizontal.fill"), QStringLiteral("password-copy")},
-        {QStringLiteral("laptopcomputer.and.iphone"), QStringLiteral("computer-laptop")},
         {QStringLiteral("line.3.horizontal"), QStringLiteral("application-menu")},
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("line.3.horizontal.decrease.circle.fill"), QStringLiteral("view-filter")},

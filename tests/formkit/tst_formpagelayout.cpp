@@ -196,7 +196,7 @@ private Q_SLOTS:
         window.resize(1000, 640);
         ScreenTest::settle(&window);
         Page p = buildPage();
-        QPointer<SheetFrame> sheet = SheetFrame::present(&window, p.page);
+        QPointer<SheetFrame> sheet = SheetFrame::present(&window, p.page, SheetFrame::SizeClass::Form);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         ScreenTest::settle(sheet);
         const QString scale = sheet->devicePixelRatioF() > 1 ? u"@2x"_s : QString();

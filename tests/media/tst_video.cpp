@@ -9,6 +9,8 @@
 #include "mac/Media/VideoThumbnail.h"
 #include "platform/Appearance.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
@@ -41,6 +43,16 @@ private Q_SLOTS:
         file.write(avi);
         file.close();
         m_fileUrl = QUrl::fromLocalFile(file.fileName()).toString();
+    }
+
+    // Finished extractions release their players with deleteLater: let that
+    // happen now, so no media pipeline is still running when the program
+    // ends (the leak check at exit stops every thread).
+    void cleanupTestCase()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void box_data()

@@ -6,6 +6,7 @@
 #include "mac/Form/MFButton.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacSpinner.h"
+#include "mac/PageCanvas.h"
 #include "platform/Appearance.h"
 
 #include <QEvent>
@@ -20,20 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The scrolling canvas: the page background to the window's edges.
-class Canvas : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), MFStyle::pageBackground(palette()));
-    }
-};
 
 // A section's rounded card.
 class Card : public QWidget
@@ -96,7 +83,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    auto *canvas = new Canvas;
+    auto *canvas = new PageCanvas;
     auto *centre = new QHBoxLayout(canvas);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget(canvas);

@@ -6,6 +6,7 @@
 #include "mac/Form/MFButton.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacSpinner.h"
+#include "mac/PageCanvas.h"
 #include "mac/MacTitleBar.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
@@ -24,20 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The scrolling canvas: the page background to the window's edges.
-class Canvas : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), MFStyle::pageBackground(palette()));
-    }
-};
 
 // One figure of the summary strip on a small card.
 class StatBox : public QWidget
@@ -95,7 +82,7 @@ MacDevicesView::MacDevicesView(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *canvas = new Canvas;
+    auto *canvas = new PageCanvas;
     auto *centre = new QHBoxLayout(canvas);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addStretch(0);

@@ -6,6 +6,7 @@
 #include "mac/Form/MFPathBox.h"
 #include "mac/Form/MFRow.h"
 #include "mac/Form/MFStyle.h"
+#include "mac/MacSpinner.h"
 #include "platform/Icons.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -33,17 +33,16 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         MFStyle::trackKeyboardFocus();
         setFixedSize(sizeHint());
-        m_timer.setInterval(80);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % 12;
-            update();
-        });
+        m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
+        m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_spinner->move((width() - m_spinner->diameter()) / 2, (height() - m_spinner->diameter()) / 2);
+        m_spinner->hide();
     }
 
     void setLoading(bool loading)
     {
         m_loading = loading;
-        loading ? m_timer.start() : m_timer.stop();
+        m_spinner->setVisible(loading);
         update();
     }
     bool active = false; // accent when a suggestion can be asked for
@@ -62,17 +61,8 @@ protected:
         const QPalette pal = palette();
         if (MFStyle::showsFocus(this))
             MFStyle::focusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 6, pal);
-        if (m_loading) {
-            p.translate(width() / 2.0, height() / 2.0);
-            for (int i = 0; i < 12; ++i) {
-                const int age = (m_step - i + 12) % 12;
-                p.setPen(QPen(MFStyle::withAlpha(MFStyle::primary(pal), 0.15 + 0.7 * (1.0 - age / 12.0)), 1.6,
-                              Qt::SolidLine, Qt::RoundCap));
-                p.drawLine(QPointF(0, -3.5), QPointF(0, -7));
-                p.rotate(30);
-            }
-            return;
-        }
+        if (m_loading)
+            return; // the spinner turns in the label's place
         const QColor ink = active ? MFStyle::accent(pal, isDown() ? 0.7 : 1.0) : MFStyle::secondary(pal);
         p.drawPixmap(QPointF(6, (height() - 14) / 2.0), Icons::pixmap(u"sparkles"_s, 14, ink, devicePixelRatioF()));
         p.setFont(MFStyle::font(12.5, QFont::Medium));
@@ -81,8 +71,7 @@ protected:
     }
 
 private:
-    QTimer m_timer;
-    int m_step = 0;
+    MacSpinner *m_spinner;
     bool m_loading = false;
 };
 

@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -20,8 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kImageFilter = u"图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"_s;
 
 void tint(QLabel *label, const QColor &color)
 {
@@ -38,19 +35,10 @@ MFImagesEditor::MFImagesEditor(QList<PubImage> images, int maxCount, QWidget *pa
     , m_max(maxCount)
 {
     setObjectName(u"MFImagesEditor"_s);
-    m_chooser = [](QWidget *owner) {
-        return QFileDialog::getOpenFileNames(owner, u"选择图片"_s, QString(), kImageFilter);
-    };
+    m_chooser = &MFUploadBatch::chooseImageFiles;
     m_batch = new MFUploadBatch(
         [this] { return int(m_images.size()); }, m_max,
         [this](QByteArray bytes) { return uploadOne(std::move(bytes)); }, this);
-    connect(m_batch, &MFUploadBatch::changed, this, [this] {
-        m_upload->setEnabled(!m_batch->isUploading());
-        m_upload->setLook(m_batch->isUploading() ? u"arrow.triangle.2.circlepath"_s : u"photo"_s,
-                          m_batch->isUploading() ? u"上传中"_s : u"上传"_s);
-        m_error->setVisible(m_batch->error().has_value());
-        m_error->setText(m_batch->error().value_or(QString()));
-    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -79,6 +67,7 @@ MFImagesEditor::MFImagesEditor(QList<PubImage> images, int maxCount, QWidget *pa
     m_error->setTextFormat(Qt::PlainText);
     m_error->hide();
     column->addWidget(m_error);
+    m_batch->bind(m_upload, m_error);
     restyle();
     rebuild();
 }

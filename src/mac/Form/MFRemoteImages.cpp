@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -23,19 +22,9 @@ MFRemoteImages::MFRemoteImages(QStringList urls, int max, Upload upload, QWidget
     , m_upload(std::move(upload))
 {
     setObjectName(u"MFRemoteImages"_s);
-    m_chooser = [](QWidget *owner) {
-        return QFileDialog::getOpenFileNames(owner, u"选择图片"_s, QString(),
-                                             u"图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"_s);
-    };
+    m_chooser = &MFUploadBatch::chooseImageFiles;
     m_batch = new MFUploadBatch([this] { return int(m_urls.size()); }, m_max,
                                 [this](QByteArray bytes) { return uploadOne(std::move(bytes)); }, this);
-    connect(m_batch, &MFUploadBatch::changed, this, [this] {
-        m_uploadTile->setEnabled(!m_batch->isUploading());
-        m_uploadTile->setLook(m_batch->isUploading() ? u"arrow.triangle.2.circlepath"_s : u"photo"_s,
-                              m_batch->isUploading() ? u"上传中"_s : u"上传"_s);
-        m_error->setVisible(m_batch->error().has_value());
-        m_error->setText(m_batch->error().value_or(QString()));
-    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -51,6 +40,7 @@ MFRemoteImages::MFRemoteImages(QStringList urls, int max, Upload upload, QWidget
     m_error->setTextFormat(Qt::PlainText);
     m_error->hide();
     column->addWidget(m_error);
+    m_batch->bind(m_uploadTile, m_error);
     changeEvent(nullptr);
     rebuild();
 }

@@ -3,15 +3,15 @@
 #include "Core/MediaURL.h"
 #include "mac/Form/MFButton.h"
 #include "mac/Form/MFStyle.h"
+#include "mac/Form/MFUploadBatch.h"
+#include "mac/MacSpinner.h"
 #include "mac/Media/CachedImage.h"
 #include "platform/Icons.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTimer>
 #include <QtMath>
 
 using namespace Qt::StringLiterals;
@@ -28,17 +28,16 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(32);
         MFStyle::trackKeyboardFocus();
-        m_timer.setInterval(80);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % 12;
-            update();
-        });
+        m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
+        m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_spinner->move(12, (32 - m_spinner->diameter()) / 2);
+        m_spinner->hide();
     }
 
     void setBusy(bool busy)
     {
         m_busy = busy;
-        busy ? m_timer.start() : m_timer.stop();
+        m_spinner->setVisible(busy);
         updateGeometry();
         update();
     }
@@ -62,20 +61,8 @@ protected:
             MFStyle::focusRing(p, r, 7, pal);
         const QColor ink = MFStyle::primary(pal, isEnabled() ? 1.0 : 0.45);
         const QRectF glyph(12, (height() - 16) / 2.0, 16, 16);
-        if (m_busy) {
-            p.save();
-            p.translate(glyph.center());
-            for (int i = 0; i < 12; ++i) {
-                const int age = (m_step - i + 12) % 12;
-                p.setPen(QPen(MFStyle::withAlpha(MFStyle::primary(pal), 0.15 + 0.7 * (1.0 - age / 12.0)), 1.6,
-                              Qt::SolidLine, Qt::RoundCap));
-                p.drawLine(QPointF(0, -3.5), QPointF(0, -7));
-                p.rotate(30);
-            }
-            p.restore();
-        } else {
+        if (!m_busy) // else the spinner turns in the symbol's place
             p.drawPixmap(glyph.topLeft(), Icons::pixmap(u"photo.badge.plus"_s, 16, ink, devicePixelRatioF()));
-        }
         p.setFont(MFStyle::font(13));
         p.setPen(ink);
         p.drawText(QRectF(glyph.right() + 6, 0, width() - glyph.right() - 6 - 12, height()),
@@ -83,8 +70,7 @@ protected:
     }
 
 private:
-    QTimer m_timer;
-    int m_step = 0;
+    MacSpinner *m_spinner;
     bool m_busy = false;
 };
 
@@ -95,10 +81,7 @@ MFSingleImage::MFSingleImage(const QString &url, QWidget *parent)
     , m_url(url)
 {
     setObjectName(u"MFSingleImage"_s);
-    m_chooser = [](QWidget *owner) {
-        return QFileDialog::getOpenFileName(owner, u"选择图片"_s, QString(),
-                                            u"图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"_s);
-    };
+    m_chooser = &MFUploadBatch::chooseImageFile;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);

@@ -1,8 +1,11 @@
 #include "mac/Form/MFUploadBatch.h"
 
 #include "Core/APIError.h"
+#include "mac/Form/MFUploadTile.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +52,30 @@ QCoro::Task<void> MFUploadBatch::run(QStringList files)
     }
     m_uploading = false;
     Q_EMIT changed();
+}
+
+void MFUploadBatch::bind(MFUploadTile *tile, QLabel *error)
+{
+    connect(this, &MFUploadBatch::changed, tile, [this, tile, error] {
+        tile->setEnabled(!m_uploading);
+        tile->setLook(m_uploading ? u"arrow.triangle.2.circlepath"_s : u"photo"_s, m_uploading ? u"上传中"_s : u"上传"_s);
+        error->setVisible(m_error.has_value());
+        error->setText(m_error.value_or(QString()));
+    });
+}
+
+namespace {
+const QString kImageFilter = u"图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"_s;
+} // namespace
+
+QStringList MFUploadBatch::chooseImageFiles(QWidget *parent)
+{
+    return QFileDialog::getOpenFileNames(parent, u"选择图片"_s, QString(), kImageFilter);
+}
+
+QString MFUploadBatch::chooseImageFile(QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent, u"选择图片"_s, QString(), kImageFilter);
 }
 
 #include "moc_MFUploadBatch.cpp"

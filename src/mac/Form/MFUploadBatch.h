@@ -15,6 +15,10 @@
 // file that cannot be read or whose upload fails leaves its message and the
 // batch goes on, so after a mixed batch the last failure shows. A success
 // never clears an earlier message; the next batch does.
+class MFUploadTile;
+class QLabel;
+class QWidget;
+
 class MFUploadBatch : public QObject
 {
     Q_OBJECT
@@ -32,6 +36,14 @@ public:
 
     // Runs one batch; does nothing while another runs.
     QCoro::Task<void> run(QStringList files);
+
+    // Keeps a field's upload tile ("上传", or "上传中" and disabled while a
+    // batch runs) and its red error line in step with the batch.
+    void bind(MFUploadTile *tile, QLabel *error);
+
+    // The file dialogs of the image fields: picture files only.
+    static QStringList chooseImageFiles(QWidget *parent);
+    static QString chooseImageFile(QWidget *parent);
 
 Q_SIGNALS:
     void changed();
