@@ -15,6 +15,7 @@
 #include "mac/MacStatusItemController.h"
 #include "mac/ToastHost.h"
 
+#include <QList>
 #include <QApplication>
 #include <QMenuBar>
 
@@ -51,7 +52,9 @@ VelmoraMacApp::~VelmoraMacApp()
     // The process-wide services outlive this object: leave them following nothing.
     if (MacCoordinator::shared().store() == m_chat)
         MacCoordinator::shared().stop();
-    for (const QPointer<MacSceneWindow> &window : std::as_const(m_chatWindows))
+    // A window's destruction removes it from the hash: delete from a copy.
+    const QList<QPointer<MacSceneWindow>> chatWindows = m_chatWindows.values();
+    for (const QPointer<MacSceneWindow> &window : chatWindows)
         delete window.data();
     delete m_main.data();
     if (s_instance == this)
