@@ -1,11 +1,9 @@
 #include "mac/Chat/MacChatDetailPane.h"
 
 #include "Core/ChatStore.h"
-#include "Features/Chat/ChatRoomController.h"
+#include "mac/Chat/MacChatRoomView.h"
 #include "mac/Chat/MacChatSymbol.h"
 #include "mac/Chat/MacChatText.h"
-#include "mac/Chat/MacConversationRow.h"
-#include "mac/Chat/MacMessageList.h"
 #include "mac/Form/MFStyle.h"
 
 #include <QPainter>
@@ -87,24 +85,8 @@ void MacChatDetailPane::showRoom(const std::optional<ChatAccount> &account, cons
 QWidget *MacChatDetailPane::defaultRoom(ChatStore *store, const ChatAccount &account, const Conversation &conv,
                                         QWidget *parent)
 {
-    auto *room = new QWidget(parent);
-    room->setObjectName(QStringLiteral("MacChatRoomPane"));
-    room->setAutoFillBackground(true);
-    room->setBackgroundRole(QPalette::Base);
-    auto *column = new QVBoxLayout(room);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *title = new MacChatText(MacConversationRow::nameText(conv), 15,
-                                  [](const QPalette &pal) { return MFStyle::primary(pal); }, room);
-    title->setWeight(QFont::DemiBold);
-    auto *header = new QVBoxLayout;
-    header->setContentsMargins(20, 14, 20, 14);
-    header->addWidget(title);
-    column->addLayout(header);
-    auto *controller = new ChatRoomController(store, account, conv, room);
-    auto *list = new MacMessageList(controller, room);
-    column->addWidget(list, 1);
-    controller->open();
+    auto *room = new MacChatRoomView(store, parent);
+    room->open(account.accountId, conv);
     return room;
 }
 

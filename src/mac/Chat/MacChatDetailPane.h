@@ -22,9 +22,9 @@ class MacChatDetailPane : public QWidget
     Q_OBJECT
 
 public:
-    // Builds the room of one conversation (the chat room's own screen
-    // registers here); without one, the pane shows the conversation's message
-    // list with its buyer's name above it.
+    // Builds the room of one conversation in place of the chat room screen
+    // (tests and benches register a lighter one here); without one, the pane
+    // shows `MacChatRoomView`.
     using RoomFactory = std::function<QWidget *(ChatStore *store, const ChatAccount &account, const Conversation &conv,
                                                QWidget *parent)>;
     static void setRoomFactory(RoomFactory factory);
