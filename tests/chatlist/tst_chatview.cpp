@@ -175,6 +175,7 @@ private Q_SLOTS:
         QVERIFY(h.view.errorAlert()->informativeText().contains(u"服务器忙"_s));
         h.view.errorAlert()->close();
         QTRY_VERIFY(!h.store.error().has_value());
+        QVERIFY(ListShots::shootAll(&h.view, u"chatview-retry"_s));
 
         server.convReplies.clear();
         QTest::mouseClick(h.view.retryButton(), Qt::LeftButton);
@@ -323,6 +324,7 @@ private Q_SLOTS:
         h.view.setMergedMode(false);
         QCOMPARE(h.view.shownContent(), h.view.detachedNotice());
         QCOMPARE(h.view.detachedNotice()->headline(), u"「二店」已在独立窗口中打开"_s);
+        QVERIFY(ListShots::shootAll(&h.view, u"chatview-detached-notice"_s));
         // The split button only brings the window forward.
         h.view.setMergedMode(true);
         QTest::mouseClick(h.view.modeHeader()->splitButton(), Qt::LeftButton);
@@ -389,6 +391,7 @@ private Q_SLOTS:
         QCOMPARE(h.view.accountState()->detail(), u"已手动断开"_s);
         QVERIFY(h.view.accountState()->connectButton()->isVisibleTo(&h.view));
         QVERIFY(!h.view.accountState()->hintShown()); // level 3: no retry hint
+        QVERIFY(ListShots::shootAll(&h.view, u"chatview-disconnected"_s));
     }
 
     void offlineBanner()
