@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mac/Accounts/AccountDetailView.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
