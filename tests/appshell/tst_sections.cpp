@@ -1,5 +1,6 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
+#include "mac/Accounts/MacAccountsView.h"
 #include "mac/MacNavigation.h"
 #include "mac/MacRail.h"
 #include "mac/MacRailItem.h"
@@ -104,6 +105,8 @@ private Q_SLOTS:
         if (shown == MacSection::messages) {
             QVERIFY(qobject_cast<MacChatView *>(root.screen()));
             QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
+        } else if (shown == MacSection::accounts) {
+            QVERIFY(qobject_cast<MacAccountsView *>(root.screen()));
         } else {
             auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
             QVERIFY(placeholder);
