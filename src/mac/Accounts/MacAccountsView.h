@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class AccountDetailView;
 class AccountListModel;
 class AccountsViewModel;
 class ChatStore;
