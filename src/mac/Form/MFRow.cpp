@@ -58,6 +58,13 @@ public:
         return out;
     }
 
+    void setRequired(bool required)
+    {
+        m_required = required;
+        updateGeometry();
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -106,6 +113,14 @@ MFRow::MFRow(const QString &label, bool required, const QString &hint, QWidget *
         column->addWidget(m_hint);
     }
     row->addLayout(column, 1);
+}
+
+void MFRow::setRequired(bool required)
+{
+    if (m_required == required)
+        return;
+    m_required = required;
+    static_cast<RowLabel *>(m_labelView)->setRequired(required);
 }
 
 QString MFRow::shownLabel() const

@@ -19,6 +19,8 @@ public:
 
     QString label() const { return m_label; }
     bool isRequired() const { return m_required; }
+    // A row whose input is required only in some states marks it as they change.
+    void setRequired(bool required);
     QWidget *content() const { return m_content; }
     // The hint under the content; null without a hint.
     MFText *hint() const { return m_hint; }

@@ -1,0 +1,58 @@
+#include "Features/Accounts/AccountSettingsPageModel.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+AccountSettingsPageModel::AccountSettingsPageModel(QString accountId, bool needsLoad, QObject *parent)
+    : QObject(parent)
+    , m_accountId(std::move(accountId))
+    , m_loadState(needsLoad ? LoadState::Loading : LoadState::Loaded)
+{
+}
+
+void AccountSettingsPageModel::clearAlert()
+{
+    if (!m_alert)
+        return;
+    m_alert.reset();
+    Q_EMIT changed();
+}
+
+int AccountSettingsPageModel::beginLoad()
+{
+    ++m_loadGeneration;
+    m_loadState = LoadState::Loading;
+    m_loadError.clear();
+    Q_EMIT changed();
+    return m_loadGeneration;
+}
+
+void AccountSettingsPageModel::loadSucceeded()
+{
+    m_loadState = LoadState::Loaded;
+    m_loadError.clear();
+    Q_EMIT changed();
+}
+
+void AccountSettingsPageModel::loadFailed(const QString &message)
+{
+    m_loadState = LoadState::Failed;
+    m_loadError = message;
+    raise(u"加载失败"_s, message);
+}
+
+void AccountSettingsPageModel::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    Q_EMIT changed();
+}
+
+void AccountSettingsPageModel::raise(const QString &title, const QString &message)
+{
+    m_alert = Alert{title, message};
+    Q_EMIT changed();
+    Q_EMIT alertRaised();
+}

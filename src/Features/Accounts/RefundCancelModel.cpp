@@ -1,0 +1,113 @@
+#include "Features/Accounts/RefundCancelModel.h"
+
+#include "Core/APIError.h"
+#include "Core/Services/AccountSettingsServices.h"
+#include "Features/Accounts/SettingsText.h"
+#include "Models/Lenient.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+RefundCancelModel::RefundCancelModel(QString accountId, QObject *parent)
+    : AccountSettingsPageModel(std::move(accountId), true, parent)
+{
+}
+
+bool RefundCancelModel::setEnabled(bool on)
+{
+    if (on && !m_enabled && SettingsText::trimBlanks(m_url).isEmpty()) {
+        raise(u"提示"_s, u"请先填写请求 URL，再开启"_s);
+        return false;
+    }
+    if (m_enabled != on) {
+        m_enabled = on;
+        Q_EMIT changed();
+    }
+    return true;
+}
+
+void RefundCancelModel::setUrl(const QString &url)
+{
+    if (m_url == url)
+        return;
+    m_url = url;
+    if (SettingsText::trimBlanks(url).isEmpty())
+        m_enabled = false;
+    Q_EMIT changed();
+}
+
+void RefundCancelModel::setTimeout(const QString &timeout)
+{
+    if (m_timeout == timeout)
+        return;
+    m_timeout = timeout;
+    Q_EMIT changed();
+}
+
+std::optional<qint64> RefundCancelModel::parseTimeout(const QString &text)
+{
+    const std::optional<qint64> seconds = Lenient::parseStrictInt(text);
+    if (!seconds || *seconds < 1)
+        return std::nullopt;
+    return seconds;
+}
+
+QCoro::Task<void> RefundCancelModel::load()
+{
+    QPointer<RefundCancelModel> self(this);
+    const int generation = beginLoad();
+    const QString id = accountId();
+    try {
+        const API::RefundCancelConfig cfg = co_await API::refundCancel(id);
+        if (!self || !self->isCurrentLoad(generation))
+            co_return;
+        self->m_enabled = cfg.enabled;
+        // Through the setter: an address that loads blank turns the switch off.
+        self->setUrl(cfg.url);
+        self->m_timeout = QString::number(cfg.timeout);
+        self->loadSucceeded();
+    } catch (const APIError &e) {
+        if (self && self->isCurrentLoad(generation))
+            self->loadFailed(e.message);
+    }
+}
+
+QCoro::Task<void> RefundCancelModel::save()
+{
+    if (!canSave())
+        co_return;
+    const QString url = SettingsText::trimBlanks(m_url);
+    if (m_enabled) {
+        if (url.isEmpty()) {
+            raise(u"提示"_s, u"开启时请求 URL 不能为空"_s);
+            co_return;
+        }
+        if (!SettingsText::isWebAddress(url)) {
+            raise(u"提示"_s, u"请求 URL 必须以 http:// 或 https:// 开头"_s);
+            co_return;
+        }
+    }
+    const std::optional<qint64> timeout = parseTimeout(m_timeout);
+    if (!timeout) {
+        raise(u"提示"_s, u"超时时间请输入大于 0 的秒数"_s);
+        co_return;
+    }
+    QPointer<RefundCancelModel> self(this);
+    setSaving(true);
+    const QString id = accountId();
+    const bool enabled = m_enabled;
+    std::optional<QString> failure;
+    try {
+        co_await API::saveRefundCancel(id, enabled, url, *timeout);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        self->raise(u"保存失败"_s, *failure);
+    else
+        self->raise(u"已保存"_s, u"退款订单注销配置已保存"_s);
+    self->setSaving(false);
+}
