@@ -1,6 +1,5 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "mac/Accounts/MacAccountsView.h"
 #include "mac/MacNavigation.h"
 #include "mac/MacRail.h"
 #include "mac/MacRailItem.h"
@@ -103,9 +102,7 @@ private Q_SLOTS:
         ChatStore store;
         MacRootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.section().position(), shown);
-        if (shown == MacSection::accounts) {
-            QVERIFY(qobject_cast<MacAccountsView *>(root.screen()));
-        } else if (shown == MacSection::messages) {
+        if (shown == MacSection::messages) {
             QVERIFY(qobject_cast<MacChatView *>(root.screen()));
             QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
         } else if (shown == MacSection::accounts) {
