@@ -3,9 +3,11 @@
 #include "Core/AuthStore.h"
 #include "FakeServer.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -127,15 +129,22 @@ struct AccountsFixture
                 if (std::optional<FakeServer::Response> answer = putHook(r))
                     return *answer;
             }
+            // Linear in the number of accounts: the order of 2,000 is saved too.
+            QHash<QString, int> at;
+            for (int i = 0; i < accounts.size(); ++i)
+                at.insert(accounts.at(i).value("id").toString(), i);
             QList<QJsonObject> sorted;
+            QSet<int> taken;
             for (const QJsonValue &v : r.json().toObject().value("ids").toArray()) {
-                const int i = indexOf(v.toString());
-                if (i >= 0)
+                const int i = at.value(v.toString(), -1);
+                if (i >= 0 && !taken.contains(i)) {
+                    taken.insert(i);
                     sorted.append(accounts.at(i));
+                }
             }
-            for (const QJsonObject &a : std::as_const(accounts)) {
-                if (!sorted.contains(a))
-                    sorted.append(a);
+            for (int i = 0; i < accounts.size(); ++i) {
+                if (!taken.contains(i))
+                    sorted.append(accounts.at(i));
             }
             accounts = sorted;
             return ok();

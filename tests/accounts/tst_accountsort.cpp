@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(model.items().size(), 2000);
         QCOMPARE(f->listRequests(), 20);
         QCOMPARE(f->server.requests().last().queryValue("page"), u"20"_s);
-        awaitTask(model.save());
+        awaitTask(model.save(), 60000);
         QCOMPARE(sentIds(f->server).size(), 2000);
         QCOMPARE(sentIds(f->server).last(), u"acc-2000"_s);
     }

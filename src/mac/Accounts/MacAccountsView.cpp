@@ -249,6 +249,11 @@ bool MacAccountsView::showsPlaceholder() const
     return m_side->currentWidget() == m_placeholder;
 }
 
+AccountDetailView *MacAccountsView::detail() const
+{
+    return m_detail;
+}
+
 QWidget *MacAccountsView::topPage() const
 {
     return m_side->currentWidget() == m_pageFrame ? m_nav->currentWidget() : nullptr;

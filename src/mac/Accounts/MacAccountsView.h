@@ -58,7 +58,7 @@ public:
     bool showsSpinner() const;
     bool showsPlaceholder() const;
     // The detail page at the root of the account's stack (null without one).
-    AccountDetailView *detail() const { return m_detail; }
+    AccountDetailView *detail() const;
     // The page on top of the account's stack.
     QWidget *topPage() const;
     int stackDepth() const;
