@@ -4,6 +4,7 @@
 #include "Core/ChatStore.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/Chat/MacChatView.h"
+#include "mac/Accounts/MacAccountsView.h"
 #include "mac/Devices/MacDevicesView.h"
 #include "mac/MacChatWindows.h"
 #include "mac/MacCoordinator.h"
@@ -121,6 +122,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         return new MacChatView(store);
     case MacSection::manage:
         return new MacManageView([](MacSection picked) { MacNavigation::shared().show(picked); });
+    case MacSection::accounts:
+        return new MacAccountsView(store);
     case MacSection::devices:
         return new MacDevicesView;
     case MacSection::riskLogs:

@@ -15,8 +15,10 @@
 #include "mac/MacStatusItemController.h"
 #include "mac/ToastHost.h"
 
-#include <QList>
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
+#include <QList>
 #include <QMenuBar>
 
 namespace {
@@ -82,6 +84,18 @@ void VelmoraMacApp::start()
         auto *bar = new QMenuBar;
         bar->addMenu(m_commands->menu());
         m_main->setMenuBar(bar);
+        // The application's own keys, also on the sign-in screen: the
+        // settings window and quitting (the tray menu offers both too).
+        auto *settings = new QAction(QStringLiteral("设置…"), m_main);
+        settings->setObjectName(QStringLiteral("openSettingsAction"));
+        settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        connect(settings, &QAction::triggered, this, [this] { openSettings(); });
+        m_main->addAction(settings);
+        auto *quit = new QAction(QStringLiteral("退出 Velmora"), m_main);
+        quit->setObjectName(QStringLiteral("quitAction"));
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        m_main->addAction(quit);
         // The chat store empties itself first (it follows the session from
         // construction on); the coordinator stops after that, so the emptied
         // account list reaches it while it still listens.

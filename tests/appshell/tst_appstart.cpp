@@ -330,6 +330,14 @@ private Q_SLOTS:
         // The "账号" menu is of no use before signing in.
         QVERIFY(app.mainWindow()->menuBar());
         QVERIFY(app.mainWindow()->menuBar()->isHidden());
+        // Ctrl+, opens the settings window from the sign-in screen too.
+        QApplication::setActiveWindow(app.mainWindow());
+        QVERIFY(QTest::qWaitForWindowActive(app.mainWindow()));
+        QTest::keyClick(app.mainWindow(), Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_VERIFY(app.settingsWindow() && app.settingsWindow()->isVisible());
+        app.settingsWindow()->close();
+        QVERIFY(app.mainWindow()->findChild<QAction *>(u"quitAction"_s));
+        QCOMPARE(app.mainWindow()->findChild<QAction *>(u"quitAction"_s)->shortcut(), QKeySequence(u"Ctrl+Q"_s));
 
         signIn(app);
         QTRY_VERIFY(auth().isLoggedIn());

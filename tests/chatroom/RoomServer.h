@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 // The fake server of a room's tests: account "acc1" with conversation "c1"
@@ -24,8 +25,24 @@ struct RoomServer
     FakeServer::Response blockReply = FakeServer::Response::json(QJsonObject{{"success", true}});
     FakeServer::Response saveReply = FakeServer::Response::json(QJsonObject{{"success", true}});
     int messageDelayMs = 0;
+    // Sending: each text send takes the next scripted answer (success when
+    // none is left); image sends answer `imageReply`.
+    QList<FakeServer::Response> sendReplies;
+    FakeServer::Response imageReply = FakeServer::Response::json(QJsonObject{{"success", true}});
+    std::function<void()> onSendText; // runs when a text send arrives
+    FakeServer::Response connectReply = FakeServer::Response::json(QJsonObject{{"success", true}});
+    FakeServer::Response summaryReply = FakeServer::Response::json(QJsonObject{{"success", false}}, 500);
+    FakeServer::Response blockedReply =
+        FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"blocked", false}}}});
+    FakeServer::Response blacklistedReply =
+        FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"blocked", false}}}});
+    FakeServer::Response blacklistChangeReply =
+        FakeServer::Response::json(QJsonObject{{"success", true}, {"message", "操作成功"}});
 
     static inline const QString kMessages = QStringLiteral("/api/v1/chat-new/messages/acc1/c1");
+    static inline const QString kSendText = QStringLiteral("/api/v1/chat-new/send-message/acc1");
+    static inline const QString kSendImage = QStringLiteral("/api/v1/chat-new/send-image/acc1");
+    static inline const QString kConnect = QStringLiteral("/api/v1/chat-new/connect/acc1");
 
     static QJsonObject message(const QString &id, qint64 time, bool self, const QString &text)
     {
@@ -84,6 +101,31 @@ struct RoomServer
                       [this](const FakeServer::Request &) { return saveReply; });
         server->routePrefix(QStringLiteral("POST"), QStringLiteral("/api/v1/chat-new/read/"),
                             FakeServer::Response::json(QJsonObject{{"success", true}}));
+        server->route(QStringLiteral("POST"), kSendText, [this](const FakeServer::Request &) {
+            if (onSendText)
+                onSendText();
+            return sendReplies.isEmpty() ? FakeServer::Response::json(QJsonObject{{"success", true}})
+                                         : sendReplies.takeFirst();
+        });
+        server->route(QStringLiteral("POST"), kSendImage, [this](const FakeServer::Request &) { return imageReply; });
+        server->route(QStringLiteral("POST"), kConnect, [this](const FakeServer::Request &) { return connectReply; });
+        server->routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/chat-new/buyer-summary/"),
+                            [this](const FakeServer::Request &) { return summaryReply; });
+        server->routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/chat-new/auto-reply-block/"),
+                            [this](const FakeServer::Request &) { return blockedReply; });
+        server->routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/chat-new/official-blacklist/"),
+                            [this](const FakeServer::Request &) { return blacklistedReply; });
+        server->routePrefix(QStringLiteral("POST"), QStringLiteral("/api/v1/chat-new/official-blacklist/"),
+                            [this](const FakeServer::Request &) { return blacklistChangeReply; });
+    }
+
+    // The texts sent, in order (the "text" of each body).
+    QStringList sentTexts() const
+    {
+        QStringList texts;
+        for (const FakeServer::Request &r : server->requestsTo(QStringLiteral("POST"), kSendText))
+            texts << r.json().toObject().value(QStringLiteral("text")).toString();
+        return texts;
     }
 
     int messageRequests() const { return server->requestCount(kMessages); }

@@ -276,6 +276,30 @@ void installAccountRoutes(FakeServer &server, const SessionPtr &session, const S
                                           {"total_pages", qMax(1, int((hits.size() + size - 1) / size))}});
     }));
 
+    server.route("PUT", "/api/v1/cookies/sort-order", signedIn(session, [s](const Request &r) {
+        QList<QJsonObject> sorted;
+        for (const QJsonValue &v : r.json().toObject().value("ids").toArray()) {
+            const int i = s->account(v.toString());
+            if (i >= 0 && !sorted.contains(s->accounts.at(i)))
+                sorted.append(s->accounts.at(i));
+        }
+        for (const QJsonObject &a : std::as_const(s->accounts)) {
+            if (!sorted.contains(a))
+                sorted.append(a);
+        }
+        s->accounts = sorted;
+        return ok(QStringLiteral("排序已保存"));
+    }));
+    server.routePrefix("PUT", "/api/v1/ai-reply-settings/", signedIn(session, [s](const Request &r) {
+        const int index = s->account(segmentsAfter(r, QStringLiteral("/api/v1/ai-reply-settings/")).value(0));
+        if (index < 0)
+            return refused(QStringLiteral("账号不存在"));
+        QJsonObject a = s->accounts.at(index);
+        a.insert("ai_enabled", r.json().toObject().value("ai_enabled").toBool());
+        s->accounts[index] = a;
+        return ok(QStringLiteral("AI 回复已更新"));
+    }));
+
     server.routePrefix("*", "/api/v1/cookies/", signedIn(session, [s](const Request &r) {
         const QStringList seg = segmentsAfter(r, QStringLiteral("/api/v1/cookies/"));
         if (seg.size() != 2)
@@ -291,6 +315,30 @@ void installAccountRoutes(FakeServer &server, const SessionPtr &session, const S
             a.insert("delivery_disabled", !body.value("enabled").toBool());
             s->accounts[index] = a;
             return ok(QStringLiteral("状态已更新"));
+        }
+        // The switches and numbers of the account page: one key each, stored
+        // as sent. Card-only turns the three delivery orders off.
+        static const QHash<QString, QString> kSettings{
+            {"push-enabled", "push_enabled"}, {"scheduled-redelivery", "scheduled_redelivery"},
+            {"scheduled-rate", "scheduled_rate"}, {"auto-polish", "auto_polish"}, {"auto-confirm", "auto_confirm"},
+            {"confirm-before-send", "confirm_before_send"}, {"send-before-confirm", "send_before_confirm"},
+            {"only-send-card", "only_send_card"}, {"auto-red-flower", "auto_red_flower"},
+            {"ai-reply-block-ordered-users", "ai_reply_block_ordered_users"}, {"pause-duration", "pause_duration"},
+            {"message-expire-time", "message_expire_time"}, {"reply-delay", "reply_delay_seconds"},
+            {"only-send-card-delay", "only_send_card_delivery_delay_hours"}};
+        if (kSettings.contains(what) && r.method == QLatin1String("PUT")) {
+            const QString key = kSettings.value(what);
+            const QJsonValue value = body.value(what == QLatin1String("only-send-card-delay") ? "hours" : key);
+            if (value.isUndefined())
+                return refused(QStringLiteral("缺少参数"));
+            QJsonObject a = s->accounts.at(index);
+            a.insert(key, value);
+            if (key == QLatin1String("only_send_card") && value.toBool()) {
+                for (const char *off : {"auto_confirm", "confirm_before_send", "send_before_confirm"})
+                    a.insert(QLatin1String(off), false);
+            }
+            s->accounts[index] = a;
+            return ok(QStringLiteral("已更新"));
         }
         if (what == QLatin1String("remark") && r.method == QLatin1String("PUT")) {
             QJsonObject a = s->accounts.at(index);

@@ -86,6 +86,7 @@ void ChatRoomController::open()
     }
     firstLoad();
     schedulePoll();
+    Q_EMIT opened();
 }
 
 void ChatRoomController::close()

@@ -5,8 +5,11 @@
 #include "mac/ResultAlert.h"
 #include "Features/Chat/ChatTimeline.h"
 #include "Features/Chat/MacMenuAction.h"
+#include "Models/CardStatus.h"
 #include "Models/Chat.h"
+#include "Models/ChatSide.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -110,6 +113,53 @@ public:
     void setText(const QString &text);
     void setDrafts(ChatDrafts *drafts);
 
+    // ---- sending ------------------------------------------------------------------------
+    static constexpr int kReconcileDelayMs = 1500;
+    static constexpr int kQuoteLength = 40;
+
+    // Not while a send runs; otherwise when the text holds more than blanks
+    // or images wait.
+    bool canSend() const;
+    bool isSending() const { return m_sending; }
+    // Sends what the composer holds: the pending images one by one, then a
+    // reload, then the text (quote prefix in front) as a local echo first and
+    // the request after it; one resend after reconnecting the account when
+    // the server says it is not connected. The composer is cleared at once.
+    QCoro::Task<void> send();
+    // A phrase sent without going through the composer: it goes out with the
+    // quote and the pending images; the earlier composer text comes back
+    // afterwards unless something was typed meanwhile (that stays).
+    QCoro::Task<void> sendPhrase(QString phrase);
+    // A quick image: downloaded, prepared and sent at once; no echo.
+    QCoro::Task<void> sendQuickImage(QuickImage image);
+    // Marks the echo failed (when it is still there) and says why.
+    void failSend(const QString &localId, const QString &message);
+    // The latest page again after a short pause (not when the room closed).
+    void reconcileAfterSend();
+    void setReconcileDelayMs(int ms) { m_reconcileDelayMs = ms; }
+    // The server's refusal says the seller account is not connected.
+    static bool isNotConnected(const QString &message);
+    // "「name：text」" and a line feed; the text cut to 40 characters and "…".
+    static QString quotePrefix(const Quote &quote);
+
+    const QList<QByteArray> &pendingImages() const { return m_pendingImages; }
+    void addPendingImages(const QList<QByteArray> &images);
+    void removePendingImage(int index);
+    // An input method holds uncommitted text in the composer.
+    bool isComposing() const { return m_composing; }
+    void setComposing(bool composing);
+
+    // ---- the buyer ------------------------------------------------------------------------
+    // The buyer summary (cached copy first, then the server's) and the
+    // auto-reply block state; started by the room's frame when it shows.
+    void startBuyerLookups();
+    QCoro::Task<void> loadBuyerSummary();
+    QCoro::Task<void> loadAutoBlocked();
+    const std::optional<BuyerSummary> &buyerSummary() const { return m_buyerSummary; }
+    // The buyer panel's refresh hands its answer here.
+    void setBuyerSummary(const std::optional<BuyerSummary> &summary);
+    static QString summaryCacheKey(const QString &accountId, const QString &buyerId);
+
     // The title a saved phrase gets: line feeds as spaces, cut to 12
     // characters and "…" when longer.
     static QString phraseTitle(const QString &content);
@@ -117,6 +167,7 @@ public:
     static QString quoteText(const QString &text);
 
 Q_SIGNALS:
+    void opened();              // the room started its work
     void pagingChanged();       // loading, hasMore
     void lastMessageChanged();  // the id of the newest message changed
     void selfAvatarChanged();
@@ -126,6 +177,10 @@ Q_SIGNALS:
     void autoBlockedChanged();  // also when a failed change puts the old value back
     void alertChanged();
     void textChanged();
+    void sendingChanged();
+    void pendingImagesChanged();
+    void composingChanged();
+    void buyerSummaryChanged();
 
 private:
     struct Guard
@@ -137,6 +192,7 @@ private:
     Guard guard() { return Guard{this, m_generation}; }
 
     QCoro::Task<void> firstLoad();
+    void setSending(bool sending);
     QCoro::Task<void> pollPass();
     void onIncoming(const IncomingMessage &message);
     void noteLastMessage();
@@ -168,4 +224,10 @@ private:
     bool m_blockBusy = false;
     std::optional<ResultAlert> m_alert;
     QString m_text;
+
+    QList<QByteArray> m_pendingImages;
+    bool m_sending = false;
+    bool m_composing = false;
+    int m_reconcileDelayMs = kReconcileDelayMs;
+    std::optional<BuyerSummary> m_buyerSummary;
 };

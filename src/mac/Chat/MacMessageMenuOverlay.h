@@ -1,10 +1,11 @@
 #pragma once
 
+#include "mac/Chat/MacMessageMenu.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class ChatRoomController;
-class MacMessageMenu;
 
 // Lays the message menu over a whole chat room (header, list, composer and
 // side panel): while the room's controller has a menu message with at least

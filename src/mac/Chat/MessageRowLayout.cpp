@@ -1,5 +1,6 @@
 #include "mac/Chat/MessageRowLayout.h"
 
+#include "Core/ChatDateText.h"
 #include "Core/ThemeStore.h"
 #include "mac/Chat/MessageMedia.h"
 #include "platform/Appearance.h"
@@ -7,7 +8,6 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -87,18 +87,13 @@ std::shared_ptr<QTextLayout> layoutText(const QString &text, const QFont &font, 
     return layout;
 }
 
-QString timeMarkTextOf(qint64 time)
-{
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(chatTimeMs(time));
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    if (at.date() == QDate::currentDate())
-        return chinese.toString(at, u"HH:mm"_s);
-    return chinese.toString(at, u"M月d日 HH:mm"_s);
-}
-
 } // namespace
 
-QString MessageRowLayout::timeMarkText(qint64 time) { return timeMarkTextOf(time); }
+QString MessageRowLayout::timeMarkText(qint64 time)
+{
+    const QDateTime at = ChatDateText::fromChatTime(time);
+    return at.isValid() ? ChatDateText::messageTimeString(at) : QString();
+}
 
 QFont MessageRowLayout::bodyFont() { return Appearance::font(14); }
 QFont MessageRowLayout::captionFont() { return Appearance::font(11); }

@@ -3,6 +3,8 @@
 
 #include "Core/ThemeStore.h"
 #include "mac/Chat/MessageMedia.h"
+#include "mac/Media/AvatarView.h"
+#include "mac/Media/VideoThumbnail.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 
@@ -129,13 +131,7 @@ void MessageRowLayout::paint(QPainter &p, QPointF origin, const QWidget *widget,
                 p.drawPixmap(r.topLeft(), scaledAvatar(image, piece.url, r.width(), p.device()->devicePixelRatioF()));
                 p.restore();
             } else {
-                QColor grey(0x8E, 0x8E, 0x93);
-                grey.setAlphaF(0.25f);
-                p.fillPath(circle, grey);
-                p.setPen(Appearance::secondary(widget));
-                p.setFont(Appearance::font(13, QFont::DemiBold));
-                QString initial = piece.name.left(piece.name.size() > 1 && piece.name.at(0).isHighSurrogate() ? 2 : 1);
-                p.drawText(r, Qt::AlignCenter, initial);
+                AvatarView::paintPlaceholder(p, r, piece.name, widget);
             }
             break;
         }
@@ -168,9 +164,7 @@ void MessageRowLayout::paint(QPainter &p, QPointF origin, const QWidget *widget,
                 p.drawPixmap(r.topLeft(), pm);
                 p.restore();
             }
-            const int side = 44;
-            const QPixmap play = Icons::pixmap(u"play.circle.fill"_s, side, Qt::white, p.device()->devicePixelRatioF());
-            p.drawPixmap(QPointF(r.center().x() - side / 2.0, r.center().y() - side / 2.0), play);
+            VideoThumbnail::paintPlayGlyph(p, r.center(), VideoThumbnail::kGlyphSize);
             break;
         }
         case Piece::Spinner:

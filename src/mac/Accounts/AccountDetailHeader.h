@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+struct Account;
+class MFButton;
+class MacTag;
+class QLabel;
+class QToolButton;
+
+// The head of an account's detail page: the avatar (the first character of
+// the display name on the accent), the name with its online and disabled
+// tags, the account id (selectable), the refresh button and the page's
+// "保存" (Ctrl+S), shown only where the tab has something to save.
+class AccountDetailHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kAvatar = 48;
+
+    explicit AccountDetailHeader(QWidget *parent = nullptr);
+
+    void setAccount(const Account &account);
+    // The character the avatar shows.
+    QString avatarText() const { return m_avatarText; }
+    QString nameText() const;
+    QString idText() const;
+    MacTag *onlineTag() const { return m_online; }
+    MacTag *disabledTag() const { return m_disabled; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    MFButton *saveButton() const { return m_save; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refreshColors();
+
+    QString m_avatarText;
+    QLabel *m_name;
+    MacTag *m_online;
+    MacTag *m_disabled;
+    QLabel *m_id;
+    QToolButton *m_refresh;
+    MFButton *m_save;
+    bool m_isOnline = false;
+};

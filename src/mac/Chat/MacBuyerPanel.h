@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+class BuyerPanelModel;
+class CachedImage;
+class ChatRoomController;
+class QAbstractButton;
+class QGridLayout;
+class QLabel;
+
+// The buyer panel beside a chat room, 300 pt wide: the item the buyer asked
+// about, seven buyer facts with a button that refreshes the buyer summary,
+// and the actions on the buyer (adding to or removing from the
+// marketplace's official blacklist of the seller account, after a
+// confirmation). A new panel loads afresh; hiding it discards it.
+class MacBuyerPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 300;
+
+    explicit MacBuyerPanel(ChatRoomController *room, QWidget *parent = nullptr);
+    ~MacBuyerPanel() override;
+
+    BuyerPanelModel *model() const { return m_model; }
+    QWidget *itemCard() const { return m_itemCard; }
+    QLabel *itemTitle() const { return m_itemTitle; }
+    // The value shown for a fact ("首次咨询", "设备", …).
+    QString factValue(const QString &label) const;
+    QAbstractButton *refreshButton() const { return m_refresh; }
+    QAbstractButton *blacklistButton() const { return m_blacklist; }
+    // The confirmation while it is open.
+    QMessageBox *confirmation() const { return m_confirm; }
+    QMessageBox *alertBox() const { return m_alertBox; }
+
+    void sync();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void syncFacts();
+    void syncActions();
+    void askBlacklist();
+    void showAlert();
+
+    QPointer<ChatRoomController> m_room;
+    BuyerPanelModel *m_model = nullptr;
+    QWidget *m_itemCard = nullptr;
+    CachedImage *m_itemImage = nullptr;
+    QLabel *m_itemTitle = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QList<QLabel *> m_labels;
+    QList<QLabel *> m_values;
+    QAbstractButton *m_refresh = nullptr;
+    QAbstractButton *m_blacklist = nullptr;
+    QWidget *m_actions = nullptr;
+    QPointer<QMessageBox> m_confirm;
+    QPointer<QMessageBox> m_alertBox;
+    bool m_factsQueued = false;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QWidget>
+
+class ChatRoomController;
+class MFSwitch;
+class MacSendTextView;
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+
+// The bottom band of a chat room: the tool row (emoji, pictures, the
+// auto-reply switch), the strip of pictures waiting to be sent, the quote
+// bar, the text field with its hint, and the send button. It edits the
+// room's state through the room controller and starts its sends; the room's
+// frame opens the file chooser when `picturesRequested` fires.
+class MacChatComposer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTextHeight = 78;
+    static constexpr int kThumb = 56;
+    static inline const QString kHint = QStringLiteral("Enter 发送，⇧Enter 换行");
+
+    explicit MacChatComposer(ChatRoomController *controller, QWidget *parent = nullptr);
+
+    MacSendTextView *textView() const { return m_text; }
+    QAbstractButton *sendButton() const { return m_send; }
+    QAbstractButton *emojiButton() const { return m_emoji; }
+    QAbstractButton *picturesButton() const { return m_pictures; }
+    MFSwitch *autoReplySwitch() const { return m_block; }
+    QWidget *quoteBar() const { return m_quoteBar; }
+    QLabel *hint() const { return m_hint; }
+    // The emoji popover while it is open.
+    QWidget *emojiPopover() const { return m_emojiPopup; }
+    // The thumbnails shown now and their remove buttons.
+    int thumbnailCount() const;
+    QAbstractButton *removeButton(int index) const;
+
+    void toggleEmoji();
+
+Q_SIGNALS:
+    void picturesRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QAbstractButton *toolButton(const QString &symbol, const QString &help);
+    void syncText();
+    void syncQuote();
+    void syncPending();
+    void syncSend();
+    void syncBlock();
+    void syncHint();
+    void retint();
+
+    QPointer<ChatRoomController> m_controller;
+    MacSendTextView *m_text = nullptr;
+    QLabel *m_hint = nullptr;
+    QAbstractButton *m_send = nullptr;
+    QAbstractButton *m_emoji = nullptr;
+    QAbstractButton *m_pictures = nullptr;
+    QList<QAbstractButton *> m_tools;
+    MFSwitch *m_block = nullptr;
+    QLabel *m_blockLabel = nullptr;
+    QWidget *m_quoteBar = nullptr;
+    QLabel *m_quoteName = nullptr;
+    QLabel *m_quoteText = nullptr;
+    QAbstractButton *m_quoteClose = nullptr;
+    QScrollArea *m_strip = nullptr;
+    QWidget *m_stripContent = nullptr;
+    QHBoxLayout *m_stripRow = nullptr;
+    QList<QWidget *> m_thumbs;
+    QPointer<QFrame> m_emojiPopup;
+};
