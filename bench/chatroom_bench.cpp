@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -86,18 +88,32 @@ void scrollBench()
         history.append(historyMessage(i));
     controller.merge(history);
 
+    // The pictures as the image store hands them out: decoded already (its
+    // decoding runs off the GUI thread and is not part of a frame).
     FakeMedia media;
+    for (const ChatMessage &m : std::as_const(history)) {
+        for (const QString &url : m.images)
+            media.image(url, MessageMedia::kStandardPixels);
+        if (!m.cardImage.isEmpty())
+            media.image(m.cardImage, MessageMedia::kStandardPixels);
+    }
     MacMessageList list(&controller);
     list.setMedia(&media);
     list.resize(820, 900);
     list.show();
-    QCoreApplication::processEvents();
+    // The list scrolls itself to the newest message when shown (at once,
+    // after 0.25 s and after 0.7 s); the scroll starts after that.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     QScrollBar *bar = list.verticalScrollBar();
     bar->setValue(0);
     list.viewport()->repaint();
     qint64 worst = 0;
     qint64 total = 0;
+    std::vector<qint64> times;
     int frames = 0;
     const int step = 120; // one wheel notch of three lines
     while (bar->value() < bar->maximum()) {
@@ -108,12 +124,19 @@ void scrollBench()
         const qint64 ns = timer.nsecsElapsed();
         worst = std::max(worst, ns);
         total += ns;
+        times.push_back(ns);
         ++frames;
         QCoreApplication::processEvents();
     }
+    std::sort(times.begin(), times.end());
+    const auto percentile = [&](double p) {
+        return times.empty() ? 0.0 : double(times.at(size_t(p * double(times.size() - 1)))) / 1e6;
+    };
     std::printf("scroll %d rows top to bottom: %d frames, worst %.2f ms (goal <= 16 ms), mean %.2f ms, "
-                "rows laid out at the end %d\n",
-                kRoom, frames, double(worst) / 1e6, double(total) / 1e6 / std::max(frames, 1), list.laidOutRows());
+                "99th percentile %.2f ms, frames over 16 ms %d, rows laid out at the end %d\n",
+                kRoom, frames, double(worst) / 1e6, double(total) / 1e6 / std::max(frames, 1), percentile(0.99),
+                int(std::count_if(times.begin(), times.end(), [](qint64 ns) { return ns > 16'000'000; })),
+                list.laidOutRows());
 }
 
 } // namespace
