@@ -3,6 +3,7 @@
 #include "mac/MacNavigation.h"
 #include "mac/MacRail.h"
 #include "mac/MacRailItem.h"
+#include "mac/Accounts/MacAccountsView.h"
 #include "mac/MacRootView.h"
 #include "mac/MacSection.h"
 #include "mac/MacSectionPlaceholder.h"
@@ -104,6 +105,8 @@ private Q_SLOTS:
         if (shown == MacSection::messages) {
             QVERIFY(qobject_cast<MacChatView *>(root.screen()));
             QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
+        } else if (shown == MacSection::accounts) {
+            QVERIFY(qobject_cast<MacAccountsView *>(root.screen())); // the account page is built
         } else {
             auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
             QVERIFY(placeholder);

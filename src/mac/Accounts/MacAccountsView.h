@@ -1,12 +1,13 @@
 #pragma once
 
+#include "mac/Accounts/AccountDetailView.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class AccountDetailView;
 class AccountListModel;
 class AccountsViewModel;
 class ChatStore;
