@@ -110,13 +110,6 @@ private:
     MacSpinner *m_spinner;
 };
 
-void setTextColor(QLabel *l, const QColor &c)
-{
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
-}
-
 class HeaderBar : public QWidget
 {
 public:
@@ -299,7 +292,7 @@ void FaceVerificationView::render()
     m_empty->setVisible(!shot && !loading);
     m_emptyIcon->setPixmap(Icons::pixmap(u"faceid"_s, 44, MFStyle::secondary(pal), dpr));
     for (QLabel *l : m_secondary)
-        setTextColor(l, MFStyle::secondary(pal));
+        MFStyle::setTextColor(l, MFStyle::secondary(pal));
 
     if (shot) {
         const QString line = FaceVerificationModel::timeLine(shot->time);

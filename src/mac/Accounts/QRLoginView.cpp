@@ -8,6 +8,7 @@
 #include "mac/SheetFrame.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
+#include "mac/Form/MFStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -62,13 +63,6 @@ protected:
         p.fillRect(QRect(0, height() - 1, width(), 1), Appearance::separator(this));
     }
 };
-
-void setColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
 
 } // namespace
 
@@ -296,11 +290,11 @@ void QRLoginView::render()
     m_headline->setText(headline);
     m_headline->setFont(Appearance::font(phase == Phase::Scanned ? 13.5 : 15, QFont::DemiBold));
     m_headline->setVisible(!headline.isEmpty());
-    setColor(m_headline, headlineColor);
+    MFStyle::setTextColor(m_headline, headlineColor);
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
-    setColor(m_note, secondary);
+    MFStyle::setTextColor(m_note, secondary);
     m_savedHint->setText(m_savedText);
     m_savedHint->setVisible(!m_savedText.isEmpty());
-    setColor(m_savedHint, NamedColor::green());
+    MFStyle::setTextColor(m_savedHint, NamedColor::green());
 }

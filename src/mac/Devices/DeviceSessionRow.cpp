@@ -18,13 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
 // The "本机" capsule.
 class Badge : public QLabel
 {
@@ -157,11 +150,11 @@ void DeviceSessionRow::restyle()
     const QPalette pal = palette();
     const QColor iconColor = m_session.isCurrent ? MFStyle::accent(pal) : MFStyle::secondary(pal);
     m_icon->setPixmap(Icons::pixmap(platformSymbol(m_session.platform), 22, iconColor, devicePixelRatioF()));
-    setTextColor(m_name, MFStyle::primary(pal));
-    setTextColor(m_platform, MFStyle::secondary(pal));
-    setTextColor(m_detail, MFStyle::tertiary(pal));
+    MFStyle::setTextColor(m_name, MFStyle::primary(pal));
+    MFStyle::setTextColor(m_platform, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_detail, MFStyle::tertiary(pal));
     if (m_badge)
-        setTextColor(m_badge, MFStyle::onAccent(pal));
+        MFStyle::setTextColor(m_badge, MFStyle::onAccent(pal));
 }
 
 #include "moc_DeviceSessionRow.cpp"

@@ -52,13 +52,6 @@ protected:
     }
 };
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
 QLabel *text(const QString &value, qreal size, QWidget *parent, QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel(value, parent);
@@ -175,22 +168,22 @@ void DeviceSessionsView::render()
     const QPalette pal = palette();
 
     m_header->setText(u"正在登录的设备（"_s + QString::number(sessions.size()) + u"）"_s);
-    setTextColor(m_title, MFStyle::primary(pal));
-    setTextColor(m_header, MFStyle::secondary(pal));
-    setTextColor(m_footer, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
+    MFStyle::setTextColor(m_header, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_footer, MFStyle::secondary(pal));
 
     // With no session: the spinner while loading, else the empty text.
     m_placeholder->setVisible(sessions.isEmpty());
     m_spinner->setVisible(m_model->loading());
     m_placeholderText->setVisible(!m_model->loading());
-    setTextColor(m_placeholderText, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_placeholderText, MFStyle::secondary(pal));
 
     m_othersCard->setVisible(sessions.size() >= 2);
 
     const std::optional<QString> error = m_model->error();
     m_error->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
-    setTextColor(m_error, NamedColor::red());
+    MFStyle::setTextColor(m_error, NamedColor::red());
 
     if (!m_built || sessions != m_builtSessions || m_model->busy() != m_builtBusy)
         rebuildRows();

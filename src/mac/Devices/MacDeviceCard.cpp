@@ -129,13 +129,6 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
-void setTextColor(QLabel *l, const QColor &c)
-{
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
-}
-
 } // namespace
 
 MacDeviceCard::PlatformLook MacDeviceCard::look(const QString &platform)
@@ -266,12 +259,12 @@ void MacDeviceCard::applyColors()
 {
     const QPalette pal = palette();
     for (QLabel *l : {m_status, m_client})
-        setTextColor(l, MFStyle::secondary(pal));
+        MFStyle::setTextColor(l, MFStyle::secondary(pal));
     for (QLabel *l : m_secondaryLabels)
-        setTextColor(l, MFStyle::secondary(pal));
-    setTextColor(m_separator, MFStyle::tertiary(pal));
+        MFStyle::setTextColor(l, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_separator, MFStyle::tertiary(pal));
     if (m_currentNote)
-        setTextColor(m_currentNote, MFStyle::tertiary(pal));
+        MFStyle::setTextColor(m_currentNote, MFStyle::tertiary(pal));
 }
 
 void MacDeviceCard::changeEvent(QEvent *event)

@@ -50,13 +50,6 @@ protected:
     }
 };
 
-void setTextColor(QLabel *l, const QColor &c)
-{
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
-}
-
 } // namespace
 
 MacDevicesView::MacDevicesView(QWidget *parent)
@@ -191,19 +184,19 @@ void MacDevicesView::render()
     const QColor colors[] = {MFStyle::accent(pal), NamedColor::indigo(), NamedColor::orange(), NamedColor::teal()};
     for (int i = 0; i < 4; ++i) {
         m_figures[i]->setText(QString::number(values[i]));
-        setTextColor(m_figures[i], colors[i]);
-        setTextColor(m_figureCaptions[i], MFStyle::secondary(pal));
+        MFStyle::setTextColor(m_figures[i], colors[i]);
+        MFStyle::setTextColor(m_figureCaptions[i], MFStyle::secondary(pal));
     }
 
     const std::optional<QString> error = m_model->error();
     m_errorRow->setVisible(error.has_value());
     m_errorText->setText(error.value_or(QString()));
-    setTextColor(m_errorText, NamedColor::red());
+    MFStyle::setTextColor(m_errorText, NamedColor::red());
     m_errorIcon->setPixmap(Icons::pixmap(u"exclamationmark.triangle.fill"_s, 14, NamedColor::red(), dpr));
 
     m_empty->setVisible(sessions.isEmpty() && !m_model->loading());
     m_emptyIcon->setPixmap(Icons::pixmap(u"laptopcomputer.and.iphone"_s, 44, MFStyle::tertiary(pal), dpr));
-    setTextColor(m_emptyText, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_emptyText, MFStyle::secondary(pal));
 
     if (!m_built || sessions != m_builtSessions || m_model->busy() != m_builtBusy)
         rebuildCards();

@@ -255,14 +255,9 @@ void MFCalendar::render()
 void MFCalendar::restyle()
 {
     const QPalette pal = palette();
-    QPalette titlePal = m_title->palette();
-    titlePal.setColor(QPalette::WindowText, MFStyle::primary(pal));
-    m_title->setPalette(titlePal);
-    for (QLabel *label : std::as_const(m_weekdays)) {
-        QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, MFStyle::secondary(pal));
-        label->setPalette(lp);
-    }
+    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
+    for (QLabel *label : std::as_const(m_weekdays))
+        MFStyle::setTextColor(label, MFStyle::secondary(pal));
 }
 
 void MFCalendar::keyPressEvent(QKeyEvent *event)

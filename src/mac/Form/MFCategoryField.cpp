@@ -75,13 +75,6 @@ private:
     bool m_loading = false;
 };
 
-void tint(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
 bool hasText(const QString &text)
 {
     for (const QChar c : text) {
@@ -232,7 +225,7 @@ void MFCategoryField::render()
 void MFCategoryField::changeEvent(QEvent *event)
 {
     if (!event || event->type() == QEvent::PaletteChange)
-        tint(m_errorLabel, MFStyle::red(palette()));
+        MFStyle::setTextColor(m_errorLabel, MFStyle::red(palette()));
     if (event)
         QWidget::changeEvent(event);
 }

@@ -20,13 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void tint(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
 } // namespace
 
 MFImagesEditor::MFImagesEditor(QList<PubImage> images, int maxCount, QWidget *parent)
@@ -188,8 +181,8 @@ void MFImagesEditor::changeEvent(QEvent *event)
 
 void MFImagesEditor::restyle()
 {
-    tint(m_count, MFStyle::tertiary(palette()));
-    tint(m_error, MFStyle::red(palette()));
+    MFStyle::setTextColor(m_count, MFStyle::tertiary(palette()));
+    MFStyle::setTextColor(m_error, MFStyle::red(palette()));
 }
 
 QString MFImagesEditor::countText() const { return m_count->text(); }

@@ -113,11 +113,8 @@ void MFRemoteImages::rebuild()
 
 void MFRemoteImages::changeEvent(QEvent *event)
 {
-    if (!event || event->type() == QEvent::PaletteChange) {
-        QPalette pal = m_error->palette();
-        pal.setColor(QPalette::WindowText, MFStyle::red(palette()));
-        m_error->setPalette(pal);
-    }
+    if (!event || event->type() == QEvent::PaletteChange)
+        MFStyle::setTextColor(m_error, MFStyle::red(palette()));
     if (event)
         QWidget::changeEvent(event);
 }

@@ -97,6 +97,13 @@ bool isDark(const QPalette &pal)
     return Appearance::isDark(pal);
 }
 
+void setTextColor(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
 QColor withAlpha(QColor c, qreal opacity)
 {
     c.setAlphaF(float(c.alphaF() * opacity));

@@ -57,6 +57,9 @@ QColor withAlpha(QColor c, qreal opacity);
 // The standard 14 % border of fields, boxes and buttons.
 inline QColor border(const QPalette &pal) { return primary(pal, 0.14); }
 
+// Sets the colour a label (or any widget) draws its text in.
+void setTextColor(QWidget *w, const QColor &c);
+
 // A rounded rectangle filled with `fill` and, when `borderWidth` > 0, an
 // inside stroke of `stroke`.
 void fillRounded(QPainter &p, const QRectF &r, qreal radius, const QColor &fill,

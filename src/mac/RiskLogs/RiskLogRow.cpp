@@ -34,13 +34,6 @@ QLabel *clamped(const QString &text, qreal size, int weight, int lines, QWidget 
     return label;
 }
 
-void setTextColor(QLabel *l, const QColor &c)
-{
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
-}
-
 // The status badge: the label on its colour at 12 % in a capsule.
 class Badge : public QLabel
 {
@@ -51,7 +44,7 @@ public:
         setContentsMargins(9, 3, 9, 3);
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setTextColor(this, color);
+        MFStyle::setTextColor(this, color);
     }
 
 protected:
@@ -201,12 +194,12 @@ void RiskLogRow::applyColors()
 {
     const QPalette pal = palette();
     if (m_result)
-        setTextColor(m_result, MFStyle::secondary(pal));
+        MFStyle::setTextColor(m_result, MFStyle::secondary(pal));
     if (m_error)
-        setTextColor(m_error, NamedColor::red());
+        MFStyle::setTextColor(m_error, NamedColor::red());
     const QColor tertiary = MFStyle::tertiary(pal);
     for (int i = 0; i < m_footTexts.size(); ++i) {
-        setTextColor(m_footTexts[i], tertiary);
+        MFStyle::setTextColor(m_footTexts[i], tertiary);
         m_footIcons[i]->setPixmap(Icons::pixmap(m_footSymbols[i], 13, tertiary, devicePixelRatioF()));
     }
 }

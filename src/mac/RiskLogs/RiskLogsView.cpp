@@ -101,13 +101,6 @@ protected:
     }
 };
 
-void setTextColor(QLabel *l, const QColor &c)
-{
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
-}
-
 MFDateField *dateField(QWidget *parent)
 {
     auto *field = new MFDateField(QDateTime::currentDateTime(), 150, parent);
@@ -427,7 +420,7 @@ void RiskLogsView::render()
     m_processingRow->setVisible(processing);
     if (processing)
         m_processing->setText(u"今日有 "_s + QString::number(rate->processing) + u" 条处理中"_s);
-    setTextColor(m_processing, NamedColor::orange());
+    MFStyle::setTextColor(m_processing, NamedColor::orange());
     m_processingIcon->setPixmap(Icons::pixmap(u"hourglass"_s, 13, NamedColor::orange(), dpr));
 
     m_datePill->setText(m_vm->useDate() ? u"按日期筛选：开"_s : u"按日期筛选：关"_s);
@@ -444,16 +437,16 @@ void RiskLogsView::render()
     m_total->setText(u"共 "_s + QString::number(m_vm->total()) + u" 条"_s);
     m_accountLabel->setVisible(chosen);
     m_accountLabel->setText(u"账号："_s + accountName(m_vm->accountId()));
-    setTextColor(m_accountLabel, MFStyle::accent(pal));
+    MFStyle::setTextColor(m_accountLabel, MFStyle::accent(pal));
     for (QLabel *l : m_secondary)
-        setTextColor(l, MFStyle::secondary(pal));
+        MFStyle::setTextColor(l, MFStyle::secondary(pal));
 
     const QList<API::RiskLogItem> items = m_vm->items();
     const std::optional<QString> error = m_vm->error();
     // A reload that failed while entries stay on the page says so above them.
     m_listError->setVisible(error && !items.isEmpty());
     m_listError->setText(u"刷新失败："_s + error.value_or(QString()));
-    setTextColor(m_listError, NamedColor::red());
+    MFStyle::setTextColor(m_listError, NamedColor::red());
 
     renderRows();
     m_moreSpinner->setVisible(m_vm->loading() && !items.isEmpty());
@@ -473,7 +466,7 @@ void RiskLogsView::render()
     }
     m_overlayText->setText(overlay);
     m_overlayText->setVisible(!overlay.isEmpty());
-    setTextColor(m_overlayText, overlayColor);
+    MFStyle::setTextColor(m_overlayText, overlayColor);
     placeOverlay();
     QTimer::singleShot(0, this, &RiskLogsView::maybeLoadMore);
 }
