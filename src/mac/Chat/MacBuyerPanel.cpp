@@ -6,12 +6,14 @@
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/MessageListModel.h"
 #include "mac/ConfirmDialog.h"
+#include "mac/Form/MFStyle.h"
 #include "mac/Media/CachedImage.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,13 +38,6 @@ QColor tint(BuyerFacts::Tint t, const QWidget *w)
     case BuyerFacts::Tint::Primary: break;
     }
     return Appearance::primary(w);
-}
-
-void colour(QLabel *label, const QColor &c)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
-    label->setPalette(p);
 }
 
 QLabel *plain(const QString &text, const QFont &font, QWidget *parent)
@@ -189,9 +184,8 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     cardRow->addWidget(m_itemImage, 0, Qt::AlignTop);
     auto *cardText = new QVBoxLayout;
     cardText->setSpacing(4);
-    auto *asked = plain(u"咨询商品"_s, Appearance::font(11), m_itemCard);
-    colour(asked, Appearance::secondary(this));
-    cardText->addWidget(asked);
+    m_asked = plain(u"咨询商品"_s, Appearance::font(11), m_itemCard);
+    cardText->addWidget(m_asked);
     m_itemTitle = plain(QString(), Appearance::font(12.5), m_itemCard);
     m_itemTitle->setWordWrap(true);
     m_itemTitle->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -211,7 +205,6 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     refresh->setAutoRaise(true);
     refresh->setToolTip(u"刷新评价数和订单汇总"_s);
     refresh->setAccessibleName(u"刷新评价数和订单汇总"_s);
-    refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, Appearance::secondary(this)));
     refresh->setCursor(Qt::PointingHandCursor);
     m_refresh = refresh;
     factsHead->addWidget(refresh);
@@ -224,7 +217,6 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     for (int i = 0; i < factLabels().size(); ++i) {
         QLabel *label = plain(factLabels().at(i), Appearance::font(13), content);
         label->setFixedWidth(64);
-        colour(label, Appearance::secondary(this));
         QLabel *value = plain(u"--"_s, Appearance::font(13), content);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setWordWrap(true);
@@ -270,6 +262,7 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     if (ChatStore *store = room->store())
         connect(store, &ChatStore::conversationsChanged, this, &MacBuyerPanel::sync);
 
+    applyColours();
     sync();
     syncActions();
     // The blacklist state is asked for whenever the room (re)opens.
@@ -296,6 +289,26 @@ void MacBuyerPanel::sync()
     syncFacts();
 }
 
+void MacBuyerPanel::applyColours()
+{
+    // Set again on every palette change: colours taken once at construction
+    // would stay those of the appearance the panel was built in.
+    const QColor secondary = Appearance::secondary(this);
+    MFStyle::setTextColor(m_asked, secondary);
+    for (QLabel *label : std::as_const(m_labels))
+        MFStyle::setTextColor(label, secondary);
+    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, secondary));
+}
+
+void MacBuyerPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyColours();
+        syncFacts(); // the values' tints
+    }
+}
+
 void MacBuyerPanel::syncFacts()
 {
     if (!m_room)
@@ -304,7 +317,7 @@ void MacBuyerPanel::syncFacts()
                                                                  m_room->buyerSummary(), QDateTime::currentDateTime());
     for (int i = 0; i < entries.size() && i < m_values.size(); ++i) {
         m_values.at(i)->setText(entries.at(i).value);
-        colour(m_values.at(i), tint(entries.at(i).tint, this));
+        MFStyle::setTextColor(m_values.at(i), tint(entries.at(i).tint, this));
     }
 }
 

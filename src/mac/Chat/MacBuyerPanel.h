@@ -41,9 +41,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void syncFacts();
+    void applyColours();
     void syncActions();
     void askBlacklist();
     void showAlert();
@@ -52,6 +54,7 @@ private:
     BuyerPanelModel *m_model = nullptr;
     QWidget *m_itemCard = nullptr;
     CachedImage *m_itemImage = nullptr;
+    QLabel *m_asked = nullptr;
     QLabel *m_itemTitle = nullptr;
     QGridLayout *m_grid = nullptr;
     QList<QLabel *> m_labels;
