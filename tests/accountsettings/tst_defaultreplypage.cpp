@@ -14,6 +14,7 @@
 #include "mac/Form/MFNotice.h"
 #include "mac/Form/MFRow.h"
 #include "mac/Form/MFSingleImage.h"
+#include "mac/Form/MFSwitch.h"
 #include "mac/Form/MFSwitchRow.h"
 #include "mac/Form/MFTextArea.h"
 
@@ -380,6 +381,37 @@ private Q_SLOTS:
         QCOMPARE(f->bodies("PUT", kPath).first().value("reply_image").toString(), QString());
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         closeAlerts(view.get());
+    }
+
+    // Tab walks the rows top to bottom, then the page's buttons.
+    void keyboardOrder_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("text") << u"text"_s;
+        QTest::newRow("api") << u"api"_s;
+    }
+    void keyboardOrder()
+    {
+        QFETCH(QString, type);
+        QJsonObject answer = kStored;
+        answer.insert("reply_type", type);
+        auto view = page(answer);
+        QTRY_VERIFY(view->model()->isLoaded());
+        view->activateWindow();
+        QTRY_VERIFY(QApplication::focusWindow());
+        view->enabledSwitch()->toggle()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view->enabledSwitch()->toggle()));
+        QList<QWidget *> expected{view->onceSwitch(), view->typeCards()};
+        if (type == "api"_L1)
+            expected << view->apiUrlField() << view->timeoutField();
+        else
+            expected << view->contentField() << view->imageField()->pickButton() << view->imageField()->deleteButton();
+        for (QWidget *next : std::as_const(expected)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus && (focus == next || next->isAncestorOf(focus)),
+                     qPrintable(u"focus on "_s + (focus ? QString::fromLatin1(focus->metaObject()->className()) : u"nothing"_s)));
+        }
     }
 
     void screenshots_data()
