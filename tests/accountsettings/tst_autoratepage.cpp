@@ -178,15 +178,22 @@ private Q_SLOTS:
     void screenshots_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("load failed light") << false << true;
+        QTest::newRow("load failed dark") << true << true;
     }
     void screenshots()
     {
         QFETCH(bool, dark);
-        auto view = page(R"({"data": {"enabled": true, "text_content": "不错的买家，交易愉快！"}})");
-        QTRY_VERIFY(view->model()->isLoaded());
-        QVERIFY(!captureThemed(view.get(), u"auto-rate"_s, dark, QSize(740, 500)).isEmpty());
+        QFETCH(bool, failed);
+        auto view = page(failed ? QByteArray(R"({"success": false, "message": "账号未登录，无法读取配置"})")
+                                : QByteArray(R"({"data": {"enabled": true, "text_content": "不错的买家，交易愉快！"}})"));
+        QTRY_VERIFY(!view->model()->isLoading());
+        closeAlerts(view.get());
+        QVERIFY(!captureThemed(view.get(), failed ? u"auto-rate-load-failed"_s : u"auto-rate"_s, dark, QSize(740, 500))
+                     .isEmpty());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "mac/Form/MFSingleImage.h"
 #include "mac/Form/MFSwitch.h"
 #include "mac/Form/MFSwitchRow.h"
+#include "mac/Media/CachedImage.h"
 #include "mac/Form/MFTextArea.h"
 
 #include <QAbstractButton>
@@ -199,8 +200,14 @@ private Q_SLOTS:
     void screenshots()
     {
         QFETCH(bool, dark);
-        auto view = page(QJsonObject{{"enabled", true}, {"message_content", "感谢您的购买，欢迎下次光临！"}});
+        // Pictures under the upload area are shown through the server's thumbnails.
+        f->server.route("GET", u"/api/v1/thumb"_s,
+                        FakeServer::Response::text(TestImages::png(QSize(160, 120), 4), 200, "image/png"));
+        auto view = page(QJsonObject{{"enabled", true},
+                                     {"message_content", "感谢您的购买，欢迎下次光临！"},
+                                     {"message_image", "/static/uploads/k.png"}});
         QTRY_VERIFY(view->model()->isLoaded());
+        QTRY_VERIFY(!view->imageField()->thumbnail()->showsPlaceholder());
         QVERIFY(!captureThemed(view.get(), u"confirm-receipt"_s, dark, QSize(740, 560)).isEmpty());
     }
 };
