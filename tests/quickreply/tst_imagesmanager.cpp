@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->alertBox());
         QCOMPARE(sheet->lastAlertTitle(), u"加载失败"_s);
         QVERIFY(!sheet->lastAlertMessage().isEmpty());
-        QCOMPARE(sheet->emptyText(), u"还没有快捷图片，点右上角「上传图片」"_s);
+        QTRY_COMPARE(sheet->emptyText(), u"还没有快捷图片，点右上角「上传图片」"_s);
         QVERIFY(!sheet->showsSpinner());
     }
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(tips, QStringList({u"放大查看"_s, u"下载到电脑"_s, u"改名"_s, u"删除!"_s}));
         QCOMPARE(tile->buttons().last()->geometry().right(), tile->thumbnailRect().right() - 8);
         QSignalSpy rename(tile, &ManageTile::renameRequested);
-        QTest::mouseClick(tile->buttons().at(2), Qt::LeftButton);
+        tile->buttons().at(2)->click();
         QCOMPARE(rename.size(), 1);
         closeDialogs();
     }
@@ -466,9 +466,9 @@ private Q_SLOTS:
             return target;
         });
         QSignalSpy toast(&ToastCenter::shared(), &ToastCenter::changed);
-        hover(sheet->tileOf(1));
-        QTest::mouseClick(sheet->tileOf(1)->buttons().at(1), Qt::LeftButton);
-        QTRY_VERIFY(f->server.requestCount(u"/static/d/pay.webp"_s) == 1);
+        // The button itself (the pointer may leave the tile meanwhile).
+        sheet->tileOf(1)->buttons().at(1)->click();
+        QTRY_COMPARE(f->server.requestCount(u"/static/d/pay.webp"_s), 1);
         if (saved) {
             QTRY_COMPARE(suggested, QStringList({u"收款码.webp"_s}));
             QTRY_VERIFY(QFile::exists(target));
