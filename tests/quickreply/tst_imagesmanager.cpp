@@ -1,4 +1,4 @@
-#include "QuickImageServer.h"
+#include "ImageManagerServer.h"
 #include "ScreenTest.h"
 #include "TestImages.h"
 #include "TestRegistry.h"
@@ -110,11 +110,11 @@ class TestImagesManager : public QObject
 private:
     std::unique_ptr<Fixture> f;
     std::unique_ptr<MacImagesManagerSheet> sheet;
-    std::shared_ptr<QuickImageServer::State> state;
+    std::shared_ptr<ImageManagerServer::State> state;
 
     void open(const QStringList &rows = kThree)
     {
-        state = QuickImageServer::serve(f->server, rows);
+        state = ImageManagerServer::serve(f->server, rows);
         f->server.routePrefix(u"GET"_s, u"/static/q/"_s, [](const FakeServer::Request &r) {
             const int seed = QFileInfo(r.path).baseName().toInt();
             return FakeServer::Response::text(TestImages::png(QSize(240, 200), seed), 200, "image/png");
@@ -145,9 +145,9 @@ private Q_SLOTS:
 
     void showsSpinnerThenTilesWithHeaderAndHint()
     {
-        state = QuickImageServer::serve(f->server, kThree);
-        f->server.route(u"GET"_s, QuickImageServer::kImages,
-                        FakeServer::Response::json(QJsonObject{{u"data"_s, QuickImageServer::images(kThree)}}).after(300));
+        state = ImageManagerServer::serve(f->server, kThree);
+        f->server.route(u"GET"_s, ImageManagerServer::kImages,
+                        FakeServer::Response::json(QJsonObject{{u"data"_s, ImageManagerServer::images(kThree)}}).after(300));
         sheet = std::make_unique<MacImagesManagerSheet>();
         sheet->show();
         QVERIFY(sheet->showsSpinner());
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
     void failedFirstLoadShowsTheEmptyTextAndTheAlert()
     {
-        f->server.route(u"GET"_s, QuickImageServer::kImages,
+        f->server.route(u"GET"_s, ImageManagerServer::kImages,
                         FakeServer::Response::json(QJsonObject{{u"detail"_s, u"服务器维护中"_s}}, 500));
         sheet = std::make_unique<MacImagesManagerSheet>();
         sheet->show();
@@ -206,13 +206,13 @@ private Q_SLOTS:
         QVERIFY(dropText(sheet->tileOf(3), QuickImageList::payload(1)));
         QTRY_COMPARE(titles(*sheet), QStringList({u"发货说明"_s, u"收款码"_s, u"售后流程"_s}));
         QTRY_VERIFY(!sheet->model()->list()->saving());
-        QCOMPARE(QuickImageServer::reorders(f->server), QStringList({u"2,1,3"_s}));
+        QCOMPARE(ImageManagerServer::reorders(f->server), QStringList({u"2,1,3"_s}));
         // A drop on itself, other payloads and web addresses change nothing.
         QVERIFY(dropText(sheet->tileOf(2), QuickImageList::payload(2)));
         QVERIFY(!dropText(sheet->tileOf(2), u"phrase:1"_s));
         QVERIFY(!dropText(sheet->tileOf(2), u"qimg:"_s));
         QVERIFY(!dropText(sheet->tileOf(2), u"qimg:x1"_s));
-        QCOMPARE(QuickImageServer::reorders(f->server).size(), 1);
+        QCOMPARE(ImageManagerServer::reorders(f->server).size(), 1);
     }
 
     void dropWhileSearchingMovesInTheWholeList()
@@ -231,13 +231,13 @@ private Q_SLOTS:
         }
         QCOMPARE(entries, QStringList({u"放大查看"_s, u"下载…"_s, u"-"_s, u"改名"_s, u"移到最前"_s, u"删除"_s}));
         front->trigger();
-        QTRY_COMPARE(QuickImageServer::reorders(f->server), QStringList({u"3,1,2"_s}));
+        QTRY_COMPARE(ImageManagerServer::reorders(f->server), QStringList({u"3,1,2"_s}));
         sheet->searchBox()->setText(QString());
         QTRY_COMPARE(titles(*sheet), QStringList({u"售后流程"_s, u"收款码"_s, u"发货说明"_s}));
         // "移到最前" on the first image sends nothing.
         Q_EMIT sheet->tileOf(3)->frontRequested();
         QTest::qWait(0);
-        QCOMPARE(QuickImageServer::reorders(f->server).size(), 1);
+        QCOMPARE(ImageManagerServer::reorders(f->server).size(), 1);
     }
 
     void refusedReorderReloadsFromTheServer()
@@ -248,7 +248,7 @@ private Q_SLOTS:
         // copy from before the second move was made.
         auto accepted = std::make_shared<int>(0);
         auto st = state;
-        f->server.route(u"POST"_s, QuickImageServer::kReorder, [accepted, st](const FakeServer::Request &r) {
+        f->server.route(u"POST"_s, ImageManagerServer::kReorder, [accepted, st](const FakeServer::Request &r) {
             if (++*accepted == 1) {
                 QJsonArray sorted;
                 for (const QJsonValue &id : r.json().toObject().value(u"ids"_s).toArray()) {
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet->model()->list()->saving());
         QTRY_COMPARE(titles(*sheet), QStringList({u"售后流程"_s, u"收款码"_s, u"发货说明"_s}));
         // One after another: the second was sent only after the first was answered.
-        QCOMPARE(QuickImageServer::reorders(f->server), QStringList({u"3,1,2"_s, u"2,3,1"_s}));
+        QCOMPARE(ImageManagerServer::reorders(f->server), QStringList({u"3,1,2"_s, u"2,3,1"_s}));
     }
 
     void renameTrimsAndReloads()
@@ -279,9 +279,9 @@ private Q_SLOTS:
         QuickImage image = sheet->tileOf(2)->image();
         sheet->model()->rename(image, u"  \t"_s);
         QTest::qWait(0);
-        QCOMPARE(f->server.requestsTo(u"PUT"_s, QuickImageServer::kImages + u"/2"_s).size(), 0);
+        QCOMPARE(f->server.requestsTo(u"PUT"_s, ImageManagerServer::kImages + u"/2"_s).size(), 0);
 
-        f->server.route(u"PUT"_s, QuickImageServer::kImages + u"/2"_s, [this](const FakeServer::Request &r) {
+        f->server.route(u"PUT"_s, ImageManagerServer::kImages + u"/2"_s, [this](const FakeServer::Request &r) {
             QJsonObject o = state->list.at(1).toObject();
             o.insert(u"title"_s, r.json().toObject().value(u"title"_s));
             state->list.replace(1, o);
@@ -294,7 +294,7 @@ private Q_SLOTS:
         dialog->input()->setText(u"  新的说明 "_s);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(titles(*sheet), QStringList({u"收款码"_s, u"新的说明"_s, u"售后流程"_s}));
-        const QList<FakeServer::Request> puts = f->server.requestsTo(u"PUT"_s, QuickImageServer::kImages + u"/2"_s);
+        const QList<FakeServer::Request> puts = f->server.requestsTo(u"PUT"_s, ImageManagerServer::kImages + u"/2"_s);
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts.first().json().toObject().value(u"title"_s).toString(), u"新的说明"_s);
     }
@@ -302,7 +302,7 @@ private Q_SLOTS:
     void deleteAsksFirst()
     {
         open();
-        f->server.route(u"DELETE"_s, QuickImageServer::kImages + u"/1"_s,
+        f->server.route(u"DELETE"_s, ImageManagerServer::kImages + u"/1"_s,
                         FakeServer::Response::json(QJsonObject{{u"success"_s, true}}));
         Q_EMIT sheet->tileOf(1)->deleteRequested();
         QMessageBox *box = nullptr;
@@ -310,9 +310,9 @@ private Q_SLOTS:
         QCOMPARE(box->text(), u"删除这张快捷图片？"_s);
         QTest::mouseClick(ConfirmDialog::destructiveButton(box), Qt::LeftButton);
         QTRY_COMPARE(titles(*sheet), QStringList({u"发货说明"_s, u"售后流程"_s}));
-        QCOMPARE(f->server.requestsTo(u"DELETE"_s, QuickImageServer::kImages + u"/1"_s).size(), 1);
+        QCOMPARE(f->server.requestsTo(u"DELETE"_s, ImageManagerServer::kImages + u"/1"_s).size(), 1);
 
-        f->server.route(u"DELETE"_s, QuickImageServer::kImages + u"/2"_s,
+        f->server.route(u"DELETE"_s, ImageManagerServer::kImages + u"/2"_s,
                         FakeServer::Response::json(QJsonObject{{u"success"_s, false}, {u"message"_s, u"图片使用中"_s}}));
         sheet->model()->remove(sheet->tileOf(2)->image());
         QTRY_COMPARE(sheet->lastAlertTitle(), u"删除失败"_s);
@@ -371,9 +371,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.filePath(u"IMG_2.heic"_s), QByteArray(80, 'h')));
         QVERIFY(writeFile(dir.filePath(u"a.b.bmp"_s), TestImages::encode(TestImages::pattern(QSize(24, 16)), "BMP")));
         auto st = state;
-        f->server.route(u"POST"_s, QuickImageServer::kImages, [st](const FakeServer::Request &) {
+        f->server.route(u"POST"_s, ImageManagerServer::kImages, [st](const FakeServer::Request &) {
             const qint64 id = st->list.size() + 1;
-            st->list.append(QuickImageServer::images({u"%1:新图%1"_s.arg(id)}).first());
+            st->list.append(ImageManagerServer::images({u"%1:新图%1"_s.arg(id)}).first());
             return FakeServer::Response::json(QJsonObject{{u"success"_s, true}}).after(150);
         });
         QVERIFY(dropFiles(sheet.get(), {dir.filePath(u"SHOT.PNG"_s), dir.filePath(u"IMG_2.heic"_s),
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(sheet->uploadButton()->isEnabled());
         QCOMPARE(sheet->tiles().size(), 2);
 
-        const QList<QuickImageServer::Upload> sent = QuickImageServer::uploads(f->server);
+        const QList<ImageManagerServer::Upload> sent = ImageManagerServer::uploads(f->server);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).fileName, u"SHOT.PNG"_s);
         QCOMPARE(sent.at(0).contentType, u"image/png"_s);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.filePath(u"a.png"_s), TestImages::png(QSize(8, 8))));
         QVERIFY(writeFile(dir.filePath(u"b.png"_s), TestImages::png(QSize(8, 8), 1)));
         auto count = std::make_shared<int>(0);
-        f->server.route(u"POST"_s, QuickImageServer::kImages, [count](const FakeServer::Request &) {
+        f->server.route(u"POST"_s, ImageManagerServer::kImages, [count](const FakeServer::Request &) {
             // The first batch's file takes long; the second's is quick.
             return FakeServer::Response::json(QJsonObject{{u"success"_s, true}}).after(++*count == 1 ? 800 : 0);
         });
@@ -436,7 +436,7 @@ private Q_SLOTS:
         // A picture dragged out of a web page carries no file: refused.
         QVERIFY(!dropFiles(sheet.get(), {u"https://example.com/a.png"_s}, false));
         QVERIFY(!sheet->showsDropOverlay());
-        QCOMPARE(QuickImageServer::uploads(f->server).size(), 0);
+        QCOMPARE(ImageManagerServer::uploads(f->server).size(), 0);
     }
 
     void download_data()

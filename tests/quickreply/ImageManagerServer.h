@@ -12,9 +12,9 @@
 
 #include <memory>
 
-// Quick images on the fake server: a scripted list that reorders and renames
+// Quick images on the fake server for the manager's tests: a scripted list that reorders and renames
 // change, and the uploads it received.
-namespace QuickImageServer {
+namespace ImageManagerServer {
 
 inline const QString kImages = PhraseServer::kBase + QStringLiteral("quick-images");
 inline const QString kReorder = kImages + QStringLiteral("/reorder");
@@ -117,4 +117,4 @@ inline QList<Upload> uploads(const FakeServer &server)
     return out;
 }
 
-} // namespace QuickImageServer
+} // namespace ImageManagerServer
