@@ -5,6 +5,7 @@
 #include "mac/Form/MFInput.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/QuickReply/PhraseCategoryRow.h"
+#include "mac/QuickReply/PhraseToolButton.h"
 #include "platform/Icons.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -63,14 +63,8 @@ PhraseCategoryColumn::PhraseCategoryColumn(PhraseManagerModel *model, QWidget *p
     field->setObjectName(u"newCategoryField"_s);
     m_addField = field->lineEdit();
     addRow->addWidget(field, 1);
-    auto *plus = new QToolButton(this);
+    auto *plus = new PhraseToolButton(u"plus"_s, u"新增分类"_s, {}, this);
     plus->setObjectName(u"addCategoryButton"_s);
-    plus->setIcon(Icons::icon(u"plus"_s));
-    plus->setToolTip(u"新增分类"_s);
-    plus->setAccessibleName(u"新增分类"_s);
-    plus->setAutoRaise(true);
-    plus->setFocusPolicy(Qt::TabFocus);
-    plus->setFixedSize(30, 30);
     m_addButton = plus;
     addRow->addWidget(plus);
     column->addLayout(addRow);
