@@ -9,10 +9,12 @@
 #include "platform/Icons.h"
 
 #include <QAction>
+#include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -127,6 +129,10 @@ void PhraseCategoryColumn::refresh()
             const QString key = e.key;
             QPointer<PhraseCategoryRow> guard(row);
             connect(row, &PhraseCategoryRow::clicked, m_model, [this, key] { m_model->setSelected(key); });
+            connect(row, &PhraseCategoryRow::dragRequested, this, [this, guard](const QPoint &hotSpot) {
+                if (guard)
+                    runDrag(guard, hotSpot);
+            });
             connect(row, &PhraseCategoryRow::dropped, this, [this, key](const QString &text, bool *accepted) {
                 *accepted = m_model->dropCategory(text, key);
             });
@@ -148,8 +154,14 @@ void PhraseCategoryColumn::refresh()
     for (PhraseCategoryRow *old : std::as_const(m_rows)) {
         if (!rows.contains(old)) {
             old->hide();
-            old->deleteLater();
+            m_list->removeWidget(old);
+            m_retired.append(old);
         }
+    }
+    if (!m_dragRunning) {
+        for (PhraseCategoryRow *old : std::as_const(m_retired))
+            old->deleteLater();
+        m_retired.clear();
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         PhraseCategoryRow *row = rows.at(i);
@@ -161,6 +173,25 @@ void PhraseCategoryColumn::refresh()
     }
     m_rows = rows;
     m_rowsById = kept;
+}
+
+void PhraseCategoryColumn::runDrag(PhraseCategoryRow *row, const QPoint &hotSpot)
+{
+    if (m_dragRunning)
+        return;
+    auto *mime = new QMimeData;
+    mime->setText(PhraseManagerModel::categoryPayload(row->key()));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(row->grab());
+    drag->setHotSpot(hotSpot);
+    QPointer<PhraseCategoryColumn> self(this);
+    m_dragRunning = true;
+    drag->exec(Qt::MoveAction);
+    if (!self)
+        return;
+    m_dragRunning = false;
+    refresh();
 }
 
 QMenu *PhraseCategoryColumn::menuFor(PhraseCategoryRow *row)
