@@ -400,9 +400,9 @@ private Q_SLOTS:
         QVERIFY(bar->value() > 0);
         QVERIFY(!h.list->layoutOf(0));
 
-        // One step to the top: the rows laid out there now keep the view at
-        // the top, with "加载更早消息" and the first row in full.
-        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        // One step to the top (Home): the rows laid out there now keep the
+        // view at the top, with "加载更早消息" and the first row in full.
+        QTest::keyClick(h.list, Qt::Key_Home);
         h.list->viewport()->repaint();
         QVERIFY(h.list->layoutOf(0));
         QCOMPARE(bar->value(), 0);
@@ -410,6 +410,10 @@ private Q_SLOTS:
         QVERIFY(button->isVisible());
         QCOMPARE(button->y(), MacMessageList::kInsetY + 8);
         QCOMPARE(h.list->rowRect(0).top(), button->geometry().bottom() + 1 + MacMessageList::kSpacing);
+        // End goes back to the newest message.
+        QTest::keyClick(h.list, Qt::Key_End);
+        QVERIFY(h.list->isAtBottom());
+        QCOMPARE(h.list->lastVisibleRow(), h.list->rowCount() - 1);
     }
 
     // A scroll moves what is on screen and paints only the strip that comes

@@ -36,7 +36,8 @@ class QAbstractButton;
 // first load ends and when it is first shown (at once, after 0.25 s and
 // after 0.7 s). A right-click, or a Control-click, anywhere on a row opens
 // the message menu; a left click on a picture or video reports it; text in a
-// bubble can be selected with the mouse and copied with Ctrl+C.
+// bubble can be selected with the mouse and copied with Ctrl+C; Home and End
+// go to the top and to the newest message.
 class MacMessageList : public QAbstractScrollArea
 {
     Q_OBJECT

@@ -208,6 +208,15 @@ void MacMessageList::keyPressEvent(QKeyEvent *event)
         copySelection();
         return;
     }
+    // Home and End jump to the oldest loaded and the newest message.
+    if (event->key() == Qt::Key_Home && !(event->modifiers() & ~Qt::KeypadModifier & ~Qt::ControlModifier)) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        return;
+    }
+    if (event->key() == Qt::Key_End && !(event->modifiers() & ~Qt::KeypadModifier & ~Qt::ControlModifier)) {
+        goBottom();
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
 }
 
