@@ -155,7 +155,7 @@ private Q_SLOTS:
         AuthStore::shared().save(u"tok"_s, u"ref"_s, u"op"_s, false);
 
         for (const bool dark : {false, true}) {
-            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"007AFF"_s, u"0A84FF"_s);
+            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"#007AFF"_s, u"#0A84FF"_s);
             const QString suffix = dark ? u"-dark"_s : u"-light"_s;
             MacSettingsView view;
             const QStringList names = {u"appearance"_s, u"devices"_s, u"general"_s};
@@ -175,7 +175,7 @@ private Q_SLOTS:
             QVERIFY(!ScreenTest::capture(&view, u"settings-general-error"_s + suffix).isEmpty());
             QFile::remove(blocker.fileName());
         }
-        Appearance::apply(Appearance::Mode::System, u"007AFF"_s, u"0A84FF"_s);
+        Appearance::apply(Appearance::Mode::System, u"#007AFF"_s, u"#0A84FF"_s);
         AuthStore::shared().logout();
     }
 };
