@@ -1,6 +1,6 @@
 #include "mac/MacSettingsView.h"
 
-#include "mac/Devices/MacDevicesView.h"
+#include "mac/Devices/DeviceSessionsView.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/Form/MFSwitchRow.h"
 #include "mac/Form/MFText.h"
@@ -38,8 +38,8 @@ MacSettingsView::MacSettingsView(QWidget *parent)
     m_tabs->tabBar()->setExpanding(false);
     m_theme = new ThemeSettingsView(ThemeStore::shared());
     m_tabs->addTab(m_theme, QIcon(), u"外观"_s);
-    // The devices page owns its sessions model and loads it when shown.
-    m_devices = new MacDevicesView;
+    // The list of sessions; it owns its model and loads it when shown.
+    m_devices = new DeviceSessionsView;
     m_tabs->addTab(m_devices, QIcon(), u"设备"_s);
     m_tabs->addTab(buildGeneral(), QIcon(), u"通用"_s);
     tintTabIcons();

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+class DeviceSessionsView;
 class MFSwitchRow;
 class MFText;
-class MacDevicesView;
 class QTabWidget;
 class ThemeSettingsView;
 
@@ -30,7 +30,7 @@ public:
 
     QTabWidget *tabs() const { return m_tabs; }
     ThemeSettingsView *themePage() const { return m_theme; }
-    MacDevicesView *devicesPage() const { return m_devices; }
+    DeviceSessionsView *devicesPage() const { return m_devices; }
     MFSwitchRow *menuBarSwitch() const { return m_menuBar; }
     MFSwitchRow *launchSwitch() const { return m_launch; }
     bool launchAtLogin() const { return m_launchAtLogin; }
@@ -52,7 +52,7 @@ private:
 
     QTabWidget *m_tabs;
     ThemeSettingsView *m_theme = nullptr;
-    MacDevicesView *m_devices = nullptr;
+    DeviceSessionsView *m_devices = nullptr;
     MFSwitchRow *m_menuBar = nullptr;
     MFSwitchRow *m_launch = nullptr;
     MFText *m_error = nullptr;

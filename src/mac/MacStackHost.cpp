@@ -3,9 +3,13 @@
 #include "Core/AppRouter.h"
 #include "Models/Account.h"
 #include "Models/ShopItem.h"
+#include "mac/Accounts/AccountDetailView.h"
+#include "mac/Form/MFFormPage.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacPage.h"
 #include "mac/MacPendingPage.h"
+#include "mac/PageContext.h"
+#include "mac/PushedPage.h"
 #include "mac/RiskLogs/RiskLogsView.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
@@ -52,10 +56,15 @@ QString pageTitle(const QString &pageName)
 }
 
 // The pages that are part of the application already.
-QWidget *builtInPage(const QString &pageName)
+QWidget *builtInPage(const QString &pageName, const QVariant &value)
 {
     if (pageName == u"RiskLogsView"_s)
         return new RiskLogsView;
+    if (pageName == u"PushedPage"_s)
+        return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
+    // An account opened from elsewhere: what its page reads back stays on it.
+    if (pageName == u"AccountDetailView"_s)
+        return new AccountDetailView(value.value<Account>());
     return nullptr;
 }
 
@@ -180,6 +189,8 @@ QString MacStackHost::valuePage(QMetaType type)
         return u"AccountDetailView"_s;
     if (type == QMetaType::fromType<ShopItem>())
         return u"ItemDetailView"_s;
+    if (type == QMetaType::fromType<PushedPage>())
+        return u"PushedPage"_s;
     // A card key names its type when its screens register their page.
     if (QByteArray(type.name()) == "CardKey")
         return u"CardKeyDetailView"_s;
@@ -205,7 +216,7 @@ QWidget *MacStackHost::makePage(const QVariant &value, AppRouter *router)
         if (QWidget *page = factory(value, router))
             return page;
     }
-    if (QWidget *page = builtInPage(name))
+    if (QWidget *page = builtInPage(name, value))
         return page;
     return new MacPendingPage(pageTitle(name));
 }
@@ -223,7 +234,17 @@ void MacStackHost::syncPages()
         page->deleteLater();
     }
     for (qsizetype i = keep; i < path.size(); ++i) {
-        auto *page = new MacPage(makePage(path.at(i), m_router), kPushedMaxWidth, false);
+        QWidget *content = makePage(path.at(i), m_router);
+        // A page's own back control pops it, as long as it is the top page.
+        QPointer<QWidget> pushed(content);
+        const PageContext::Action back = [this, pushed] {
+            if (pushed && !m_pages.isEmpty() && m_pages.last()->isAncestorOf(pushed))
+                m_router->pop();
+        };
+        PageContext::setBackAction(content, back);
+        if (auto *form = qobject_cast<MFFormPage *>(content))
+            form->setDismiss(back);
+        auto *page = new MacPage(content, kPushedMaxWidth, false);
         page->setObjectName(u"stackPage"_s);
         m_pages.append(page);
         m_stack->addWidget(page);

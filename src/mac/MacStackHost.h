@@ -52,7 +52,8 @@ public:
     // empty page (accounts, theme, preferences, imagePacks).
     static QString routePage(SettingsRoute route);
     // The page pushed for a value of another type, by name ("OrderDetailView"
-    // for a text, ...); empty for a type the host does not know.
+    // for a text, "AccountDetailView" for an Account, "PushedPage" for a page
+    // a screen builds itself, ...); empty for a type the host does not know.
     static QString valuePage(QMetaType type);
 
     // Screens register their pages here by name; a page without a factory

@@ -104,7 +104,9 @@ void Appearance::apply(Mode mode, const QColor &accentLight, const QColor &accen
     systemPrefersDark(); // remember the platform's palette before replacing it
     g_mode = mode;
     const bool dark = mode == Mode::Dark || (mode == Mode::System && systemPrefersDark());
-    const QPalette palette = dark ? darkPalette(accentDark) : lightPalette(accentLight);
+    // A colour that did not parse keeps the standard accent instead of black.
+    const QPalette palette = dark ? (accentDark.isValid() ? darkPalette(accentDark) : darkPalette())
+                                  : (accentLight.isValid() ? lightPalette(accentLight) : lightPalette());
     if (QApplication::palette() != palette)
         QApplication::setPalette(palette);
 }

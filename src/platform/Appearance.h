@@ -31,7 +31,7 @@ QPalette darkPalette(const QColor &accent = QColor(0x0A, 0x84, 0xFF));
 // Whether the desktop looked dark when the application started.
 bool systemPrefersDark();
 // Applies a mode and an accent pair (for the light and the dark palette) to
-// the application.
+// the application; an invalid accent keeps the standard blue.
 void apply(Mode mode, const QColor &accentLight, const QColor &accentDark);
 // The mode currently applied and whether the application palette is dark.
 Mode currentMode();

@@ -10,7 +10,7 @@
 #include "mac/MacRail.h"
 #include "mac/MacRailItem.h"
 #include "mac/MacRootView.h"
-#include "mac/Devices/MacDevicesView.h"
+#include "mac/Devices/DeviceSessionsView.h"
 #include "mac/MacCommands.h"
 #include "mac/MacCoordinator.h"
 #include "mac/MacSceneWindow.h"
@@ -382,7 +382,8 @@ private Q_SLOTS:
         QCOMPARE(settings->tabs()->widget(0), settings->themePage());
         QVERIFY(qobject_cast<ThemeSettingsView *>(settings->tabs()->widget(0)));
         QCOMPARE(settings->tabs()->tabText(1), u"设备"_s);
-        QVERIFY(qobject_cast<MacDevicesView *>(settings->tabs()->widget(1)));
+        QVERIFY(qobject_cast<DeviceSessionsView *>(settings->tabs()->widget(1)));
+        QCOMPARE(settings->tabs()->widget(1), settings->devicesPage());
         QCOMPARE(settings->tabs()->tabText(2), u"通用"_s);
         QCOMPARE(settings->size(), QSize(MacSettingsView::kWidth, MacSettingsView::kHeight));
         // No placeholder stands in for a page any more.

@@ -226,6 +226,11 @@ private Q_SLOTS:
         QVERIFY(!Appearance::applicationIsDark());
         QTRY_VERIFY(!Appearance::isDark(&widget)); // the palette change reaches every widget
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0xFF, 0x24, 0x42));
+        // A colour that did not parse keeps the standard accent, not black.
+        Appearance::apply(Appearance::Mode::Dark, QColor(), QColor(QStringLiteral("0A84FF")));
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0x0A, 0x84, 0xFF));
+        Appearance::apply(Appearance::Mode::Light, QColor(), QColor());
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0x00, 0x7A, 0xFF));
         // Fusion, under the application's finishing proxy.
         auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
         QVERIFY(proxy);

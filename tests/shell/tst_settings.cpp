@@ -1,3 +1,5 @@
+#include "Core/AuthStore.h"
+#include "mac/Devices/DeviceSessionsView.h"
 #include "mac/Form/MFSwitch.h"
 #include "mac/Form/MFSwitchRow.h"
 #include "mac/MacChatWindows.h"
@@ -6,10 +8,14 @@
 #include "platform/Appearance.h"
 #include "platform/Autostart.h"
 
+#include "FakeServer.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -132,13 +138,33 @@ private Q_SLOTS:
 
     void screenshots()
     {
+        // Three signed-in devices for the 设备 tab.
+        FakeServer server;
+        QVERIFY(server.listen());
+        const QString recent = QDateTime::currentDateTimeUtc().addSecs(-300).toString(Qt::ISODate);
+        QJsonArray sessions;
+        sessions.append(QJsonObject{{"sid", "a"}, {"platform", "mac"}, {"device_name", u"运营的 MacBook"_s},
+                                    {"is_current", true}, {"app_version", "2.3.1"}, {"last_active_at", recent}});
+        sessions.append(QJsonObject{{"sid", "b"}, {"platform", "ios"}, {"device_name", u"iPhone 15"_s},
+                                    {"ip", "10.0.0.2"}, {"last_active_at", recent}});
+        sessions.append(QJsonObject{{"sid", "c"}, {"platform", "web"}, {"device_name", u"网页版"_s},
+                                    {"ip", "10.0.0.3"}});
+        server.route("GET", "/api/v1/auth/sessions",
+                     FakeServer::Response::json(QJsonObject{{"success", true}, {"data", sessions}}));
+        AuthStore::shared().setServerURL(server.baseUrl());
+        AuthStore::shared().save(u"tok"_s, u"ref"_s, u"op"_s, false);
+
         for (const bool dark : {false, true}) {
-            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"007AFF"_s, u"0A84FF"_s);
+            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"#007AFF"_s, u"#0A84FF"_s);
             const QString suffix = dark ? u"-dark"_s : u"-light"_s;
             MacSettingsView view;
             const QStringList names = {u"appearance"_s, u"devices"_s, u"general"_s};
             for (int i = 0; i < 3; ++i) {
                 view.tabs()->setCurrentIndex(i);
+                if (i == 1) {
+                    ScreenTest::settle(&view);
+                    QTRY_COMPARE(view.devicesPage()->rows().size(), 3);
+                }
                 QVERIFY(!ScreenTest::capture(&view, u"settings-"_s + names.at(i) + suffix).isEmpty());
             }
             // The error line as it shows under the switches.
@@ -149,7 +175,8 @@ private Q_SLOTS:
             QVERIFY(!ScreenTest::capture(&view, u"settings-general-error"_s + suffix).isEmpty());
             QFile::remove(blocker.fileName());
         }
-        Appearance::apply(Appearance::Mode::System, u"007AFF"_s, u"0A84FF"_s);
+        Appearance::apply(Appearance::Mode::System, u"#007AFF"_s, u"#0A84FF"_s);
+        AuthStore::shared().logout();
     }
 };
 

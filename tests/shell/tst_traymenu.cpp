@@ -258,7 +258,7 @@ private Q_SLOTS:
         tray().setOffline({u"停用的店（12 分钟）"_s});
         tray().refresh(store->totalUnread());
         for (const bool dark : {false, true}) {
-            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"007AFF"_s, u"0A84FF"_s);
+            Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"#007AFF"_s, u"#0A84FF"_s);
             const QString suffix = dark ? u"-dark"_s : u"-light"_s;
             std::unique_ptr<QMenu> menu(tray().buildMenu());
             menu->popup(QPoint(20, 20));
@@ -277,7 +277,7 @@ private Q_SLOTS:
             p.end();
             QVERIFY(sheet.save(ScreenTest::outputDir() + u"/tray-icon"_s + suffix + u".png"_s));
         }
-        Appearance::apply(Appearance::Mode::System, u"007AFF"_s, u"0A84FF"_s);
+        Appearance::apply(Appearance::Mode::System, u"#007AFF"_s, u"#0A84FF"_s);
     }
 };
 

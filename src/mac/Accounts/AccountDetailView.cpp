@@ -1,10 +1,15 @@
 #include "mac/Accounts/AccountDetailView.h"
 
+#include "Core/AppRouter.h"
 #include "mac/Accounts/AccountDetailHeader.h"
 #include "mac/Accounts/AccountLinkCard.h"
 #include "mac/Accounts/AccountLinkGrid.h"
 #include "mac/Accounts/AccountNumberDialog.h"
+#include "mac/Accounts/AgreeDeliverView.h"
+#include "mac/Accounts/CardOnlyDelayView.h"
 #include "mac/Accounts/FaceVerificationView.h"
+#include "mac/Accounts/ProxySettingsView.h"
+#include "mac/Accounts/RefundCancelView.h"
 #include "mac/Form/MFButton.h"
 #include "mac/Form/MFInfoRow.h"
 #include "mac/Form/MFInput.h"
@@ -15,6 +20,8 @@
 #include "mac/Form/MFTabs.h"
 #include "mac/Form/MFText.h"
 #include "mac/MacSpinner.h"
+#include "mac/MacStackHost.h"
+#include "mac/PushedPage.h"
 #include "mac/SheetFrame.h"
 
 #include <QFrame>
@@ -24,6 +31,9 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +49,13 @@ MFText::ColorFn tertiaryColor()
     return [](const QPalette &pal) { return MFStyle::tertiary(pal); };
 }
 
+// The destination of a page created with the account's id alone.
+template <class Page>
+std::function<QWidget *(const Account &)> pageFor()
+{
+    return [](const Account &a) -> QWidget * { return new Page(a.id); };
+}
+
 } // namespace
 
 QList<AccountDetailView::Link> AccountDetailView::links()
@@ -50,12 +67,12 @@ QList<AccountDetailView::Link> AccountDetailView::links()
         Link{3, u"text.bubble"_s, u"默认回复"_s, u"没匹配到关键词时的回复"_s, {}},
         Link{3, u"envelope.badge"_s, u"确认收货消息"_s, u"买家确认收货后自动发送"_s, {}},
         Link{3, u"star.bubble"_s, u"自动评价"_s, u"收到评价请求时自动评价买家"_s, {}},
-        Link{4, u"faceid"_s, u"人脸验证"_s, u"登录与验证"_s,
-             [](const Account &a) -> QWidget * { return new FaceVerificationView(a.id); }},
+        Link{4, u"faceid"_s, u"人脸验证"_s, u"登录与验证"_s, pageFor<FaceVerificationView>()},
         Link{4, u"hand.raised"_s, u"禁止发货设置"_s, u"按规则拦截风险订单"_s, {}},
-        Link{4, u"network"_s, u"代理设置"_s, u"该账号访问闲鱼时走的代理"_s, {}},
-        Link{4, u"arrow.uturn.backward.circle"_s, u"退款订单注销"_s, u"买家退款时通知外部接口"_s, {}},
-        Link{4, u"shippingbox"_s, u"同意后发货"_s, u"买家点同意后才确认发货"_s, {}},
+        Link{4, u"network"_s, u"代理设置"_s, u"该账号访问闲鱼时走的代理"_s, pageFor<ProxySettingsView>()},
+        Link{4, u"arrow.uturn.backward.circle"_s, u"退款订单注销"_s, u"买家退款时通知外部接口"_s,
+             pageFor<RefundCancelView>()},
+        Link{4, u"shippingbox"_s, u"同意后发货"_s, u"买家点同意后才确认发货"_s, pageFor<AgreeDeliverView>()},
     };
 }
 
@@ -200,18 +217,25 @@ void AccountDetailView::rebuildCardOnlyRow()
         m_cardOnlyLayout->removeWidget(m_cardOnlyRow);
         m_cardOnlyRow->deleteLater();
     }
-    // The row follows the stored switch, not its draft. The delay's own page
-    // is not part of the application yet, so the value is shown as text.
+    // The row follows the stored switch, not its draft: a link to the delay's
+    // page while card-only mode is stored as on, else a note.
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 8, 0, 0);
+    m_cardOnlyValue = nullptr;
+    m_cardOnlyLink = nullptr;
     if (a.onlySendCard) {
-        m_cardOnlyValue = new MFText(cardOnlyDelayText(a.onlySendCardDelayHours), 13.5, secondaryColor(), content);
+        inner->setContentsMargins(0, 0, 0, 0);
+        m_cardOnlyLink = new AccountLinkCard(u"clock.badge.checkmark"_s, u"只发卡券延迟"_s,
+                                             cardOnlyDelayText(a.onlySendCardDelayHours), content);
+        m_cardOnlyLink->setFixedWidth(480);
+        connect(m_cardOnlyLink, &AccountLinkCard::clicked, this, &AccountDetailView::openCardOnlyDelay);
+        inner->addWidget(m_cardOnlyLink);
     } else {
+        inner->setContentsMargins(0, 8, 0, 0);
         m_cardOnlyValue = new MFText(u"未启用"_s, 13.5, tertiaryColor(), content);
+        m_cardOnlyValue->setWrap(false);
+        inner->addWidget(m_cardOnlyValue);
     }
-    m_cardOnlyValue->setWrap(false);
-    inner->addWidget(m_cardOnlyValue);
     m_cardOnlyRow = new MFRow(u"只发卡券延迟"_s, false, a.onlySendCard ? QString() : u"需先开启「只发卡券」"_s, content,
                               m_cardOnlyHost);
     m_cardOnlyLayout->addWidget(m_cardOnlyRow);
@@ -219,6 +243,8 @@ void AccountDetailView::rebuildCardOnlyRow()
 
 QString AccountDetailView::cardOnlyText() const
 {
+    if (m_cardOnlyLink)
+        return m_cardOnlyLink->subtitle();
     return m_cardOnlyValue ? m_cardOnlyValue->text() : QString();
 }
 
@@ -264,7 +290,11 @@ QWidget *AccountDetailView::buildLinkTab(int tab)
         if (link.tab != tab || !link.make)
             continue;
         auto *card = new AccountLinkCard(link.symbol, link.title, link.subtitle);
-        connect(card, &AccountLinkCard::clicked, this, [this, link] { open(link); });
+        connect(card, &AccountLinkCard::clicked, this, [this, make = link.make] {
+            // The id the page is drawn with at the time of the click.
+            const Account account = m_model->account();
+            open([make, account] { return make(account); });
+        });
         grid->addCard(card);
         m_links.append({link, card});
     }
@@ -327,15 +357,36 @@ void AccountDetailView::setTab(int tab)
     render();
 }
 
-void AccountDetailView::open(const Link &link)
+void AccountDetailView::open(const std::function<QWidget *()> &make)
 {
-    QWidget *page = link.make(m_model->account());
+    if (!m_push) {
+        if (AppRouter *router = MacStackHost::routerFor(this)) {
+            router->push(QVariant::fromValue(PushedPage::of(make)));
+            return;
+        }
+    }
+    QWidget *page = make();
     if (!page)
         return;
     if (m_push)
         m_push(page);
     else
         SheetFrame::present(this, page);
+}
+
+void AccountDetailView::openCardOnlyDelay()
+{
+    const Account &a = m_model->account();
+    const QString id = a.id;
+    const int hours = int(std::clamp<qint64>(a.onlySendCardDelayHours, 0, std::numeric_limits<int>::max()));
+    // A saved delay is read back with the whole account.
+    QPointer<AccountDetailModel> model(m_model);
+    open([id, hours, model]() -> QWidget * {
+        return new CardOnlyDelayView(id, hours, [model](int) {
+            if (model)
+                model->refresh();
+        });
+    });
 }
 
 void AccountDetailView::editNumber(int i)

@@ -65,7 +65,8 @@ public:
 
     AccountDetailModel *model() const { return m_model; }
     // How linked pages are opened (the list's navigation stack); without
-    // one they open in a sheet.
+    // one they are pushed onto the stack host the page stands in, and
+    // outside any host they open in a sheet.
     void setPushAction(PushAction push) { m_push = std::move(push); }
 
     int tab() const { return m_tab; }
@@ -81,7 +82,9 @@ public:
     AccountLinkCard *linkCard(const QString &title) const;
     MFText *numberValue(int i) const { return m_numberValues.value(i); }
     MFButton *numberButton(int i) const { return m_numberButtons.value(i); }
-    // The card-only delay row's text and hint.
+    // The card-only delay row's text and hint, and its link while the
+    // stored card-only switch is on (else null).
+    AccountLinkCard *cardOnlyLink() const { return m_cardOnlyLink; }
     QString cardOnlyText() const;
     QString cardOnlyHint() const;
     bool showsBusy() const;
@@ -105,7 +108,8 @@ private:
     void render();
     void showAlert();
     void editNumber(int i);
-    void open(const Link &link);
+    void open(const std::function<QWidget *()> &make);
+    void openCardOnlyDelay();
 
     AccountDetailModel *m_model;
     PushAction m_push;
@@ -124,6 +128,7 @@ private:
     QVBoxLayout *m_cardOnlyLayout = nullptr;
     QWidget *m_cardOnlyRow = nullptr;
     MFText *m_cardOnlyValue = nullptr;
+    AccountLinkCard *m_cardOnlyLink = nullptr;
     std::optional<std::pair<bool, qint64>> m_cardOnlyShown;
     QList<MFText *> m_numberValues;
     QList<MFButton *> m_numberButtons;

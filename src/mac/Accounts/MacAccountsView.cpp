@@ -8,6 +8,7 @@
 #include "mac/Accounts/AccountsUnavailableView.h"
 #include "mac/Accounts/QRLoginView.h"
 #include "mac/Form/MFButton.h"
+#include "mac/Form/MFFormPage.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/MacAccountRow.h"
 #include "mac/MacPage.h"
@@ -306,10 +307,14 @@ void MacAccountsView::pushPage(QWidget *page)
     if (!page)
         return;
     QPointer<QWidget> pushed(page);
-    PageContext::setBackAction(page, [this, pushed] {
+    const PageContext::Action back = [this, pushed] {
         if (pushed && m_nav->currentWidget() == pushed)
             popPage();
-    });
+    };
+    PageContext::setBackAction(page, back);
+    // An edit page's own "返回" (and its pop after a save) goes the same way.
+    if (auto *form = qobject_cast<MFFormPage *>(page))
+        form->setDismiss(back);
     m_nav->addWidget(page);
     m_nav->setCurrentWidget(page);
 }

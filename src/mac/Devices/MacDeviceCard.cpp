@@ -172,8 +172,10 @@ MacDeviceCard::MacDeviceCard(const DeviceSession &session, bool busy, const QDat
     m_name->setMinimumWidth(40);
     m_name->setToolTip(session.deviceName);
     nameRow->addWidget(m_name, 1);
-    if (session.isCurrent)
-        nameRow->addWidget(new MacTag(u"本机"_s, Appearance::accent(this), this));
+    if (session.isCurrent) {
+        m_currentTag = new MacTag(u"本机"_s, Appearance::accent(this), this);
+        nameRow->addWidget(m_currentTag);
+    }
     titles->addLayout(nameRow);
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(5);
@@ -265,6 +267,9 @@ void MacDeviceCard::applyColors()
     MFStyle::setTextColor(m_separator, MFStyle::tertiary(pal));
     if (m_currentNote)
         MFStyle::setTextColor(m_currentNote, MFStyle::tertiary(pal));
+    // The tag follows the accent of the appearance shown.
+    if (m_currentTag)
+        m_currentTag->setColor(MFStyle::accent(pal));
 }
 
 void MacDeviceCard::changeEvent(QEvent *event)

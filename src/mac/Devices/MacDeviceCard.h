@@ -65,6 +65,7 @@ private:
     QLabel *m_client = nullptr;
     QLabel *m_separator = nullptr;
     QLabel *m_currentNote = nullptr;
+    MacTag *m_currentTag = nullptr;
     QAbstractButton *m_revoke = nullptr;
     QList<QLabel *> m_secondaryLabels;
 };
