@@ -28,7 +28,9 @@ void MacComposerQuickReply::closePopover(QWidget *picker)
 
 void MacComposerQuickReply::togglePhrases(QWidget *anchor)
 {
-    if (m_phrases) {
+    // A popover closed a moment ago may not be gone yet: only a shown one
+    // closes, anything else opens a new picker.
+    if (m_phrases && m_phrases->isVisible()) {
         closePopover(m_phrases);
         return;
     }
@@ -47,7 +49,7 @@ void MacComposerQuickReply::togglePhrases(QWidget *anchor)
 
 void MacComposerQuickReply::toggleQuickImages(QWidget *anchor)
 {
-    if (m_images) {
+    if (m_images && m_images->isVisible()) {
         closePopover(m_images);
         return;
     }
