@@ -122,6 +122,18 @@ SearchBoxBase::SearchBoxBase(const Metrics &metrics, QWidget *parent)
     });
 }
 
+void SearchBoxBase::setBoxHeight(int height)
+{
+    const int outer = m_metrics.outer.top() + m_metrics.outer.bottom();
+    const int field = std::max(m_edit->sizeHint().height(), m_metrics.iconSize);
+    const int free = std::max(0, height - outer - field);
+    QMargins margins = layout()->contentsMargins();
+    margins.setTop(m_metrics.outer.top() + free / 2);
+    margins.setBottom(m_metrics.outer.bottom() + free - free / 2);
+    layout()->setContentsMargins(margins);
+    setFixedHeight(outer + field + free);
+}
+
 QString SearchBoxBase::text() const { return m_edit->text(); }
 
 void SearchBoxBase::setText(const QString &text) { m_edit->setText(text); }

@@ -31,6 +31,10 @@ public:
     QString prompt() const;
     void setPrompt(const QString &prompt);
 
+    // Makes the box `height` tall, the field centred in it (never less than
+    // the field needs), so it lines up with a button beside it.
+    void setBoxHeight(int height);
+
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *clearButton() const { return m_clear; }
 

@@ -36,6 +36,7 @@ const QStringList &ownSymbols()
         QStringLiteral("doc.text"),                QStringLiteral("doc.text.fill"),
         QStringLiteral("laptopcomputer.and.iphone"),
         QStringLiteral("xmark.circle"),            QStringLiteral("xmark.circle.fill"),
+        QStringLiteral("text.bubble"),             QStringLiteral("bolt.square"),
     };
     return list;
 }
@@ -61,7 +62,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("bolt"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.horizontal.circle"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.slash"), QStringLiteral("network-disconnect")},
-        {QStringLiteral("bolt.square"), QStringLiteral("network-connect")},
         {QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("dialog-messages")},
         {QStringLiteral("calendar"), QStringLiteral("view-calendar")},
         {QStringLiteral("calendar.badge.clock"), QStringLiteral("view-calendar-upcoming-events")},
@@ -151,7 +151,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("star.bubble"), QStringLiteral("rating")},
         {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left")},
         {QStringLiteral("text.badge.plus"), QStringLiteral("list-add")},
-        {QStringLiteral("text.bubble"), QStringLiteral("dialog-messages")},
         {QStringLiteral("text.quote"), QStringLiteral("format-text-blockquote")},
         {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
         {QStringLiteral("textformat.size.smaller"), QStringLiteral("format-font-size-less")},

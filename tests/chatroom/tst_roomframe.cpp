@@ -4,6 +4,7 @@
 #include "Core/ThemeStore.h"
 #include "Features/Chat/ChatDrafts.h"
 #include "Features/Chat/ChatRoomController.h"
+#include "Features/QuickReply/ImagesManagerModel.h"
 #include "mac/Chat/MacBuyerFactsRow.h"
 #include "mac/Chat/MacBuyerPanel.h"
 #include "mac/Chat/MacChatComposer.h"
@@ -18,6 +19,7 @@
 #include "mac/ConfirmDialog.h"
 #include "mac/MacTag.h"
 #include "mac/Media/MacImagePreview.h"
+#include "mac/QuickReply/MacImagesManagerSheet.h"
 
 #include "RoomServer.h"
 #include "ScreenTest.h"
@@ -425,6 +427,21 @@ private Q_SLOTS:
         QCOMPARE(preview->urls(), QStringList{url(u"/img/photo-wide.png"_s)});
         QCOMPARE(preview->index(), 0);
         preview->close();
+    }
+
+    void quickImageManagerOpensOverTheRoom()
+    {
+        MacChatRoomView view(store);
+        view.resize(1000, 900);
+        view.show();
+        view.open(u"acc1"_s, conversation());
+        QTRY_VERIFY(!view.controller()->isLoading());
+        Q_EMIT view.composer()->quickImageManagerRequested();
+        MacImagesManagerSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = view.findChild<MacImagesManagerSheet *>()) != nullptr);
+        QTRY_VERIFY(!sheet->model()->loading());
+        sheet->window()->close();
+        QTRY_VERIFY(view.findChild<MacImagesManagerSheet *>() == nullptr);
     }
 
     void anotherConversationGetsAFreshRoom()

@@ -124,6 +124,9 @@ private Q_SLOTS:
         QCOMPARE(popover->countLabel()->text(), u"共 5 条"_s);
         QCOMPARE(popover->manageButton()->toolTip(), u"管理快捷短语（新增、编辑、分类）"_s);
         QCOMPARE(popover->size(), QSize(MacPhrasesPopover::kWidth, MacPhrasesPopover::kHeight));
+        // The search box and the manage button beside it are one height.
+        QCOMPARE(popover->searchBox()->height(), popover->manageButton()->height());
+        QCOMPARE(popover->searchBox()->y(), popover->manageButton()->y());
     }
 
     void chipsFollowTheSavedCategoryOrder()

@@ -5,6 +5,7 @@
 #include "Features/Chat/EmojiPanel.h"
 #include "mac/Chat/MacSendTextView.h"
 #include "mac/Form/MFSwitch.h"
+#include "mac/QuickReply/MacComposerQuickReply.h"
 #include "platform/Appearance.h"
 #include "platform/Icons.h"
 #include "platform/PopupShadow.h"
@@ -252,6 +253,21 @@ MacChatComposer::MacChatComposer(ChatRoomController *controller, QWidget *parent
     m_emoji = toolButton(u"face.smiling"_s, u"表情"_s);
     connect(m_emoji, &QAbstractButton::clicked, this, &MacChatComposer::toggleEmoji);
     tools->addWidget(m_emoji);
+    m_quickReply = new MacComposerQuickReply(controller, [this] {
+        m_text->moveCursor(QTextCursor::End);
+        m_text->requestFocus();
+    }, this);
+    connect(m_quickReply, &MacComposerQuickReply::phraseManagerRequested, this,
+            &MacChatComposer::phraseManagerRequested);
+    connect(m_quickReply, &MacComposerQuickReply::quickImageManagerRequested, this,
+            &MacChatComposer::quickImageManagerRequested);
+    m_phrases = toolButton(u"text.bubble"_s, u"快捷短语"_s);
+    connect(m_phrases, &QAbstractButton::clicked, this, [this] { m_quickReply->togglePhrases(m_phrases); });
+    tools->addWidget(m_phrases);
+    m_quickImages = toolButton(u"bolt.square"_s, u"快捷图片"_s);
+    connect(m_quickImages, &QAbstractButton::clicked, this,
+            [this] { m_quickReply->toggleQuickImages(m_quickImages); });
+    tools->addWidget(m_quickImages);
     m_pictures = toolButton(u"photo"_s, u"发送图片（也可拖拽或粘贴）"_s);
     connect(m_pictures, &QAbstractButton::clicked, this, &MacChatComposer::picturesRequested);
     tools->addWidget(m_pictures);

@@ -6,6 +6,7 @@
 
 class ChatRoomController;
 class MFSwitch;
+class MacComposerQuickReply;
 class MacSendTextView;
 class QAbstractButton;
 class QHBoxLayout;
@@ -32,6 +33,10 @@ public:
     QAbstractButton *sendButton() const { return m_send; }
     QAbstractButton *emojiButton() const { return m_emoji; }
     QAbstractButton *picturesButton() const { return m_pictures; }
+    QAbstractButton *phrasesButton() const { return m_phrases; }
+    QAbstractButton *quickImagesButton() const { return m_quickImages; }
+    // The quick-reply popovers (pickers of phrases and images).
+    MacComposerQuickReply *quickReply() const { return m_quickReply; }
     MFSwitch *autoReplySwitch() const { return m_block; }
     QWidget *quoteBar() const { return m_quoteBar; }
     QLabel *hint() const { return m_hint; }
@@ -45,6 +50,10 @@ public:
 
 Q_SIGNALS:
     void picturesRequested();
+    // The quick-phrase and quick-image managers are asked for (their
+    // popovers have closed by then); the room opens the sheet.
+    void phraseManagerRequested();
+    void quickImageManagerRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,6 +75,9 @@ private:
     QAbstractButton *m_send = nullptr;
     QAbstractButton *m_emoji = nullptr;
     QAbstractButton *m_pictures = nullptr;
+    QAbstractButton *m_phrases = nullptr;
+    QAbstractButton *m_quickImages = nullptr;
+    MacComposerQuickReply *m_quickReply = nullptr;
     QList<QAbstractButton *> m_tools;
     MFSwitch *m_block = nullptr;
     QLabel *m_blockLabel = nullptr;

@@ -15,6 +15,7 @@
 #include "mac/Chat/StoreMessageMedia.h"
 #include "mac/Media/MacImagePreview.h"
 #include "mac/Media/MacVideoPreview.h"
+#include "mac/QuickReply/MacImagesManagerSheet.h"
 #include "mac/ResultAlert.h"
 #include "platform/Appearance.h"
 
@@ -211,6 +212,8 @@ void MacChatRoomView::build()
     connect(m_list, &MacMessageList::videoTapped, this,
             [this](const QString &url) { MacVideoPreview::present(this, url); });
     connect(m_composer, &MacChatComposer::picturesRequested, this, &MacChatRoomView::choosePictures);
+    connect(m_composer, &MacChatComposer::quickImageManagerRequested, this,
+            [this] { MacImagesManagerSheet::present(this); });
     connect(m_controller, &ChatRoomController::alertChanged, this, &MacChatRoomView::showAlert);
     syncPanel();
     layoutOverlays();

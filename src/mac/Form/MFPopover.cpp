@@ -53,8 +53,10 @@ QPoint MFPopover::position() const
     if (!screen)
         return pos;
     const QRect avail = screen->availableGeometry();
-    if (pos.y() + size.height() > avail.bottom() && anchor.top() - kGap - size.height() >= avail.top())
-        pos.setY(anchor.top() - kGap - size.height());
+    const int above = anchor.top() - kGap - size.height();
+    if (m_prefersAbove ? above >= avail.top() || pos.y() + size.height() > avail.bottom()
+                       : pos.y() + size.height() > avail.bottom() && above >= avail.top())
+        pos.setY(above);
     pos.setX(std::clamp(pos.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - size.width())));
     pos.setY(std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - size.height())));
     return pos;

@@ -20,6 +20,9 @@ public:
     MFPopover(QWidget *anchor, QWidget *content, int width, int inset);
 
     QWidget *content() const { return m_content; }
+    // Opens above the anchor, and below it only when there is no room above
+    // (the composer's popovers hang over the room, not past the window).
+    void setPrefersAbove(bool above) { m_prefersAbove = above; }
     // Shows it at its place and gives the content the keyboard focus.
     void open();
 
@@ -38,5 +41,6 @@ private:
     QPointer<QWidget> m_anchor;
     QWidget *m_content;
     bool m_rounded = false;
+    bool m_prefersAbove = false;
     bool m_reported = false;
 };

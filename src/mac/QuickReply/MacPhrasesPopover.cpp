@@ -7,11 +7,13 @@
 #include "mac/MacSpinner.h"
 #include "mac/QuickReply/PhraseChip.h"
 #include "mac/QuickReply/PhraseRow.h"
+#include "mac/QuickReply/QuickLinkButton.h"
+#include "mac/QuickReply/QuickManageButton.h"
 
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPainter>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -20,70 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The manage button: a slider glyph in a 34 × 34 tinted square.
-class ManageButton : public QAbstractButton
-{
-public:
-    explicit ManageButton(QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setFixedSize(34, 34);
-        setToolTip(u"管理快捷短语（新增、编辑、分类）"_s);
-        setAccessibleName(u"管理快捷短语"_s);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        MFStyle::trackKeyboardFocus();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPalette &pal = palette();
-        const QRectF r = QRectF(rect());
-        MFStyle::fillRounded(p, r, 8, MFStyle::primary(pal, isDown() ? 0.12 : 0.06));
-        if (MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 8, pal);
-        const qreal box = MFStyle::symbolBox(14);
-        MFStyle::symbol(p, u"slider.horizontal.3"_s, QRectF((r.width() - box) / 2, (r.height() - box) / 2, box, box),
-                        MFStyle::secondary(pal));
-    }
-};
-
-// A borderless text button in the accent colour ("去添加").
-class LinkButton : public QAbstractButton
-{
-public:
-    LinkButton(const QString &title, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(title);
-        setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        MFStyle::trackKeyboardFocus();
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(MFStyle::font(13));
-        return QSize(fm.horizontalAdvance(text()) + 8, fm.height() + 6);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 4, palette());
-        p.setFont(MFStyle::font(13));
-        p.setPen(MFStyle::accent(palette(), isDown() ? 0.6 : 1.0));
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 QFrame *divider(QWidget *parent)
 {
@@ -115,8 +53,10 @@ MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
     searchRow->setContentsMargins(14, 14, 14, 10);
     searchRow->setSpacing(10);
     m_search = new MacSearchBox(u"搜索快捷短语"_s, true, this);
+    // One height with the manage button beside it.
+    m_search->setBoxHeight(QuickManageButton::kSide);
     searchRow->addWidget(m_search, 1);
-    m_manage = new ManageButton(this);
+    m_manage = new QuickManageButton(u"管理快捷短语（新增、编辑、分类）"_s, u"管理快捷短语"_s, this);
     m_manage->setObjectName(u"phrasesManage"_s);
     searchRow->addWidget(m_manage);
     column->addLayout(searchRow);
@@ -156,7 +96,7 @@ MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
     m_emptyText = new MacChatText({}, 13, secondary, m_emptyPage);
     m_emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
-    m_add = new LinkButton(u"去添加"_s, m_emptyPage);
+    m_add = new QuickLinkButton(u"去添加"_s, m_emptyPage);
     emptyLayout->addWidget(m_add, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
     m_stack->addWidget(m_emptyPage);
@@ -191,6 +131,8 @@ MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
     column->addLayout(footer);
 
     setTabOrder(m_search, m_manage);
+    // Opening the picker puts the keyboard in the search box.
+    setFocusProxy(m_search->lineEdit());
     connect(m_model, &PhrasesPopoverModel::changed, this, &MacPhrasesPopover::scheduleRefresh);
     refresh();
 }

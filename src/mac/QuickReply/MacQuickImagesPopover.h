@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Models/ChatSide.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class MacChatText;
+class MacSearchBox;
+class QAbstractButton;
+class QGridLayout;
+class QScrollArea;
+class QStackedLayout;
+class QuickImageTile;
+class QuickImagesPopoverModel;
+
+// The composer's quick-image picker, 520 × 500: a search box with the
+// manage button, a grid of the quick images whose titles match the search,
+// and a footer with a hint (or the last reorder error) and the count. A
+// click on a tile hands its image to the host through `imagePicked`; the
+// host sends it and closes the popover. Dragging a tile onto another puts it
+// before that tile and saves the order. The host creates a new picker for
+// each opening (in an MFPopover) and calls `load()`.
+class MacQuickImagesPopover : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 520;
+    static constexpr int kHeight = 500;
+    static constexpr int kMinColumn = 104;
+    static constexpr int kColumnSpacing = 12;
+    static constexpr int kRowSpacing = 14;
+    static constexpr int kGridMargin = 14;
+
+    explicit MacQuickImagesPopover(QWidget *parent = nullptr);
+
+    void load();
+
+    QuickImagesPopoverModel *model() const { return m_model; }
+    MacSearchBox *searchBox() const { return m_search; }
+    QAbstractButton *manageButton() const { return m_manage; }
+    QList<QuickImageTile *> tiles() const { return m_tiles; }
+    QWidget *spinner() const { return m_spinnerPage; }
+    MacChatText *emptyLabel() const { return m_emptyText; }
+    QAbstractButton *addButton() const { return m_add; }
+    MacChatText *hintLabel() const { return m_hint; }
+    MacChatText *countLabel() const { return m_count; }
+    std::optional<qint64> dropTarget() const { return m_dropTarget; }
+
+    // Columns of the grid in a width (each at least kMinColumn wide) and
+    // the width of one.
+    static int columnsFor(int width);
+    static int columnWidth(int width);
+
+Q_SIGNALS:
+    void imagePicked(const QuickImage &image);
+    void manageRequested();
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void rebuildTiles();
+    void setDropTarget(std::optional<qint64> id);
+
+    QuickImagesPopoverModel *m_model;
+    MacSearchBox *m_search;
+    QAbstractButton *m_manage;
+    QStackedLayout *m_stack;
+    QWidget *m_spinnerPage;
+    QWidget *m_emptyPage;
+    MacChatText *m_emptyText;
+    QAbstractButton *m_add;
+    QScrollArea *m_gridScroll;
+    QWidget *m_gridHost;
+    QGridLayout *m_grid;
+    QList<QuickImageTile *> m_tiles;
+    QList<QuickImage> m_shown;
+    MacChatText *m_hint;
+    MacChatText *m_count;
+    std::optional<qint64> m_dropTarget;
+    bool m_refreshQueued = false;
+};
