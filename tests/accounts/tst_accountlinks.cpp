@@ -8,6 +8,9 @@
 #include "mac/Accounts/AgreeDeliverView.h"
 #include "mac/Accounts/CardOnlyDelayView.h"
 #include "mac/Accounts/MacAccountsView.h"
+#include "mac/Accounts/AutoRateView.h"
+#include "mac/Accounts/ConfirmReceiptView.h"
+#include "mac/Accounts/DefaultReplyView.h"
 #include "mac/Accounts/ProxySettingsView.h"
 #include "mac/Accounts/RefundCancelView.h"
 #include "Features/Accounts/CardOnlyDelayModel.h"
@@ -64,7 +67,8 @@ private Q_SLOTS:
         f = std::make_unique<AccountsFixture>();
         QVERIFY(f->start());
         const auto empty = FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonObject()}});
-        for (const char *prefix : {"/api/v1/proxy/", "/api/v1/refund-cancel/", "/api/v1/agree-deliver/"})
+        for (const char *prefix : {"/api/v1/proxy/", "/api/v1/refund-cancel/", "/api/v1/agree-deliver/", "/api/v1/default-replies/",
+                                   "/api/v1/confirm-receipt-messages/", "/api/v1/auto-rate/"})
             f->server.routePrefix("GET", QString::fromLatin1(prefix), empty);
         f->fill(2);
     }
@@ -76,12 +80,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QByteArray>("pageClass");
         QTest::addColumn<QString>("loadPath");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("default reply") << u"默认回复"_s << QByteArray(DefaultReplyView::staticMetaObject.className())
+                                       << u"/api/v1/default-replies/acc-01"_s << 3;
+        QTest::newRow("receipt") << u"确认收货消息"_s << QByteArray(ConfirmReceiptView::staticMetaObject.className())
+                                 << u"/api/v1/confirm-receipt-messages/acc-01"_s << 3;
+        QTest::newRow("rating") << u"自动评价"_s << QByteArray(AutoRateView::staticMetaObject.className())
+                                << u"/api/v1/auto-rate/acc-01"_s << 3;
         QTest::newRow("proxy") << u"代理设置"_s << QByteArray(ProxySettingsView::staticMetaObject.className())
-                               << u"/api/v1/proxy/acc-01"_s;
+                               << u"/api/v1/proxy/acc-01"_s << 4;
         QTest::newRow("refund") << u"退款订单注销"_s << QByteArray(RefundCancelView::staticMetaObject.className())
-                                << u"/api/v1/refund-cancel/acc-01"_s;
+                                << u"/api/v1/refund-cancel/acc-01"_s << 4;
         QTest::newRow("agree") << u"同意后发货"_s << QByteArray(AgreeDeliverView::staticMetaObject.className())
-                               << u"/api/v1/agree-deliver/acc-01"_s;
+                               << u"/api/v1/agree-deliver/acc-01"_s << 4;
     }
 
     void settingsPagesArePushedAndPopped()
@@ -89,10 +100,11 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QByteArray, pageClass);
         QFETCH(QString, loadPath);
+        QFETCH(int, tab);
         auto view = shownWithFirstSelected();
         QVERIFY(view);
         AccountDetailView *detail = view->detail();
-        detail->setTab(4);
+        detail->setTab(tab);
         AccountLinkCard *card = detail->linkCard(title);
         QVERIFY(card);
         QVERIFY(card->isVisible());
@@ -110,7 +122,7 @@ private Q_SLOTS:
         page->backButton()->click();
         QCOMPARE(view->stackDepth(), 1);
         QCOMPARE(view->topPage(), detail);
-        QCOMPARE(detail->tab(), 4);
+        QCOMPARE(detail->tab(), tab);
         QTRY_VERIFY(!gone);
     }
 

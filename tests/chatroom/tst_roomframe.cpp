@@ -20,6 +20,7 @@
 #include "mac/MacTag.h"
 #include "mac/Media/MacImagePreview.h"
 #include "mac/QuickReply/MacImagesManagerSheet.h"
+#include "mac/QuickReply/MacPhrasesManagerSheet.h"
 
 #include "RoomServer.h"
 #include "ScreenTest.h"
@@ -442,6 +443,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet->model()->loading());
         sheet->window()->close();
         QTRY_VERIFY(view.findChild<MacImagesManagerSheet *>() == nullptr);
+    }
+
+    void phraseManagerOpensOverTheRoom()
+    {
+        MacChatRoomView view(store);
+        view.resize(1000, 900);
+        view.show();
+        view.open(u"acc1"_s, conversation());
+        QTRY_VERIFY(!view.controller()->isLoading());
+        Q_EMIT view.composer()->phraseManagerRequested();
+        MacPhrasesManagerSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = view.findChild<MacPhrasesManagerSheet *>()) != nullptr);
+        QTRY_VERIFY(!sheet->model()->loading());
+        sheet->close();
+        QTRY_VERIFY(view.findChild<MacPhrasesManagerSheet *>() == nullptr);
     }
 
     void anotherConversationGetsAFreshRoom()

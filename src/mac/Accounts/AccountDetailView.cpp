@@ -6,7 +6,10 @@
 #include "mac/Accounts/AccountLinkGrid.h"
 #include "mac/Accounts/AccountNumberDialog.h"
 #include "mac/Accounts/AgreeDeliverView.h"
+#include "mac/Accounts/AutoRateView.h"
 #include "mac/Accounts/CardOnlyDelayView.h"
+#include "mac/Accounts/ConfirmReceiptView.h"
+#include "mac/Accounts/DefaultReplyView.h"
 #include "mac/Accounts/FaceVerificationView.h"
 #include "mac/Accounts/ProxySettingsView.h"
 #include "mac/Accounts/RefundCancelView.h"
@@ -64,9 +67,9 @@ QList<AccountDetailView::Link> AccountDetailView::links()
     // out of the grid until they are.
     return {
         Link{3, u"sparkles"_s, u"AI 设置"_s, u"智能回复、议价、提示词"_s, {}},
-        Link{3, u"text.bubble"_s, u"默认回复"_s, u"没匹配到关键词时的回复"_s, {}},
-        Link{3, u"envelope.badge"_s, u"确认收货消息"_s, u"买家确认收货后自动发送"_s, {}},
-        Link{3, u"star.bubble"_s, u"自动评价"_s, u"收到评价请求时自动评价买家"_s, {}},
+        Link{3, u"text.bubble"_s, u"默认回复"_s, u"没匹配到关键词时的回复"_s, pageFor<DefaultReplyView>()},
+        Link{3, u"envelope.badge"_s, u"确认收货消息"_s, u"买家确认收货后自动发送"_s, pageFor<ConfirmReceiptView>()},
+        Link{3, u"star.bubble"_s, u"自动评价"_s, u"收到评价请求时自动评价买家"_s, pageFor<AutoRateView>()},
         Link{4, u"faceid"_s, u"人脸验证"_s, u"登录与验证"_s, pageFor<FaceVerificationView>()},
         Link{4, u"hand.raised"_s, u"禁止发货设置"_s, u"按规则拦截风险订单"_s, {}},
         Link{4, u"network"_s, u"代理设置"_s, u"该账号访问闲鱼时走的代理"_s, pageFor<ProxySettingsView>()},

@@ -16,6 +16,7 @@
 #include "mac/Media/MacImagePreview.h"
 #include "mac/Media/MacVideoPreview.h"
 #include "mac/QuickReply/MacImagesManagerSheet.h"
+#include "mac/QuickReply/MacPhrasesManagerSheet.h"
 #include "mac/ResultAlert.h"
 #include "platform/Appearance.h"
 
@@ -214,6 +215,8 @@ void MacChatRoomView::build()
     connect(m_composer, &MacChatComposer::picturesRequested, this, &MacChatRoomView::choosePictures);
     connect(m_composer, &MacChatComposer::quickImageManagerRequested, this,
             [this] { MacImagesManagerSheet::present(this); });
+    connect(m_composer, &MacChatComposer::phraseManagerRequested, this,
+            [this] { MacPhrasesManagerSheet::present(this); });
     connect(m_controller, &ChatRoomController::alertChanged, this, &MacChatRoomView::showAlert);
     syncPanel();
     layoutOverlays();
