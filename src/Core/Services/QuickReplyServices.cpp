@@ -68,6 +68,17 @@ QCoro::Task<void> reorderQuickImages(QList<qint64> ids, CancelToken cancel)
     return ok(HTTPMethod::POST, kImages + u"/reorder"_s, idsBody(ids), u"保存顺序失败"_s, std::move(cancel));
 }
 
+QCoro::Task<void> createPhrase(QJsonObject body, CancelToken cancel)
+{
+    return ok(HTTPMethod::POST, kPhrases, std::move(body), u"保存失败"_s, std::move(cancel));
+}
+
+QCoro::Task<void> updatePhrase(qint64 id, QJsonObject body, CancelToken cancel)
+{
+    return ok(HTTPMethod::PUT, kPhrases + u"/"_s + RequestPath::segment(id), std::move(body), u"保存失败"_s,
+              std::move(cancel));
+}
+
 QCoro::Task<void> createPhraseCategory(QString name, CancelToken cancel)
 {
     return ok(HTTPMethod::POST, kCategories, QJsonObject{{u"name"_s, name}}, u"添加分类失败"_s, std::move(cancel));

@@ -4,6 +4,7 @@
 #include "Models/ChatSide.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -25,6 +26,11 @@ QCoro::Task<QList<QuickImage>> quickImages(CancelToken cancel = {});
 // The ids in the order to keep, sent unchanged.
 QCoro::Task<void> reorderPhrases(QList<qint64> ids, CancelToken cancel = {});
 QCoro::Task<void> reorderQuickImages(QList<qint64> ids, CancelToken cancel = {});
+
+// A phrase's fields {"title", "content", "category", "sort_order"}: a new
+// phrase (POST) or the phrase `id` (PUT); refusals fall back to "保存失败".
+QCoro::Task<void> createPhrase(QJsonObject body, CancelToken cancel = {});
+QCoro::Task<void> updatePhrase(qint64 id, QJsonObject body, CancelToken cancel = {});
 
 QCoro::Task<void> createPhraseCategory(QString name, CancelToken cancel = {});
 QCoro::Task<void> renamePhraseCategory(qint64 id, QString name, CancelToken cancel = {});

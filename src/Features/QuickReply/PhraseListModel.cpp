@@ -1,0 +1,285 @@
+#include "Features/QuickReply/PhraseListModel.h"
+
+#include "Core/APIError.h"
+#include "Core/Services/QuickReplyServices.h"
+#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+
+#include <QPointer>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+// Reorders waiting to be saved, shared with the coroutine that saves them so
+// that the ones already made are still sent after the screen closed.
+struct PhraseListModel::SaveQueue
+{
+    struct Entry
+    {
+        QList<qint64> ids;
+        QList<QuickPhrase> before;
+    };
+    QList<Entry> pending;
+    bool running = false;
+};
+
+PhraseListModel::PhraseListModel(QObject *parent)
+    : QObject(parent)
+    , m_cancel(this)
+    , m_queue(std::make_shared<SaveQueue>())
+{
+}
+
+PhraseListModel::~PhraseListModel() = default;
+
+QCoro::Task<void> PhraseListModel::loadLists()
+{
+    QPointer<PhraseListModel> self(this);
+    const CancelToken cancel = m_cancel;
+    // Both requests are on their way before either answer is awaited.
+    QCoro::Task<QList<QuickPhrase>> phrasesTask = API::quickPhrases(cancel);
+    QCoro::Task<QList<QuickPhraseCategory>> categoriesTask = API::quickPhraseCategories(cancel);
+
+    std::optional<QList<QuickPhrase>> phrases;
+    try {
+        phrases = co_await std::move(phrasesTask);
+    } catch (const APIError &) {
+    }
+    if (!self)
+        co_return;
+    if (phrases) {
+        m_phrases = std::move(*phrases);
+        Q_EMIT changed();
+    }
+    std::optional<QList<QuickPhraseCategory>> categories;
+    try {
+        categories = co_await std::move(categoriesTask);
+    } catch (const APIError &) {
+    }
+    if (!self)
+        co_return;
+    if (categories) {
+        m_customCategories.clear();
+        for (const QuickPhraseCategory &c : std::as_const(*categories)) {
+            if (c.id >= 0)
+                m_customCategories.append(c);
+        }
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void PhraseListModel::setPhrases(QList<QuickPhrase> phrases)
+{
+    m_phrases = std::move(phrases);
+    Q_EMIT changed();
+}
+
+QList<QuickPhraseCategory> PhraseListModel::categories() const
+{
+    QList<QuickPhraseCategory> all = QuickPhraseCategory::builtIn();
+    all.append(m_customCategories);
+    return MacPhraseCategoryOrder::apply(all);
+}
+
+void PhraseListModel::setSelected(const QString &key)
+{
+    if (key == m_selected)
+        return;
+    m_selected = key;
+    Q_EMIT changed();
+}
+
+void PhraseListModel::setSearch(const QString &text)
+{
+    if (text == m_search)
+        return;
+    m_search = text;
+    Q_EMIT changed();
+}
+
+bool PhraseListModel::saving() const { return m_queue->running; }
+
+QString PhraseListModel::trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QList<qint64> PhraseListModel::idsOf(const QList<QuickPhrase> &phrases)
+{
+    QList<qint64> ids;
+    ids.reserve(phrases.size());
+    for (const QuickPhrase &p : phrases)
+        ids.append(p.id);
+    return ids;
+}
+
+bool PhraseListModel::searching() const { return !trimBlanks(m_search).isEmpty(); }
+
+QList<qsizetype> PhraseListModel::visiblePlaces() const
+{
+    const QString query = trimBlanks(m_search).toLower();
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < m_phrases.size(); ++i) {
+        const QuickPhrase &p = m_phrases.at(i);
+        if (m_selected != kAllKey && p.category != m_selected)
+            continue;
+        if (!query.isEmpty() && !p.title.toLower().contains(query) && !p.content.toLower().contains(query))
+            continue;
+        out.append(i);
+    }
+    return out;
+}
+
+QList<QuickPhrase> PhraseListModel::visible() const
+{
+    QList<QuickPhrase> out;
+    for (qsizetype i : visiblePlaces())
+        out.append(m_phrases.at(i));
+    return out;
+}
+
+int PhraseListModel::count(const QString &key) const
+{
+    if (key == kAllKey)
+        return int(m_phrases.size());
+    int n = 0;
+    for (const QuickPhrase &p : m_phrases) {
+        if (p.category == key)
+            ++n;
+    }
+    return n;
+}
+
+qsizetype PhraseListModel::placeOf(const QList<qsizetype> &places, qint64 id) const
+{
+    for (qsizetype k = 0; k < places.size(); ++k) {
+        if (m_phrases.at(places.at(k)).id == id)
+            return k;
+    }
+    return -1;
+}
+
+QList<QuickPhrase> PhraseListModel::withVisibleOrder(const QList<qsizetype> &places,
+                                                     const QList<qsizetype> &order) const
+{
+    QList<QuickPhrase> out = m_phrases;
+    for (qsizetype k = 0; k < places.size() && k < order.size(); ++k)
+        out[places.at(k)] = m_phrases.at(order.at(k));
+    return out;
+}
+
+std::optional<QList<QuickPhrase>> PhraseListModel::movedBefore(qint64 movedId, std::optional<qint64> before) const
+{
+    // With repeated ids the first visible phrase of an id stands for it.
+    const QList<qsizetype> places = visiblePlaces();
+    const qsizetype from = placeOf(places, movedId);
+    if (from < 0)
+        return std::nullopt;
+    QList<qsizetype> order = places;
+    const qsizetype moved = order.takeAt(from);
+    qsizetype insertAt = 0;
+    if (before) {
+        for (qsizetype k = 0; k < order.size(); ++k) {
+            if (m_phrases.at(order.at(k)).id == *before) {
+                insertAt = k;
+                break;
+            }
+        }
+    }
+    order.insert(insertAt, moved);
+    return withVisibleOrder(places, order);
+}
+
+QList<QuickPhrase> PhraseListModel::inOrderOf(const QList<qint64> &ids) const
+{
+    QList<QuickPhrase> out;
+    QList<bool> used(m_phrases.size(), false);
+    for (qint64 id : ids) {
+        for (qsizetype i = 0; i < m_phrases.size(); ++i) {
+            if (!used.at(i) && m_phrases.at(i).id == id) {
+                used[i] = true;
+                out.append(m_phrases.at(i));
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < m_phrases.size(); ++i) {
+        if (!used.at(i))
+            out.append(m_phrases.at(i));
+    }
+    return out;
+}
+
+QCoro::Task<void> PhraseListModel::saveOrder(QList<QuickPhrase> reordered, QList<QuickPhrase> before)
+{
+    m_queue->pending.append({idsOf(reordered), std::move(before)});
+    m_phrases = std::move(reordered);
+    const bool start = !m_queue->running;
+    m_queue->running = true;
+    Q_EMIT changed();
+    if (start)
+        co_await saveQueued(m_queue);
+}
+
+QCoro::Task<void> PhraseListModel::saveQueued(std::shared_ptr<SaveQueue> queue)
+{
+    QPointer<PhraseListModel> self(this);
+    while (!queue->pending.isEmpty()) {
+        const SaveQueue::Entry entry = queue->pending.takeFirst();
+        std::optional<QString> failure;
+        try {
+            co_await API::reorderPhrases(entry.ids);
+        } catch (const APIError &e) {
+            failure = e.message;
+        }
+        // A closed screen still sends the reorders the operator made.
+        if (!self) {
+            if (failure)
+                break;
+            continue;
+        }
+        if (!failure) {
+            reorderSaved();
+            Q_EMIT changed();
+            continue;
+        }
+        // Later reorders were made on top of the refused one: drop them and
+        // show what the server holds.
+        queue->pending.clear();
+        reorderFailed(*failure);
+        Q_EMIT changed();
+        co_await reloadAfterFailure(entry.before);
+        if (!self)
+            break;
+        // Moves made while reloading were made on the list just replaced.
+        queue->pending.clear();
+    }
+    queue->running = false;
+    if (self)
+        Q_EMIT changed();
+}
+
+QCoro::Task<void> PhraseListModel::reloadAfterFailure(QList<QuickPhrase> fallback)
+{
+    QPointer<PhraseListModel> self(this);
+    const CancelToken cancel = m_cancel;
+    QList<QuickPhrase> phrases;
+    bool read = false;
+    try {
+        phrases = co_await API::quickPhrases(cancel);
+        read = true;
+    } catch (const APIError &) {
+    }
+    if (!self)
+        co_return;
+    m_phrases = read ? std::move(phrases) : std::move(fallback);
+    Q_EMIT changed();
+}
