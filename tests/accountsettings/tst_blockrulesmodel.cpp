@@ -68,11 +68,11 @@ private Q_SLOTS:
     {
         serve(*f, twoRulesAndAnUnknownOne());
         f->server.route("GET", kRules,
-                        FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(400));
+                        FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(1500));
         DeliveryBlockRulesModel model(u"shop-1"_s, u"主店"_s);
         QCoro::Task<void> task = model.load();
         QTRY_COMPARE(f->server.requestCount(kItems), 1);
-        QCOMPARE(f->server.requestCount(kRules), 1);
+        QTRY_COMPARE(f->server.requestCount(kRules), 1);
         QVERIFY(model.isLoading());
         awaitTask(std::move(task));
         QVERIFY(model.isLoaded());

@@ -4,6 +4,7 @@
 #include "mac/Accounts/AccountLinkCard.h"
 #include "mac/Accounts/AccountLinkGrid.h"
 #include "mac/Accounts/AccountNumberDialog.h"
+#include "mac/Accounts/DeliveryBlockRulesView.h"
 #include "mac/Accounts/FaceVerificationView.h"
 #include "mac/Form/MFButton.h"
 #include "mac/Form/MFInfoRow.h"
@@ -52,7 +53,10 @@ QList<AccountDetailView::Link> AccountDetailView::links()
         Link{3, u"star.bubble"_s, u"自动评价"_s, u"收到评价请求时自动评价买家"_s, {}},
         Link{4, u"faceid"_s, u"人脸验证"_s, u"登录与验证"_s,
              [](const Account &a) -> QWidget * { return new FaceVerificationView(a.id); }},
-        Link{4, u"hand.raised"_s, u"禁止发货设置"_s, u"按规则拦截风险订单"_s, {}},
+        Link{4, u"hand.raised"_s, u"禁止发货设置"_s, u"按规则拦截风险订单"_s,
+             [](const Account &a) -> QWidget * {
+                 return new DeliveryBlockRulesView(a.id, AccountDetailModel::displayName(a));
+             }},
         Link{4, u"network"_s, u"代理设置"_s, u"该账号访问闲鱼时走的代理"_s, {}},
         Link{4, u"arrow.uturn.backward.circle"_s, u"退款订单注销"_s, u"买家退款时通知外部接口"_s, {}},
         Link{4, u"shippingbox"_s, u"同意后发货"_s, u"买家点同意后才确认发货"_s, {}},
