@@ -90,17 +90,21 @@ void MFCards::paintEvent(QPaintEvent *)
         const QFont tf = MFStyle::font(13.5, on ? QFont::DemiBold : QFont::Normal);
         const QFont df = MFStyle::font(11.5);
         const QFontMetricsF tfm(tf), dfm(df);
-        const qreal h = tfm.height() + 3 + dfm.height();
+        // A card without a detail line centres its title alone.
+        const bool detail = !o.detail.isEmpty();
+        const qreal h = detail ? tfm.height() + 3 + dfm.height() : tfm.height();
         qreal y = r.top() + (r.height() - h) / 2;
         p.setFont(tf);
         p.setPen(enabled ? MFStyle::primary(pal) : MFStyle::primary(pal, on ? 0.78 : 0.4));
         p.drawText(QRectF(r.left() + 6, y, r.width() - 12, tfm.height()), Qt::AlignCenter | Qt::TextSingleLine,
                    tfm.elidedText(o.title, Qt::ElideRight, r.width() - 12));
-        y += tfm.height() + 3;
-        p.setFont(df);
-        p.setPen(enabled ? MFStyle::secondary(pal, 0.7) : MFStyle::primary(pal, on ? 0.5 : 0.3));
-        p.drawText(QRectF(r.left() + 6, y, r.width() - 12, dfm.height()), Qt::AlignCenter | Qt::TextSingleLine,
-                   dfm.elidedText(o.detail, Qt::ElideRight, r.width() - 12));
+        if (detail) {
+            y += tfm.height() + 3;
+            p.setFont(df);
+            p.setPen(enabled ? MFStyle::secondary(pal, 0.7) : MFStyle::primary(pal, on ? 0.5 : 0.3));
+            p.drawText(QRectF(r.left() + 6, y, r.width() - 12, dfm.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                       dfm.elidedText(o.detail, Qt::ElideRight, r.width() - 12));
+        }
 
         if (on) {
             // The badge: top-left radius 8, bottom-right 7 (the card's), other corners square.

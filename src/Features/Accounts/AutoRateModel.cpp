@@ -1,0 +1,78 @@
+#include "Features/Accounts/AutoRateModel.h"
+
+#include "Core/APIError.h"
+#include "Features/Accounts/SettingsText.h"
+
+#include <QPointer>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+AutoRateModel::AutoRateModel(QString accountId, QObject *parent)
+    : AccountSettingsPageModel(std::move(accountId), true, parent)
+{
+}
+
+void AutoRateModel::setConfig(const API::AutoRateConfig &cfg)
+{
+    if (m_cfg == cfg)
+        return;
+    m_cfg = cfg;
+    Q_EMIT changed();
+}
+
+std::optional<AccountSettingsPageModel::Alert> AutoRateModel::validate(const API::AutoRateConfig &cfg)
+{
+    if (!cfg.enabled)
+        return std::nullopt;
+    if (cfg.type == "text"_L1 && SettingsText::trimBlanksAndBreaks(cfg.text).isEmpty())
+        return Alert{u"请填写评价内容"_s, u"固定文字来源需要填写评价内容"_s};
+    if (cfg.type == "api"_L1 && SettingsText::trimBlanks(cfg.apiUrl).isEmpty())
+        return Alert{u"请填写 API 地址"_s, u"API 来源需要填写接口地址"_s};
+    return std::nullopt;
+}
+
+QCoro::Task<void> AutoRateModel::load()
+{
+    QPointer<AutoRateModel> self(this);
+    const int generation = beginLoad();
+    const QString id = accountId();
+    try {
+        const API::AutoRateConfig cfg = co_await API::autoRate(id);
+        if (!self || !self->isCurrentLoad(generation))
+            co_return;
+        self->m_cfg = cfg;
+        self->loadSucceeded();
+    } catch (const APIError &e) {
+        if (self && self->isCurrentLoad(generation))
+            self->loadFailed(e.message);
+    }
+}
+
+QCoro::Task<void> AutoRateModel::save()
+{
+    if (!canSave())
+        co_return;
+    if (const std::optional<Alert> refused = validate(m_cfg)) {
+        raise(refused->title, refused->message);
+        co_return;
+    }
+    QPointer<AutoRateModel> self(this);
+    setSaving(true);
+    const QString id = accountId();
+    const API::AutoRateConfig cfg = m_cfg;
+    std::optional<QString> failure;
+    try {
+        co_await API::saveAutoRate(id, cfg);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        self->raise(u"保存失败"_s, *failure);
+    else
+        self->raise(u"已保存"_s, u"自动评价配置已保存"_s);
+    self->setSaving(false);
+}
