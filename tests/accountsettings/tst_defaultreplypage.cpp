@@ -14,6 +14,7 @@
 #include "mac/Form/MFNotice.h"
 #include "mac/Form/MFRow.h"
 #include "mac/Form/MFSingleImage.h"
+#include "mac/Form/MFSwitch.h"
 #include "mac/Form/MFSwitchRow.h"
 #include "mac/Form/MFTextArea.h"
 
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -293,42 +295,76 @@ private Q_SLOTS:
 
     void uploadFailures_data()
     {
-        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QByteArray>("file"); // empty: the file does not exist
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unreadable file") << false << QJsonObject() << u"图片读取失败"_s << u"请换一张图片重试"_s;
+        QTest::addColumn<int>("uploads");
+        const QByteArray small = TestImages::png(QSize(8, 8));
+        QByteArray tooLarge = QByteArray("\x89PNG\r\n\x1a\n", 8);
+        tooLarge.append(6 * 1024 * 1024, 'x');
+        QTest::newRow("unreadable file") << QByteArray() << QJsonObject() << u"图片读取失败"_s
+                                         << u"请换一张图片重试"_s << 0;
+        QTest::newRow("over 5 MiB and not a picture") << tooLarge << QJsonObject() << u"上传失败"_s
+                                                      << u"图片大小不能超过 5MB"_s << 0;
         QTest::newRow("refused with a message")
-            << true << QJsonObject{{"success", false}, {"message", "格式不支持"}} << u"上传失败"_s << u"格式不支持"_s;
+            << small << QJsonObject{{"success", false}, {"message", "格式不支持"}} << u"上传失败"_s
+            << u"格式不支持"_s << 1;
         QTest::newRow("refused without one")
-            << true << QJsonObject{{"success", true}, {"image_url", ""}} << u"上传失败"_s << u"图片上传失败"_s;
+            << small << QJsonObject{{"success", true}, {"image_url", ""}} << u"上传失败"_s << u"图片上传失败"_s << 1;
     }
     void uploadFailures()
     {
-        QFETCH(bool, readable);
+        QFETCH(QByteArray, file);
         QFETCH(QJsonObject, answer);
         QFETCH(QString, title);
         QFETCH(QString, message);
+        QFETCH(int, uploads);
         QTemporaryDir dir;
-        QString file = dir.filePath(u"missing.png"_s);
-        if (readable) {
-            file = dir.filePath(u"small.png"_s);
-            QFile out(file);
+        const QString path = dir.filePath(u"picked.png"_s);
+        if (!file.isEmpty()) {
+            QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(TestImages::png(QSize(8, 8)));
+            out.write(file);
         }
         f->server.route("POST", kUpload, FakeServer::Response::json(answer));
         auto view = page(kStored);
         QTRY_VERIFY(view->model()->isLoaded());
-        view->imageField()->setFileChooser([file](QWidget *) { return file; });
+        view->imageField()->setFileChooser([path](QWidget *) { return path; });
         view->imageField()->pickButton()->click();
-        QTRY_COMPARE(openAlerts(view.get()).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(openAlerts(view.get()).size(), 1, 30000);
         QCOMPARE(openAlerts(view.get()).first()->text(), title);
         QCOMPARE(openAlerts(view.get()).first()->informativeText(), message);
         QVERIFY(!view->model()->isUploading());
+        QVERIFY(view->imageField()->pickButton()->isEnabled());
         QCOMPARE(view->imageField()->url(), u"/static/a.png"_s);
-        QCOMPARE(f->server.requestsTo("POST", kUpload).size(), readable ? 1 : 0);
+        QCOMPARE(f->server.requestsTo("POST", kUpload).size(), uploads);
         closeAlerts(view.get());
+    }
+
+    // The page may go while its picture is being prepared or sent.
+    void closingMidUploadIsSafe()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"big.png"_s);
+        QByteArray png = TestImages::png(QSize(320, 240), 1);
+        png.append(6 * 1024 * 1024 - png.size(), '\0');
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(png);
+        }
+        FakeServer::Response slow = FakeServer::Response::json(
+            QJsonObject{{"success", true}, {"image_url", "/static/late.jpg"}});
+        f->server.route("POST", kUpload, slow.after(300));
+        auto view = page(kStored);
+        QTRY_VERIFY(view->model()->isLoaded());
+        view->imageField()->setFileChooser([path](QWidget *) { return path; });
+        view->imageField()->pickButton()->click();
+        QVERIFY(view->model()->isUploading());
+        view.reset();
+        // Whatever stage it was in, the upload ends without touching the page.
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
     }
 
     // "删除" empties the image in the form only; Save sends it empty.
@@ -345,6 +381,37 @@ private Q_SLOTS:
         QCOMPARE(f->bodies("PUT", kPath).first().value("reply_image").toString(), QString());
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         closeAlerts(view.get());
+    }
+
+    // Tab walks the rows top to bottom, then the page's buttons.
+    void keyboardOrder_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("text") << u"text"_s;
+        QTest::newRow("api") << u"api"_s;
+    }
+    void keyboardOrder()
+    {
+        QFETCH(QString, type);
+        QJsonObject answer = kStored;
+        answer.insert("reply_type", type);
+        auto view = page(answer);
+        QTRY_VERIFY(view->model()->isLoaded());
+        view->activateWindow();
+        QTRY_VERIFY(QApplication::focusWindow());
+        view->enabledSwitch()->toggle()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view->enabledSwitch()->toggle()));
+        QList<QWidget *> expected{view->onceSwitch(), view->typeCards()};
+        if (type == "api"_L1)
+            expected << view->apiUrlField() << view->timeoutField();
+        else
+            expected << view->contentField() << view->imageField()->pickButton() << view->imageField()->deleteButton();
+        for (QWidget *next : std::as_const(expected)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus && (focus == next || next->isAncestorOf(focus)),
+                     qPrintable(u"focus on "_s + (focus ? QString::fromLatin1(focus->metaObject()->className()) : u"nothing"_s)));
+        }
     }
 
     void screenshots_data()
