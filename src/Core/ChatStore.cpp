@@ -281,16 +281,26 @@ void ChatStore::fail(const APIError &error)
 QCoro::Task<void> ChatStore::loadAccounts()
 {
     const Guard g = guard();
+    // The session hook and the chat view's first show both ask for the list
+    // at start; a second call while it is on its way returns at once, the
+    // answer on its way serves both.
+    if (m_accountsRequest && m_accountsRequest->generation == g.generation
+        && m_accountsRequest->authGeneration == g.authGeneration)
+        co_return;
+    m_accountsRequest = g;
     QList<ChatAccount> list;
     try {
         list = co_await API::chatAccounts();
     } catch (const APIError &e) {
-        if (g.ok())
+        if (g.ok()) {
+            m_accountsRequest.reset();
             fail(e);
+        }
         co_return;
     }
     if (!g.ok())
         co_return;
+    m_accountsRequest.reset();
 
     setAccounts(std::move(list));
     const bool selectionStays = m_selectedAccountId && account(*m_selectedAccountId).has_value();

@@ -204,6 +204,8 @@ private:
         bool ok() const;
     };
     Guard guard();
+    // The account-list request on its way, keyed by the session it belongs to.
+    std::optional<Guard> m_accountsRequest;
 
     // One account's list, newest first, with an index from cid to position:
     // every entry carries a stamp, descending along the list, so a row is

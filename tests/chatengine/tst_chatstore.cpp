@@ -189,6 +189,23 @@ private Q_SLOTS:
         QCOMPARE(connectRequests(u"acc0"_s), 0);
     }
 
+    void secondLoadWhileTheListIsOnItsWayAsksNothing()
+    {
+        server->route(u"GET"_s, kAccounts, [this](const FakeServer::Request &) {
+            return FakeServer::Response::json(QJsonObject{{"data", accountsJson}, {"hasMore", false}}).after(200);
+        });
+        ChatStore store;
+        auto first = TestUtil::runTask(store.loadAccounts(), 0);
+        Q_UNUSED(first);
+        QTRY_COMPARE(server->requestCount(kAccounts), 1);
+        awaitTask(store.loadAccounts());
+        QTRY_COMPARE(store.accounts().size(), 1);
+        QCOMPARE(server->requestCount(kAccounts), 1);
+        // Once the answer is in, a reload asks again.
+        awaitTask(store.loadAccounts());
+        QCOMPARE(server->requestCount(kAccounts), 2);
+    }
+
     void backoffTable_data()
     {
         QTest::addColumn<int>("attempts");
