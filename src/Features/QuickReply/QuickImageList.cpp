@@ -1,0 +1,206 @@
+#include "Features/QuickReply/QuickImageList.h"
+
+#include "Core/APIError.h"
+#include "Core/Services/QuickReplyServices.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPayloadPrefix = u"qimg:"_s;
+
+} // namespace
+
+// Moves waiting to be saved, shared with the coroutine that saves them so the
+// moves already made are still sent after the screen closed.
+struct QuickImageList::SaveQueue
+{
+    struct Entry
+    {
+        QList<qint64> ids;
+        // The list as shown before this move: what it falls back to when the
+        // move fails and the server cannot be read either.
+        QList<QuickImage> before;
+    };
+    QList<Entry> pending;
+    bool running = false;
+};
+
+QuickImageList::QuickImageList(QObject *parent)
+    : QObject(parent)
+    , m_cancel(this)
+    , m_queue(std::make_shared<SaveQueue>())
+{
+}
+
+QuickImageList::~QuickImageList() = default;
+
+void QuickImageList::setImages(QList<QuickImage> images)
+{
+    m_images = std::move(images);
+    Q_EMIT changed();
+}
+
+void QuickImageList::remove(qint64 id)
+{
+    if (m_images.removeIf([id](const QuickImage &i) { return i.id == id; }) > 0)
+        Q_EMIT changed();
+}
+
+QString QuickImageList::trimmedSearch(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QList<QuickImage> QuickImageList::visible(const QString &search) const
+{
+    const QString query = trimmedSearch(search).toLower();
+    if (query.isEmpty())
+        return m_images;
+    QList<QuickImage> out;
+    for (const QuickImage &image : m_images) {
+        if (image.title.toLower().contains(query))
+            out.append(image);
+    }
+    return out;
+}
+
+QString QuickImageList::payload(qint64 id) { return kPayloadPrefix + QString::number(id); }
+
+std::optional<qint64> QuickImageList::idFromPayload(const QString &text)
+{
+    if (!text.startsWith(kPayloadPrefix))
+        return std::nullopt;
+    const QString rest = text.mid(kPayloadPrefix.size());
+    qsizetype digits = 0;
+    if (rest.startsWith(u'+') || rest.startsWith(u'-'))
+        digits = 1;
+    if (digits >= rest.size())
+        return std::nullopt;
+    for (qsizetype i = digits; i < rest.size(); ++i) {
+        if (rest.at(i) < u'0' || rest.at(i) > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 id = rest.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+QList<qint64> QuickImageList::movedIds(const QList<qint64> &ids, qint64 dragged, std::optional<qint64> before)
+{
+    QList<qint64> out = ids;
+    const qsizetype from = out.indexOf(dragged);
+    if (from < 0)
+        return out;
+    out.removeAt(from);
+    qsizetype at = before ? out.indexOf(*before) : -1;
+    out.insert(at < 0 ? 0 : at, dragged);
+    return out;
+}
+
+QCoro::Task<void> QuickImageList::move(qint64 dragged, std::optional<qint64> before)
+{
+    if (before && *before == dragged)
+        co_return;
+    const bool held = std::any_of(m_images.cbegin(), m_images.cend(),
+                                  [dragged](const QuickImage &i) { return i.id == dragged; });
+    if (!held)
+        co_return;
+
+    QList<qint64> current;
+    current.reserve(m_images.size());
+    for (const QuickImage &image : std::as_const(m_images))
+        current.append(image.id);
+    const QList<qint64> ids = movedIds(current, dragged, before);
+
+    // Back from ids to images. A list that holds an id twice keeps every
+    // image: each id of the new order takes the next unused image of it.
+    QHash<qint64, QList<QuickImage>> byId;
+    for (const QuickImage &image : std::as_const(m_images))
+        byId[image.id].append(image);
+    QList<QuickImage> reordered;
+    reordered.reserve(m_images.size());
+    for (qint64 id : ids) {
+        auto it = byId.find(id);
+        if (it != byId.end() && !it->isEmpty())
+            reordered.append(it->takeFirst());
+    }
+
+    m_queue->pending.append({ids, m_images});
+    m_images = std::move(reordered);
+    const bool start = !m_queue->running;
+    m_queue->running = true;
+    Q_EMIT changed();
+    if (start)
+        co_await saveQueued(m_queue);
+}
+
+bool QuickImageList::saving() const { return m_queue->running; }
+
+QCoro::Task<void> QuickImageList::saveQueued(std::shared_ptr<SaveQueue> queue)
+{
+    QPointer<QuickImageList> self(this);
+    while (!queue->pending.isEmpty()) {
+        const SaveQueue::Entry entry = queue->pending.takeFirst();
+        std::optional<QString> failure;
+        try {
+            co_await API::reorderQuickImages(entry.ids);
+        } catch (const APIError &e) {
+            failure = e.message;
+        }
+        // A closed screen still sends the moves the operator made.
+        if (!self) {
+            if (failure)
+                break;
+            continue;
+        }
+        if (!failure) {
+            Q_EMIT reorderSaved();
+            continue;
+        }
+        // Later moves were made on top of the refused one: drop them and show
+        // what the server holds.
+        queue->pending.clear();
+        Q_EMIT reorderFailed(*failure);
+        co_await reloadAfterFailure(entry.before);
+        if (!self)
+            break;
+        // Moves made while reloading were made on the list just replaced.
+        queue->pending.clear();
+    }
+    queue->running = false;
+    if (self)
+        Q_EMIT changed();
+}
+
+QCoro::Task<void> QuickImageList::reloadAfterFailure(QList<QuickImage> fallback)
+{
+    QPointer<QuickImageList> self(this);
+    const CancelToken cancel = m_cancel;
+    QList<QuickImage> images;
+    bool read = false;
+    try {
+        images = co_await API::quickImages(cancel);
+        read = true;
+    } catch (const APIError &) {
+    }
+    if (!self)
+        co_return;
+    m_images = read ? std::move(images) : std::move(fallback);
+    Q_EMIT changed();
+}
