@@ -5,17 +5,19 @@
 #include "mac/Form/MFInput.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/QuickReply/PhraseCategoryRow.h"
+#include "mac/QuickReply/PhraseToolButton.h"
 #include "platform/Icons.h"
 
 #include <QAction>
+#include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -63,14 +65,8 @@ PhraseCategoryColumn::PhraseCategoryColumn(PhraseManagerModel *model, QWidget *p
     field->setObjectName(u"newCategoryField"_s);
     m_addField = field->lineEdit();
     addRow->addWidget(field, 1);
-    auto *plus = new QToolButton(this);
+    auto *plus = new PhraseToolButton(u"plus"_s, u"新增分类"_s, {}, this);
     plus->setObjectName(u"addCategoryButton"_s);
-    plus->setIcon(Icons::icon(u"plus"_s));
-    plus->setToolTip(u"新增分类"_s);
-    plus->setAccessibleName(u"新增分类"_s);
-    plus->setAutoRaise(true);
-    plus->setFocusPolicy(Qt::TabFocus);
-    plus->setFixedSize(30, 30);
     m_addButton = plus;
     addRow->addWidget(plus);
     column->addLayout(addRow);
@@ -133,6 +129,10 @@ void PhraseCategoryColumn::refresh()
             const QString key = e.key;
             QPointer<PhraseCategoryRow> guard(row);
             connect(row, &PhraseCategoryRow::clicked, m_model, [this, key] { m_model->setSelected(key); });
+            connect(row, &PhraseCategoryRow::dragRequested, this, [this, guard](const QPoint &hotSpot) {
+                if (guard)
+                    runDrag(guard, hotSpot);
+            });
             connect(row, &PhraseCategoryRow::dropped, this, [this, key](const QString &text, bool *accepted) {
                 *accepted = m_model->dropCategory(text, key);
             });
@@ -154,8 +154,14 @@ void PhraseCategoryColumn::refresh()
     for (PhraseCategoryRow *old : std::as_const(m_rows)) {
         if (!rows.contains(old)) {
             old->hide();
-            old->deleteLater();
+            m_list->removeWidget(old);
+            m_retired.append(old);
         }
+    }
+    if (!m_dragRunning) {
+        for (PhraseCategoryRow *old : std::as_const(m_retired))
+            old->deleteLater();
+        m_retired.clear();
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         PhraseCategoryRow *row = rows.at(i);
@@ -167,6 +173,25 @@ void PhraseCategoryColumn::refresh()
     }
     m_rows = rows;
     m_rowsById = kept;
+}
+
+void PhraseCategoryColumn::runDrag(PhraseCategoryRow *row, const QPoint &hotSpot)
+{
+    if (m_dragRunning)
+        return;
+    auto *mime = new QMimeData;
+    mime->setText(PhraseManagerModel::categoryPayload(row->key()));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(row->grab());
+    drag->setHotSpot(hotSpot);
+    QPointer<PhraseCategoryColumn> self(this);
+    m_dragRunning = true;
+    drag->exec(Qt::MoveAction);
+    if (!self)
+        return;
+    m_dragRunning = false;
+    refresh();
 }
 
 QMenu *PhraseCategoryColumn::menuFor(PhraseCategoryRow *row)

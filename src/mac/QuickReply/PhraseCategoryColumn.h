@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 
 class PhraseCategoryRow;
@@ -45,12 +46,16 @@ protected:
 private:
     void refresh();
     void addCategory();
+    void runDrag(PhraseCategoryRow *row, const QPoint &hotSpot);
 
     PhraseManagerModel *m_model;
     QScrollArea *m_scroll;
     QVBoxLayout *m_list;
     QList<PhraseCategoryRow *> m_rows;
     QHash<qint64, PhraseCategoryRow *> m_rowsById;
+    // Rows no longer shown, kept until a running drag has ended.
+    QList<PhraseCategoryRow *> m_retired;
+    bool m_dragRunning = false;
     QLineEdit *m_addField;
     QAbstractButton *m_addButton;
 };

@@ -1,11 +1,9 @@
 #include "mac/QuickReply/PhraseCategoryRow.h"
 
-#include "Features/QuickReply/PhraseManagerModel.h"
 #include "mac/Form/MFStyle.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -13,7 +11,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 namespace {
 
@@ -104,15 +101,9 @@ void PhraseCategoryRow::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressed || (event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
-    auto *mime = new QMimeData;
-    mime->setText(PhraseManagerModel::categoryPayload(m_key));
-    // The drag runs its own event loop; this row may be rebuilt meanwhile.
-    QPointer<QDrag> drag = new QDrag(this);
-    drag->setMimeData(mime);
-    QPixmap preview = grab();
-    drag->setPixmap(preview);
-    drag->setHotSpot(m_pressPos);
-    drag->exec(Qt::MoveAction);
+    // The column runs the drag in its own event loop and may rebuild the
+    // rows meanwhile: nothing of this row is touched afterwards.
+    Q_EMIT dragRequested(m_pressPos);
 }
 
 void PhraseCategoryRow::mouseReleaseEvent(QMouseEvent *event)

@@ -35,6 +35,8 @@ public:
 
 Q_SIGNALS:
     void clicked();
+    // The pointer moved far enough with the button down at `hotSpot`.
+    void dragRequested(const QPoint &hotSpot);
     void menuRequested(const QPoint &globalPos);
     // A text dropped on this row; the receiver sets `accepted`.
     void dropped(const QString &text, bool *accepted);

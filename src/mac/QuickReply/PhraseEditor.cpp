@@ -8,6 +8,7 @@
 #include "mac/Form/MFSelect.h"
 #include "mac/Form/MFStyle.h"
 #include "mac/Form/MFTextArea.h"
+#include "mac/QuickReply/PhraseToolButton.h"
 #include "platform/Icons.h"
 
 #include <QEvent>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -71,12 +71,9 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
     m_header = text({}, 15, false, m_form);
     m_header->setWeight(QFont::DemiBold);
     header->addWidget(m_header, 1);
-    auto *trash = new QToolButton(m_form);
+    auto *trash = new PhraseToolButton(u"trash"_s, u"删除这条短语"_s,
+                                       [](const QPalette &pal) { return MFStyle::red(pal); }, m_form);
     trash->setObjectName(u"deletePhraseButton"_s);
-    trash->setToolTip(u"删除这条短语"_s);
-    trash->setAccessibleName(u"删除这条短语"_s);
-    trash->setAutoRaise(true);
-    trash->setFocusPolicy(Qt::TabFocus);
     m_delete = trash;
     header->addWidget(trash);
     paintIcons();
@@ -133,7 +130,6 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
 void PhraseEditor::paintIcons()
 {
     m_icon->setPixmap(Icons::pixmap(u"text.bubble"_s, 40, MFStyle::secondary(palette()), devicePixelRatioF()));
-    m_delete->setIcon(Icons::tinted(u"trash"_s, MFStyle::red(palette())));
 }
 
 void PhraseEditor::changeEvent(QEvent *event)

@@ -8,6 +8,7 @@
 #include "mac/MacSearchBox.h"
 #include "mac/MacSpinner.h"
 #include "mac/QuickReply/PhraseManagerRow.h"
+#include "mac/QuickReply/PhraseToolButton.h"
 #include "platform/Icons.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -44,13 +44,8 @@ PhraseManagerList::PhraseManagerList(PhraseManagerModel *model, QWidget *parent)
     header->setSpacing(8);
     m_search = new MacSearchBox(u"搜索短语"_s, false, this);
     header->addWidget(m_search, 1);
-    auto *plus = new QToolButton(this);
+    auto *plus = new PhraseToolButton(u"plus"_s, u"新增短语"_s, {}, this);
     plus->setObjectName(u"newPhraseButton"_s);
-    plus->setIcon(Icons::icon(u"plus"_s));
-    plus->setToolTip(u"新增短语"_s);
-    plus->setAccessibleName(u"新增短语"_s);
-    plus->setAutoRaise(true);
-    plus->setFocusPolicy(Qt::TabFocus);
     m_new = plus;
     header->addWidget(plus);
     column->addLayout(header);
