@@ -3,7 +3,9 @@
 // list (text, picture and sticker rows), painting each step as a frame.
 //
 //   bench_chatroom_bench            prints the mean µs per merge and the
-//                                   worst and mean frame times
+//                                   worst, mean and 99th percentile frame
+//                                   times (wall clock and the GUI thread's
+//                                   CPU time) with the machine's load
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/ChatTimeline.h"
 #include "mac/Chat/MacMessageList.h"
@@ -14,10 +16,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +83,22 @@ void mergeBench()
                 static_cast<long long>(timeline.size()));
 }
 
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The machine's 1-minute load average: frame times mean little without it.
+QString loadAverage()
+{
+    QFile file(u"/proc/loadavg"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"?"_s;
+    return QString::fromLatin1(file.readLine()).section(u' ', 0, 0);
+}
+
 void scrollBench()
 {
     ChatRoomController controller(nullptr, ChatAccount{}, Conversation{});
@@ -111,32 +131,43 @@ void scrollBench()
     QScrollBar *bar = list.verticalScrollBar();
     bar->setValue(0);
     list.viewport()->repaint();
-    qint64 worst = 0;
-    qint64 total = 0;
+    // Let the scaled copies of the first screen's pictures arrive.
+    while (media.scalingCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const QString loadBefore = loadAverage();
     std::vector<qint64> times;
-    int frames = 0;
+    std::vector<qint64> cpuTimes;
     const int step = 120; // one wheel notch of three lines
+    // A frame: the scroll, then the window brought up to date (what the
+    // event loop does next), timed on the wall clock and as this thread's
+    // CPU time (the difference is time the machine gave to others).
     while (bar->value() < bar->maximum()) {
-        bar->setValue(bar->value() + step);
         QElapsedTimer timer;
+        const qint64 cpuBefore = threadCpuNs();
         timer.start();
-        list.viewport()->repaint();
-        const qint64 ns = timer.nsecsElapsed();
-        worst = std::max(worst, ns);
-        total += ns;
-        times.push_back(ns);
-        ++frames;
+        bar->setValue(bar->value() + step);
+        QCoreApplication::sendPostedEvents();
+        times.push_back(timer.nsecsElapsed());
+        cpuTimes.push_back(threadCpuNs() - cpuBefore);
         QCoreApplication::processEvents();
     }
-    std::sort(times.begin(), times.end());
-    const auto percentile = [&](double p) {
-        return times.empty() ? 0.0 : double(times.at(size_t(p * double(times.size() - 1)))) / 1e6;
+    const QString loadAfter = loadAverage();
+    const auto report = [](const char *what, std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        double total = 0;
+        for (const qint64 ns : v)
+            total += double(ns);
+        const auto at = [&v](double p) { return v.empty() ? 0.0 : double(v.at(size_t(p * double(v.size() - 1)))) / 1e6; };
+        std::printf("  %s: worst %.2f ms (goal <= 16 ms), mean %.2f ms, 99th percentile %.2f ms, frames over 16 ms %d\n",
+                    what, v.empty() ? 0.0 : double(v.back()) / 1e6, total / 1e6 / double(std::max<size_t>(v.size(), 1)),
+                    at(0.99), int(std::count_if(v.begin(), v.end(), [](qint64 ns) { return ns > 16'000'000; })));
     };
-    std::printf("scroll %d rows top to bottom: %d frames, worst %.2f ms (goal <= 16 ms), mean %.2f ms, "
-                "99th percentile %.2f ms, frames over 16 ms %d, rows laid out at the end %d\n",
-                kRoom, frames, double(worst) / 1e6, double(total) / 1e6 / std::max(frames, 1), percentile(0.99),
-                int(std::count_if(times.begin(), times.end(), [](qint64 ns) { return ns > 16'000'000; })),
-                list.laidOutRows());
+    std::printf("scroll %d rows top to bottom: %zu frames, rows laid out at the end %d, scaled pictures %d, "
+                "load average before %s, after %s\n",
+                kRoom, times.size(), list.laidOutRows(), media.scaledCount(), qPrintable(loadBefore),
+                qPrintable(loadAfter));
+    report("wall clock", times);
+    report("CPU time of the GUI thread", cpuTimes);
 }
 
 } // namespace

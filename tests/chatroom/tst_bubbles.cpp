@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTest>
+#include <QTextLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +150,37 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTime();
         if (now.time() > QTime(0, 5))
             QCOMPARE(MessageRowLayout::timeMarkText(now.toMSecsSinceEpoch()), now.toString(u"HH:mm"_s));
+    }
+
+    // A row that starts with a time mark shows it only for a time of at
+    // least 1: the first row of a list with time 0 or a negative time has none.
+    void timeMarkNeedsATime_data()
+    {
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("0") << qint64(0) << false;
+        QTest::newRow("negative") << qint64(-5) << false;
+        QTest::newRow("1 (seconds)") << qint64(1) << true;
+        QTest::newRow("milliseconds") << qint64(1'700'000'000'000) << true;
+    }
+
+    void timeMarkNeedsATime()
+    {
+        QFETCH(qint64, time);
+        QFETCH(bool, shown);
+        ChatMessage m = text(u"你好"_s);
+        m.time = time;
+        MessageRowLayout::Inputs inputs;
+        inputs.message = MessageRef::create(m);
+        inputs.showTime = true;
+        inputs.width = 600;
+        MessageRowLayout row(inputs, nullptr);
+        const QString mark = MessageRowLayout::timeMarkText(time);
+        const auto &pieces = row.pieces();
+        const bool found = std::any_of(pieces.cbegin(), pieces.cend(), [&mark](const MessageRowLayout::Piece &p) {
+            return p.kind == MessageRowLayout::Piece::Text && p.text && p.text->text() == mark;
+        });
+        QCOMPARE(found, shown);
     }
 
     // Buyer text is laid out as plain text: markup is shown, never read.

@@ -1,4 +1,5 @@
 #include "Core/APIClient.h"
+#include "Core/Color.h"
 #include "Core/ThemeStore.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/EmojiPanel.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QDir>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -321,6 +323,139 @@ private Q_SLOTS:
         // A new message arriving while reading older ones moves to the bottom.
         h.controller.merge({make(u"new"_s, chatNowMs(), false, u"还在吗"_s)});
         QTRY_VERIFY(h.list->isAtBottom());
+    }
+
+    // The list's background: the chat theme's when it has one, else the page
+    // background (white, #1E1E1E in dark); it follows a change of appearance
+    // while the room is open.
+    void backgroundFollowsThemeAndAppearance_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("before"); // opened in the other appearance
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default, to light") << u"default"_s << false << u"000000"_s << u"FFFFFF"_s;
+        QTest::newRow("default, to dark") << u"default"_s << true << u"FFFFFF"_s << u"000000"_s;
+        QTest::newRow("no theme background, to light") << u"amber"_s << false << u"1E1E1E"_s << u"FFFFFF"_s;
+        QTest::newRow("no theme background, to dark") << u"amber"_s << true << u"FFFFFF"_s << u"1E1E1E"_s;
+        QTest::newRow("telegram, to light") << u"telegram"_s << false << u"0E1621"_s << u"DAE5EA"_s;
+        QTest::newRow("telegram, to dark") << u"telegram"_s << true << u"DAE5EA"_s << u"0E1621"_s;
+    }
+
+    void backgroundFollowsThemeAndAppearance()
+    {
+        QFETCH(QString, preset);
+        QFETCH(bool, dark);
+        QFETCH(QString, before);
+        QFETCH(QString, expected);
+        ThemeStore::shared().select(preset);
+        setDark(!dark);
+        RoomHarness h;
+        h.controller.merge(fixture().mid(0, 2));
+        h.room.resize(700, 600);
+        ScreenTest::settle(&h.room);
+        const auto pixel = [&h] {
+            // Below the two rows, where only the background is.
+            const QImage shot = h.list->viewport()->grab().toImage();
+            return Color::hexString(shot.pixelColor(6, shot.height() - 6));
+        };
+        QCOMPARE(pixel(), before);
+        // The appearance changes while the room is open.
+        setDark(dark);
+        QTRY_COMPARE(pixel(), expected);
+        ThemeStore::shared().select(u"default"_s);
+        setDark(false);
+    }
+
+    // Older messages put in front while the view is at the top, then one step
+    // back to the very top: the new rows are measured only now, and the view
+    // must end at the top, not where the estimates put it.
+    void scrollToTopInOneStep()
+    {
+        RoomHarness h;
+        h.room.resize(700, 600);
+        h.room.show();
+        h.controller.open();
+        QTRY_VERIFY(!h.controller.isLoading());
+        QTRY_VERIFY(h.list->isAtBottom());
+        QTRY_COMPARE(h.list->pendingScrolls(), 0);
+        QScrollBar *bar = h.list->verticalScrollBar();
+        bar->setValue(0);
+        h.list->viewport()->repaint();
+        // A few older messages put in front: the top of the list now holds
+        // rows never laid out above rows that were.
+        QList<ChatMessage> older;
+        for (int i = 0; i < 3; ++i) {
+            ChatMessage m = make(u"old%1"_s.arg(i), chatNowMs() - 90'000'000 + i * 1000, i == 1,
+                                 u"在的，今天下单今天发货，顺丰包邮。有任何问题随时联系我"_s.repeated(2 + i));
+            if (i == 2) {
+                m.type = u"image"_s;
+                m.text.clear();
+                m.images = {u"http://img/old-tall"_s};
+            }
+            older << m;
+        }
+        h.controller.merge(older);
+        h.list->viewport()->repaint();
+        QVERIFY(bar->value() > 0);
+        QVERIFY(!h.list->layoutOf(0));
+
+        // One step to the top (Home): the rows laid out there now keep the
+        // view at the top, with "加载更早消息" and the first row in full.
+        QTest::keyClick(h.list, Qt::Key_Home);
+        h.list->viewport()->repaint();
+        QVERIFY(h.list->layoutOf(0));
+        QCOMPARE(bar->value(), 0);
+        const QAbstractButton *button = h.list->loadEarlierButton();
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->y(), MacMessageList::kInsetY + 8);
+        QCOMPARE(h.list->rowRect(0).top(), button->geometry().bottom() + 1 + MacMessageList::kSpacing);
+        // End goes back to the newest message.
+        QTest::keyClick(h.list, Qt::Key_End);
+        QVERIFY(h.list->isAtBottom());
+        QCOMPARE(h.list->lastVisibleRow(), h.list->rowCount() - 1);
+    }
+
+    // A scroll moves what is on screen and paints only the strip that comes
+    // into view: after many steps in both directions, what the window shows
+    // is what a full repaint gives.
+    void scrollingMovesPixelsCorrectly()
+    {
+        RoomHarness h;
+        QList<ChatMessage> all;
+        for (int i = 0; i < 300; ++i) {
+            ChatMessage m = make(u"s%1"_s.arg(i), chatNowMs() - 90'000'000 + i * 200'000, i % 3 == 0,
+                                 u"第 %1 条：今天下单今天发货[微笑]"_s.arg(i).repeated(1 + i % 4));
+            if (i % 10 == 4) {
+                m.type = u"image"_s;
+                m.text.clear();
+                m.images = {u"http://img/p%1-wide"_s.arg(i % 7)};
+            }
+            all << m;
+        }
+        h.controller.merge(all);
+        h.room.resize(700, 600);
+        ScreenTest::settle(&h.room);
+        QTRY_COMPARE(h.list->pendingScrolls(), 0);
+        QTRY_COMPARE(h.media.scalingCount(), 0);
+        QScreen *screen = h.room.screen();
+        const auto shown = [&] {
+            QCoreApplication::sendPostedEvents();
+            return screen->grabWindow(h.room.winId()).toImage();
+        };
+        QScrollBar *bar = h.list->verticalScrollBar();
+        for (const int step : {-120, -40, -333, 90, -120, 57}) {
+            for (int i = 0; i < 12; ++i) {
+                bar->setValue(bar->value() + step);
+                QCoreApplication::processEvents();
+            }
+            QTRY_COMPARE(h.media.scalingCount(), 0);
+            const QImage moved = shown();
+            h.list->viewport()->repaint();
+            const QImage painted = shown();
+            QCOMPARE(moved.size(), painted.size());
+            QVERIFY2(moved == painted, qPrintable(u"after steps of %1"_s.arg(step)));
+        }
     }
 
     void onlyVisibleRowsAreLaidOut()

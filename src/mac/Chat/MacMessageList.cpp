@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -343,6 +344,10 @@ void MacMessageList::restoreAnchor(const Anchor &anchor)
         setScrollValue(verticalScrollBar()->maximum());
         return;
     }
+    if (anchor.top) {
+        setScrollValue(0);
+        return;
+    }
     if (const std::optional<int> row = rowOfMessage(anchor.message))
         setScrollValue(std::clamp(rowTop(*row) + anchor.offset, 0, verticalScrollBar()->maximum()));
 }
@@ -373,10 +378,10 @@ bool MacMessageList::ensureRow(int row, qint64 nowMs)
     return changed;
 }
 
-void MacMessageList::layoutVisible()
+bool MacMessageList::layoutVisible()
 {
     if (m_inLayout || m_rows.empty() || !m_controller)
-        return;
+        return false;
     m_inLayout = true;
     const Conversation live = m_controller->live();
     m_buyerAvatar = live.otherUserAvatar;
@@ -384,13 +389,39 @@ void MacMessageList::layoutVisible()
     m_ownAvatar = m_controller->ownAvatar();
     m_ownName = m_controller->account().title();
     const qint64 now = chatNowMs();
+    bool moved = false;
+    // Where the rows already measured and on screen are now: when one of
+    // them moves or changes height, what is on screen moved.
+    struct Placed
+    {
+        const ChatMessage *message;
+        int top;
+        int height;
+    };
+    const auto placed = [this] {
+        std::vector<Placed> list;
+        const int y = verticalScrollBar()->value();
+        const int first = rowAtContentY(y);
+        const int last = rowAtContentY(y + viewport()->height());
+        for (int row = first; row <= last && row >= 0; ++row) {
+            const Row &r = m_rows[size_t(row)];
+            if (r.measuredWidth == contentWidth())
+                list.push_back({r.message.data(), rowTop(row) - y, r.height});
+        }
+        return list;
+    };
+    const std::vector<Placed> before = placed();
     if (m_laidOutWidth != contentWidth()) {
         m_laidOutWidth = contentWidth();
         for (Row &r : m_rows)
             r.layout.reset(); // heights stay as estimates for the new width
+        moved = true;
     }
     for (int pass = 0; pass < 4; ++pass) {
-        const Anchor anchor = captureAnchor();
+        Anchor anchor = captureAnchor();
+        // Measuring rows never moves a view that shows the very top: rows
+        // above a measured one may have been estimates until now.
+        anchor.top = verticalScrollBar()->value() == 0;
         const int y = verticalScrollBar()->value();
         const int first = rowAtContentY(std::max(0, y - kOverscan));
         const int last = rowAtContentY(y + viewport()->height() + kOverscan);
@@ -405,6 +436,14 @@ void MacMessageList::layoutVisible()
         restoreAnchor(anchor);
     }
     m_inLayout = false;
+    if (moved)
+        return true;
+    const std::vector<Placed> after = placed();
+    return !std::all_of(before.begin(), before.end(), [&after](const Placed &b) {
+        return std::any_of(after.begin(), after.end(), [&b](const Placed &a) {
+            return a.message == b.message && a.top == b.top && a.height == b.height;
+        });
+    });
 }
 
 void MacMessageList::dropFarLayouts(int first, int last)
@@ -429,7 +468,11 @@ void MacMessageList::scrollToBottom()
             goBottom();
             continue;
         }
-        QTimer::singleShot(delay, this, &MacMessageList::goBottom);
+        ++m_pendingScrolls;
+        QTimer::singleShot(delay, this, [this] {
+            --m_pendingScrolls;
+            goBottom();
+        });
     }
 }
 

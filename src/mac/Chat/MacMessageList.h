@@ -25,6 +25,9 @@ class QAbstractButton;
 // height (measured, or estimated until first seen) in a list of cumulative
 // tops, the first visible row is found by binary search, and a row's layout
 // is rebuilt only when its message, the width or what it shows changes.
+// A scroll moves the pixels already painted and paints only the strip that
+// comes into view (rows entering are laid out first; when that changes any
+// height, the whole view is painted instead).
 // When heights above the viewport change (older messages put in front,
 // estimates replaced by measured heights) the row at the top of the view
 // stays where it is.
@@ -33,7 +36,8 @@ class QAbstractButton;
 // first load ends and when it is first shown (at once, after 0.25 s and
 // after 0.7 s). A right-click, or a Control-click, anywhere on a row opens
 // the message menu; a left click on a picture or video reports it; text in a
-// bubble can be selected with the mouse and copied with Ctrl+C.
+// bubble can be selected with the mouse and copied with Ctrl+C; Home and End
+// go to the top and to the newest message.
 class MacMessageList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -67,8 +71,11 @@ public:
 
     // Scrolls to the newest message now and again after 0.25 s and 0.7 s.
     void scrollToBottom();
-    // Lays out what is visible now (painting does it too).
-    void layoutVisible();
+    // Delayed scrolls to the bottom still to come.
+    int pendingScrolls() const { return m_pendingScrolls; }
+    // Lays out what is visible now (painting does it too); true when row
+    // heights changed, so rows on screen may have moved.
+    bool layoutVisible();
 
     // Copies the selected text of a bubble; false when nothing is selected.
     bool copySelection();
@@ -104,6 +111,7 @@ private:
         MessageRef message;
         int offset = 0;
         bool bottom = false;
+        bool top = false; // stays at the very top (rows measured, not rows put in front)
     };
 
     void connectModel();
@@ -154,6 +162,7 @@ private:
     bool m_shownOnce = false;
     int m_keptFrom = 0;
     int m_keptTo = -1;
+    int m_pendingScrolls = 0;
     QTimer m_refresh; // read marks change with time
     QTimer m_spinner; // turns the progress indicator while the first load runs
     int m_spinnerAngle = 0;

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 constexpr int kClickSlop = 4;
@@ -25,7 +26,9 @@ constexpr int kClickSlop = 4;
 
 void MacMessageList::paintEvent(QPaintEvent *event)
 {
-    layoutVisible();
+    // Rows that moved outside the strip being painted are painted next turn.
+    if (layoutVisible() && event->rect() != viewport()->rect())
+        viewport()->update();
     QPainter p(viewport());
     const std::optional<Color::DynamicColor> themed = ThemeStore::shared().chatBackground();
     p.fillRect(event->rect(), themed ? themed->resolve(this) : Color::pageBackground().resolve(this));
@@ -64,19 +67,33 @@ void MacMessageList::paintEvent(QPaintEvent *event)
 
 void MacMessageList::resizeEvent(QResizeEvent *event)
 {
-    const Anchor anchor = captureAnchor();
+    Anchor anchor = captureAnchor();
+    anchor.top = verticalScrollBar()->value() == 0;
     QAbstractScrollArea::resizeEvent(event);
     rebuildTops();
     restoreAnchor(anchor);
 }
 
-void MacMessageList::scrollContentsBy(int, int)
+void MacMessageList::scrollContentsBy(int, int dy)
 {
-    // Rows are painted from the scroll value; no blit of the old picture.
     if (m_headerShown)
         m_loadEarlier->move((viewport()->width() - m_loadEarlier->sizeHint().width()) / 2,
                             kInsetY + 8 - verticalScrollBar()->value());
-    viewport()->update();
+    // Moves inside a layout pass (an anchor kept in place) change what the
+    // rows look like, not just where they are: painted anew.
+    if (m_inLayout || dy == 0 || std::abs(dy) >= viewport()->height()) {
+        viewport()->update();
+        return;
+    }
+    // Rows coming into view are laid out before the old pixels move; when
+    // that changes a height, the rows on screen move too.
+    if (layoutVisible()) {
+        viewport()->update();
+        return;
+    }
+    // The pixels on screen move; only the strip that comes into view is
+    // painted. The rectangle form leaves the header button where it is put.
+    viewport()->scroll(0, dy, viewport()->rect());
 }
 
 void MacMessageList::showEvent(QShowEvent *event)
@@ -189,6 +206,15 @@ void MacMessageList::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
         copySelection();
+        return;
+    }
+    // Home and End jump to the oldest loaded and the newest message.
+    if (event->key() == Qt::Key_Home && !(event->modifiers() & ~Qt::KeypadModifier & ~Qt::ControlModifier)) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        return;
+    }
+    if (event->key() == Qt::Key_End && !(event->modifiers() & ~Qt::KeypadModifier & ~Qt::ControlModifier)) {
+        goBottom();
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);

@@ -3,9 +3,9 @@
 #include "Features/Chat/ChatTimeline.h"
 #include "Features/Chat/MessageBubble.h"
 
-#include <QHash>
 #include <QList>
-#include <QPixmap>
+#include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
@@ -95,7 +95,6 @@ public:
     // The selectable text (emoji replaced) and where it lies.
     QString selectableText() const;
     // Pictures scaled for the screen are kept until this is called.
-    void dropPixmaps() const { m_scaled.clear(); }
 
     // The text of a time mark: "HH:mm" today, else "M月d日 HH:mm"; a time up
     // to 100,000,000,000 is read as seconds.
@@ -122,11 +121,13 @@ private:
     QColor colour(Colour c, const QWidget *widget) const;
     void drawPicture(QPainter &p, const Piece &piece, const QRectF &r, const QWidget *widget,
                      MessageMedia *media) const;
+    // A picture in `r`, from the media's copy scaled to the shown size.
+    static void drawScaled(QPainter &p, MessageMedia *media, const QString &key, const QImage &image, const QRectF &r,
+                           bool fill);
 
     Inputs m_inputs;
     MessageBubble::Kind m_kind = MessageBubble::Kind::Ordinary;
     QList<Piece> m_pieces;
     int m_height = 0;
     bool m_waitsForMedia = false;
-    mutable QHash<QString, QPixmap> m_scaled;
 };

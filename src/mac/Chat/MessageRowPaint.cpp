@@ -9,10 +9,12 @@
 #include "platform/Icons.h"
 
 #include <QFontMetricsF>
-#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintDevice>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -22,23 +24,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Avatars repeat on every row of a sender: one scaled copy per address, size
-// and scale for the whole list.
-QPixmap scaledAvatar(const QImage &image, const QString &url, qreal side, qreal dpr)
+// The letter-on-a-disc avatar of a sender without a picture, painted once
+// per letter, size, scale and colour: every row of that sender is then a copy
+// of pixels (an antialiased disc filled on each row costs far more).
+QPixmap placeholderAvatar(const QSizeF &size, const QString &name, const QWidget *widget, qreal dpr)
 {
-    static QHash<QString, QPixmap> cache;
-    const QString key = url + u'@' + QString::number(side * dpr);
-    const auto it = cache.constFind(key);
-    if (it != cache.cend())
-        return *it;
-    if (cache.size() > 400)
-        cache.clear();
-    const int px = int(std::ceil(side * dpr));
-    QImage scaled = image.scaled(px, px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    scaled = scaled.copy((scaled.width() - px) / 2, (scaled.height() - px) / 2, px, px);
-    QPixmap pm = QPixmap::fromImage(scaled);
-    pm.setDevicePixelRatio(dpr);
-    cache.insert(key, pm);
+    const QSize px = (size * dpr).toSize();
+    const QString key = u"vm-avatar-placeholder:"_s + AvatarView::initial(name) + u'@' + QString::number(px.width())
+                        + u'x' + QString::number(px.height()) + u'#'
+                        + QString::number(Appearance::secondary(widget).rgba(), 16);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    QImage image(px, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        AvatarView::paintPlaceholder(painter, QRectF(QPointF(0, 0), size), name, widget);
+    }
+    pm = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 
@@ -128,10 +134,10 @@ void MessageRowLayout::paint(QPainter &p, QPointF origin, const QWidget *widget,
             if (!image.isNull()) {
                 p.save();
                 p.setClipPath(circle);
-                p.drawPixmap(r.topLeft(), scaledAvatar(image, piece.url, r.width(), p.device()->devicePixelRatioF()));
+                drawScaled(p, media, piece.url, image, r, true);
                 p.restore();
             } else {
-                AvatarView::paintPlaceholder(p, r, piece.name, widget);
+                p.drawPixmap(r.topLeft(), placeholderAvatar(r.size(), piece.name, widget, p.device()->devicePixelRatioF()));
             }
             break;
         }
@@ -150,18 +156,7 @@ void MessageRowLayout::paint(QPainter &p, QPointF origin, const QWidget *widget,
             if (!frame.isNull()) {
                 p.save();
                 p.setClipPath(shape);
-                const qreal dpr = p.device()->devicePixelRatioF();
-                const QString key = u"video:"_s + piece.url;
-                QPixmap &pm = m_scaled[key];
-                if (pm.isNull() || !qFuzzyCompare(pm.devicePixelRatio(), dpr)) {
-                    const QSize px = (r.size() * dpr).toSize();
-                    QImage scaled = frame.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-                    scaled = scaled.copy((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2,
-                                         px.width(), px.height());
-                    pm = QPixmap::fromImage(scaled);
-                    pm.setDevicePixelRatio(dpr);
-                }
-                p.drawPixmap(r.topLeft(), pm);
+                drawScaled(p, media, u"video:"_s + piece.url, frame, r, true);
                 p.restore();
             }
             VideoThumbnail::paintPlayGlyph(p, r.center(), VideoThumbnail::kGlyphSize);
@@ -189,26 +184,33 @@ void MessageRowLayout::drawPicture(QPainter &p, const Piece &piece, const QRectF
             drawSpinner(p, r.center(), Appearance::secondary(widget));
         return;
     }
-    const qreal dpr = p.device()->devicePixelRatioF();
-    const QSize px = (r.size() * dpr).toSize();
-    const QString key = piece.url + u'@' + QString::number(px.width()) + u'x' + QString::number(px.height());
-    QPixmap &pm = m_scaled[key];
-    if (pm.isNull()) {
-        QImage scaled;
-        if (piece.fill) {
-            scaled = image.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            scaled = scaled.copy((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2, px.width(),
-                                 px.height());
-        } else {
-            scaled = image.scaled(px, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
-        pm = QPixmap::fromImage(scaled);
-        pm.setDevicePixelRatio(dpr);
-    }
-    const QSizeF shown = pm.deviceIndependentSize();
     p.save();
     p.setClipPath(shape);
-    p.drawPixmap(QPointF(r.left() + (r.width() - shown.width()) / 2, r.top() + (r.height() - shown.height()) / 2), pm);
+    drawScaled(p, media, piece.url, image, r, piece.fill);
+    p.restore();
+}
+
+void MessageRowLayout::drawScaled(QPainter &p, MessageMedia *media, const QString &key, const QImage &image,
+                                  const QRectF &r, bool fill)
+{
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QSize px = (r.size() * dpr).toSize();
+    const QImage scaled = media->scaled(key, image, px, fill, dpr);
+    if (!scaled.isNull()) {
+        // The usual case: the picture at the size it is shown, a plain copy.
+        const QSizeF shown = scaled.deviceIndependentSize();
+        p.drawImage(QPointF(r.left() + (r.width() - shown.width()) / 2, r.top() + (r.height() - shown.height()) / 2),
+                    scaled);
+        return;
+    }
+    // Until the smooth copy is ready (a frame or two): the picture drawn
+    // without smoothing, cheap and in place, so nothing flashes.
+    QSizeF target = QSizeF(image.size()).scaled(r.size(), fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QRectF to(r.left() + (r.width() - target.width()) / 2, r.top() + (r.height() - target.height()) / 2,
+                    target.width(), target.height());
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(to, image);
     p.restore();
 }
 
