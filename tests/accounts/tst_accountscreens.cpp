@@ -4,6 +4,7 @@
 
 #include "Core/ChatStore.h"
 #include "Features/Accounts/AccountsViewModel.h"
+#include "Features/Accounts/DeliveryBlockRulesModel.h"
 #include "mac/Accounts/AccountDetailHeader.h"
 #include "mac/Accounts/AccountDetailView.h"
 #include "mac/Accounts/AccountLinkCard.h"
@@ -12,6 +13,7 @@
 #include "mac/Accounts/AccountSortDelegate.h"
 #include "mac/Accounts/AccountSortList.h"
 #include "mac/Accounts/AccountSortSheet.h"
+#include "mac/Accounts/DeliveryBlockRulesView.h"
 #include "mac/Accounts/FaceVerificationView.h"
 #include "mac/Accounts/MacAccountsView.h"
 #include "mac/Accounts/QRLoginView.h"
@@ -289,6 +291,50 @@ private Q_SLOTS:
         QCOMPARE(AccountDetailView::linkBadge(u"代理设置"_s, a), QString());
     }
 
+    // "已命中" stands on the block-rules link exactly while delivery is
+    // disabled, follows a refresh, and the link opens the rules page with
+    // the account's display name.
+    void blockRulesLinkAndItsBadge()
+    {
+        f->fill(2);
+        f->accounts[0].insert("remark", u"测试店"_s);
+        f->accounts[0].insert("delivery_disabled", true);
+        f->server.route("GET", "/api/v1/cookies/acc-01/delivery-block-rules",
+                        FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonArray{}}}));
+        f->server.route("GET", "/api/v1/items/cookie/acc-01",
+                        FakeServer::Response::json(QJsonObject{{"success", true}, {"items", QJsonArray{}}}));
+        auto view = shown();
+        QTRY_COMPARE(view->list()->model()->rowCount(), 2);
+        clickRow(view->list(), 0);
+        AccountDetailView *detail = view->detail();
+        detail->setTab(4);
+        AccountLinkCard *link = detail->linkCard(u"禁止发货设置"_s);
+        QVERIFY(link);
+        QCOMPARE(link->subtitle(), u"按规则拦截风险订单"_s);
+        QCOMPARE(link->badge(), u"已命中"_s);
+        for (AccountLinkCard *other : detail->linkCards()) {
+            if (other != link)
+                QCOMPARE(other->badge(), QString());
+        }
+
+        f->accounts[0].insert("delivery_disabled", false);
+        awaitTask(detail->model()->refresh());
+        QCOMPARE(link->badge(), QString());
+        f->accounts[0].insert("delivery_disabled", 1);
+        awaitTask(detail->model()->refresh());
+        QCOMPARE(link->badge(), u"已命中"_s);
+
+        link->click();
+        QCOMPARE(view->stackDepth(), 2);
+        auto *rules = qobject_cast<DeliveryBlockRulesView *>(view->topPage());
+        QVERIFY(rules);
+        QCOMPARE(rules->model()->accountId(), u"acc-01"_s);
+        QCOMPARE(rules->model()->accountName(), u"测试店"_s);
+        QTRY_VERIFY(rules->model()->isLoaded());
+        PageContext::backAction(view->topPage())();
+        QCOMPARE(view->stackDepth(), 1);
+    }
+
     void numberDialogSavesTheTypedValue()
     {
         f->fill(1);
@@ -320,7 +366,6 @@ private Q_SLOTS:
         AccountDetailView *detail = view->detail();
         detail->setTab(4);
         QVERIFY(detail->linkCard(u"人脸验证"_s));
-        QVERIFY(!detail->linkCard(u"禁止发货设置"_s)); // that page is not part of the application yet
         detail->linkCard(u"人脸验证"_s)->click();
         QCOMPARE(view->stackDepth(), 2);
         QVERIFY(qobject_cast<FaceVerificationView *>(view->topPage()));

@@ -174,6 +174,53 @@ private Q_SLOTS:
         QCOMPARE(call("GET", "/api/v1/chat-new/accounts?page=1&page_size=50", token).status, 401);
     }
 
+    // The card-only delay page's save: the hours come back with the account.
+    void cardOnlyDelayIsStored()
+    {
+        const QByteArray token = login().value("token").toString().toUtf8();
+        const Reply saved = call("PUT", "/api/v1/cookies/demo-shop-2/only-send-card-delay", token,
+                                 QJsonObject{{"hours", 36}});
+        QCOMPARE(saved.status, 200);
+        QCOMPARE(saved.body.value("success").toBool(), true);
+        const QJsonArray list = call("GET", "/api/v1/cookies/details/paginated?page=1&page_size=50&account_id=demo-shop-2",
+                                     token).body.value("data").toArray();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().toObject().value("only_send_card_delivery_delay_hours").toInt(), 36);
+
+        const Reply refused = call("PUT", "/api/v1/cookies/nobody/only-send-card-delay", token,
+                                   QJsonObject{{"hours", 1}});
+        QCOMPARE(refused.body.value("success").toBool(true), false);
+    }
+
+    // The block rules page's load and save: the rules come back as saved,
+    // the known kinds and one the client does not know.
+    void blockRulesRoundTrip()
+    {
+        const QByteArray token = login().value("token").toString().toUtf8();
+        const QByteArray path = "/api/v1/cookies/demo-shop-1/delivery-block-rules";
+        QJsonArray rules = call("GET", path, token).body.value("data").toArray();
+        QStringList codes;
+        for (const QJsonValue &v : rules)
+            codes.append(v.toObject().value("rule_code").toString());
+        QCOMPARE(codes, (QStringList{"buyer_credit_zero", "buyer_has_order", "buyer_has_order_global",
+                                     "buyer_unconfirmed", "night_order"}));
+
+        QJsonObject first = rules.first().toObject();
+        const QJsonArray sent{QJsonObject{{"rule_code", "buyer_credit_zero"}, {"enabled", true}, {"priority", 1},
+                                          {"block_reason", QStringLiteral("请联系客服")}, {"auto_close_order", true},
+                                          {"only_card_after_close", true}, {"excluded_item_ids", QJsonArray{"661000"}},
+                                          {"config", QJsonObject{{"threshold", 3}}}}};
+        QCOMPARE(call("PUT", path, token, QJsonObject{{"rules", sent}}).body.value("success").toBool(), true);
+        first = call("GET", path, token).body.value("data").toArray().first().toObject();
+        QCOMPARE(first.value("block_reason").toString(), QStringLiteral("请联系客服"));
+        QCOMPARE(first.value("config").toObject().value("threshold").toInt(), 3);
+        QCOMPARE(first.value("excluded_item_ids").toArray(), QJsonArray{"661000"});
+        QCOMPARE(first.value("rule_name").toString(), QStringLiteral("零信用买家"));
+
+        const QJsonArray items = call("GET", "/api/v1/items/cookie/demo-shop-1", token).body.value("items").toArray();
+        QVERIFY(!items.isEmpty());
+    }
+
     void chatSocket_data()
     {
         QTest::addColumn<QString>("account");

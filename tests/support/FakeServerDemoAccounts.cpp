@@ -144,18 +144,33 @@ void buildState(AccountsState &s)
     s.refund.insert(kAccountIds[0], {{"enabled", false}, {"url", ""}, {"timeout", 10}});
     s.agree.insert(kAccountIds[0], {{"enabled", false}, {"notify_message", ""}, {"pickup_url", ""}});
 
-    const QJsonArray ruleTemplate{
-        QJsonObject{{"rule_code", "buyer_credit_zero"}, {"rule_name", QStringLiteral("零信用买家")},
-                    {"rule_description", QStringLiteral("买家信用为 0 时不自动发货")}, {"enabled", false},
-                    {"priority", 1}, {"block_reason", ""}, {"auto_close_order", false},
-                    {"only_card_after_close", false}, {"excluded_item_ids", QJsonArray{}},
-                    {"default_config", QJsonObject{{"threshold", 0}}}},
-        QJsonObject{{"rule_code", "repeat_buyer"}, {"rule_name", QStringLiteral("重复下单")},
-                    {"rule_description", QStringLiteral("同一买家短时间内多次下单")}, {"enabled", true},
-                    {"priority", 2}, {"block_reason", QStringLiteral("请勿重复下单")}, {"auto_close_order", true},
-                    {"only_card_after_close", false}, {"excluded_item_ids", QJsonArray{}},
-                    {"config", QJsonObject{{"min_count", 3}, {"same_item_only", true}}}},
+    // The four kinds the client knows, and one it does not (its config
+    // travels back unchanged).
+    const auto rule = [](const char *code, const QString &name, const QString &desc, bool enabled, int priority) {
+        return QJsonObject{{"rule_code", code}, {"rule_name", name}, {"rule_description", desc},
+                           {"enabled", enabled}, {"priority", priority}, {"block_reason", ""},
+                           {"auto_close_order", false}, {"only_card_after_close", false},
+                           {"excluded_item_ids", QJsonArray{}}};
     };
+    QJsonObject credit = rule("buyer_credit_zero", QStringLiteral("零信用买家"),
+                              QStringLiteral("买家信用为 0 时不自动发货"), true, 1);
+    credit.insert("block_reason", QStringLiteral("您的账号暂无评价，请联系客服人工发货"));
+    credit.insert("default_config", QJsonObject{{"threshold", 0}});
+    QJsonObject hasOrder = rule("buyer_has_order", QStringLiteral("重复下单"),
+                                QStringLiteral("买家在本账号已有其他订单"), false, 2);
+    hasOrder.insert("default_config", QJsonObject{{"same_item_only", true}});
+    QJsonObject global = rule("buyer_has_order_global", QStringLiteral("跨账号重复下单"),
+                              QStringLiteral("买家在同用户的任一账号已有订单"), false, 3);
+    global.insert("default_config", QJsonObject{{"same_item_only", false}});
+    QJsonObject unconfirmed = rule("buyer_unconfirmed", QStringLiteral("未确认收货"),
+                                   QStringLiteral("买家有未确认收货的订单"), true, 4);
+    unconfirmed.insert("config", QJsonObject{{"min_count", 2}, {"same_item_only", true}});
+    unconfirmed.insert("auto_close_order", true);
+    unconfirmed.insert("excluded_item_ids", QJsonArray{"661001", "660999"});
+    QJsonObject night = rule("night_order", QStringLiteral("夜间下单"), QStringLiteral("凌晨下单的订单暂缓发货"),
+                             false, 5);
+    night.insert("config", QJsonObject{{"from", "01:00"}, {"to", "06:00"}});
+    const QJsonArray ruleTemplate{credit, hasOrder, global, unconfirmed, night};
     for (const QString &id : kAccountIds)
         s.rules.insert(id, ruleTemplate);
 

@@ -10,6 +10,7 @@
 #include "mac/Accounts/CardOnlyDelayView.h"
 #include "mac/Accounts/ConfirmReceiptView.h"
 #include "mac/Accounts/DefaultReplyView.h"
+#include "mac/Accounts/DeliveryBlockRulesView.h"
 #include "mac/Accounts/FaceVerificationView.h"
 #include "mac/Accounts/ProxySettingsView.h"
 #include "mac/Accounts/RefundCancelView.h"
@@ -71,7 +72,10 @@ QList<AccountDetailView::Link> AccountDetailView::links()
         Link{3, u"envelope.badge"_s, u"确认收货消息"_s, u"买家确认收货后自动发送"_s, pageFor<ConfirmReceiptView>()},
         Link{3, u"star.bubble"_s, u"自动评价"_s, u"收到评价请求时自动评价买家"_s, pageFor<AutoRateView>()},
         Link{4, u"faceid"_s, u"人脸验证"_s, u"登录与验证"_s, pageFor<FaceVerificationView>()},
-        Link{4, u"hand.raised"_s, u"禁止发货设置"_s, u"按规则拦截风险订单"_s, {}},
+        Link{4, u"hand.raised"_s, u"禁止发货设置"_s, u"按规则拦截风险订单"_s,
+             [](const Account &a) -> QWidget * {
+                 return new DeliveryBlockRulesView(a.id, AccountDetailModel::displayName(a));
+             }},
         Link{4, u"network"_s, u"代理设置"_s, u"该账号访问闲鱼时走的代理"_s, pageFor<ProxySettingsView>()},
         Link{4, u"arrow.uturn.backward.circle"_s, u"退款订单注销"_s, u"买家退款时通知外部接口"_s,
              pageFor<RefundCancelView>()},
