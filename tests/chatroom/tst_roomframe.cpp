@@ -20,6 +20,7 @@
 #include "mac/MacTag.h"
 #include "mac/Media/MacImagePreview.h"
 #include "mac/QuickReply/MacImagesManagerSheet.h"
+#include "Features/QuickReply/PhraseManagerModel.h"
 #include "mac/QuickReply/MacPhrasesManagerSheet.h"
 
 #include "RoomServer.h"
