@@ -302,6 +302,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!h.controller.isLoading());
         QCOMPARE(h.list->rowCount(), 30);
         QTRY_VERIFY(h.list->isAtBottom());
+        // The opening's later scrolls to the bottom are done before reading up.
+        QTRY_COMPARE(h.list->pendingScrolls(), 0);
         QVERIFY(h.list->loadEarlierButton()->isVisible() || !h.list->loadEarlierButton()->isHidden());
 
         // Read somewhere in the middle.
