@@ -56,3 +56,21 @@ void AccountSettingsPageModel::raise(const QString &title, const QString &messag
     Q_EMIT changed();
     Q_EMIT alertRaised();
 }
+
+QCoro::Task<void> AccountSettingsPageModel::finishSave(QCoro::Task<void> request, QString savedMessage)
+{
+    QPointer<AccountSettingsPageModel> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await request;
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure);
+    else
+        self->raise(u"已保存"_s, savedMessage);
+    self->setSaving(false);
+}

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "Core/APIError.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <optional>
+#include <utility>
 
 // What every per-account settings page shares: the account it edits, the
 // load of the server's settings, the save, and the one alert on screen.
@@ -57,6 +63,17 @@ protected:
     void setSaving(bool saving);
     void raise(const QString &title, const QString &message);
 
+    // Waits for a load started as `request` (after beginLoad() gave
+    // `generation`) and hands its answer to `apply` only while that load is
+    // still the current one; a failure shows as a failed load.
+    template <class T, class Apply>
+    QCoro::Task<void> finishLoad(int generation, QCoro::Task<T> request, Apply apply);
+
+    // Waits for a save started as `request` (after setSaving(true)) and shows
+    // its outcome: "已保存" with `savedMessage`, or "保存失败" with the
+    // server's message. Nothing is touched once the model is gone.
+    QCoro::Task<void> finishSave(QCoro::Task<void> request, QString savedMessage);
+
 private:
     QString m_accountId;
     LoadState m_loadState;
@@ -65,3 +82,19 @@ private:
     bool m_saving = false;
     std::optional<Alert> m_alert;
 };
+
+template <class T, class Apply>
+QCoro::Task<void> AccountSettingsPageModel::finishLoad(int generation, QCoro::Task<T> request, Apply apply)
+{
+    QPointer<AccountSettingsPageModel> self(this);
+    try {
+        T answer = co_await request;
+        if (!self || !self->isCurrentLoad(generation))
+            co_return;
+        apply(std::move(answer));
+        self->loadSucceeded();
+    } catch (const APIError &e) {
+        if (self && self->isCurrentLoad(generation))
+            self->loadFailed(e.message);
+    }
+}

@@ -88,22 +88,10 @@ QCoro::Task<void> AgreeDeliverModel::save()
         raise(u"提示"_s, u"提货 URL 必须以 http:// 或 https:// 开头"_s);
         co_return;
     }
-    QPointer<AgreeDeliverModel> self(this);
     setSaving(true);
     const QString id = accountId();
     const bool enabled = m_enabled;
     const QString message = SettingsText::trimBlanksAndBreaks(m_message);
-    std::optional<QString> failure;
-    try {
-        co_await API::saveAgreeDeliver(id, enabled, message, url);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->raise(u"保存失败"_s, *failure);
-    else
-        self->raise(u"已保存"_s, u"同意后发货配置已保存"_s);
-    self->setSaving(false);
+    QCoro::Task<void> request = API::saveAgreeDeliver(id, enabled, message, url);
+    co_await finishSave(std::move(request), u"同意后发货配置已保存"_s);
 }

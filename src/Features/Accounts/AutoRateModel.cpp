@@ -3,7 +3,6 @@
 #include "Core/APIError.h"
 #include "Features/Accounts/SettingsText.h"
 
-#include <QPointer>
 
 #include <utility>
 
@@ -35,19 +34,12 @@ std::optional<AccountSettingsPageModel::Alert> AutoRateModel::validate(const API
 
 QCoro::Task<void> AutoRateModel::load()
 {
-    QPointer<AutoRateModel> self(this);
     const int generation = beginLoad();
-    const QString id = accountId();
-    try {
-        const API::AutoRateConfig cfg = co_await API::autoRate(id);
-        if (!self || !self->isCurrentLoad(generation))
-            co_return;
-        self->m_cfg = cfg;
-        self->loadSucceeded();
-    } catch (const APIError &e) {
-        if (self && self->isCurrentLoad(generation))
-            self->loadFailed(e.message);
-    }
+    QCoro::Task<API::AutoRateConfig> request = API::autoRate(accountId());
+    const auto apply = [this](API::AutoRateConfig cfg) {
+        m_cfg = std::move(cfg);
+    };
+    co_await finishLoad(generation, std::move(request), apply);
 }
 
 QCoro::Task<void> AutoRateModel::save()
@@ -58,21 +50,9 @@ QCoro::Task<void> AutoRateModel::save()
         raise(refused->title, refused->message);
         co_return;
     }
-    QPointer<AutoRateModel> self(this);
     setSaving(true);
     const QString id = accountId();
     const API::AutoRateConfig cfg = m_cfg;
-    std::optional<QString> failure;
-    try {
-        co_await API::saveAutoRate(id, cfg);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->raise(u"保存失败"_s, *failure);
-    else
-        self->raise(u"已保存"_s, u"自动评价配置已保存"_s);
-    self->setSaving(false);
+    QCoro::Task<void> request = API::saveAutoRate(id, cfg);
+    co_await finishSave(std::move(request), u"自动评价配置已保存"_s);
 }

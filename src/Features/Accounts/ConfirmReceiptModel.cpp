@@ -2,7 +2,6 @@
 
 #include "Core/APIError.h"
 
-#include <QPointer>
 
 #include <optional>
 #include <utility>
@@ -31,40 +30,21 @@ void ConfirmReceiptModel::setImage(const QString &path)
 
 QCoro::Task<void> ConfirmReceiptModel::load()
 {
-    QPointer<ConfirmReceiptModel> self(this);
     const int generation = beginLoad();
-    const QString id = accountId();
-    try {
-        const API::ConfirmReceiptConfig cfg = co_await API::confirmReceipt(id);
-        if (!self || !self->isCurrentLoad(generation))
-            co_return;
-        self->m_cfg = cfg;
-        self->loadSucceeded();
-    } catch (const APIError &e) {
-        if (self && self->isCurrentLoad(generation))
-            self->loadFailed(e.message);
-    }
+    QCoro::Task<API::ConfirmReceiptConfig> request = API::confirmReceipt(accountId());
+    const auto apply = [this](API::ConfirmReceiptConfig cfg) {
+        m_cfg = std::move(cfg);
+    };
+    co_await finishLoad(generation, std::move(request), apply);
 }
 
 QCoro::Task<void> ConfirmReceiptModel::save()
 {
     if (!canSave())
         co_return;
-    QPointer<ConfirmReceiptModel> self(this);
     setSaving(true);
     const QString id = accountId();
     const API::ConfirmReceiptConfig cfg = m_cfg;
-    std::optional<QString> failure;
-    try {
-        co_await API::saveConfirmReceipt(id, cfg);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->raise(u"保存失败"_s, *failure);
-    else
-        self->raise(u"已保存"_s, u"确认收货消息已保存"_s);
-    self->setSaving(false);
+    QCoro::Task<void> request = API::saveConfirmReceipt(id, cfg);
+    co_await finishSave(std::move(request), u"确认收货消息已保存"_s);
 }

@@ -3,7 +3,6 @@
 #include "Core/APIError.h"
 #include "Features/Accounts/SettingsText.h"
 
-#include <QPointer>
 
 #include <utility>
 
@@ -39,19 +38,12 @@ std::optional<AccountSettingsPageModel::Alert> DefaultReplyModel::validate(const
 
 QCoro::Task<void> DefaultReplyModel::load()
 {
-    QPointer<DefaultReplyModel> self(this);
     const int generation = beginLoad();
-    const QString id = accountId();
-    try {
-        const API::DefaultReplyConfig cfg = co_await API::defaultReply(id);
-        if (!self || !self->isCurrentLoad(generation))
-            co_return;
-        self->m_cfg = cfg;
-        self->loadSucceeded();
-    } catch (const APIError &e) {
-        if (self && self->isCurrentLoad(generation))
-            self->loadFailed(e.message);
-    }
+    QCoro::Task<API::DefaultReplyConfig> request = API::defaultReply(accountId());
+    const auto apply = [this](API::DefaultReplyConfig cfg) {
+        m_cfg = std::move(cfg);
+    };
+    co_await finishLoad(generation, std::move(request), apply);
 }
 
 QCoro::Task<void> DefaultReplyModel::save()
@@ -62,21 +54,9 @@ QCoro::Task<void> DefaultReplyModel::save()
         raise(refused->title, refused->message);
         co_return;
     }
-    QPointer<DefaultReplyModel> self(this);
     setSaving(true);
     const QString id = accountId();
     const API::DefaultReplyConfig cfg = m_cfg;
-    std::optional<QString> failure;
-    try {
-        co_await API::saveDefaultReply(id, cfg);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->raise(u"保存失败"_s, *failure);
-    else
-        self->raise(u"已保存"_s, u"默认回复已保存"_s);
-    self->setSaving(false);
+    QCoro::Task<void> request = API::saveDefaultReply(id, cfg);
+    co_await finishSave(std::move(request), u"默认回复已保存"_s);
 }

@@ -237,21 +237,9 @@ QCoro::Task<void> DeliveryBlockRulesModel::save()
             co_return;
         }
     }
-    QPointer<DeliveryBlockRulesModel> self(this);
     setSaving(true);
     const QString id = accountId();
     const QList<BlockRule> rules = m_rules;
-    std::optional<QString> failure;
-    try {
-        co_await API::saveDeliveryBlockRules(id, rules);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure);
-    else
-        self->raise(u"已保存"_s, u"禁止发货规则已保存"_s);
-    self->setSaving(false);
+    QCoro::Task<void> request = API::saveDeliveryBlockRules(id, rules);
+    co_await finishSave(std::move(request), u"禁止发货规则已保存"_s);
 }

@@ -4,7 +4,6 @@
 #include "Features/Accounts/SettingsText.h"
 #include "Models/Lenient.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -55,19 +54,12 @@ std::optional<QString> ProxySettingsModel::validate(const API::ProxyConfig &cfg)
 
 QCoro::Task<void> ProxySettingsModel::load()
 {
-    QPointer<ProxySettingsModel> self(this);
     const int generation = beginLoad();
-    const QString id = accountId();
-    try {
-        API::ProxyConfig cfg = co_await API::proxyConfig(id);
-        if (!self || !self->isCurrentLoad(generation))
-            co_return;
-        self->m_cfg = std::move(cfg);
-        self->loadSucceeded();
-    } catch (const APIError &e) {
-        if (self && self->isCurrentLoad(generation))
-            self->loadFailed(e.message);
-    }
+    QCoro::Task<API::ProxyConfig> request = API::proxyConfig(accountId());
+    const auto apply = [this](API::ProxyConfig cfg) {
+        m_cfg = std::move(cfg);
+    };
+    co_await finishLoad(generation, std::move(request), apply);
 }
 
 QCoro::Task<void> ProxySettingsModel::save()
@@ -78,23 +70,11 @@ QCoro::Task<void> ProxySettingsModel::save()
         raise(u"提示"_s, *hint);
         co_return;
     }
-    QPointer<ProxySettingsModel> self(this);
     setSaving(true);
     m_cfg.host = trimBlanks(m_cfg.host);
     Q_EMIT changed();
     const QString id = accountId();
     const API::ProxyConfig sent = m_cfg;
-    std::optional<QString> failure;
-    try {
-        co_await API::saveProxyConfig(id, sent);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->raise(u"保存失败"_s, *failure);
-    else
-        self->raise(u"已保存"_s, u"代理配置已保存"_s);
-    self->setSaving(false);
+    QCoro::Task<void> request = API::saveProxyConfig(id, sent);
+    co_await finishSave(std::move(request), u"代理配置已保存"_s);
 }

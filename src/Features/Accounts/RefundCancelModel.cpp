@@ -5,7 +5,6 @@
 #include "Features/Accounts/SettingsText.h"
 #include "Models/Lenient.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -55,22 +54,15 @@ std::optional<qint64> RefundCancelModel::parseTimeout(const QString &text)
 
 QCoro::Task<void> RefundCancelModel::load()
 {
-    QPointer<RefundCancelModel> self(this);
     const int generation = beginLoad();
-    const QString id = accountId();
-    try {
-        const API::RefundCancelConfig cfg = co_await API::refundCancel(id);
-        if (!self || !self->isCurrentLoad(generation))
-            co_return;
-        self->m_enabled = cfg.enabled;
+    QCoro::Task<API::RefundCancelConfig> request = API::refundCancel(accountId());
+    const auto apply = [this](API::RefundCancelConfig cfg) {
+        m_enabled = cfg.enabled;
         // Through the setter: an address that loads blank turns the switch off.
-        self->setUrl(cfg.url);
-        self->m_timeout = QString::number(cfg.timeout);
-        self->loadSucceeded();
-    } catch (const APIError &e) {
-        if (self && self->isCurrentLoad(generation))
-            self->loadFailed(e.message);
-    }
+        setUrl(cfg.url);
+        m_timeout = QString::number(cfg.timeout);
+    };
+    co_await finishLoad(generation, std::move(request), apply);
 }
 
 QCoro::Task<void> RefundCancelModel::save()
@@ -93,21 +85,9 @@ QCoro::Task<void> RefundCancelModel::save()
         raise(u"提示"_s, u"超时时间请输入大于 0 的秒数"_s);
         co_return;
     }
-    QPointer<RefundCancelModel> self(this);
     setSaving(true);
     const QString id = accountId();
     const bool enabled = m_enabled;
-    std::optional<QString> failure;
-    try {
-        co_await API::saveRefundCancel(id, enabled, url, *timeout);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->raise(u"保存失败"_s, *failure);
-    else
-        self->raise(u"已保存"_s, u"退款订单注销配置已保存"_s);
-    self->setSaving(false);
+    QCoro::Task<void> request = API::saveRefundCancel(id, enabled, url, *timeout);
+    co_await finishSave(std::move(request), u"退款订单注销配置已保存"_s);
 }
