@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/Services/QuickReplyServices.h"
+#include "Features/QuickReply/QuickReplyPayload.h"
 
 #include <QHash>
 #include <QPointer>
@@ -10,12 +11,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString kPayloadPrefix = u"qimg:"_s;
-
-} // namespace
 
 // Moves waiting to be saved, shared with the coroutine that saves them so the
 // moves already made are still sent after the screen closed.
@@ -78,28 +73,9 @@ QList<QuickImage> QuickImageList::visible(const QString &search) const
     return out;
 }
 
-QString QuickImageList::payload(qint64 id) { return kPayloadPrefix + QString::number(id); }
+QString QuickImageList::payload(qint64 id) { return QuickReplyPayload::image(id); }
 
-std::optional<qint64> QuickImageList::idFromPayload(const QString &text)
-{
-    if (!text.startsWith(kPayloadPrefix))
-        return std::nullopt;
-    const QString rest = text.mid(kPayloadPrefix.size());
-    qsizetype digits = 0;
-    if (rest.startsWith(u'+') || rest.startsWith(u'-'))
-        digits = 1;
-    if (digits >= rest.size())
-        return std::nullopt;
-    for (qsizetype i = digits; i < rest.size(); ++i) {
-        if (rest.at(i) < u'0' || rest.at(i) > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 id = rest.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return id;
-}
+std::optional<qint64> QuickImageList::idFromPayload(const QString &text) { return QuickReplyPayload::imageId(text); }
 
 QList<qint64> QuickImageList::movedIds(const QList<qint64> &ids, qint64 dragged, std::optional<qint64> before)
 {

@@ -3,13 +3,14 @@
 #include "Core/CancelToken.h"
 #include "Models/ChatSide.h"
 
+class QuickImageList;
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <QCoroTask>
 
-#include <memory>
 #include <optional>
 
 // The quick-image picker's state: the operator's quick images as loaded, the
@@ -29,7 +30,7 @@ public:
     // Fetches the list; a failed load leaves it empty without a message.
     QCoro::Task<void> load();
 
-    const QList<QuickImage> &images() const { return m_images; }
+    const QList<QuickImage> &images() const;
     QString search() const { return m_search; }
     void setSearch(const QString &text);
 
@@ -69,15 +70,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct SaveQueue;
-
-    QCoro::Task<void> saveQueued(std::shared_ptr<SaveQueue> queue);
-    QCoro::Task<void> reloadAfterFailure(QList<QuickImage> fallback);
-
-    QList<QuickImage> m_images;
+    // The list, its order and the serial saving of reorders (shared with
+    // the quick-image manager).
+    QuickImageList *m_list;
     QString m_search;
     bool m_loading = true;
     std::optional<QString> m_error;
     CancelToken m_cancel;
-    std::shared_ptr<SaveQueue> m_queue;
 };
