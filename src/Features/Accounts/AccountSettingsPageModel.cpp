@@ -57,6 +57,18 @@ void AccountSettingsPageModel::raise(const QString &title, const QString &messag
     Q_EMIT alertRaised();
 }
 
+bool AccountSettingsPageModel::beginSave(const std::optional<Alert> &refused)
+{
+    if (!canSave())
+        return false;
+    if (refused) {
+        raise(refused->title, refused->message);
+        return false;
+    }
+    setSaving(true);
+    return true;
+}
+
 QCoro::Task<void> AccountSettingsPageModel::finishSave(QCoro::Task<void> request, QString savedMessage)
 {
     QPointer<AccountSettingsPageModel> self(this);

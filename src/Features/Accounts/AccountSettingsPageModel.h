@@ -63,6 +63,11 @@ protected:
     void setSaving(bool saving);
     void raise(const QString &title, const QString &message);
 
+    // A save's first step: false (nothing to send) while Save is unavailable,
+    // or when `refused` says what is wrong (shown as the alert); otherwise
+    // the model is saving from here on.
+    bool beginSave(const std::optional<Alert> &refused = std::nullopt);
+
     // Waits for a load started as `request` (after beginLoad() gave
     // `generation`) and hands its answer to `apply` only while that load is
     // still the current one; a failure shows as a failed load.

@@ -44,13 +44,8 @@ QCoro::Task<void> AutoRateModel::load()
 
 QCoro::Task<void> AutoRateModel::save()
 {
-    if (!canSave())
+    if (!beginSave(validate(m_cfg)))
         co_return;
-    if (const std::optional<Alert> refused = validate(m_cfg)) {
-        raise(refused->title, refused->message);
-        co_return;
-    }
-    setSaving(true);
     const QString id = accountId();
     const API::AutoRateConfig cfg = m_cfg;
     QCoro::Task<void> request = API::saveAutoRate(id, cfg);

@@ -40,9 +40,8 @@ QCoro::Task<void> ConfirmReceiptModel::load()
 
 QCoro::Task<void> ConfirmReceiptModel::save()
 {
-    if (!canSave())
+    if (!beginSave())
         co_return;
-    setSaving(true);
     const QString id = accountId();
     const API::ConfirmReceiptConfig cfg = m_cfg;
     QCoro::Task<void> request = API::saveConfirmReceipt(id, cfg);

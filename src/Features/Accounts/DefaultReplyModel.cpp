@@ -48,13 +48,8 @@ QCoro::Task<void> DefaultReplyModel::load()
 
 QCoro::Task<void> DefaultReplyModel::save()
 {
-    if (!canSave())
+    if (!beginSave(validate(m_cfg)))
         co_return;
-    if (const std::optional<Alert> refused = validate(m_cfg)) {
-        raise(refused->title, refused->message);
-        co_return;
-    }
-    setSaving(true);
     const QString id = accountId();
     const API::DefaultReplyConfig cfg = m_cfg;
     QCoro::Task<void> request = API::saveDefaultReply(id, cfg);
