@@ -7,7 +7,7 @@
 // Run headless: QT_QPA_PLATFORM=offscreen bench_chatlist_bench
 #include "Core/ChatStore.h"
 #include "Features/Chat/ConversationListModel.h"
-#include "mac/Chat/MacConversationList.h"
+#include "UI/Chat/MacConversationList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 //                                   CPU time) with the machine's load
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/ChatTimeline.h"
-#include "mac/Chat/MacMessageList.h"
-#include "platform/Appearance.h"
+#include "UI/Chat/MacMessageList.h"
+#include "Platform/Appearance.h"
 
 #include "FakeMedia.h"
 

@@ -11,7 +11,7 @@
 #include "Core/ImageStore.h"
 #include "FakeServer.h"
 #include "TestImages.h"
-#include "mac/Media/CachedImage.h"
+#include "UI/Look/CachedImage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,10 +9,10 @@
 #include "Core/AuthStore.h"
 #include "Core/ThemeAppearance.h"
 #include "Core/ThemeStore.h"
-#include "mac/MacLoginBrandPanel.h"
-#include "mac/MacSceneWindow.h"
-#include "mac/VelmoraMacApp.h"
-#include "platform/Appearance.h"
+#include "UI/SignIn/MacLoginBrandPanel.h"
+#include "UI/Pages/MacSceneWindow.h"
+#include "UI/Shell/VelmoraMacApp.h"
+#include "Platform/Appearance.h"
 
 #include <cstdio>
 

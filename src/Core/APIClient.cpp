@@ -3,7 +3,7 @@
 
 #include "Core/AppInfo.h"
 #include "Core/AuthStore.h"
-#include "platform/HostName.h"
+#include "Platform/HostName.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "Core/Color.h"
 
-#include "platform/Appearance.h"
+#include "Platform/Appearance.h"
 
 #include <cmath>
 

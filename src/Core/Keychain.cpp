@@ -1,6 +1,6 @@
 #include "Core/Keychain.h"
 
-#include "platform/MachineId.h"
+#include "Platform/MachineId.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

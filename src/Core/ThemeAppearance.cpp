@@ -2,7 +2,7 @@
 
 #include "Core/Color.h"
 #include "Core/ThemeStore.h"
-#include "platform/Appearance.h"
+#include "Platform/Appearance.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -3,11 +3,11 @@
 #include "TestRegistry.h"
 
 #include "Features/Accounts/AccountsViewModel.h"
-#include "mac/Accounts/AccountDetailView.h"
-#include "mac/Accounts/AccountSortList.h"
-#include "mac/Accounts/AccountSortSheet.h"
-#include "mac/Accounts/MacAccountsView.h"
-#include "platform/Appearance.h"
+#include "UI/Accounts/AccountDetailView.h"
+#include "UI/Accounts/AccountSortList.h"
+#include "UI/Accounts/AccountSortSheet.h"
+#include "UI/Accounts/MacAccountsView.h"
+#include "Platform/Appearance.h"
 
 #include <QListView>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "Core/AuthStore.h"
 #include "FakeServer.h"
 #include "ScreenTest.h"
-#include "platform/Appearance.h"
+#include "Platform/Appearance.h"
 
 #include <QApplication>
 #include <QJsonDocument>

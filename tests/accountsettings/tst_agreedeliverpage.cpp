@@ -3,15 +3,15 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/AgreeDeliverModel.h"
-#include "mac/Accounts/AccountLoadFailedRow.h"
-#include "mac/Accounts/AgreeDeliverView.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFInput.h"
-#include "mac/Form/MFNotice.h"
-#include "mac/Form/MFRow.h"
-#include "mac/Form/MFSwitch.h"
-#include "mac/Form/MFSwitchRow.h"
-#include "mac/Form/MFText.h"
+#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Accounts/AgreeDeliverView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFNotice.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Form/MFSwitch.h"
+#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/MFText.h"
 
 #include <QTest>
 

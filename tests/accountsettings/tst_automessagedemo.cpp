@@ -7,9 +7,9 @@
 #include "Features/Accounts/AutoRateModel.h"
 #include "Features/Accounts/ConfirmReceiptModel.h"
 #include "Features/Accounts/DefaultReplyModel.h"
-#include "mac/Accounts/ConfirmReceiptView.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFSingleImage.h"
+#include "UI/Accounts/ConfirmReceiptView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFSingleImage.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

@@ -3,12 +3,12 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/CardOnlyDelayModel.h"
-#include "mac/Accounts/CardOnlyDelayView.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFCards.h"
-#include "mac/Form/MFInfoRow.h"
-#include "mac/Form/MFInput.h"
-#include "mac/Form/MFPathBox.h"
+#include "UI/Accounts/CardOnlyDelayView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFCards.h"
+#include "UI/Form/MFInfoRow.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFPathBox.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

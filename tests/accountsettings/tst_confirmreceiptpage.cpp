@@ -5,15 +5,15 @@
 #include "UploadParts.h"
 
 #include "Features/Accounts/ConfirmReceiptModel.h"
-#include "mac/Accounts/AccountLoadFailedRow.h"
-#include "mac/Accounts/ConfirmReceiptView.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFCounter.h"
-#include "mac/Form/MFSingleImage.h"
-#include "mac/Form/MFSwitch.h"
-#include "mac/Form/MFSwitchRow.h"
-#include "mac/Media/CachedImage.h"
-#include "mac/Form/MFTextArea.h"
+#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Accounts/ConfirmReceiptView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFCounter.h"
+#include "UI/Form/MFSingleImage.h"
+#include "UI/Form/MFSwitch.h"
+#include "UI/Form/MFSwitchRow.h"
+#include "UI/Look/CachedImage.h"
+#include "UI/Form/MFTextArea.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

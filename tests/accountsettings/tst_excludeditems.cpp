@@ -2,10 +2,10 @@
 #include "TestRegistry.h"
 
 #include "Features/Accounts/ExcludedItemsModel.h"
-#include "mac/Accounts/ExcludedItemsDelegate.h"
-#include "mac/Accounts/ExcludedItemsView.h"
-#include "mac/MacSearchBox.h"
-#include "platform/Appearance.h"
+#include "UI/Accounts/ExcludedItemsDelegate.h"
+#include "UI/Accounts/ExcludedItemsView.h"
+#include "UI/Look/MacSearchBox.h"
+#include "Platform/Appearance.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

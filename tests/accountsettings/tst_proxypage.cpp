@@ -3,12 +3,12 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/ProxySettingsModel.h"
-#include "mac/Accounts/AccountLoadFailedRow.h"
-#include "mac/Accounts/ProxySettingsView.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFInput.h"
-#include "mac/Form/MFSecureInput.h"
-#include "mac/Form/MFSelect.h"
+#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Accounts/ProxySettingsView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFSecureInput.h"
+#include "UI/Form/MFSelect.h"
 
 #include <QJsonArray>
 #include <QLineEdit>

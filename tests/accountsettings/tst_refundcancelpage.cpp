@@ -3,12 +3,12 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/RefundCancelModel.h"
-#include "mac/Accounts/AccountLoadFailedRow.h"
-#include "mac/Accounts/RefundCancelView.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFInput.h"
-#include "mac/Form/MFSwitch.h"
-#include "mac/Form/MFSwitchRow.h"
+#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Accounts/RefundCancelView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFSwitch.h"
+#include "UI/Form/MFSwitchRow.h"
 #include "Models/Lenient.h"
 
 #include <QTest>

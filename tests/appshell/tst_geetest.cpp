@@ -1,4 +1,4 @@
-#include "mac/GeetestView.h"
+#include "UI/SignIn/GeetestView.h"
 
 #include "TestRegistry.h"
 

@@ -2,9 +2,9 @@
 #include "Models/Account.h"
 #include "Models/NamedColor.h"
 #include "Models/Order.h"
-#include "mac/MacAccountRow.h"
-#include "mac/MacOrderRow.h"
-#include "platform/Appearance.h"
+#include "UI/Accounts/MacAccountRow.h"
+#include "UI/Orders/MacOrderRow.h"
+#include "Platform/Appearance.h"
 
 #include "ScreenTest.h"
 #include "TestRegistry.h"

@@ -1,7 +1,7 @@
-#include "mac/MacManageCard.h"
-#include "mac/MacManageView.h"
-#include "mac/MacSection.h"
-#include "platform/Appearance.h"
+#include "UI/Manage/MacManageCard.h"
+#include "UI/Manage/MacManageView.h"
+#include "UI/Pages/MacSection.h"
+#include "Platform/Appearance.h"
 
 #include "ScreenTest.h"
 #include "TestRegistry.h"

@@ -1,5 +1,5 @@
-#include "mac/CaptchaWebLoader.h"
-#include "mac/GeetestView.h"
+#include "UI/SignIn/CaptchaWebLoader.h"
+#include "UI/SignIn/GeetestView.h"
 
 #include "FakeServer.h"
 #include "TestRegistry.h"

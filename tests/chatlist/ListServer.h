@@ -2,8 +2,8 @@
 
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "platform/DockBadge.h"
-#include "platform/Notifier.h"
+#include "Platform/DockBadge.h"
+#include "Platform/Notifier.h"
 
 #include "FakeServer.h"
 

@@ -1,7 +1,7 @@
 #include "Core/ChatStore.h"
 #include "Features/Chat/ChatListRules.h"
 #include "Models/NamedColor.h"
-#include "mac/Chat/MacAccountSwitchRow.h"
+#include "UI/Chat/MacAccountSwitchRow.h"
 
 #include "TestRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "Models/NamedColor.h"
-#include "mac/Chat/MacConversationRow.h"
-#include "mac/MacUnreadPill.h"
+#include "UI/Chat/MacConversationRow.h"
+#include "UI/Look/MacUnreadPill.h"
 
 #include "TestRegistry.h"
 

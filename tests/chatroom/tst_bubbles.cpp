@@ -1,5 +1,5 @@
 #include "Features/Chat/MessageBubble.h"
-#include "mac/Chat/MessageRowLayout.h"
+#include "UI/Chat/MessageRowLayout.h"
 
 #include "TestRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "Features/Chat/EmojiPanel.h"
+#include "UI/Chat/EmojiPanel.h"
 
 #include "TestRegistry.h"
 

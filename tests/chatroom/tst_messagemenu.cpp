@@ -1,6 +1,6 @@
 #include "Features/Chat/ChatRoomController.h"
-#include "mac/Chat/MacMessageMenu.h"
-#include "mac/Chat/MacMessageMenuOverlay.h"
+#include "UI/Chat/MacMessageMenu.h"
+#include "UI/Chat/MacMessageMenuOverlay.h"
 
 #include "TestRegistry.h"
 

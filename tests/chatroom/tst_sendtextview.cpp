@@ -1,4 +1,4 @@
-#include "mac/Chat/MacSendTextView.h"
+#include "UI/Chat/MacSendTextView.h"
 
 #include "TestImages.h"
 #include "TestRegistry.h"

@@ -3,13 +3,13 @@
 #include "ScreenTest.h"
 
 #include "Core/ThemeStore.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFCalendar.h"
-#include "mac/Form/MFDateField.h"
-#include "mac/Form/MFMenu.h"
-#include "mac/Form/MFPopover.h"
-#include "mac/Form/MFSelect.h"
-#include "mac/Form/MFTimeField.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFCalendar.h"
+#include "UI/Form/MFDateField.h"
+#include "UI/Form/MFMenu.h"
+#include "UI/Form/MFPopover.h"
+#include "UI/Form/MFSelect.h"
+#include "UI/Form/MFTimeField.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 
-#include "mac/Form/MFCheckbox.h"
-#include "mac/Form/MFChecks.h"
-#include "mac/Form/MFFlowLayout.h"
+#include "UI/Form/MFCheckbox.h"
+#include "UI/Form/MFChecks.h"
+#include "UI/Form/MFFlowLayout.h"
 
 #include <QTest>
 

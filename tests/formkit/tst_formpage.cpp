@@ -1,11 +1,11 @@
 #include "TestRegistry.h"
 
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFFormPage.h"
-#include "mac/Form/MFTabs.h"
-#include "mac/Form/MFText.h"
-#include "mac/PageContext.h"
-#include "mac/SheetFrame.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFFormPage.h"
+#include "UI/Form/MFTabs.h"
+#include "UI/Form/MFText.h"
+#include "UI/Look/PageContext.h"
+#include "UI/Pages/SheetFrame.h"
 
 #include <QPushButton>
 

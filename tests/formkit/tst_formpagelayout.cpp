@@ -3,16 +3,16 @@
 #include "ScreenTest.h"
 
 #include "Core/ThemeStore.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFCheckList.h"
-#include "mac/Form/MFChecks.h"
-#include "mac/Form/MFFormPage.h"
-#include "mac/Form/MFInput.h"
-#include "mac/Form/MFRow.h"
-#include "mac/Form/MFStyle.h"
-#include "mac/Form/MFText.h"
-#include "mac/Form/MFTextArea.h"
-#include "mac/SheetFrame.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFCheckList.h"
+#include "UI/Form/MFChecks.h"
+#include "UI/Form/MFFormPage.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Form/MFText.h"
+#include "UI/Form/MFTextArea.h"
+#include "UI/Pages/SheetFrame.h"
 
 #include <QApplication>
 #include <QFontMetrics>

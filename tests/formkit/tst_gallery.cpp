@@ -3,9 +3,9 @@
 #include "FormGallery.h"
 #include "ScreenTest.h"
 
-#include "mac/Form/MFFormPage.h"
-#include "mac/Form/MFMenu.h"
-#include "mac/Form/MFSelect.h"
+#include "UI/Form/MFFormPage.h"
+#include "UI/Form/MFMenu.h"
+#include "UI/Form/MFSelect.h"
 
 #include <QFrame>
 #include <QPainter>

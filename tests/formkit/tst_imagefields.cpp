@@ -7,15 +7,15 @@
 
 #include "Core/AuthStore.h"
 #include "Core/ThemeStore.h"
-#include "mac/Form/MFButton.h"
-#include "mac/Form/MFCandidateRow.h"
-#include "mac/Form/MFCategoryField.h"
-#include "mac/Form/MFImageTile.h"
-#include "mac/Form/MFImagesEditor.h"
-#include "mac/Form/MFRemoteImages.h"
-#include "mac/Form/MFSingleImage.h"
-#include "mac/Form/MFUploadTile.h"
-#include "mac/Media/CachedImage.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFCandidateRow.h"
+#include "UI/Form/MFCategoryField.h"
+#include "UI/Form/MFImageTile.h"
+#include "UI/Form/MFImagesEditor.h"
+#include "UI/Form/MFRemoteImages.h"
+#include "UI/Form/MFSingleImage.h"
+#include "UI/Form/MFUploadTile.h"
+#include "UI/Look/CachedImage.h"
 
 #include <QAbstractButton>
 #include <QFile>

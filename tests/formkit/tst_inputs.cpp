@@ -1,15 +1,15 @@
 #include "TestRegistry.h"
 
-#include "mac/Form/MFCounter.h"
-#include "mac/Form/MFInfoRow.h"
-#include "mac/Form/MFInput.h"
-#include "mac/Form/MFIntInput.h"
-#include "mac/Form/MFPathBox.h"
-#include "mac/Form/MFRow.h"
-#include "mac/Form/MFSecureInput.h"
-#include "mac/Form/MFStyle.h"
-#include "mac/Form/MFText.h"
-#include "mac/Form/MFTextArea.h"
+#include "UI/Form/MFCounter.h"
+#include "UI/Form/MFInfoRow.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFIntInput.h"
+#include "UI/Form/MFPathBox.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Form/MFSecureInput.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Form/MFText.h"
+#include "UI/Form/MFTextArea.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 
-#include "mac/Form/MFButtonFace.h"
-#include "mac/Form/MFMenu.h"
-#include "mac/Form/MFSelect.h"
-#include "mac/Form/MFStyle.h"
+#include "UI/Form/MFButtonFace.h"
+#include "UI/Form/MFMenu.h"
+#include "UI/Form/MFSelect.h"
+#include "UI/Look/MFStyle.h"
 
 #include <QtMath>
 

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 
-#include "platform/HostName.h"
+#include "Platform/HostName.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "SessionSandbox.h"
 
 #include "Core/Keychain.h"
-#include "platform/MachineId.h"
+#include "Platform/MachineId.h"
 
 #include <QDateTime>
 #include <QDir>

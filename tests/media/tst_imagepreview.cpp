@@ -4,9 +4,9 @@
 #include "FakeServer.h"
 #include "ScreenTest.h"
 #include "TestImages.h"
-#include "mac/Media/MacImagePreview.h"
-#include "mac/Media/RoundGlyphButton.h"
-#include "platform/Appearance.h"
+#include "UI/Media/MacImagePreview.h"
+#include "UI/Look/RoundGlyphButton.h"
+#include "Platform/Appearance.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,10 +5,10 @@
 #include "FakeServer.h"
 #include "ScreenTest.h"
 #include "TestImages.h"
-#include "mac/Media/AvatarView.h"
-#include "mac/Media/CachedImage.h"
-#include "mac/Media/StickerImage.h"
-#include "platform/Appearance.h"
+#include "UI/Look/AvatarView.h"
+#include "UI/Look/CachedImage.h"
+#include "UI/Look/StickerImage.h"
+#include "Platform/Appearance.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,10 +4,10 @@
 #include "FakeServer.h"
 #include "ScreenTest.h"
 #include "TestVideo.h"
-#include "mac/Media/MacVideoPreview.h"
-#include "mac/Media/RoundGlyphButton.h"
-#include "mac/Media/VideoThumbnail.h"
-#include "platform/Appearance.h"
+#include "UI/Media/MacVideoPreview.h"
+#include "UI/Look/RoundGlyphButton.h"
+#include "UI/Look/VideoThumbnail.h"
+#include "Platform/Appearance.h"
 
 #include <QCoreApplication>
 #include <QEvent>

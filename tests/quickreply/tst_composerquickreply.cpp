@@ -6,13 +6,13 @@
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
 #include "Features/QuickReply/QuickImagesPopoverModel.h"
-#include "mac/Chat/MacChatComposer.h"
-#include "mac/Chat/MacSendTextView.h"
-#include "mac/QuickReply/MacComposerQuickReply.h"
-#include "mac/QuickReply/MacPhrasesPopover.h"
-#include "mac/QuickReply/MacQuickImagesPopover.h"
-#include "mac/QuickReply/PhraseRow.h"
-#include "mac/QuickReply/QuickImageTile.h"
+#include "UI/Chat/MacChatComposer.h"
+#include "UI/Chat/MacSendTextView.h"
+#include "UI/QuickReply/MacComposerQuickReply.h"
+#include "UI/QuickReply/MacPhrasesPopover.h"
+#include "UI/QuickReply/MacQuickImagesPopover.h"
+#include "UI/QuickReply/PhraseRow.h"
+#include "UI/QuickReply/QuickImageTile.h"
 
 #include <QAbstractButton>
 #include <QApplication>

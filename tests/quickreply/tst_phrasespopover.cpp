@@ -4,12 +4,12 @@
 
 #include "Features/QuickReply/MacPhraseCategoryOrder.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
-#include "mac/Chat/MacChatText.h"
-#include "mac/MacSearchBox.h"
-#include "mac/QuickReply/MacPhrasesPopover.h"
-#include "mac/QuickReply/PhraseChip.h"
-#include "mac/QuickReply/PhraseRow.h"
-#include "platform/Appearance.h"
+#include "UI/Look/MacChatText.h"
+#include "UI/Look/MacSearchBox.h"
+#include "UI/QuickReply/MacPhrasesPopover.h"
+#include "UI/QuickReply/PhraseChip.h"
+#include "UI/QuickReply/PhraseRow.h"
+#include "Platform/Appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

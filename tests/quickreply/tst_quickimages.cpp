@@ -5,12 +5,12 @@
 
 #include "Features/QuickReply/QuickImagesPopoverModel.h"
 #include "Features/QuickReply/QuickReplyPayload.h"
-#include "mac/Chat/MacChatText.h"
-#include "mac/MacSearchBox.h"
-#include "mac/Media/CachedImage.h"
-#include "mac/QuickReply/MacQuickImagesPopover.h"
-#include "mac/QuickReply/QuickImageTile.h"
-#include "platform/Appearance.h"
+#include "UI/Look/MacChatText.h"
+#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/CachedImage.h"
+#include "UI/QuickReply/MacQuickImagesPopover.h"
+#include "UI/QuickReply/QuickImageTile.h"
+#include "Platform/Appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 
 #include "Core/Color.h"
-#include "platform/Appearance.h"
+#include "Platform/Appearance.h"
 
 #include <QTest>
 #include <QWidget>

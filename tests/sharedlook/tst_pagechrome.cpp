@@ -1,12 +1,12 @@
 #include "TestRegistry.h"
 
 #include "ScreenTest.h"
-#include "mac/MacMetrics.h"
-#include "mac/MacTitleBar.h"
-#include "mac/PageContext.h"
-#include "mac/PageHeader.h"
-#include "mac/PageLink.h"
-#include "mac/PromptField.h"
+#include "UI/Look/MacMetrics.h"
+#include "UI/Pages/MacTitleBar.h"
+#include "UI/Look/PageContext.h"
+#include "UI/Pages/PageHeader.h"
+#include "UI/Pages/PageLink.h"
+#include "UI/Look/PromptField.h"
 
 #include <QLabel>
 #include <QPointer>

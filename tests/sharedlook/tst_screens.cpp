@@ -2,17 +2,17 @@
 
 #include "Core/ThemeStore.h"
 #include "ScreenTest.h"
-#include "mac/MacPage.h"
-#include "mac/MacRowButton.h"
-#include "mac/MacSearchBox.h"
-#include "mac/MacTag.h"
-#include "mac/MacTitleBar.h"
-#include "mac/MacUnreadPill.h"
-#include "mac/RowChevron.h"
-#include "mac/SearchField.h"
-#include "platform/Appearance.h"
-#include "platform/Icons.h"
-#include "platform/MacDragScroll.h"
+#include "UI/Pages/MacPage.h"
+#include "UI/Look/MacRowButton.h"
+#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/MacTag.h"
+#include "UI/Pages/MacTitleBar.h"
+#include "UI/Look/MacUnreadPill.h"
+#include "UI/Look/RowChevron.h"
+#include "UI/Look/SearchField.h"
+#include "Platform/Appearance.h"
+#include "Platform/Icons.h"
+#include "UI/Look/MacDragScroll.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

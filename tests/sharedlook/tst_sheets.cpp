@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 
 #include "ScreenTest.h"
-#include "mac/PageContext.h"
-#include "mac/SheetFrame.h"
+#include "UI/Look/PageContext.h"
+#include "UI/Pages/SheetFrame.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -2,13 +2,13 @@
 
 #include "Core/ThemeStore.h"
 #include "ScreenTest.h"
-#include "mac/ColorWell.h"
-#include "mac/Form/MFButton.h"
-#include "mac/MacSegmentedControl.h"
-#include "mac/ThemePresetCard.h"
-#include "mac/ThemePreview.h"
-#include "mac/ThemeSettingsView.h"
-#include "platform/Appearance.h"
+#include "UI/Look/ColorWell.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Look/MacSegmentedControl.h"
+#include "UI/Settings/ThemePresetCard.h"
+#include "UI/Settings/ThemePreview.h"
+#include "UI/Settings/ThemeSettingsView.h"
+#include "Platform/Appearance.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -2,8 +2,8 @@
 
 #include "Core/ToastCenter.h"
 #include "ScreenTest.h"
-#include "mac/SheetFrame.h"
-#include "mac/ToastHost.h"
+#include "UI/Pages/SheetFrame.h"
+#include "UI/Look/ToastHost.h"
 
 #include <QLabel>
 #include <QPushButton>

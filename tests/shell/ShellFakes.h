@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DockBadge.h"
-#include "platform/Notifier.h"
+#include "Platform/DockBadge.h"
+#include "Platform/Notifier.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "mac/MacChatWindows.h"
+#include "UI/Shell/MacChatWindows.h"
 
 #include "TestRegistry.h"
 

@@ -1,7 +1,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "mac/MacChatWindows.h"
-#include "mac/MacCommands.h"
+#include "UI/Shell/MacChatWindows.h"
+#include "UI/Shell/MacCommands.h"
 
 #include "FakeServer.h"
 #include "TestRegistry.h"

@@ -1,7 +1,7 @@
-#include "mac/MacAppDelegate.h"
-#include "mac/MacChatWindows.h"
-#include "mac/MacCoordinator.h"
-#include "mac/MacStatusItemController.h"
+#include "UI/Shell/MacAppDelegate.h"
+#include "UI/Shell/MacChatWindows.h"
+#include "UI/Shell/MacCoordinator.h"
+#include "UI/Shell/MacStatusItemController.h"
 
 #include "ShellFakes.h"
 #include "TestRegistry.h"

@@ -1,6 +1,6 @@
-#include "platform/Autostart.h"
-#include "platform/DesktopDockBadge.h"
-#include "platform/DesktopNotifier.h"
+#include "Platform/Autostart.h"
+#include "Platform/DesktopDockBadge.h"
+#include "Platform/DesktopNotifier.h"
 
 #include "TestRegistry.h"
 

@@ -1,8 +1,8 @@
 #include "Core/ChatStore.h"
-#include "mac/MacChatWindows.h"
-#include "mac/MacCoordinator.h"
-#include "mac/MacStatusItemController.h"
-#include "platform/Appearance.h"
+#include "UI/Shell/MacChatWindows.h"
+#include "UI/Shell/MacCoordinator.h"
+#include "UI/Shell/MacStatusItemController.h"
+#include "Platform/Appearance.h"
 
 #include "ScreenTest.h"
 #include "TestRegistry.h"

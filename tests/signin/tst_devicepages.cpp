@@ -3,12 +3,12 @@
 #include "TestUtil.h"
 
 #include "Core/ToastCenter.h"
-#include "mac/Accounts/FaceVerificationView.h"
-#include "mac/ConfirmDialog.h"
-#include "mac/Devices/MacDeviceCard.h"
-#include "mac/Devices/MacDevicesView.h"
-#include "mac/Form/MFButton.h"
-#include "mac/PageContext.h"
+#include "UI/Accounts/FaceVerificationView.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Settings/MacDeviceCard.h"
+#include "UI/Settings/MacDevicesView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Look/PageContext.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

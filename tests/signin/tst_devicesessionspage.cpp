@@ -4,11 +4,11 @@
 #include "TestUtil.h"
 
 #include "Core/ToastCenter.h"
-#include "mac/ConfirmDialog.h"
-#include "mac/Devices/DeviceSessionRow.h"
-#include "mac/Devices/DeviceSessionsView.h"
-#include "mac/Form/MFButton.h"
-#include "platform/Appearance.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Settings/DeviceSessionRow.h"
+#include "UI/Settings/DeviceSessionsView.h"
+#include "UI/Form/MFButton.h"
+#include "Platform/Appearance.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

@@ -3,10 +3,10 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/QRLoginModel.h"
-#include "mac/Accounts/MacQRSaver.h"
-#include "mac/Accounts/QRCodeBlock.h"
-#include "mac/Accounts/QRLoginView.h"
-#include "mac/Form/MFButton.h"
+#include "UI/Accounts/MacQRSaver.h"
+#include "UI/Accounts/QRCodeBlock.h"
+#include "UI/Accounts/QRLoginView.h"
+#include "UI/Form/MFButton.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -2,13 +2,13 @@
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
-#include "Features/Settings/RiskLogsViewModel.h"
-#include "mac/ConfirmDialog.h"
-#include "mac/Form/MFMenu.h"
-#include "mac/RiskLogs/FilterPill.h"
-#include "mac/RiskLogs/RiskLogRow.h"
-#include "mac/RiskLogs/RiskLogsView.h"
-#include "mac/RiskLogs/RiskRateCard.h"
+#include "Features/RiskLogs/RiskLogsViewModel.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/MFMenu.h"
+#include "UI/RiskLogs/FilterPill.h"
+#include "UI/RiskLogs/RiskLogRow.h"
+#include "UI/RiskLogs/RiskLogsView.h"
+#include "UI/RiskLogs/RiskRateCard.h"
 #include "Models/NamedColor.h"
 
 #include <QJsonArray>

@@ -3,13 +3,13 @@
 #include "TestRegistry.h"
 
 #include "Features/Accounts/QRLoginModel.h"
-#include "mac/Accounts/FaceVerificationView.h"
-#include "mac/Devices/MacDeviceCard.h"
-#include "mac/RiskLogs/RiskLogRow.h"
-#include "mac/Accounts/QRLoginView.h"
-#include "mac/Devices/MacDevicesView.h"
-#include "mac/RiskLogs/RiskLogsView.h"
-#include "platform/Appearance.h"
+#include "UI/Accounts/FaceVerificationView.h"
+#include "UI/Settings/MacDeviceCard.h"
+#include "UI/RiskLogs/RiskLogRow.h"
+#include "UI/Accounts/QRLoginView.h"
+#include "UI/Settings/MacDevicesView.h"
+#include "UI/RiskLogs/RiskLogsView.h"
+#include "Platform/Appearance.h"
 
 #include <QBuffer>
 #include <QJsonArray>

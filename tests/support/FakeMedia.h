@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mac/Chat/MessageMedia.h"
+#include "UI/Chat/MessageMedia.h"
 
 #include <QColor>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "Core/AppInfo.h"
 #include "Core/ThemeAppearance.h"
 #include "Core/ThemeStore.h"
-#include "platform/Appearance.h"
+#include "Platform/Appearance.h"
 
 #include <QApplication>
 #include <QDir>

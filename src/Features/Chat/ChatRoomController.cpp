@@ -10,7 +10,7 @@
 #include "Core/ToastCenter.h"
 #include "Features/Chat/ChatDrafts.h"
 #include "Features/Chat/MessageListModel.h"
-#include "platform/Pasteboard.h"
+#include "Platform/Pasteboard.h"
 
 #include <QJsonObject>
 #include <QTextBoundaryFinder>

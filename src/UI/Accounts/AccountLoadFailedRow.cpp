@@ -1,0 +1,42 @@
+#include "UI/Accounts/AccountLoadFailedRow.h"
+
+#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFNotice.h"
+#include "UI/Form/MFRow.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AccountLoadFailedRow::AccountLoadFailedRow(QWidget *parent)
+    : QWidget(parent)
+    , m_notice(new MFNotice(u"加载失败"_s, u"exclamationmark.triangle"_s, QColor(0xFF, 0x3B, 0x30), 392, this))
+    , m_retry(new MFButton(u"重试"_s, false, false, [this] { Q_EMIT retryRequested(); }, this))
+{
+    auto *row = new QHBoxLayout(this);
+    // Lined up with the fields, past the label column; the notice and the
+    // button together are as wide as the widest field (480).
+    row->setContentsMargins(MFRow::kLabelWidth + 16, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(m_notice, 0, Qt::AlignTop);
+    row->addWidget(m_retry, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+}
+
+void AccountLoadFailedRow::setMessage(const QString &message)
+{
+    m_notice->setText(message.isEmpty() ? u"加载失败"_s : u"加载失败："_s + message);
+    updateGeometry();
+}
+
+QString AccountLoadFailedRow::text() const { return m_notice->text(); }
+
+void AccountLoadFailedRow::follow(const AccountSettingsPageModel *model)
+{
+    const bool failed = model->loadState() == AccountSettingsPageModel::LoadState::Failed;
+    if (failed)
+        setMessage(model->loadError());
+    setVisible(failed);
+}

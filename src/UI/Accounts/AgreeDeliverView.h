@@ -1,0 +1,55 @@
+#pragma once
+
+#include "UI/Form/MFFormPage.h"
+
+#include <QString>
+
+class AccountLoadFailedRow;
+class AgreeDeliverModel;
+class MFButton;
+class MFInput;
+class MFNotice;
+class MFRow;
+class MFSwitchRow;
+class MFText;
+class MFTextArea;
+
+// "同意后发货": the account's deliver-after-agreement mode. Pushed from the
+// account detail page with the account's id; the settings and the server's
+// pickup-page suggestion load when the page is first shown.
+class AgreeDeliverView : public MFFormPage
+{
+    Q_OBJECT
+
+public:
+    explicit AgreeDeliverView(const QString &accountId, QWidget *parent = nullptr);
+
+    AgreeDeliverModel *model() const { return m_model; }
+    MFSwitchRow *enabledSwitch() const { return m_switch; }
+    MFTextArea *messageField() const { return m_message; }
+    MFInput *urlField() const { return m_url; }
+    MFRow *urlRow() const { return m_urlRow; }
+    MFButton *suggestionButton() const { return m_useSuggestion; }
+    MFText *suggestionText() const { return m_suggestionText; }
+    MFNotice *suggestionWarning() const { return m_warning; }
+    AccountLoadFailedRow *loadFailedRow() const { return m_failed; }
+
+    QSize sizeHint() const override { return QSize(740, 560); }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void render();
+
+    AgreeDeliverModel *m_model;
+    AccountLoadFailedRow *m_failed;
+    MFSwitchRow *m_switch;
+    MFTextArea *m_message;
+    MFInput *m_url;
+    MFRow *m_urlRow;
+    MFButton *m_useSuggestion;
+    MFText *m_suggestionText;
+    MFNotice *m_warning;
+    bool m_started = false;
+};

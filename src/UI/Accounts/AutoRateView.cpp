@@ -1,0 +1,97 @@
+#include "UI/Accounts/AutoRateView.h"
+
+#include "Features/Accounts/AutoRateModel.h"
+#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Accounts/SettingsPageAlerts.h"
+#include "UI/Form/MFCards.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/MFTextArea.h"
+#include "UI/Form/MFToggleRow.h"
+
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+AutoRateView::AutoRateView(const QString &accountId, QWidget *parent)
+    : MFFormPage(u"自动评价"_s, parent)
+    , m_model(new AutoRateModel(accountId, this))
+{
+    setSaveTitle(u"保存"_s);
+    setCancelTitle(u"取消"_s);
+    setMinimumSize(700, 420);
+
+    m_failed = new AccountLoadFailedRow;
+    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
+    addRow(m_failed);
+
+    auto *enabled = new MFToggleRow(u"启用"_s, u"启用自动评价"_s,
+                                    u"收到评价请求时自动评价买家，成功后自动更新订单的评价状态"_s, false, 480);
+    m_enabled = enabled->switchRow();
+    addRow(enabled);
+    m_type = new MFCards({{u"text"_s, u"固定文字"_s, {}}, {u"api"_s, u"API 获取"_s, {}}}, u"text"_s, 140);
+    addRow(new MFRow(u"内容来源"_s, false, {}, m_type));
+    m_text = new MFTextArea(u"例如：不错的买家，交易愉快！"_s, {}, AutoRateModel::kTextLimit, 110, 480);
+    m_textRow = new MFRow(u"评价内容"_s, false, {}, m_text);
+    addRow(m_textRow);
+    m_apiUrl = new MFInput(u"https://example.com/api/rate"_s, {}, std::nullopt, {}, 480);
+    m_apiRow = new MFRow(u"API 地址"_s, false, u"API 返回的全部内容将作为评价内容，超时时间 30 秒"_s, m_apiUrl);
+    addRow(m_apiRow);
+
+    const auto edit = [this](auto change) {
+        API::AutoRateConfig cfg = m_model->config();
+        change(cfg);
+        m_model->setConfig(cfg);
+    };
+    connect(m_enabled, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &c) { c.enabled = on; }); });
+    connect(m_type, &MFCards::selectionChanged, this, [edit](const QVariant &value) {
+        edit([type = value.toString()](auto &c) { c.type = type; });
+    });
+    connect(m_text, &MFTextArea::textChanged, this, [edit](const QString &text) {
+        edit([text](auto &c) { c.text = text; });
+    });
+    connect(m_apiUrl, &MFInput::textEdited, this, [edit](const QString &text) {
+        edit([text](auto &c) { c.apiUrl = text; });
+    });
+
+    setOnSave([this] { m_model->save(); });
+    connect(m_model, &AccountSettingsPageModel::changed, this, &AutoRateView::render);
+    SettingsPageAlerts::connectClosingOnSaved(m_model, this);
+    render();
+}
+
+void AutoRateView::showEvent(QShowEvent *e)
+{
+    MFFormPage::showEvent(e);
+    if (m_started)
+        return;
+    m_started = true;
+    m_model->load();
+}
+
+void AutoRateView::render()
+{
+    const API::AutoRateConfig cfg = m_model->config();
+    if (m_enabled->isOn() != cfg.enabled)
+        m_enabled->setOn(cfg.enabled);
+    if (m_type->selection().toString() != cfg.type)
+        m_type->setSelection(cfg.type);
+    if (m_text->text() != cfg.text)
+        m_text->setText(cfg.text);
+    if (m_apiUrl->text() != cfg.apiUrl)
+        m_apiUrl->setText(cfg.apiUrl);
+    const bool api = m_model->isApi();
+    m_textRow->setVisible(!api);
+    m_apiRow->setVisible(api);
+    m_textRow->setRequired(m_model->sourceRequired());
+    m_apiRow->setRequired(m_model->sourceRequired());
+
+    m_failed->follow(m_model);
+    const bool editable = m_model->isLoaded();
+    for (QWidget *field : {static_cast<QWidget *>(m_enabled), static_cast<QWidget *>(m_type),
+                           static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_apiUrl)})
+        field->setEnabled(editable);
+    setSaving(m_model->isSaving());
+    setSaveDisabled(!m_model->isLoaded());
+}

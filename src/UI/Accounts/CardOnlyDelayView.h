@@ -1,0 +1,42 @@
+#pragma once
+
+#include "UI/Form/MFFormPage.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CardOnlyDelayModel;
+class MFCards;
+class MFInfoRow;
+class MFInput;
+
+// "只发卡券延迟": when the server confirms a card-only order by itself.
+// Pushed from the account detail page (only while the account's card-only
+// switch is on) with the account's id and its current delay; `onSaved`
+// receives the saved hours, after which the page pops itself.
+class CardOnlyDelayView : public MFFormPage
+{
+    Q_OBJECT
+
+public:
+    CardOnlyDelayView(const QString &accountId, int hours, std::function<void(int)> onSaved,
+                      QWidget *parent = nullptr);
+
+    CardOnlyDelayModel *model() const { return m_model; }
+    MFInfoRow *summaryRow() const { return m_summary; }
+    QList<MFCards *> presetRows() const { return m_cards; }
+    MFInput *customField() const { return m_custom; }
+
+    QSize sizeHint() const override { return QSize(740, 520); }
+
+private:
+    void render();
+
+    CardOnlyDelayModel *m_model;
+    std::function<void(int)> m_onSaved;
+    MFInfoRow *m_summary;
+    QList<MFCards *> m_cards;
+    MFInput *m_custom;
+};

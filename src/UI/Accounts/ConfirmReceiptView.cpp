@@ -1,0 +1,80 @@
+#include "UI/Accounts/ConfirmReceiptView.h"
+
+#include "Features/Accounts/ConfirmReceiptModel.h"
+#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Accounts/SettingsImageField.h"
+#include "UI/Accounts/SettingsPageAlerts.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/MFTextArea.h"
+#include "UI/Form/MFToggleRow.h"
+
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+ConfirmReceiptView::ConfirmReceiptView(const QString &accountId, QWidget *parent)
+    : MFFormPage(u"确认收货消息"_s, parent)
+    , m_model(new ConfirmReceiptModel(accountId, this))
+{
+    setSaveTitle(u"保存"_s);
+    setCancelTitle(u"取消"_s);
+    setMinimumSize(700, 440);
+
+    m_failed = new AccountLoadFailedRow;
+    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
+    addRow(m_failed);
+
+    auto *enabled = new MFToggleRow(u"启用"_s, u"启用确认收货消息"_s,
+                                    u"开启后，买家确认收货时自动发送下面的消息"_s, false, 480);
+    m_enabled = enabled->switchRow();
+    addRow(enabled);
+    m_content = new MFTextArea(u"例如：感谢您的购买，欢迎下次光临！如有问题请随时联系~"_s, {},
+                               ConfirmReceiptModel::kTextLimit, 140, 480);
+    addRow(new MFRow(u"消息内容"_s, false, {}, m_content));
+    m_image = new SettingsImageField(m_model);
+    addRow(new MFRow(u"消息图片"_s, false,
+                     u"可选；支持 JPG、PNG、GIF，最大 5MB。同时配置图片和文字时，先发图片，再发文字。每笔订单只发送一次"_s,
+                     m_image));
+
+    connect(m_enabled, &MFSwitchRow::toggled, this, [this](bool on) {
+        API::ConfirmReceiptConfig cfg = m_model->config();
+        cfg.enabled = on;
+        m_model->setConfig(cfg);
+    });
+    connect(m_content, &MFTextArea::textChanged, this, [this](const QString &text) {
+        API::ConfirmReceiptConfig cfg = m_model->config();
+        cfg.content = text;
+        m_model->setConfig(cfg);
+    });
+
+    setOnSave([this] { m_model->save(); });
+    connect(m_model, &AccountSettingsPageModel::changed, this, &ConfirmReceiptView::render);
+    SettingsPageAlerts::connectClosingOnSaved(m_model, this);
+    render();
+}
+
+void ConfirmReceiptView::showEvent(QShowEvent *e)
+{
+    MFFormPage::showEvent(e);
+    if (m_started)
+        return;
+    m_started = true;
+    m_model->load();
+}
+
+void ConfirmReceiptView::render()
+{
+    const API::ConfirmReceiptConfig cfg = m_model->config();
+    if (m_enabled->isOn() != cfg.enabled)
+        m_enabled->setOn(cfg.enabled);
+    if (m_content->text() != cfg.content)
+        m_content->setText(cfg.content);
+
+    m_failed->follow(m_model);
+    const bool editable = m_model->isLoaded();
+    m_enabled->setEnabled(editable);
+    m_content->setEnabled(editable);
+    setSaving(m_model->isSaving());
+    setSaveDisabled(!m_model->isLoaded());
+}

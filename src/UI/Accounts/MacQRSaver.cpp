@@ -1,0 +1,47 @@
+#include "UI/Accounts/MacQRSaver.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+MacQRSaver::Chooser &chooser()
+{
+    static MacQRSaver::Chooser c;
+    return c;
+}
+
+QString askForFile(QWidget *parent, const QString &proposed)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposed),
+                                        QStringLiteral("PNG (*.png)"));
+}
+
+} // namespace
+
+void MacQRSaver::setChooser(Chooser c)
+{
+    chooser() = std::move(c);
+}
+
+bool MacQRSaver::save(const QImage &image, QWidget *parent)
+{
+    if (image.isNull())
+        return false;
+    const QString proposed = QString::fromUtf8(kProposedName);
+    const QString path = chooser() ? chooser()(parent, proposed) : askForFile(parent, proposed);
+    if (path.isEmpty())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+        return false;
+    return file.commit();
+}

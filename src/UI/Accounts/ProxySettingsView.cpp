@@ -1,0 +1,91 @@
+#include "UI/Accounts/ProxySettingsView.h"
+
+#include "Features/Accounts/ProxySettingsModel.h"
+#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Accounts/SettingsPageAlerts.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Form/MFSecureInput.h"
+#include "UI/Form/MFSelect.h"
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+ProxySettingsView::ProxySettingsView(const QString &accountId, QWidget *parent)
+    : MFFormPage(u"代理设置"_s, parent)
+    , m_model(new ProxySettingsModel(accountId, this))
+{
+    setSaveTitle(u"保存"_s);
+    setCancelTitle(u"取消"_s);
+    setMinimumSize(700, 440);
+
+    m_failed = new AccountLoadFailedRow;
+    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
+    addRow(m_failed);
+
+    QList<MFSelect::Option> options;
+    for (const auto &[value, label] : ProxySettingsModel::types())
+        options.append({value, label});
+    m_type = new MFSelect(options, m_model->config().type, u"请选择"_s, 260);
+    addRow(new MFRow(u"代理类型"_s, false, u"该账号访问闲鱼时走此代理；修改后需要重新连接账号才会生效"_s, m_type));
+
+    m_host = new MFInput(u"例如：127.0.0.1"_s, {}, std::nullopt, {}, 300);
+    m_port = new MFInput(u"例如：7890"_s, {}, std::nullopt, {}, 160);
+    m_user = new MFInput(u"可不填"_s, {}, std::nullopt, {}, 300);
+    m_pass = new MFSecureInput(u"可不填"_s, {}, 300);
+    m_serverRows = {new MFRow(u"代理地址"_s, true, {}, m_host), new MFRow(u"端口"_s, true, {}, m_port),
+                    new MFRow(u"用户名"_s, false, u"可选"_s, m_user), new MFRow(u"密码"_s, false, u"可选"_s, m_pass)};
+    for (MFRow *row : std::as_const(m_serverRows))
+        addRow(row);
+
+    connect(m_type, &MFSelect::selectionChanged, this,
+            [this](const QVariant &value) { m_model->setType(value.toString()); });
+    connect(m_host, &MFInput::textEdited, m_model, &ProxySettingsModel::setHost);
+    connect(m_port, &MFInput::textEdited, m_model, &ProxySettingsModel::setPort);
+    connect(m_user, &MFInput::textEdited, m_model, &ProxySettingsModel::setUser);
+    connect(m_pass, &MFSecureInput::textChanged, m_model, &ProxySettingsModel::setPass);
+
+    setOnSave([this] { m_model->save(); });
+    connect(m_model, &AccountSettingsPageModel::changed, this, &ProxySettingsView::render);
+    SettingsPageAlerts::connect(m_model, this);
+    render();
+}
+
+bool ProxySettingsView::showsServerRows() const { return !m_serverRows.first()->isHidden(); }
+
+void ProxySettingsView::showEvent(QShowEvent *e)
+{
+    MFFormPage::showEvent(e);
+    if (m_started)
+        return;
+    m_started = true;
+    m_model->load();
+}
+
+void ProxySettingsView::render()
+{
+    const API::ProxyConfig cfg = m_model->config();
+    // Only values the user did not just type are written back, so the cursor
+    // stays where it is while typing.
+    if (m_type->selection().toString() != cfg.type)
+        m_type->setSelection(cfg.type);
+    if (m_host->text() != cfg.host)
+        m_host->setText(cfg.host);
+    if (m_port->text() != cfg.port)
+        m_port->setText(cfg.port);
+    if (m_user->text() != cfg.user)
+        m_user->setText(cfg.user);
+    if (m_pass->text() != cfg.pass)
+        m_pass->setText(cfg.pass);
+    for (MFRow *row : std::as_const(m_serverRows))
+        row->setVisible(m_model->showsServerRows());
+
+    m_failed->follow(m_model);
+    const bool editable = m_model->isLoaded();
+    for (QWidget *field : {static_cast<QWidget *>(m_type), static_cast<QWidget *>(m_host),
+                           static_cast<QWidget *>(m_port), static_cast<QWidget *>(m_user),
+                           static_cast<QWidget *>(m_pass)})
+        field->setEnabled(editable);
+    setSaving(m_model->isSaving());
+    setSaveDisabled(!m_model->isLoaded());
+}

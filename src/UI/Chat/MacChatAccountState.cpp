@@ -1,0 +1,95 @@
+#include "UI/Chat/MacChatAccountState.h"
+
+#include "UI/Look/MacChatSymbol.h"
+#include "UI/Look/MacChatText.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/MacSpinner.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+MacChatText::ColorFn secondary() { return [](const QPalette &pal) { return MFStyle::secondary(pal); }; }
+MacChatText::ColorFn tertiary() { return [](const QPalette &pal) { return MFStyle::tertiary(pal); }; }
+MacChatText::ColorFn red() { return [](const QPalette &pal) { return MFStyle::red(pal); }; }
+
+} // namespace
+
+MacChatAccountState::MacChatAccountState(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addStretch(1);
+
+    m_symbol = new MacChatSymbol(QStringLiteral("exclamationmark.octagon.fill"), 42, red(), this);
+    column->addWidget(m_symbol, 0, Qt::AlignHCenter);
+    m_headline = new MacChatText({}, 15, [](const QPalette &pal) { return MFStyle::primary(pal); }, this);
+    m_headline->setWeight(QFont::Medium);
+    m_headline->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_headline, 0, Qt::AlignHCenter);
+
+    m_detail = new MacChatText({}, 12.5, secondary(), this);
+    m_detail->setMaxLines(0);
+    m_detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto *detailBox = new QVBoxLayout;
+    detailBox->setContentsMargins(24, 0, 24, 0);
+    detailBox->addWidget(m_detail);
+    column->addLayout(detailBox);
+
+    m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+
+    m_connect = new MFButton(QStringLiteral("立即连接"), true, false, [this] {
+        if (!m_accountId.isEmpty())
+            Q_EMIT connectClicked(m_accountId);
+    });
+    m_connect->setParent(this);
+    m_connect->setMinimumWidth(80);
+    column->addWidget(m_connect, 0, Qt::AlignHCenter);
+
+    m_hint = new MacChatText({}, 11.5, tertiary(), this);
+    m_hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_hint, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+QString MacChatAccountState::headline() const { return m_headline->text(); }
+QString MacChatAccountState::detail() const { return m_detail->text(); }
+QString MacChatAccountState::hint() const { return m_hint->text(); }
+bool MacChatAccountState::hintShown() const { return !m_hint->isHidden(); }
+
+void MacChatAccountState::showDisabled(const ChatAccount &account)
+{
+    m_kind = Kind::Disabled;
+    m_accountId = account.accountId;
+    m_symbol->setName(QStringLiteral("exclamationmark.octagon.fill"));
+    m_symbol->setColor(red());
+    m_headline->setText(QStringLiteral("账号已被禁用"));
+    m_detail->setText(account.disableReason.isEmpty() ? QStringLiteral("请到「管理 › 账号」查看原因并重新登录")
+                                                      : account.disableReason);
+    m_detail->show();
+    m_spinner->hide();
+    m_connect->hide();
+    m_hint->setText(QStringLiteral("重新登录或启用账号后会自动恢复连接"));
+    m_hint->show();
+}
+
+void MacChatAccountState::showDisconnected(const ChatAccount &account, const QString &statusText, int level, bool busy)
+{
+    m_kind = Kind::Disconnected;
+    m_accountId = account.accountId;
+    m_symbol->setName(busy ? QStringLiteral("bolt.horizontal.circle") : QStringLiteral("bolt.slash"));
+    m_symbol->setColor(level == 2 ? red() : secondary());
+    m_headline->setText(busy ? QStringLiteral("正在自动连接…") : QStringLiteral("该账号的 IM 未连接"));
+    m_spinner->setVisible(busy);
+    m_detail->setText(statusText);
+    m_detail->setVisible(!busy);
+    m_connect->setVisible(!busy);
+    m_hint->setText(QStringLiteral("系统会每隔一段时间自动重试"));
+    m_hint->setVisible(!busy && level != 3);
+}
+
+#include "moc_MacChatAccountState.cpp"

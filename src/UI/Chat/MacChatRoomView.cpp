@@ -1,0 +1,397 @@
+#include "UI/Chat/MacChatRoomView.h"
+
+#include "Core/ChatStore.h"
+#include "Core/ToastCenter.h"
+#include "Features/Chat/ChatImageFiles.h"
+#include "Features/Chat/ChatRoomController.h"
+#include "UI/Chat/MacBuyerPanel.h"
+#include "UI/Chat/MacChatComposer.h"
+#include "UI/Chat/MacChatRoomHeader.h"
+#include "UI/Chat/MacConnectionBanner.h"
+#include "UI/Chat/MacDropOverlay.h"
+#include "UI/Chat/MacMessageList.h"
+#include "UI/Chat/MacMessageMenuOverlay.h"
+#include "UI/Chat/MacSendTextView.h"
+#include "UI/Chat/StoreMessageMedia.h"
+#include "UI/Media/MacImagePreview.h"
+#include "UI/Media/MacVideoPreview.h"
+#include "UI/QuickReply/MacImagesManagerSheet.h"
+#include "UI/QuickReply/MacPhrasesManagerSheet.h"
+#include "UI/Look/ResultAlert.h"
+#include "Platform/Appearance.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A hairline in the separator colour.
+class Divider : public QWidget
+{
+public:
+    Divider(Qt::Orientation orientation, QWidget *parent)
+        : QWidget(parent)
+    {
+        if (orientation == Qt::Horizontal)
+            setFixedHeight(1);
+        else
+            setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Appearance::separator(this));
+    }
+};
+
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+bool carriesPictures(const QMimeData *data)
+{
+    return data && (!localFiles(data).isEmpty() || data->hasImage());
+}
+
+} // namespace
+
+MacChatRoomView::MacChatRoomView(ChatStore *store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    setAcceptDrops(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_ownMedia = new StoreMessageMedia(this);
+    m_media = m_ownMedia;
+}
+
+MacChatRoomView::~MacChatRoomView()
+{
+    if (m_controller)
+        m_controller->close();
+}
+
+bool MacChatRoomView::infoShown() const { return QSettings().value(kShowInfoKey, true).toBool(); }
+
+void MacChatRoomView::setInfoShown(bool shown)
+{
+    QSettings().setValue(kShowInfoKey, shown);
+    syncPanel();
+}
+
+void MacChatRoomView::setMedia(MessageMedia *media)
+{
+    m_media = media ? media : m_ownMedia;
+    if (m_list)
+        m_list->setMedia(m_media);
+}
+
+void MacChatRoomView::open(const QString &accountId, const Conversation &conv)
+{
+    const QString identity = accountId + u'|' + conv.cid;
+    if (identity == m_identity && m_controller)
+        return;
+    teardown();
+    m_identity = identity;
+    ChatAccount account;
+    account.accountId = accountId;
+    if (m_store) {
+        if (const std::optional<ChatAccount> known = m_store->account(accountId))
+            account = *known;
+    }
+    m_controller = new ChatRoomController(m_store, account, conv, this);
+    build();
+    if (isVisible()) {
+        m_controller->open();
+        m_controller->startBuyerLookups();
+        // The composer takes the keyboard when a room shows.
+        QTimer::singleShot(0, m_composer->textView(), &MacSendTextView::requestFocus);
+    }
+}
+
+void MacChatRoomView::clear()
+{
+    teardown();
+    m_identity.clear();
+}
+
+void MacChatRoomView::teardown()
+{
+    if (m_alertBox)
+        m_alertBox->close();
+    if (m_chooser)
+        m_chooser->close();
+    if (m_controller) {
+        m_controller->close();
+        disconnect(m_controller, nullptr, this, nullptr);
+    }
+    // Later, not now: the call may come from inside one of the room's own
+    // handlers.
+    if (m_room) {
+        m_room->hide();
+        m_room->deleteLater();
+    }
+    if (m_drop) {
+        m_drop->hide();
+        m_drop->deleteLater();
+    }
+    if (m_controller)
+        m_controller->deleteLater();
+    m_room = nullptr;
+    m_controller = nullptr;
+    m_column = nullptr;
+    m_header = nullptr;
+    m_banner = nullptr;
+    m_list = nullptr;
+    m_composer = nullptr;
+    m_panel = nullptr;
+    m_panelDivider = nullptr;
+    m_menuOverlay = nullptr;
+    m_drop = nullptr;
+}
+
+void MacChatRoomView::build()
+{
+    m_room = new QWidget(this);
+    layout()->addWidget(m_room);
+    auto *row = new QHBoxLayout(m_room);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_column = new QWidget(m_room);
+    m_column->setMinimumWidth(kChatMinWidth);
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new MacChatRoomHeader(m_controller, m_column);
+    column->addWidget(m_header);
+    column->addWidget(new Divider(Qt::Horizontal, m_column));
+    m_banner = new MacConnectionBanner(m_store, m_controller->account().accountId, m_column);
+    column->addWidget(m_banner);
+    m_list = new MacMessageList(m_controller, m_column);
+    m_list->setMedia(m_media);
+    column->addWidget(m_list, 1);
+    column->addWidget(new Divider(Qt::Horizontal, m_column));
+    m_composer = new MacChatComposer(m_controller, m_column);
+    column->addWidget(m_composer);
+    row->addWidget(m_column, 1);
+
+    m_menuOverlay = new MacMessageMenuOverlay(m_room, m_controller);
+    // Over the whole room, the buyer panel included.
+    m_drop = new MacDropOverlay(this);
+
+    connect(m_header, &MacChatRoomHeader::refreshRequested, m_controller, [c = m_controller] { c->load(false); });
+    connect(m_header, &MacChatRoomHeader::infoToggled, this, [this] { setInfoShown(!infoShown()); });
+    connect(m_list, &MacMessageList::imageTapped, this,
+            [this](const QString &url) { MacImagePreview::present(this, QStringList{url}, 0); });
+    connect(m_list, &MacMessageList::videoTapped, this,
+            [this](const QString &url) { MacVideoPreview::present(this, url); });
+    connect(m_composer, &MacChatComposer::picturesRequested, this, &MacChatRoomView::choosePictures);
+    connect(m_composer, &MacChatComposer::quickImageManagerRequested, this,
+            [this] { MacImagesManagerSheet::present(this); });
+    connect(m_composer, &MacChatComposer::phraseManagerRequested, this,
+            [this] { MacPhrasesManagerSheet::present(this); });
+    connect(m_controller, &ChatRoomController::alertChanged, this, &MacChatRoomView::showAlert);
+    syncPanel();
+    layoutOverlays();
+    m_room->show();
+}
+
+void MacChatRoomView::syncPanel()
+{
+    const bool shown = infoShown();
+    if (m_header)
+        m_header->setInfoShown(shown);
+    if (!m_room)
+        return;
+    auto *row = static_cast<QHBoxLayout *>(m_room->layout());
+    if (shown && !m_panel) {
+        m_panelDivider = new Divider(Qt::Vertical, m_room);
+        m_panel = new MacBuyerPanel(m_controller, m_room);
+        row->addWidget(m_panelDivider);
+        row->addWidget(m_panel);
+        m_panelDivider->show();
+        m_panel->show();
+    } else if (!shown && m_panel) {
+        // Hiding discards the panel with its state; showing makes a new one.
+        m_panel->hide();
+        m_panelDivider->hide();
+        m_panel->deleteLater();
+        m_panelDivider->deleteLater();
+        m_panel = nullptr;
+        m_panelDivider = nullptr;
+    }
+    m_menuOverlay->raise();
+    m_drop->raise();
+}
+
+void MacChatRoomView::showAlert()
+{
+    if (!m_controller || !m_controller->alert())
+        return;
+    const ResultAlert alert = *m_controller->alert();
+    if (m_alertBox)
+        m_alertBox->close();
+    const QPointer<ChatRoomController> controller(m_controller);
+    m_alertBox = alert.present(this, {}, [controller, id = alert.id] {
+        if (controller && controller->alert() && controller->alert()->id == id)
+            controller->setAlert(std::nullopt);
+    });
+}
+
+void MacChatRoomView::choosePictures()
+{
+    if (m_chooser) {
+        m_chooser->raise();
+        return;
+    }
+    auto *chooser = new QFileDialog(this, u"选择图片"_s);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(QFileDialog::ExistingFiles);
+    chooser->setNameFilter(u"图片 (*.png *.jpg *.jpeg *.gif *.heic *.webp *.bmp *.tif *.tiff)"_s);
+    chooser->setWindowModality(Qt::WindowModal);
+    connect(chooser, &QFileDialog::filesSelected, this,
+            [this](const QStringList &files) { addPictureFiles(files, false); });
+    m_chooser = chooser;
+    chooser->open();
+}
+
+void MacChatRoomView::addPictureFiles(const QStringList &paths, bool mustDecode)
+{
+    if (paths.isEmpty() || !m_controller)
+        return;
+    auto *watcher = new QFutureWatcher<ChatImageFiles::Result>(this);
+    const QPointer<ChatRoomController> controller(m_controller);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, controller] {
+        watcher->deleteLater();
+        const ChatImageFiles::Result result = watcher->result();
+        if (!controller || controller != m_controller)
+            return; // another conversation by now
+        controller->addPendingImages(result.images);
+        if (!result.skipped.isEmpty())
+            ToastCenter::shared().show(u"无法读取：%1"_s.arg(result.skipped.join(u"、"_s)),
+                                       u"exclamationmark.triangle.fill"_s);
+        Q_EMIT picturesAdded(int(result.images.size()));
+    });
+    watcher->setFuture(ChatImageFiles::read(paths, mustDecode));
+}
+
+void MacChatRoomView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_controller && !m_controller->isOpen()) {
+        m_controller->open();
+        m_controller->startBuyerLookups();
+        QTimer::singleShot(0, m_composer->textView(), &MacSendTextView::requestFocus);
+    }
+}
+
+void MacChatRoomView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window still shows its room; only a real hide closes it.
+    if (!event->spontaneous() && m_controller)
+        m_controller->close();
+}
+
+void MacChatRoomView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutOverlays();
+}
+
+void MacChatRoomView::layoutOverlays()
+{
+    if (m_drop)
+        m_drop->setGeometry(rect());
+}
+
+void MacChatRoomView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_controller || !carriesPictures(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    layoutOverlays();
+    m_drop->show();
+    m_drop->raise();
+}
+
+void MacChatRoomView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_controller && carriesPictures(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MacChatRoomView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QWidget::dragLeaveEvent(event);
+    if (m_drop)
+        m_drop->hide();
+}
+
+void MacChatRoomView::dropEvent(QDropEvent *event)
+{
+    if (m_drop)
+        m_drop->hide();
+    if (takeDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool MacChatRoomView::takeDrop(const QMimeData *data)
+{
+    if (!m_controller || !carriesPictures(data))
+        return false;
+    const QStringList paths = localFiles(data);
+    if (!paths.isEmpty()) {
+        // Only files whose bytes decode as a picture join the composer.
+        addPictureFiles(paths, true);
+        return true;
+    }
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull())
+        return true;
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    const QPointer<ChatRoomController> controller(m_controller);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, controller] {
+        watcher->deleteLater();
+        const QByteArray png = watcher->result();
+        if (!controller || controller != m_controller || png.isEmpty())
+            return;
+        controller->addPendingImages({png});
+        Q_EMIT picturesAdded(1);
+    });
+    watcher->setFuture(QtConcurrent::run(&MacSendTextView::encodePicture, image));
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "UI/Form/MFButtonFace.h"
+
+#include <QPushButton>
+
+#include <functional>
+
+// The kit's button: a plain (bezel-less) button drawn with MFButtonFace. It
+// runs its action when pressed; a disabled button runs nothing and shows the
+// disabled face. Keyboard shortcuts are attached by the caller. Keyboard focus
+// shows as a ring outside the button. It is a push button that is never a
+// dialog's default (Return does not press it unless the caller says so).
+class MFButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit MFButton(const QString &title = {}, bool primary = false, bool danger = false,
+                      std::function<void()> action = {}, QWidget *parent = nullptr);
+
+    void setPrimary(bool primary);
+    void setDanger(bool danger);
+    bool isPrimary() const { return m_primary; }
+    bool isDanger() const { return m_danger; }
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    bool m_primary = false;
+    bool m_danger = false;
+    std::function<void()> m_action;
+};

@@ -1,0 +1,57 @@
+#include "UI/Form/MFCheckbox.h"
+
+#include "UI/Look/MFStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+constexpr int kBox = 16;
+constexpr int kSpacing = 8;
+constexpr qreal kSize = 13.5;
+} // namespace
+
+MFCheckbox::MFCheckbox(const QString &title, bool isOn, QWidget *parent) : QAbstractButton(parent)
+{
+    setText(title);
+    setCheckable(true);
+    setChecked(isOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize MFCheckbox::sizeHint() const
+{
+    if (text().isEmpty())
+        return QSize(kBox, kBox);
+    const QFontMetricsF fm(MFStyle::font(kSize));
+    return QSize(kBox + kSpacing + qCeil(fm.horizontalAdvance(text())), std::max(kBox, qCeil(fm.height())));
+}
+
+void MFCheckbox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    const bool on = isChecked();
+    const QRectF box(0, (height() - kBox) / 2.0, kBox, kBox);
+    if (on) {
+        MFStyle::fillRounded(p, box, 4.5, MFStyle::accent(pal));
+        const qreal g = MFStyle::symbolBox(9.5);
+        MFStyle::checkmark(p, QRectF(box.center().x() - g / 2, box.center().y() - g / 2, g, g), MFStyle::onAccent(palette()), 1.8);
+    } else {
+        MFStyle::fillRounded(p, box, 4.5, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.28), 1);
+    }
+    if (!isEnabled())
+        MFStyle::fillRounded(p, box, 4.5, MFStyle::withAlpha(MFStyle::textBackground(pal), 0.4));
+    if (!text().isEmpty()) {
+        p.setFont(MFStyle::font(kSize));
+        p.setPen(isEnabled() ? MFStyle::primary(pal) : MFStyle::primary(pal, 0.4));
+        p.drawText(QRectF(kBox + kSpacing, 0, width() - kBox - kSpacing, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+    if (MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, box.adjusted(-2, -2, 2, 2), 6, pal);
+}
+
+#include "moc_MFCheckbox.cpp"

@@ -1,0 +1,141 @@
+#include "UI/Form/MFOptionList.h"
+
+#include "UI/Look/MFStyle.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+constexpr int kPadX = 14;
+constexpr int kPadY = 11;
+constexpr int kIndicator = 20;
+constexpr int kSpacing = 12;
+constexpr int kSeparatorIndent = kPadX + kIndicator + kSpacing; // 46
+} // namespace
+
+MFOptionList::MFOptionList(QList<Option> options, const QVariant &selection, qreal width, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_selection(selection), m_width(qRound(width))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void MFOptionList::setSelection(const QVariant &selection)
+{
+    m_selection = selection;
+    update();
+}
+
+int MFOptionList::rowHeight(int i) const
+{
+    const QFontMetricsF title(MFStyle::font(14, QFont::DemiBold));
+    qreal h = title.height();
+    if (!m_options.at(i).detail.isEmpty())
+        h += 2 + QFontMetricsF(MFStyle::font(12)).height();
+    return std::max(kIndicator, qCeil(h)) + 2 * kPadY;
+}
+
+QRect MFOptionList::rowRect(int i) const
+{
+    int y = 0;
+    for (int k = 0; k < i; ++k)
+        y += rowHeight(k) + 1; // the row and the separator under it
+    return QRect(0, y, m_width, rowHeight(i));
+}
+
+QSize MFOptionList::sizeHint() const
+{
+    if (m_options.isEmpty())
+        return QSize(m_width, 0);
+    const QRect last = rowRect(int(m_options.size()) - 1);
+    return QSize(m_width, last.bottom() + 1);
+}
+
+void MFOptionList::pick(int i)
+{
+    m_selection = m_options.at(i).value;
+    update();
+    Q_EMIT selectionChanged(m_selection);
+}
+
+void MFOptionList::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const int i = MFStyle::optionAt(int(m_options.size()), [this](int k) { return rowRect(k); },
+                                    e->position().toPoint());
+    if (i >= 0)
+        pick(i);
+}
+
+void MFOptionList::keyPressEvent(QKeyEvent *e)
+{
+    if (m_options.isEmpty() || (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const int next = MFStyle::steppedOption(int(m_options.size()), [this](int k) { return isSelected(k); },
+                                            e->key() == Qt::Key_Down ? 1 : -1);
+    if (next >= 0)
+        pick(next);
+}
+
+void MFOptionList::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    const QRectF frame(0, 0, m_width, height());
+    MFStyle::fillRounded(p, frame, MFStyle::kFieldRadius, MFStyle::textBackground(pal));
+    for (int i = 0; i < m_options.size(); ++i) {
+        const Option &o = m_options.at(i);
+        const QRect r = rowRect(i);
+        const bool on = isSelected(i);
+        const QRectF ind(kPadX, r.center().y() + 1 - kIndicator / 2.0, kIndicator, kIndicator);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        if (on) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(MFStyle::accent(pal));
+            p.drawEllipse(ind);
+            p.restore();
+            const qreal box = MFStyle::symbolBox(10);
+            MFStyle::checkmark(p, QRectF(ind.center().x() - box / 2, ind.center().y() - box / 2, box, box), MFStyle::onAccent(pal),
+                               1.8);
+        } else {
+            p.setPen(QPen(MFStyle::primary(pal, 0.22), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(ind.adjusted(0.75, 0.75, -0.75, -0.75));
+            p.restore();
+        }
+        const QFont tf = MFStyle::font(14, on ? QFont::DemiBold : QFont::Normal);
+        const QFontMetricsF tfm(tf);
+        const QFont df = MFStyle::font(12);
+        const QFontMetricsF dfm(df);
+        const qreal textH = tfm.height() + (o.detail.isEmpty() ? 0 : 2 + dfm.height());
+        const qreal x = kPadX + kIndicator + kSpacing;
+        const qreal w = m_width - x - kPadX;
+        qreal y = r.top() + (r.height() - textH) / 2;
+        p.setFont(tf);
+        p.setPen(MFStyle::primary(pal));
+        p.drawText(QRectF(x, y, w, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   tfm.elidedText(o.title, Qt::ElideRight, w));
+        if (!o.detail.isEmpty()) {
+            y += tfm.height() + 2;
+            p.setFont(df);
+            p.setPen(MFStyle::tertiary(pal));
+            p.drawText(QRectF(x, y, w, dfm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       dfm.elidedText(o.detail, Qt::ElideRight, w));
+        }
+        if (i + 1 < m_options.size())
+            p.fillRect(QRectF(kSeparatorIndent, r.bottom() + 1, m_width - kSeparatorIndent, 1),
+                       MFStyle::primary(pal, 0.1));
+    }
+    MFStyle::fillRounded(p, frame, MFStyle::kFieldRadius, Qt::transparent, MFStyle::border(pal), 1);
+    if (MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, frame, MFStyle::kFieldRadius, pal);
+}
+
+#include "moc_MFOptionList.cpp"

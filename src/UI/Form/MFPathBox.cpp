@@ -1,0 +1,61 @@
+#include "UI/Form/MFPathBox.h"
+
+#include "UI/Look/MFStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+constexpr qreal kSize = 13.5;
+constexpr int kPad = 10;
+constexpr int kGap = 4;
+} // namespace
+
+MFPathBox::MFPathBox(const QString &path, const QString &placeholder, qreal width, QWidget *trailing,
+                     QWidget *parent)
+    : QWidget(parent), m_path(path), m_placeholder(placeholder), m_width(qRound(width)), m_trailing(trailing)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (m_trailing)
+        m_trailing->setParent(this);
+}
+
+void MFPathBox::setPath(const QString &path)
+{
+    m_path = path;
+    update();
+}
+
+void MFPathBox::resizeEvent(QResizeEvent *)
+{
+    if (!m_trailing)
+        return;
+    const QSize s = m_trailing->sizeHint();
+    m_trailing->setGeometry(width() - kPad - s.width(), (height() - s.height()) / 2, s.width(), s.height());
+}
+
+void MFPathBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    const QRectF box(0, 0, m_width, 34);
+    MFStyle::fillRounded(p, box, MFStyle::kFieldRadius, MFStyle::primary(pal, 0.03), MFStyle::border(pal), 1);
+    const QFont f = MFStyle::font(kSize);
+    p.setFont(f);
+    const QFontMetricsF fm(f);
+    qreal right = box.width() - kPad;
+    if (m_trailing)
+        right -= m_trailing->sizeHint().width() + kGap;
+    const QRectF tr(kPad, 0, std::max<qreal>(0, right - kPad), box.height());
+    if (!m_path.isEmpty()) {
+        p.setPen(MFStyle::primary(pal));
+        p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fm.elidedText(m_path, Qt::ElideMiddle, tr.width()));
+    } else {
+        p.setPen(MFStyle::tertiary(pal));
+        p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fm.elidedText(m_placeholder, Qt::ElideRight, tr.width()));
+    }
+}
+
+#include "moc_MFPathBox.cpp"

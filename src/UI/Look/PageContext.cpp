@@ -1,0 +1,93 @@
+#include "UI/Look/PageContext.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+constexpr char kEmbeddedKey[] = "velmoraEmbeddedDetail";
+
+// Holds an action on the widget it belongs to; found as a direct child.
+class ActionHolder : public QObject
+{
+public:
+    ActionHolder(QObject *parent, const char *name, PageContext::Action action)
+        : QObject(parent)
+        , action(std::move(action))
+    {
+        setObjectName(QLatin1String(name));
+    }
+    PageContext::Action action;
+};
+
+void setAction(QWidget *host, const char *name, PageContext::Action action)
+{
+    if (!host)
+        return;
+    const auto holders = host->findChildren<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    for (QObject *old : holders) {
+        if (auto *holder = dynamic_cast<ActionHolder *>(old)) {
+            holder->action = std::move(action);
+            return;
+        }
+    }
+    new ActionHolder(host, name, std::move(action));
+}
+
+PageContext::Action findAction(const QWidget *widget, const char *name)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const auto holders = w->findChildren<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        for (QObject *o : holders) {
+            if (auto *holder = dynamic_cast<ActionHolder *>(o))
+                return holder->action;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void PageContext::setPageClose(QWidget *host, Action close) { setAction(host, "velmoraPageClose", std::move(close)); }
+
+PageContext::Action PageContext::pageClose(const QWidget *widget) { return findAction(widget, "velmoraPageClose"); }
+
+void PageContext::setBackAction(QWidget *host, Action back) { setAction(host, "velmoraBackAction", std::move(back)); }
+
+PageContext::Action PageContext::backAction(const QWidget *widget) { return findAction(widget, "velmoraBackAction"); }
+
+void PageContext::setEmbeddedDetail(QWidget *host, bool embedded)
+{
+    if (host)
+        host->setProperty(kEmbeddedKey, embedded);
+}
+
+bool PageContext::embeddedDetail(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kEmbeddedKey);
+        if (v.isValid())
+            return v.toBool();
+    }
+    return false;
+}
+
+void PageContext::markSelfChrome(QWidget *page, bool mark)
+{
+    if (page)
+        page->setProperty(MFPageMarkKey, mark);
+}
+
+bool PageContext::hasPageMark(const QWidget *root)
+{
+    if (!root)
+        return false;
+    if (root->property(MFPageMarkKey).toBool())
+        return true;
+    const auto children = root->findChildren<QWidget *>();
+    for (const QWidget *child : children) {
+        if (child->property(MFPageMarkKey).toBool())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,203 @@
+#include "UI/Manage/MacManageCard.h"
+
+#include "UI/Look/MFStyle.h"
+#include "Platform/Appearance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal kTileRadius = 12;
+constexpr int kGap = 14;
+constexpr int kChevron = 12;
+
+QFont titleFont() { return MFStyle::font(15, QFont::DemiBold); }
+QFont blurbFont() { return MFStyle::font(12); }
+
+} // namespace
+
+MacManageCard::MacManageCard(MacSection section, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_section(section)
+{
+    setObjectName(u"manageCard-"_s + section.rawValue());
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(section.title());
+    setAccessibleName(section.title());
+    setAccessibleDescription(section.blurb());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize MacManageCard::sizeHint() const
+{
+    const QFontMetricsF title(titleFont());
+    const QFontMetricsF blurb(blurbFont());
+    const int text = qCeil(title.height() + 4 + blurb.height());
+    return {260, 2 * kPadding + std::max(kTile, text)};
+}
+
+QSize MacManageCard::minimumSizeHint() const
+{
+    return {kPadding * 2 + kTile + kGap + 60 + kGap + kChevron, sizeHint().height()};
+}
+
+void MacManageCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette &pal = palette();
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor stroke = m_hover ? MFStyle::accent(pal, 0.5) : MFStyle::withAlpha(Appearance::separator(this), 0.6);
+    MFStyle::fillRounded(p, card, kRadius, MFStyle::textBackground(pal), stroke, m_hover ? 1.2 : 0.6);
+    if (MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, card.adjusted(1, 1, -1, -1), kRadius - 1, pal);
+
+    // Symbol tile.
+    const QRectF tile(kPadding, (height() - kTile) / 2.0, kTile, kTile);
+    MFStyle::fillRounded(p, tile, kTileRadius, MFStyle::accent(pal, 0.13));
+    const qreal box = MFStyle::symbolBox(21);
+    MFStyle::symbol(p, m_section.icon(), QRectF(tile.center() - QPointF(box / 2, box / 2), QSizeF(box, box)),
+                    MFStyle::accent(pal));
+
+    // Chevron at the trailing edge.
+    const QRectF chevron(width() - kPadding - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron);
+    MFStyle::chevron(p, chevron.adjusted(3, 1, -3, -1), MFStyle::Chevron::Right, MFStyle::tertiary(pal), 1.8);
+
+    // Title and one-line description.
+    const qreal left = tile.right() + kGap;
+    const qreal textWidth = std::max(0.0, chevron.left() - kGap - left);
+    const QFontMetricsF tm(titleFont());
+    const QFontMetricsF bm(blurbFont());
+    const qreal textHeight = tm.height() + 4 + bm.height();
+    const qreal top = (height() - textHeight) / 2.0;
+    p.setFont(titleFont());
+    p.setPen(MFStyle::primary(pal));
+    p.drawText(QRectF(left, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               tm.elidedText(m_section.title(), Qt::ElideRight, textWidth));
+    p.setFont(blurbFont());
+    p.setPen(MFStyle::secondary(pal));
+    p.drawText(QRectF(left, top + tm.height() + 4, textWidth, bm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               bm.elidedText(m_section.blurb(), Qt::ElideRight, textWidth));
+}
+
+QPixmap MacManageCard::dragPreview() const
+{
+    const QFont font = MFStyle::font(14, QFont::DemiBold);
+    const QFontMetricsF fm(font);
+    const QSizeF size(fm.horizontalAdvance(m_section.title()) + 28, fm.height() + 16);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pixmap((size * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    MFStyle::fillRounded(p, QRectF(QPointF(0, 0), size), 10, MFStyle::textBackground(palette()));
+    p.setFont(font);
+    p.setPen(MFStyle::primary(palette()));
+    p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, m_section.title());
+    return pixmap;
+}
+
+void MacManageCard::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MacManageCard::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void MacManageCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressPos = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void MacManageCard::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()) {
+        QAbstractButton::mouseMoveEvent(event);
+        return;
+    }
+    // A drag, not a click: the press is dropped before the drag starts.
+    setDown(false);
+    auto *mime = new QMimeData;
+    mime->setText(m_section.rawValue());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QPixmap preview = dragPreview();
+    drag->setPixmap(preview);
+    drag->setHotSpot(QPoint(int(preview.width() / preview.devicePixelRatio() / 2),
+                            int(preview.height() / preview.devicePixelRatio() / 2)));
+    drag->exec(Qt::MoveAction);
+}
+
+void MacManageCard::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MacManageCard::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MacManageCard::dropEvent(QDropEvent *event)
+{
+    bool accepted = false;
+    if (event->mimeData()->hasText())
+        Q_EMIT dropped(event->mimeData()->text(), &accepted);
+    if (accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MacManageCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *front = menu.addAction(u"移到最前"_s);
+    front->setEnabled(m_canMoveToFront);
+    connect(front, &QAction::triggered, this, &MacManageCard::moveToFrontRequested);
+    menu.exec(event->globalPos());
+}
+
+void MacManageCard::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void MacManageCard::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
+#include "moc_MacManageCard.cpp"

@@ -1,0 +1,213 @@
+#include "UI/Media/MacVideoPreview.h"
+
+#include "UI/Look/RoundGlyphButton.h"
+#include "UI/Pages/SheetFrame.h"
+#include "Platform/Appearance.h"
+#include "Platform/Icons.h"
+
+#include <QAudioOutput>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantAnimation>
+#include <QVideoWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kBarColour(28, 28, 28); // white level 0.11
+
+QColor white(qreal opacity)
+{
+    return QColor(255, 255, 255, qRound(255 * opacity));
+}
+
+} // namespace
+
+MacVideoPreview::MacVideoPreview(const QString &url, QWidget *parent)
+    : QDialog(parent)
+    , m_url(url)
+{
+    setWindowTitle(QStringLiteral("视频"));
+    SheetFrame::applySheetStyle(this);
+
+    m_close = new RoundGlyphButton(QStringLiteral("xmark"), QStringLiteral("关闭（Esc）"), 26, 12, 0.2, this);
+    connect(m_close, &QAbstractButton::clicked, this, &MacVideoPreview::reject);
+
+    m_spinner = new QVariantAnimation(this);
+    m_spinner->setStartValue(0);
+    m_spinner->setEndValue(12);
+    m_spinner->setDuration(1000);
+    m_spinner->setLoopCount(-1);
+    connect(m_spinner, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_spinner->start();
+
+    setFixedSize(sizeHint());
+    layoutChildren();
+}
+
+MacVideoPreview::~MacVideoPreview()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+MacVideoPreview *MacVideoPreview::present(QWidget *parent, const QString &url)
+{
+    auto *preview = new MacVideoPreview(url, parent);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    preview->open();
+    return preview;
+}
+
+QSize MacVideoPreview::box(const std::optional<QSizeF> &natural)
+{
+    if (!natural || natural->width() <= 0 || natural->height() <= 0)
+        return kDefaultBox;
+    const double w = natural->width();
+    const double h = natural->height();
+    const double k = std::min({880.0 / w, 620.0 / h, 1.0});
+    return QSize(int(std::lround(std::max(w * k, 420.0))), int(std::lround(std::max(h * k, 300.0))));
+}
+
+QSize MacVideoPreview::sizeHint() const
+{
+    const QSize area = videoBox();
+    return QSize(area.width(), kTitleHeight + area.height());
+}
+
+void MacVideoPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        load();
+    } else if (m_player && m_ready) {
+        m_player->play();
+    }
+}
+
+void MacVideoPreview::hideEvent(QHideEvent *event)
+{
+    if (m_player)
+        m_player->pause();
+    QDialog::hideEvent(event);
+}
+
+void MacVideoPreview::reject()
+{
+    if (m_player)
+        m_player->pause();
+    QDialog::reject();
+}
+
+void MacVideoPreview::load()
+{
+    const QUrl address(m_url, QUrl::StrictMode);
+    if (m_url.isEmpty() || !address.isValid())
+        return; // the activity indicator stays until the sheet is closed
+
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(this);
+    m_player->setAudioOutput(m_audio);
+    m_video = new QVideoWidget(this);
+    m_video->setAspectRatioMode(Qt::KeepAspectRatio);
+    m_video->hide();
+    m_player->setVideoOutput(m_video);
+
+    // The video's size decides the box before the picture shows; whatever
+    // happens (no video track, an error, no answer in time), it then plays.
+    m_wait = new QTimer(this);
+    m_wait->setSingleShot(true);
+    connect(m_wait, &QTimer::timeout, this, &MacVideoPreview::becomeReady);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        switch (status) {
+        case QMediaPlayer::LoadedMedia:
+        case QMediaPlayer::BufferingMedia:
+        case QMediaPlayer::BufferedMedia:
+        case QMediaPlayer::InvalidMedia:
+            becomeReady();
+            break;
+        default:
+            break;
+        }
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &MacVideoPreview::becomeReady);
+    m_wait->start(kLoadWaitMs);
+    m_player->setSource(address);
+}
+
+void MacVideoPreview::becomeReady()
+{
+    if (m_ready || !m_player)
+        return;
+    m_wait->stop();
+    const QMediaMetaData meta = m_player->metaData();
+    QSizeF natural = meta.value(QMediaMetaData::Resolution).toSizeF();
+    const int orientation = meta.value(QMediaMetaData::Orientation).toInt();
+    if (orientation % 180 != 0)
+        natural.transpose(); // recorded on its side: keep its upright proportions
+    if (natural.width() > 0 && natural.height() > 0)
+        m_natural = QSizeF(std::abs(natural.width()), std::abs(natural.height()));
+    m_ready = true;
+    m_spinner->stop();
+    setFixedSize(sizeHint());
+    layoutChildren();
+    m_video->show();
+    if (isVisible())
+        m_player->play();
+    update();
+    Q_EMIT readyChanged();
+}
+
+void MacVideoPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutChildren();
+}
+
+void MacVideoPreview::layoutChildren()
+{
+    m_close->move(width() - 14 - m_close->width(), (kTitleHeight - m_close->height()) / 2);
+    if (m_video)
+        m_video->setGeometry(0, kTitleHeight, width(), height() - kTitleHeight);
+}
+
+void MacVideoPreview::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::black);
+
+    // Title bar: symbol, "视频", and the close button (a child) at the end.
+    p.fillRect(QRect(0, 0, width(), kTitleHeight), kBarColour);
+    const qreal ratio = devicePixelRatioF();
+    const QPixmap symbol = Icons::pixmap(QStringLiteral("play.rectangle.fill"), 15, white(0.7), ratio);
+    const QSizeF symbolSize = QSizeF(symbol.size()) / symbol.devicePixelRatio();
+    p.drawPixmap(QPointF(14, (kTitleHeight - symbolSize.height()) / 2), symbol);
+    p.setFont(Appearance::font(13, QFont::Medium));
+    p.setPen(white(0.85));
+    p.drawText(QRectF(14 + symbolSize.width() + 8, 0, width(), kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("视频"));
+
+    if (!m_ready) {
+        const QPointF centre(width() / 2.0, kTitleHeight + (height() - kTitleHeight) / 2.0);
+        const int head = m_spinner->currentValue().toInt();
+        for (int i = 0; i < 12; ++i) {
+            const int age = (head - i + 12) % 12;
+            p.save();
+            p.translate(centre);
+            p.rotate(i * 30.0);
+            p.setPen(QPen(white(std::max(0.15, 1.0 - age / 12.0)), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(0, -7), QPointF(0, -13));
+            p.restore();
+        }
+    }
+}
+
+#include "moc_MacVideoPreview.cpp"

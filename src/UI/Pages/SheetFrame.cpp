@@ -1,0 +1,141 @@
+#include "UI/Pages/SheetFrame.h"
+
+#include "UI/Form/MFButton.h"
+#include "UI/Pages/MacTitleBar.h"
+#include "UI/Look/PageContext.h"
+#include "UI/Pages/PageHeader.h"
+#include "UI/Look/ToastHost.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QVBoxLayout>
+
+SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
+    : QDialog(parent)
+    , m_page(page)
+    , m_sizeClass(sizeClass)
+{
+    setWindowModality(Qt::WindowModal);
+    setSizeGripEnabled(false);
+    setMinimumSize(sizeClass == SizeClass::Form ? kFormMinimum : kPlainMinimum);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (page) {
+        page->setParent(this);
+        layout->addWidget(page);
+        page->installEventFilter(this);
+        if (!page->windowTitle().isEmpty())
+            setWindowTitle(page->windowTitle());
+    }
+    PageContext::setPageClose(this, [this] { close(); });
+
+    m_close = new MFButton(QStringLiteral("关闭"), false, false, {}, this);
+    m_close->setObjectName(QStringLiteral("sheetCloseButton"));
+    m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+
+    applySheetStyle(this);
+    refreshChrome();
+    resize(sizeHint());
+}
+
+SheetFrame *SheetFrame::present(QWidget *parent, QWidget *page, SizeClass sizeClass)
+{
+    auto *frame = new SheetFrame(page, sizeClass, parent);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->open();
+    return frame;
+}
+
+QPushButton *SheetFrame::closeButton() const { return m_selfChrome ? nullptr : m_close; }
+
+QSize SheetFrame::sizeHint() const
+{
+    return m_sizeClass == SizeClass::Form ? kFormIdeal : kPlainIdeal;
+}
+
+void SheetFrame::applySheetStyle(QWidget *sheet) { ToastHost::attach(sheet); }
+
+void SheetFrame::refreshChrome()
+{
+    // The page may mark itself (or a child of it may) at any time before
+    // it is shown; the last value seen decides.
+    m_selfChrome = PageContext::hasPageMark(m_page);
+    m_close->setVisible(!m_selfChrome);
+    m_close->setEnabled(!m_selfChrome);
+    placeCloseButton();
+}
+
+MacTitleBar *SheetFrame::topTitleBar() const
+{
+    if (!m_page)
+        return nullptr;
+    if (auto *header = qobject_cast<PageHeader *>(m_page.data()))
+        return header->titleBar();
+    if (auto *bar = qobject_cast<MacTitleBar *>(m_page.data()))
+        return bar;
+    // A page whose layout starts with a title bar.
+    if (QLayout *layout = m_page->layout(); layout && layout->count() > 0) {
+        QLayoutItem *first = layout->itemAt(0);
+        if (auto *bar = qobject_cast<MacTitleBar *>(first ? first->widget() : nullptr))
+            return bar;
+    }
+    return nullptr;
+}
+
+void SheetFrame::placeCloseButton()
+{
+    if (m_selfChrome)
+        return;
+    if (!m_hostBar) {
+        if (MacTitleBar *bar = topTitleBar()) {
+            // After the bar's own trailing controls, in the bar's row.
+            m_hostBar = bar;
+            bar->addTrailing(m_close);
+            m_close->show();
+        }
+    }
+    if (m_hostBar)
+        return;
+    m_close->adjustSize();
+    m_close->move(width() - m_close->width() - kCloseInset, kCloseInset);
+    m_close->raise();
+    if (auto *toast = ToastHost::find(this); toast && toast->isVisible())
+        toast->raise();
+}
+
+bool SheetFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ChildPolished)
+        refreshChrome();
+    return QDialog::eventFilter(watched, event);
+}
+
+void SheetFrame::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeCloseButton();
+}
+
+void SheetFrame::showEvent(QShowEvent *event)
+{
+    refreshChrome();
+    QDialog::showEvent(event);
+}
+
+void SheetFrame::keyPressEvent(QKeyEvent *event)
+{
+    // A page with its own chrome binds Escape to its own cancel button; the
+    // frame does not close behind its back.
+    if (m_selfChrome && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+#include "moc_SheetFrame.cpp"

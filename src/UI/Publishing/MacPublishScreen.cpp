@@ -1,0 +1,151 @@
+#include "UI/Publishing/MacPublishScreen.h"
+
+#include "UI/Look/MFStyle.h"
+#include "UI/Pages/MacPendingPage.h"
+#include "UI/Publishing/MacPublishModeRow.h"
+#include "Platform/Appearance.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QHash<int, MacPublishScreen::PageFactory> &factories()
+{
+    static QHash<int, MacPublishScreen::PageFactory> table;
+    return table;
+}
+
+// The mode column: the text background with a hairline along its trailing edge.
+class ModeColumn : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), MFStyle::textBackground(palette()));
+        p.fillRect(QRect(width() - 1, 0, 1, height()), Appearance::separator(this));
+    }
+};
+
+} // namespace
+
+MacPublishScreen::MacPublishScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"MacPublishScreen"_s);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+
+    m_column = new ModeColumn(this);
+    m_column->setObjectName(u"publishModes"_s);
+    m_column->setFixedWidth(kColumnWidth);
+    auto *rows = new QVBoxLayout(m_column);
+    rows->setContentsMargins(10, 14, 10, 0);
+    rows->setSpacing(4);
+    for (Mode mode : modes()) {
+        auto *row = new MacPublishModeRow(icon(mode), title(mode), m_column);
+        row->setFixedHeight(kRowHeight);
+        connect(row, &QAbstractButton::clicked, this, [this, mode] { setMode(mode); });
+        rows->addWidget(row);
+        m_rows.append(row);
+    }
+    rows->addStretch(1);
+    m_row->addWidget(m_column);
+    showPage();
+}
+
+const QList<MacPublishScreen::Mode> &MacPublishScreen::modes()
+{
+    static const QList<Mode> list = {Mode::single, Mode::batch, Mode::scheduled, Mode::logs, Mode::gen};
+    return list;
+}
+
+QString MacPublishScreen::title(Mode mode)
+{
+    switch (mode) {
+    case Mode::single: return u"单品发布"_s;
+    case Mode::batch: return u"批量发布"_s;
+    case Mode::scheduled: return u"定时发布"_s;
+    case Mode::logs: return u"发布记录"_s;
+    case Mode::gen: return u"生成记录"_s;
+    }
+    return {};
+}
+
+QString MacPublishScreen::icon(Mode mode)
+{
+    switch (mode) {
+    case Mode::single: return u"square.and.pencil"_s;
+    case Mode::batch: return u"square.stack.3d.up"_s;
+    case Mode::scheduled: return u"clock.badge.checkmark"_s;
+    case Mode::logs: return u"list.bullet.rectangle"_s;
+    case Mode::gen: return u"sparkles"_s;
+    }
+    return {};
+}
+
+QString MacPublishScreen::pageName(Mode mode)
+{
+    switch (mode) {
+    case Mode::single: return u"SinglePublishView"_s;
+    case Mode::batch: return u"BatchPublishView"_s;
+    case Mode::scheduled: return u"ScheduledPublishView"_s;
+    case Mode::logs: return u"PublishLogsView"_s;
+    case Mode::gen: return u"GenerationLogsView"_s;
+    }
+    return {};
+}
+
+void MacPublishScreen::setPageFactory(Mode mode, PageFactory factory)
+{
+    if (factory)
+        factories().insert(int(mode), std::move(factory));
+    else
+        factories().remove(int(mode));
+}
+
+void MacPublishScreen::setMode(Mode mode)
+{
+    // Choosing the current mode again keeps its page (and what is typed in it).
+    if (mode == m_mode && m_page)
+        return;
+    m_mode = mode;
+    showPage();
+}
+
+void MacPublishScreen::showPage()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        static_cast<MacPublishModeRow *>(m_rows.at(i))->setCurrent(modes().at(i) == m_mode);
+    if (m_page) {
+        m_row->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    QWidget *page = nullptr;
+    if (const PageFactory factory = factories().value(int(m_mode)))
+        page = factory();
+    if (!page)
+        page = new MacPendingPage(title(m_mode));
+    m_page = page;
+    m_page->setParent(this);
+    m_row->addWidget(m_page, 1);
+    m_page->show();
+}
+
+void MacPublishScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), MFStyle::textBackground(palette()));
+}
+
+#include "moc_MacPublishScreen.cpp"

@@ -1,0 +1,375 @@
+#include "UI/QuickReply/MacImagesManagerSheet.h"
+
+#include "Core/MediaURL.h"
+#include "Features/QuickReply/ImagesManagerModel.h"
+#include "Features/QuickReply/QuickImageImport.h"
+#include "Features/QuickReply/QuickImageList.h"
+#include "UI/Look/MacChatText.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/MacSpinner.h"
+#include "UI/Media/MacImagePreview.h"
+#include "UI/Look/PageContext.h"
+#include "UI/QuickReply/ImagesDropOverlay.h"
+#include "UI/QuickReply/ManageTile.h"
+#include "UI/QuickReply/QuickImageGrid.h"
+#include "UI/QuickReply/QuickImageRenameDialog.h"
+#include "UI/QuickReply/QuickImageUploadButton.h"
+#include "UI/Look/ResultAlert.h"
+#include "UI/Pages/SheetFrame.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::Mid);
+    return line;
+}
+
+// The local files a drag carries (none when it carries no file address).
+QStringList localFiles(const QMimeData *mime)
+{
+    QStringList out;
+    if (!mime || !mime->hasUrls())
+        return out;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            out.append(url.toLocalFile());
+    }
+    return out;
+}
+
+QString chooseSaveFile(QWidget *parent, const QString &suggested)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QFileDialog::getSaveFileName(parent, u"保存图片"_s, QDir(folder).filePath(suggested));
+}
+
+} // namespace
+
+MacImagesManagerSheet::MacImagesManagerSheet(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new ImagesManagerModel(this))
+{
+    setObjectName(u"MacImagesManagerSheet"_s);
+    setWindowTitle(u"管理快捷图片"_s);
+    setFixedSize(kSize);
+    setAcceptDrops(true);
+    PageContext::markSelfChrome(this);
+    m_chooseSave = [this](const QString &suggested) { return chooseSaveFile(this, suggested); };
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header.
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(20, 13, 20, 13);
+    header->setSpacing(12);
+    auto *title = new QLabel(u"管理快捷图片"_s, this);
+    title->setFont(MFStyle::font(17, QFont::DemiBold));
+    header->addWidget(title);
+    header->addStretch(1);
+    m_search = new MacSearchBox(u"搜索图片名称"_s, false, this);
+    m_search->setFixedWidth(240);
+    header->addWidget(m_search);
+    m_upload = new QuickImageUploadButton(this);
+    header->addWidget(m_upload);
+    m_done = new MFButton(u"完成"_s, false, false, [this] { close(); }, this);
+    m_done->setObjectName(u"quickImagesDone"_s);
+    header->addWidget(m_done);
+    column->addLayout(header);
+    column->addWidget(divider(this));
+    connect(m_search, &MacSearchBox::textChanged, m_model, &ImagesManagerModel::setSearch);
+    connect(m_upload, &QAbstractButton::clicked, this, &MacImagesManagerSheet::chooseFiles);
+    // "完成" is the sheet's default: Return anywhere but in a tile (which
+    // opens the viewer) closes it.
+    auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this, this, &MacImagesManagerSheet::close);
+    returnKey->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &MacImagesManagerSheet::close);
+    enterKey->setContext(Qt::WidgetWithChildrenShortcut);
+
+    // The grid, with the spinner or the empty text over it.
+    auto *body = new QWidget(this);
+    auto *stack = new QStackedLayout(body);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_scroll = new QScrollArea(body);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_grid = new QuickImageGrid(m_scroll);
+    m_grid->setTileFactory([this](ManageTile *tile) { setUpTile(tile); });
+    m_scroll->setWidget(m_grid);
+
+    auto *overlay = new QWidget(body);
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *overlayLayout = new QVBoxLayout(overlay);
+    overlayLayout->addStretch(1);
+    m_spinner = new MacSpinner(MacSpinner::Size::Regular, overlay);
+    overlayLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_empty = new MacChatText({}, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); }, overlay);
+    m_empty->setObjectName(u"quickImagesEmpty"_s);
+    m_empty->setAlignment(Qt::AlignCenter);
+    overlayLayout->addWidget(m_empty, 0, Qt::AlignHCenter);
+    overlayLayout->addStretch(1);
+    stack->addWidget(overlay);
+    stack->addWidget(m_scroll);
+    overlay->raise();
+    column->addWidget(body, 1);
+    column->addWidget(divider(this));
+
+    // Footer.
+    auto *hint = new MacChatText(kHint, 12, [](const QPalette &pal) { return MFStyle::tertiary(pal); }, this);
+    hint->setObjectName(u"quickImagesHint"_s);
+    hint->setAlignment(Qt::AlignCenter);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 9, 16, 9);
+    footer->addWidget(hint);
+    column->addLayout(footer);
+
+    m_overlay = new ImagesDropOverlay(this);
+    m_overlay->setGeometry(rect());
+
+    setTabOrder(m_search, m_upload);
+    setTabOrder(m_upload, m_done);
+    connect(m_model, &ImagesManagerModel::changed, this, &MacImagesManagerSheet::scheduleRefresh);
+    connect(m_model, &ImagesManagerModel::alertRaised, this, &MacImagesManagerSheet::showAlert);
+    refresh();
+}
+
+MacImagesManagerSheet::~MacImagesManagerSheet()
+{
+    if (m_alertBox)
+        m_alertBox->deleteLater();
+}
+
+SheetFrame *MacImagesManagerSheet::present(QWidget *parent)
+{
+    return SheetFrame::present(parent, new MacImagesManagerSheet, SheetFrame::SizeClass::Plain);
+}
+
+QList<ManageTile *> MacImagesManagerSheet::tiles() const { return m_grid->tiles(); }
+
+ManageTile *MacImagesManagerSheet::tileOf(qint64 id) const
+{
+    for (ManageTile *tile : m_grid->tiles()) {
+        if (tile->image().id == id)
+            return tile;
+    }
+    return nullptr;
+}
+
+QString MacImagesManagerSheet::emptyText() const { return m_empty->isVisible() ? m_empty->text() : QString(); }
+
+bool MacImagesManagerSheet::showsSpinner() const { return m_spinner->isVisible(); }
+
+bool MacImagesManagerSheet::showsDropOverlay() const { return m_overlay->isVisible(); }
+
+void MacImagesManagerSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        m_model->load();
+    }
+}
+
+void MacImagesManagerSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_overlay->setGeometry(rect());
+}
+
+void MacImagesManagerSheet::scheduleRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, &MacImagesManagerSheet::refresh, Qt::QueuedConnection);
+}
+
+void MacImagesManagerSheet::refresh()
+{
+    m_refreshQueued = false;
+    m_grid->setImages(m_model->visible());
+    m_spinner->setVisible(m_model->loading());
+    const QString empty = m_model->emptyText();
+    m_empty->setText(empty);
+    m_empty->setVisible(!empty.isEmpty());
+    m_upload->setBusy(m_model->uploadBusy());
+}
+
+void MacImagesManagerSheet::setUpTile(ManageTile *tile)
+{
+    QPointer<ManageTile> guard(tile);
+    const auto image = [guard] { return guard ? guard->image() : QuickImage{}; };
+    connect(tile, &ManageTile::previewRequested, this, [this, image] { preview(image()); });
+    connect(tile, &ManageTile::downloadRequested, this, [this, image] { download(image()); });
+    connect(tile, &ManageTile::renameRequested, this, [this, image] { rename(image()); });
+    connect(tile, &ManageTile::deleteRequested, this, [this, image] { confirmDelete(image()); });
+    connect(tile, &ManageTile::frontRequested, this, [this, image] { m_model->moveToFront(image().id); });
+    tile->setDropHandler([this, image](const QString &text) { return m_model->drop(text, image().id); });
+}
+
+void MacImagesManagerSheet::showAlert(const QString &title, const QString &message)
+{
+    // The newest outcome replaces an alert still on screen.
+    if (m_alertBox)
+        m_alertBox->close();
+    m_alertTitle = title;
+    m_alertMessage = message;
+    m_alertBox = ResultAlert(title, message).present(this);
+}
+
+void MacImagesManagerSheet::preview(const QuickImage &image)
+{
+    const QList<QuickImage> shown = m_model->visible();
+    const qsizetype at = shown.indexOf(image);
+    if (at < 0)
+        return;
+    QStringList urls;
+    urls.reserve(shown.size());
+    for (const QuickImage &one : shown)
+        urls.append(serverAbsoluteURL(one.imageUrl));
+    MacImagePreview::present(this, urls, int(at));
+    Q_EMIT previewOpened(urls, int(at));
+}
+
+void MacImagesManagerSheet::rename(const QuickImage &image)
+{
+    auto *dialog = new QuickImageRenameDialog(image.title, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    QPointer<ImagesManagerModel> model(m_model);
+    connect(dialog, &QuickImageRenameDialog::confirmed, this, [model, image](const QString &text) {
+        if (model)
+            model->rename(image, text);
+    });
+    dialog->open();
+}
+
+void MacImagesManagerSheet::confirmDelete(const QuickImage &image)
+{
+    QPointer<ImagesManagerModel> model(m_model);
+    ConfirmDialog::present(this, u"删除这张快捷图片？"_s, QString(), u"删除"_s, [model, image] {
+        if (model)
+            model->remove(image);
+    });
+}
+
+QCoro::Task<void> MacImagesManagerSheet::download(QuickImage image)
+{
+    QPointer<MacImagesManagerSheet> self(this);
+    const std::optional<ImagesManagerModel::Download> fetched = co_await m_model->fetchDownload(image);
+    if (!self || !fetched)
+        co_return;
+    const QString path = m_chooseSave(fetched->suggestedName);
+    if (!self || path.isEmpty())
+        co_return;
+    m_model->saveDownload(*fetched, path);
+}
+
+void MacImagesManagerSheet::chooseFiles()
+{
+    if (m_model->uploadBusy())
+        return;
+    auto *dialog = new QFileDialog(this, u"上传图片"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList patterns;
+    for (const QString &ext : {u"png"_s, u"jpg"_s, u"jpeg"_s, u"gif"_s, u"webp"_s, u"heic"_s, u"heif"_s, u"tiff"_s,
+                               u"tif"_s, u"bmp"_s}) {
+        patterns.append(u"*."_s + ext);
+        patterns.append(u"*."_s + ext.toUpper());
+    }
+    dialog->setNameFilter(u"图片 (%1)"_s.arg(patterns.join(u' ')));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    QPointer<ImagesManagerModel> model(m_model);
+    connect(dialog, &QFileDialog::filesSelected, this, [model](const QStringList &files) {
+        if (model && !files.isEmpty())
+            model->upload(files);
+    });
+    dialog->open();
+}
+
+void MacImagesManagerSheet::close()
+{
+    if (const PageContext::Action close = PageContext::pageClose(this))
+        close();
+    else
+        window()->close();
+}
+
+void MacImagesManagerSheet::setDropTargeted(bool targeted)
+{
+    if (targeted) {
+        m_overlay->setGeometry(rect());
+        m_overlay->raise();
+    }
+    m_overlay->setVisible(targeted);
+}
+
+void MacImagesManagerSheet::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (localFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropTargeted(true);
+}
+
+void MacImagesManagerSheet::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (localFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void MacImagesManagerSheet::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropTargeted(false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void MacImagesManagerSheet::dropEvent(QDropEvent *event)
+{
+    setDropTargeted(false);
+    if (m_model->dropFiles(localFiles(event->mimeData())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}

@@ -1,0 +1,80 @@
+#include "UI/QuickReply/PhraseChip.h"
+
+#include "UI/Look/MFStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal kTitleSize = 12.5;
+constexpr qreal kCountSize = 11;
+constexpr qreal kGap = 5;
+constexpr qreal kPadding = 12;
+constexpr int kHeight = 28;
+
+} // namespace
+
+PhraseChip::PhraseChip(const QString &title, const QString &key, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_key(key)
+{
+    setText(title);
+    setAccessibleName(title);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    MFStyle::trackKeyboardFocus();
+}
+
+void PhraseChip::setCount(int count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    updateGeometry();
+    update();
+}
+
+void PhraseChip::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    updateGeometry();
+    update();
+}
+
+QSize PhraseChip::sizeHint() const
+{
+    const QFontMetricsF title(MFStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal));
+    const QFontMetricsF count(MFStyle::font(kCountSize));
+    const qreal w = title.horizontalAdvance(text()) + kGap + count.horizontalAdvance(QString::number(m_count));
+    return QSize(int(std::ceil(w + 2 * kPadding)), kHeight);
+}
+
+void PhraseChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette &pal = palette();
+    const QRectF r = QRectF(rect());
+    const QColor fill = m_selected ? MFStyle::accent(pal, 0.14) : MFStyle::primary(pal, 0.06);
+    MFStyle::fillRounded(p, r, r.height() / 2, fill);
+    if (MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
+
+    const QFont titleFont = MFStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal);
+    const QFont countFont = MFStyle::font(kCountSize);
+    const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
+    p.setFont(titleFont);
+    p.setPen(m_selected ? MFStyle::accent(pal) : MFStyle::primary(pal));
+    p.drawText(QRectF(kPadding, 0, titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               text());
+    p.setFont(countFont);
+    p.setPen(m_selected ? MFStyle::accent(pal, 0.8) : MFStyle::secondary(pal, 0.8));
+    p.drawText(QRectF(kPadding + titleWidth + kGap, 0, r.width() - kPadding - titleWidth - kGap, r.height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(m_count));
+}

@@ -1,0 +1,286 @@
+#include "UI/QuickReply/PhraseRow.h"
+
+#include "Features/QuickReply/PhrasesPopoverModel.h"
+#include "UI/Look/MacChatText.h"
+#include "UI/Look/MFStyle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The "发送" capsule: a paper plane and the word in the accent colour.
+class SendButton : public QAbstractButton
+{
+public:
+    explicit SendButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(u"发送"_s);
+        setAccessibleName(u"发送"_s);
+        setToolTip(u"不经过输入框，直接发送给买家"_s);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        MFStyle::trackKeyboardFocus();
+    }
+    // Painted while the row is hovered or the button holds focus.
+    void setShown(bool shown)
+    {
+        m_shown = shown;
+        update();
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF fm(MFStyle::font(12, QFont::Medium));
+        return QSize(int(std::ceil(10 + MFStyle::symbolBox(10.5) + 4 + fm.horizontalAdvance(text()) + 10)), 26);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_shown && !hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPalette &pal = palette();
+        const QRectF r = QRectF(rect());
+        MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::accent(pal, isDown() ? 0.2 : 0.12));
+        if (MFStyle::showsFocus(this))
+            MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
+        const qreal box = MFStyle::symbolBox(10.5);
+        MFStyle::symbol(p, u"paperplane.fill"_s, QRectF(10, (r.height() - box) / 2, box, box), MFStyle::accent(pal));
+        p.setFont(MFStyle::font(12, QFont::Medium));
+        p.setPen(MFStyle::accent(pal));
+        p.drawText(QRectF(10 + box + 4, 0, r.width() - box - 24 + 10, r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    bool m_shown = false;
+};
+
+// The drag handle: three lines, painted only while the row is hovered and
+// the phrase can be dragged.
+class Handle : public QWidget
+{
+public:
+    explicit Handle(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(14, 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    bool shown = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!shown)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal box = MFStyle::symbolBox(11);
+        MFStyle::symbol(p, u"line.3.horizontal"_s, QRectF((width() - box) / 2, (height() - box) / 2, box, box),
+                        MFStyle::tertiary(palette()));
+    }
+};
+
+} // namespace
+
+PhraseRow::PhraseRow(const QuickPhrase &phrase, bool canDrag, QWidget *parent)
+    : QWidget(parent)
+    , m_phrase(phrase)
+    , m_canDrag(canDrag)
+{
+    setObjectName(u"PhraseRow"_s);
+    setAccessibleName(phrase.title);
+    setFocusPolicy(Qt::TabFocus);
+    setAcceptDrops(true);
+    setCursor(Qt::PointingHandCursor);
+    MFStyle::trackKeyboardFocus();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 9, 8, 9);
+    row->setSpacing(8);
+    m_handle = new Handle(this);
+    row->addWidget(m_handle, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    auto *title = new MacChatText(phrase.title, 13.5, [](const QPalette &pal) { return MFStyle::primary(pal); }, this);
+    title->setObjectName(u"phraseTitle"_s);
+    title->setWeight(QFont::DemiBold);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(title);
+    auto *content =
+        new MacChatText(phrase.content, 12.5, [](const QPalette &pal) { return MFStyle::secondary(pal); }, this);
+    content->setObjectName(u"phraseContent"_s);
+    content->setMaxLines(2);
+    content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(content);
+    row->addLayout(column, 1);
+
+    m_send = new SendButton(this);
+    m_send->setObjectName(u"phraseSend"_s);
+    row->addWidget(m_send, 0, Qt::AlignVCenter);
+    connect(m_send, &QAbstractButton::clicked, this, &PhraseRow::sendRequested);
+}
+
+void PhraseRow::setDropping(bool dropping)
+{
+    if (dropping == m_dropping)
+        return;
+    m_dropping = dropping;
+    update();
+}
+
+void PhraseRow::setHover(bool hover)
+{
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    static_cast<Handle *>(m_handle)->shown = hover && m_canDrag;
+    static_cast<SendButton *>(m_send)->setShown(hover);
+    m_handle->update();
+    update();
+}
+
+void PhraseRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette &pal = palette();
+    const QRectF r = QRectF(rect());
+    if (m_hover)
+        MFStyle::fillRounded(p, r, 9, MFStyle::primary(pal, 0.06));
+    if (MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 9, pal);
+    if (m_dropping) {
+        // The dragged phrase lands before this row; the marker sits on the
+        // top edge (the list's spacing leaves room for it above the row).
+        MFStyle::fillRounded(p, QRectF(6, 0, r.width() - 12, 3), 1.5, MFStyle::accent(pal));
+    }
+}
+
+void PhraseRow::enterEvent(QEnterEvent *event)
+{
+    setHover(true);
+    QWidget::enterEvent(event);
+}
+
+void PhraseRow::leaveEvent(QEvent *event)
+{
+    setHover(false);
+    QWidget::leaveEvent(event);
+}
+
+void PhraseRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    m_pressPos = event->position().toPoint();
+}
+
+void PhraseRow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    startDrag();
+}
+
+void PhraseRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        Q_EMIT picked();
+}
+
+void PhraseRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Q_EMIT picked();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void PhraseRow::startDrag()
+{
+    // Every row is a drag source; while searching a drop changes nothing.
+    auto *mime = new QMimeData;
+    mime->setText(PhrasesPopoverModel::payload(m_phrase.id));
+
+    const QFont font = MFStyle::font(13, QFont::DemiBold);
+    const QFontMetricsF fm(font);
+    const qreal dpr = devicePixelRatioF();
+    const QSizeF size(std::min(fm.horizontalAdvance(m_phrase.title), 320.0) + 24, fm.height() + 14);
+    QPixmap preview((size * dpr).toSize());
+    preview.setDevicePixelRatio(dpr);
+    preview.fill(Qt::transparent);
+    {
+        QPainter p(&preview);
+        p.setRenderHint(QPainter::Antialiasing);
+        MFStyle::fillRounded(p, QRectF(QPointF(0, 0), size), 8, MFStyle::textBackground(palette()));
+        p.setFont(font);
+        p.setPen(MFStyle::primary(palette()));
+        p.drawText(QRectF(12, 7, size.width() - 24, size.height() - 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(m_phrase.title, Qt::ElideRight, size.width() - 24));
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(preview);
+    drag->setHotSpot(QPoint(12, int(size.height() / 2)));
+    drag->exec(Qt::MoveAction);
+}
+
+void PhraseRow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasText())
+        return event->ignore();
+    event->acceptProposedAction();
+    Q_EMIT dragEntered();
+}
+
+void PhraseRow::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    Q_EMIT dragLeft();
+    QWidget::dragLeaveEvent(event);
+}
+
+void PhraseRow::dropEvent(QDropEvent *event)
+{
+    bool accepted = false;
+    Q_EMIT dropped(event->mimeData()->text(), &accepted);
+    if (accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}

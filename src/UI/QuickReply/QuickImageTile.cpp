@@ -1,0 +1,235 @@
+#include "UI/QuickReply/QuickImageTile.h"
+
+#include "Core/MediaURL.h"
+#include "Features/QuickReply/QuickReplyPayload.h"
+#include "UI/Look/MacChatText.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/CachedImage.h"
+#include "Platform/Appearance.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal kRadius = 10;
+
+// The frame over the thumbnail: a hairline in the separator colour, or the
+// accent colour at 2 px and the paper-plane badge while hovered.
+class TileFrame : public QWidget
+{
+public:
+    TileFrame(QWidget *tile, QWidget *parent)
+        : QWidget(parent)
+        , m_tile(tile)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    bool hover = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPalette &pal = palette();
+        const QRectF r = QRectF(rect());
+        if (hover) {
+            p.setPen(QPen(MFStyle::accent(pal), 2));
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
+            const QRectF badge(r.right() - 6 - 24, r.bottom() - 6 - 24, 24, 24);
+            p.setPen(Qt::NoPen);
+            p.setBrush(MFStyle::accent(pal));
+            p.drawEllipse(badge);
+            const qreal box = MFStyle::symbolBox(11);
+            MFStyle::symbol(p, u"paperplane.fill"_s,
+                            QRectF(badge.center().x() - box / 2, badge.center().y() - box / 2, box, box),
+                            Qt::white);
+        } else {
+            p.setPen(QPen(MFStyle::withAlpha(Appearance::separator(this), 0.5), 0.6));
+            p.drawRoundedRect(r.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
+        }
+        if (MFStyle::showsFocus(m_tile))
+            MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), kRadius - 1, pal);
+    }
+
+private:
+    QWidget *m_tile;
+};
+
+} // namespace
+
+QuickImageTile::QuickImageTile(const QuickImage &image, int width, QWidget *parent)
+    : QWidget(parent)
+    , m_image(image)
+{
+    setObjectName(u"QuickImageTile"_s);
+    setAccessibleName(image.title);
+    setToolTip(image.title);
+    setFocusPolicy(Qt::TabFocus);
+    setAcceptDrops(true);
+    setCursor(Qt::PointingHandCursor);
+    MFStyle::trackKeyboardFocus();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kSpacing);
+    // The square: a faint grey base under the picture, which fills it.
+    m_thumb = new CachedImage(serverAbsoluteURL(image.imageUrl), CachedImage::ContentMode::Fill, kMaxPixel,
+                              [](QPainter &p, const QPainterPath &shape, const QWidget *) {
+                                  p.fillPath(shape, MFStyle::gray(0.10));
+                                  p.fillPath(shape, MFStyle::gray(0.15));
+                              },
+                              this);
+    m_thumb->setCornerRadius(kRadius);
+    m_thumb->setFixedSize(width, width);
+    m_thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(m_thumb);
+    m_frame = new TileFrame(this, m_thumb);
+    m_frame->setGeometry(0, 0, width, width);
+
+    m_title = new MacChatText(image.title, 12, [](const QPalette &pal) { return MFStyle::secondary(pal); }, this);
+    m_title->setObjectName(u"quickImageTitle"_s);
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(m_title);
+    setFixedWidth(width);
+}
+
+void QuickImageTile::setDropping(bool dropping)
+{
+    if (dropping == m_dropping)
+        return;
+    // The marker stands in the gap before the tile: the grid draws it.
+    m_dropping = dropping;
+}
+
+void QuickImageTile::setHover(bool hover)
+{
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    static_cast<TileFrame *>(m_frame)->hover = hover;
+    m_frame->update();
+    if (hover)
+        m_title->setColor([](const QPalette &pal) { return MFStyle::accent(pal); });
+    else
+        m_title->setColor([](const QPalette &pal) { return MFStyle::secondary(pal); });
+}
+
+void QuickImageTile::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_frame->update(); // the focus ring is drawn on the thumbnail
+}
+
+void QuickImageTile::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_frame->update();
+}
+
+void QuickImageTile::enterEvent(QEnterEvent *event)
+{
+    setHover(true);
+    QWidget::enterEvent(event);
+}
+
+void QuickImageTile::leaveEvent(QEvent *event)
+{
+    setHover(false);
+    QWidget::leaveEvent(event);
+}
+
+void QuickImageTile::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    m_pressPos = event->position().toPoint();
+}
+
+void QuickImageTile::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    startDrag();
+}
+
+void QuickImageTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        Q_EMIT picked();
+}
+
+void QuickImageTile::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Q_EMIT picked();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void QuickImageTile::startDrag()
+{
+    // Tiles can be dragged while searching too; the drop is refused then.
+    auto *mime = new QMimeData;
+    mime->setText(QuickReplyPayload::image(m_image.id));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QPixmap preview = m_thumb->grab().scaled(QSize(64, 64) * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation);
+    if (!preview.isNull()) {
+        QPixmap shown = preview;
+        shown.setDevicePixelRatio(devicePixelRatioF());
+        drag->setPixmap(shown);
+        drag->setHotSpot(QPoint(32, 32));
+    }
+    drag->exec(Qt::MoveAction);
+}
+
+void QuickImageTile::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasText())
+        return event->ignore();
+    event->acceptProposedAction();
+    Q_EMIT dragEntered();
+}
+
+void QuickImageTile::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    Q_EMIT dragLeft();
+    QWidget::dragLeaveEvent(event);
+}
+
+void QuickImageTile::dropEvent(QDropEvent *event)
+{
+    bool accepted = false;
+    Q_EMIT dropped(event->mimeData()->text(), &accepted);
+    if (accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Features/RiskLogs/RiskLogsViewModel.h"
+#include "Models/Account.h"
+#include "UI/Form/MFMenuItem.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class FilterPill;
+class MFMenu;
+class MacSpinner;
+class MacTitleBar;
+class MFDateField;
+class QLabel;
+class QMessageBox;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class RiskLogRow;
+class RiskRateCard;
+
+// The risk-control log page ("风控日志"): today's success rates overall, on
+// the server itself and through remote callers, the filters (days, status,
+// local/remote, account), and the entries as cards loaded page by page while
+// scrolling. Administrators may clear one account's log or the whole log.
+// A plain widget the main window's section and the navigation stack host.
+class RiskLogsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kReadableWidth = 960;
+    static constexpr int kColumnMargin = 24;
+
+    explicit RiskLogsView(QWidget *parent = nullptr);
+
+    RiskLogsViewModel *viewModel() const { return m_vm; }
+
+    // What an account id shows as: its remark, else the id.
+    QString accountName(const QString &accountId) const;
+
+    // Pieces tests look at.
+    QList<RiskRateCard *> rateCards() const { return m_rateCards; }
+    QList<RiskLogRow *> rows() const { return m_rows; }
+    QString overlayText() const; // the state over the list: "", an error or the empty text
+    bool showsOverlaySpinner() const;
+    std::optional<QString> processingNote() const;
+    QString listHeader() const;        // "共 N 条" and the account, as shown
+    std::optional<QString> listError() const; // a failed reload's text above kept entries
+    QToolButton *clearButton() const { return m_clear; } // hidden for non-administrators
+    MFMenu *accountMenu() const { return m_accountMenu; }
+    QList<FilterPill *> pills() const { return m_pills; }
+    FilterPill *pill(const QString &title) const;
+    MFDateField *startField() const { return m_startField; }
+    MFDateField *endField() const { return m_endField; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QMessageBox *shownDialog() const;
+
+    // Day picked in a date field → the moment the view model holds (that day
+    // at midnight in the server's zone, so the day sent is the day picked).
+    static QDateTime momentOfDay(const QDate &day);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<void> appear();
+    QCoro::Task<void> clearLog(QString accountId);
+    void render();
+    void renderRows();
+    void placeOverlay();
+    void fitCanvas();
+    void maybeLoadMore();
+    void refreshAdmin();
+    void confirmClear();
+    QList<MFMenuItem> accountItems();
+    void applyFilter(const std::function<void()> &change);
+
+    RiskLogsViewModel *m_vm;
+    QList<Account> m_accounts;
+    bool m_appeared = false;
+
+    MacTitleBar *m_bar;
+    MFMenu *m_accountMenu;
+    QLabel *m_accountIcon;
+    QToolButton *m_clear;
+    QScrollArea *m_scroll;
+    QList<RiskRateCard *> m_rateCards;
+    QWidget *m_processingRow;
+    QLabel *m_processingIcon;
+    QLabel *m_processing;
+    FilterPill *m_datePill;
+    QWidget *m_dateFields;
+    MFDateField *m_startField;
+    MFDateField *m_endField;
+    QList<FilterPill *> m_pills;
+    QList<std::pair<FilterPill *, QString>> m_statusPills;
+    QList<std::pair<FilterPill *, QString>> m_callTypePills;
+    QLabel *m_total;
+    QLabel *m_accountLabel;
+    QLabel *m_listError;
+    QVBoxLayout *m_rowsLayout;
+    QList<RiskLogRow *> m_rows;
+    QList<API::RiskLogItem> m_shownItems;
+    MacSpinner *m_moreSpinner;
+    MacSpinner *m_overlaySpinner;
+    QLabel *m_overlayText;
+    QList<QLabel *> m_secondary;
+};

@@ -1,0 +1,274 @@
+#include "UI/Settings/DeviceSessionsView.h"
+
+#include "Models/NamedColor.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Settings/DeviceSessionRow.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/MacSpinner.h"
+#include "UI/Pages/PageCanvas.h"
+#include "Platform/Appearance.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A section's rounded card.
+class Card : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(palette()),
+                             MFStyle::border(palette()), 1);
+    }
+};
+
+// A hairline between two rows, starting under the rows' text.
+class Separator : public QWidget
+{
+public:
+    explicit Separator(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(56, 0, width() - 56, 1), MFStyle::primary(palette(), 0.08));
+    }
+};
+
+QLabel *text(const QString &value, qreal size, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Appearance::font(size, weight));
+    return label;
+}
+
+} // namespace
+
+DeviceSessionsView::DeviceSessionsView(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new DeviceSessionsModel(this))
+{
+    setObjectName(u"deviceSessionsView"_s);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    auto *canvas = new PageCanvas;
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(canvas);
+    content->setMaximumWidth(kMaxContentWidth);
+    centre->addWidget(content, 1);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(0);
+
+    m_title = text(u"设备管理"_s, 20, content, QFont::DemiBold);
+    column->addWidget(m_title);
+    column->addSpacing(18);
+
+    // The sessions.
+    m_header = text(QString(), 12.5, content, QFont::Medium);
+    m_header->setContentsMargins(14, 0, 14, 0);
+    column->addWidget(m_header);
+    column->addSpacing(6);
+    m_listCard = new Card(content);
+    m_listLayout = new QVBoxLayout(m_listCard);
+    m_listLayout->setContentsMargins(0, 4, 0, 4);
+    m_listLayout->setSpacing(0);
+    m_placeholder = new QWidget(m_listCard);
+    auto *placeholderLine = new QHBoxLayout(m_placeholder);
+    placeholderLine->setContentsMargins(14, 14, 14, 14);
+    placeholderLine->addStretch(1);
+    m_spinner = new MacSpinner(MacSpinner::Size::Small, m_placeholder);
+    placeholderLine->addWidget(m_spinner);
+    m_placeholderText = text(u"暂无登录设备"_s, 13, m_placeholder);
+    placeholderLine->addWidget(m_placeholderText);
+    placeholderLine->addStretch(1);
+    m_listLayout->addWidget(m_placeholder);
+    column->addWidget(m_listCard);
+    column->addSpacing(6);
+    m_footer = text(u"退出某台设备后，它会在几秒内回到登录页，并且不再收到推送。较早登录的设备会在下次刷新登录状态时出现在这里。"_s,
+                    11.5, content);
+    m_footer->setWordWrap(true);
+    m_footer->setContentsMargins(14, 0, 14, 0);
+    column->addWidget(m_footer);
+
+    // Signing out everything else.
+    column->addSpacing(20);
+    m_othersCard = new Card(content);
+    auto *othersLine = new QHBoxLayout(m_othersCard);
+    othersLine->setContentsMargins(10, 8, 10, 8);
+    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, false, true, [this] { confirmRevokeOthers(); }, m_othersCard);
+    othersLine->addWidget(m_revokeOthers);
+    othersLine->addStretch(1);
+    column->addWidget(m_othersCard);
+
+    // The error.
+    m_error = text(QString(), 11.5, content);
+    m_error->setWordWrap(true);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->setContentsMargins(14, 16, 14, 0);
+    column->addWidget(m_error);
+    column->addStretch(1);
+
+    m_scroll->setWidget(canvas);
+    root->addWidget(m_scroll, 1);
+
+    connect(m_model, &DeviceSessionsModel::changed, this, &DeviceSessionsView::render);
+    render();
+}
+
+QDateTime DeviceSessionsView::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+}
+
+void DeviceSessionsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Every appearance reads the list afresh (a tab switch included).
+    if (!event->spontaneous())
+        m_model->load();
+}
+
+void DeviceSessionsView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        render();
+    QWidget::changeEvent(event);
+}
+
+void DeviceSessionsView::render()
+{
+    const QList<DeviceSession> sessions = m_model->sessions();
+    const QPalette pal = palette();
+
+    m_header->setText(u"正在登录的设备（"_s + QString::number(sessions.size()) + u"）"_s);
+    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
+    MFStyle::setTextColor(m_header, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_footer, MFStyle::secondary(pal));
+
+    // With no session: the spinner while loading, else the empty text.
+    m_placeholder->setVisible(sessions.isEmpty());
+    m_spinner->setVisible(m_model->loading());
+    m_placeholderText->setVisible(!m_model->loading());
+    MFStyle::setTextColor(m_placeholderText, MFStyle::secondary(pal));
+
+    m_othersCard->setVisible(sessions.size() >= 2);
+
+    const std::optional<QString> error = m_model->error();
+    m_error->setVisible(error.has_value());
+    m_error->setText(error.value_or(QString()));
+    MFStyle::setTextColor(m_error, NamedColor::red());
+
+    if (!m_built || sessions != m_builtSessions || m_model->busy() != m_builtBusy)
+        rebuildRows();
+}
+
+void DeviceSessionsView::rebuildRows()
+{
+    m_built = true;
+    m_builtSessions = m_model->sessions();
+    m_builtBusy = m_model->busy();
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    qDeleteAll(m_separators);
+    m_separators.clear();
+    const QDateTime at = now();
+    QWidget *previous = nullptr;
+    for (const DeviceSession &session : std::as_const(m_builtSessions)) {
+        if (!m_rows.isEmpty()) {
+            auto *line = new Separator(m_listCard);
+            m_listLayout->addWidget(line);
+            m_separators.append(line);
+        }
+        auto *row = new DeviceSessionRow(session, m_model->isBusy(session.sid), at, m_listCard);
+        connect(row, &DeviceSessionRow::revokeRequested, this, &DeviceSessionsView::confirmRevoke);
+        m_listLayout->addWidget(row);
+        m_rows.append(row);
+        if (QWidget *button = row->revokeButton()) {
+            if (previous)
+                setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+    if (previous)
+        setTabOrder(previous, m_revokeOthers);
+}
+
+void DeviceSessionsView::confirmRevoke(const DeviceSession &session)
+{
+    if (m_pending || m_model->isBusy(session.sid))
+        return;
+    m_pending = session;
+    // The sign-out runs on its own; the confirmation closes at once.
+    ConfirmDialog::present(
+        this, u"退出「"_s + session.deviceName + u"」？"_s, QString(), u"退出该设备"_s,
+        [this, session] { m_model->revoke(session); }, [this] { m_pending.reset(); });
+}
+
+void DeviceSessionsView::confirmRevokeOthers()
+{
+    if (m_confirmOthers)
+        return;
+    m_confirmOthers = true;
+    ConfirmDialog::present(
+        this, u"退出除本机外的所有设备？"_s, QString(), u"全部退出"_s, [this] { m_model->revokeOthers(); },
+        [this] { m_confirmOthers = false; });
+}
+
+QString DeviceSessionsView::headerText() const { return m_header->text(); }
+
+QString DeviceSessionsView::footerText() const { return m_footer->text(); }
+
+bool DeviceSessionsView::showsSpinner() const
+{
+    return !m_placeholder->isHidden() && !m_spinner->isHidden();
+}
+
+std::optional<QString> DeviceSessionsView::placeholderText() const
+{
+    if (m_placeholder->isHidden() || m_placeholderText->isHidden())
+        return std::nullopt;
+    return m_placeholderText->text();
+}
+
+bool DeviceSessionsView::showsRevokeOthers() const { return !m_othersCard->isHidden(); }
+
+std::optional<QString> DeviceSessionsView::shownError() const
+{
+    if (m_error->isHidden())
+        return std::nullopt;
+    return m_error->text();
+}
+
+QMessageBox *DeviceSessionsView::confirmation() const
+{
+    return findChild<QMessageBox *>(u"confirmDialog"_s);
+}
+
+#include "moc_DeviceSessionsView.cpp"

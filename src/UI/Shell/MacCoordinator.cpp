@@ -1,0 +1,285 @@
+#include "UI/Shell/MacCoordinator.h"
+
+#include "Core/ChatStore.h"
+#include "UI/Shell/MacChatWindows.h"
+#include "UI/Pages/MacNavigation.h"
+#include "UI/Shell/MacStatusItemController.h"
+#include "Platform/DesktopNotifier.h"
+#include "Platform/DockBadge.h"
+#include "Platform/Notifier.h"
+
+#include <QGuiApplication>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+MacCoordinator &MacCoordinator::shared()
+{
+    static MacCoordinator *coordinator = new MacCoordinator; // lives as long as the process
+    return *coordinator;
+}
+
+MacCoordinator::MacCoordinator(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MacCoordinator::~MacCoordinator() { disconnectStore(); }
+
+ChatStore *MacCoordinator::store() const { return m_store; }
+
+Notifier *MacCoordinator::notifier() const
+{
+    return m_notifier ? m_notifier.data() : &Notifier::shared();
+}
+
+DockBadge *MacCoordinator::dockBadge() const
+{
+    return m_badge ? m_badge.data() : &DockBadge::shared();
+}
+
+void MacCoordinator::setNotifier(Notifier *notifier)
+{
+    m_notifier = notifier;
+    disconnect(m_clickConnection);
+    m_clickConnection = connect(this->notifier(), &Notifier::clicked, this, &MacCoordinator::notificationClicked);
+}
+
+void MacCoordinator::setDockBadge(DockBadge *badge) { m_badge = badge; }
+
+void MacCoordinator::setActiveCheck(std::function<bool()> isActive) { m_isActive = std::move(isActive); }
+
+bool MacCoordinator::isActive() const
+{
+    if (m_isActive)
+        return m_isActive();
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+QString MacCoordinator::badgeLabel(qint64 total)
+{
+    if (total < 1)
+        return {};
+    return total <= 99 ? QString::number(total) : u"99+"_s;
+}
+
+// ---- following the store ------------------------------------------------------
+
+void MacCoordinator::start(ChatStore *store)
+{
+    if (!store || (store == m_store && isRunning()))
+        return;
+    disconnectStore();
+    m_store = store;
+    m_lastTotal.reset();
+
+    Notifier *n = notifier();
+    if (!m_clickConnection)
+        m_clickConnection = connect(n, &Notifier::clicked, this, &MacCoordinator::notificationClicked);
+    if (auto *desktop = qobject_cast<DesktopNotifier *>(n))
+        desktop->setTrayIcon(MacStatusItemController::shared().trayIcon());
+
+    m_connections << connect(store, &ChatStore::incoming, this, &MacCoordinator::notify);
+    m_connections << connect(store, &ChatStore::changed, this, [this](const ChatStore::Changes &changes) {
+        if (!m_store)
+            return;
+        if (changes.totals || !changes.conversations.isEmpty())
+            badge(m_store->totalUnread());
+        if (changes.accounts)
+            handleLiveStatus(m_store->accounts());
+    });
+    // The current state at once, as a new subscriber sees it.
+    badge(store->totalUnread());
+    handleLiveStatus(store->accounts());
+    n->prepare();
+}
+
+void MacCoordinator::disconnectStore()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+}
+
+void MacCoordinator::stop()
+{
+    // The account list the store holds now (emptied at logout) is the last
+    // one this coordinator sees; the store only announces it on the next
+    // event-loop turn, after the subscription has ended.
+    if (m_store && isRunning())
+        handleLiveStatus(m_store->accounts());
+    disconnectStore();
+    m_store = nullptr;
+    m_lastTotal.reset();
+    if (!m_selected.isEmpty()) {
+        m_selected.clear();
+        Q_EMIT selectedChanged();
+    }
+    dockBadge()->setLabel(QString());
+    MacStatusItemController::shared().refresh(0);
+}
+
+void MacCoordinator::badge(qint64 total)
+{
+    if (m_lastTotal == total)
+        return;
+    m_lastTotal = total;
+    dockBadge()->setLabel(badgeLabel(total));
+    MacStatusItemController::shared().refresh(total);
+}
+
+// ---- notifications -------------------------------------------------------------
+
+void MacCoordinator::notify(const IncomingMessage &incoming)
+{
+    if (!m_store)
+        return;
+    const ChatMessage &message = incoming.message;
+    if (message.type == "system"_L1 || message.isSelf)
+        return;
+    if (message.type == "card"_L1 && message.cardKind != "item"_L1)
+        return;
+    if (isActive() && m_store->openRoom(incoming.accountId) == incoming.cid)
+        return; // the operator is looking at this room
+
+    QString title;
+    const qsizetype row = m_store->rowOf(incoming.accountId, incoming.cid);
+    if (row >= 0) {
+        const Conversation &c = m_store->conversations(incoming.accountId).at(row);
+        title = c.otherUserName.isEmpty() ? c.otherUserId : c.otherUserName;
+    } else {
+        // The store announces a message before it updates its list: the
+        // first message of a new conversation is titled with the sender.
+        title = message.senderName;
+    }
+    if (title.isEmpty())
+        title = u"新消息"_s;
+
+    QString body;
+    if (message.type == "image"_L1)
+        body = u"[图片]"_s;
+    else if (message.type == "video"_L1)
+        body = u"[视频]"_s;
+    else
+        body = message.text.isEmpty() ? u"[新消息]"_s : message.text;
+
+    LocalNotification n;
+    n.title = title;
+    n.body = body;
+    if (m_store->accounts().size() >= 2)
+        if (const std::optional<ChatAccount> account = m_store->account(incoming.accountId))
+            n.subtitle = account->title();
+    n.thread = incoming.accountId + u'|' + incoming.cid;
+    n.userInfo = QVariantMap{{u"accountId"_s, incoming.accountId}, {u"cid"_s, incoming.cid}};
+    // The same message delivered twice replaces its notification.
+    n.id = message.messageId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : message.messageId;
+    notifier()->post(n);
+}
+
+void MacCoordinator::postLocal(const QString &title, const QString &body, const QString &id)
+{
+    LocalNotification n;
+    n.id = id;
+    n.title = title;
+    n.body = body;
+    notifier()->post(n);
+}
+
+void MacCoordinator::handleLiveStatus(const QList<ChatAccount> &accounts)
+{
+    QList<const ChatAccount *> offline;
+    for (const ChatAccount &a : accounts)
+        if (a.status != "disabled"_L1 && a.liveOnline.has_value() && !*a.liveOnline
+            && a.liveDownSeconds > kListedAfterSeconds)
+            offline << &a;
+
+    QStringList entries;
+    for (const ChatAccount *a : std::as_const(offline))
+        entries << a->title() + u"（"_s + ChatStore::durationText(a->liveDownSeconds) + u"）"_s;
+    MacStatusItemController &tray = MacStatusItemController::shared();
+    if (entries != tray.offline()) {
+        tray.setOffline(entries);
+        tray.refresh(tray.unread());
+    }
+
+    for (const ChatAccount *a : std::as_const(offline)) {
+        if (a->liveDownSeconds <= kNoticeAfterSeconds || m_offlineNotified.contains(a->accountId))
+            continue;
+        m_offlineNotified.insert(a->accountId);
+        postLocal(u"\u26A0\uFE0F 账号已离线"_s,
+                  u"「"_s + a->title() + u"」已离线 "_s + ChatStore::durationText(a->liveDownSeconds)
+                      + u"，收不到买家消息和推送，自动回复已暂停。"_s,
+                  u"offline-"_s + a->accountId);
+    }
+    for (const ChatAccount &a : accounts) {
+        if (!m_offlineNotified.contains(a.accountId) || !a.liveOnline.value_or(false))
+            continue;
+        m_offlineNotified.remove(a.accountId);
+        postLocal(u"\u2705 账号已恢复在线"_s, u"「"_s + a.title() + u"」已恢复连接。"_s, u"online-"_s + a.accountId);
+    }
+}
+
+// ---- opening conversations -------------------------------------------------------
+
+void MacCoordinator::setSelected(const QString &accountId, const QString &cid)
+{
+    const auto it = m_selected.constFind(accountId);
+    if (it != m_selected.cend() && *it == cid)
+        return;
+    m_selected.insert(accountId, cid);
+    Q_EMIT selectedChanged();
+}
+
+void MacCoordinator::requestLocate()
+{
+    m_locatePending = true;
+    ++m_locateTick;
+    Q_EMIT locateTickChanged();
+}
+
+void MacCoordinator::setDraft(const QString &key, const QString &text)
+{
+    if (text.isEmpty())
+        m_drafts.remove(key);
+    else
+        m_drafts.insert(key, text);
+}
+
+void MacCoordinator::open(const QString &accountId, const QString &cid)
+{
+    setSelected(accountId, cid);
+    if (MacChatWindows::shared().focus(accountId))
+        return; // that window's chat view shows the selection
+    if (m_store)
+        m_store->setSelectedAccountId(accountId);
+    m_focusRequest = std::pair{accountId, cid};
+    Q_EMIT focusRequestChanged();
+}
+
+void MacCoordinator::openChat(const QString &accountId, const QString &chatId, const QString &buyerId,
+                              const QString &buyerName)
+{
+    QString cid = chatId;
+    cid.remove(u"@goofish"_s);
+    if (cid.isEmpty())
+        return;
+    if (m_store && m_store->rowOf(accountId, cid) < 0) {
+        Conversation hint;
+        hint.cid = cid;
+        hint.otherUserId = buyerId;
+        hint.otherUserName = buyerName;
+        m_store->hintConversations().insert(cid, hint);
+    }
+    setSelected(accountId, cid);
+    MacChatWindows &windows = MacChatWindows::shared();
+    if (windows.isDetached(accountId)) {
+        windows.requestShowMessages(accountId);
+        windows.focus(accountId);
+        return;
+    }
+    MacNavigation::shared().show(MacSection::messages);
+    open(accountId, cid);
+    MacStatusItemController::showMainWindow();
+}
+
+#include "moc_MacCoordinator.cpp"

@@ -1,0 +1,286 @@
+#include "UI/Shell/MacRail.h"
+
+#include "Core/AppInfo.h"
+#include "Core/ChatStore.h"
+#include "UI/Chat/MacAccountSwitcher.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Shell/MacChatWindows.h"
+#include "UI/Shell/MacRailAccountButton.h"
+#include "UI/Shell/MacRailItem.h"
+#include "Platform/Appearance.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTopSpace = 14;
+constexpr int kBelowAccount = 12;
+constexpr int kTileSpacing = 6;
+constexpr int kSideInset = 8;
+constexpr int kDividerInset = 16;
+constexpr int kDividerGap = 8;
+constexpr int kBelowList = 10;
+constexpr int kAboveVersion = 6;
+constexpr int kBelowVersion = 14;
+
+// A hairline between two groups of tiles.
+class RailDivider : public QWidget
+{
+public:
+    explicit RailDivider(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedHeight(1 + 2 * kDividerGap);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(kDividerInset - kSideInset, kDividerGap, width() - 2 * (kDividerInset - kSideInset), 1),
+                   Appearance::separator(this));
+    }
+};
+
+} // namespace
+
+MacRail::MacRail(ChatStore *store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("MacRail"));
+    setFixedWidth(kWidth);
+    setAutoFillBackground(false);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_topSpace = new QWidget(this);
+    m_topSpace->setFixedHeight(kTopSpace);
+    column->addWidget(m_topSpace);
+
+    m_account = new MacRailAccountButton(store, this);
+    column->addWidget(m_account, 0, Qt::AlignHCenter);
+    column->addSpacing(kBelowAccount);
+    connect(m_account, &QAbstractButton::clicked, this, &MacRail::toggleSwitcher);
+
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("MacRailList"));
+    auto *tiles = new QVBoxLayout(list);
+    tiles->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    tiles->setSpacing(kTileSpacing);
+    bool first = true;
+    for (const QList<MacSection> &group : groups()) {
+        if (!first)
+            tiles->addWidget(new RailDivider(list));
+        first = false;
+        for (MacSection section : group) {
+            auto *item = new MacRailItem(section, list);
+            m_tiles.insert(section.position(), item);
+            tiles->addWidget(item, 0, Qt::AlignHCenter);
+            connect(item, &QAbstractButton::clicked, this, [this, section] { choose(section); });
+        }
+    }
+    tiles->addStretch(1);
+
+    // Shown directly when the list fits; scrolled without indicators when the
+    // window is too low for every tile.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(list);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    column->addWidget(m_scroll, 1);
+
+    column->addSpacing(kBelowList);
+    auto *bottom = new QVBoxLayout;
+    bottom->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    bottom->setSpacing(kTileSpacing);
+    m_theme = new MacRailItem(QStringLiteral("paintpalette"), QStringLiteral("主题"), this);
+    m_logout = new MacRailItem(QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("退出"), this);
+    bottom->addWidget(m_theme, 0, Qt::AlignHCenter);
+    bottom->addWidget(m_logout, 0, Qt::AlignHCenter);
+    column->addLayout(bottom);
+    connect(m_theme, &QAbstractButton::clicked, this, &MacRail::settingsRequested);
+    connect(m_logout, &QAbstractButton::clicked, this, &MacRail::logoutRequested);
+
+    column->addSpacing(kAboveVersion);
+    m_version = new QLabel(versionText(), this);
+    m_version->setAlignment(Qt::AlignHCenter);
+    m_version->setFont(Appearance::font(11));
+    m_version->setToolTip(versionToolTip());
+    column->addWidget(m_version);
+    column->addSpacing(kBelowVersion);
+    applyVersionColor();
+
+    setSection(MacSection::messages);
+    if (store) {
+        connect(store, &ChatStore::changed, this, [this] { refreshAccount(); });
+        connect(store, &ChatStore::selectedAccountIdChanged, this, [this] { refreshAccount(); });
+    }
+    refreshAccount();
+}
+
+const QList<QList<MacSection>> &MacRail::groups()
+{
+    static const QList<QList<MacSection>> list = {
+        {MacSection::messages, MacSection::orders, MacSection::cardKeys},
+        {MacSection::items, MacSection::overview},
+        {MacSection::manage},
+    };
+    return list;
+}
+
+QString MacRail::versionText()
+{
+    return QStringLiteral("v") + AppInfo::shortVersion();
+}
+
+QString MacRail::versionToolTip()
+{
+    return QStringLiteral("版本 %1（build %2）").arg(AppInfo::shortVersion(), AppInfo::shortVersion());
+}
+
+QSize MacRail::sizeHint() const
+{
+    return {kWidth, QWidget::sizeHint().height()};
+}
+
+void MacRail::setImmersive(bool)
+{
+    // The window keeps its own title bar here, so the rail never reaches under
+    // it: the top space is the same in both modes.
+}
+
+void MacRail::setSection(MacSection section)
+{
+    m_section = section;
+    for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it)
+        it.value()->setSelected(it.key() == section.position());
+}
+
+void MacRail::setUnread(qint64 unread)
+{
+    if (MacRailItem *messages = tile(MacSection::messages))
+        messages->setBadge(int(std::min<qint64>(unread, 1'000'000)));
+}
+
+void MacRail::setUsername(const QString &username)
+{
+    m_username = username;
+    refreshAccount();
+}
+
+std::optional<ChatAccount> MacRail::currentAccount() const
+{
+    if (!m_store)
+        return std::nullopt;
+    const std::optional<QString> selected = m_store->selectedAccountId();
+    if (!selected)
+        return std::nullopt;
+    for (const ChatAccount &account : m_store->accounts()) {
+        if (account.accountId == *selected)
+            return account;
+    }
+    return std::nullopt;
+}
+
+qint64 MacRail::othersUnread() const
+{
+    if (!m_store)
+        return 0;
+    const std::optional<QString> selected = m_store->selectedAccountId();
+    qint64 sum = 0;
+    for (const ChatAccount &account : m_store->accounts()) {
+        if (!selected || account.accountId != *selected)
+            sum += m_store->unread(account.accountId);
+    }
+    return sum;
+}
+
+void MacRail::refreshAccount()
+{
+    const std::optional<ChatAccount> account = currentAccount();
+    m_account->setAccount(account);
+    m_account->setShowsDot(othersUnread() > 0);
+    m_account->setToolTip(account ? account->title() + QStringLiteral("（点击切换账号）") : m_username);
+    m_account->setAccessibleName(m_account->toolTip());
+}
+
+void MacRail::choose(MacSection section)
+{
+    Q_EMIT sectionChosen(section);
+    if (section == MacSection::messages)
+        Q_EMIT locateRequested();
+}
+
+void MacRail::toggleSwitcher()
+{
+    if (m_switcher) {
+        m_switcher->close();
+        return;
+    }
+    // Each choice closes the popover first.
+    const auto pick = [this](const ChatAccount &account) {
+        closeSwitcher();
+        // A detached account's window comes forward instead.
+        if (MacChatWindows::shared().focus(account.accountId))
+            return;
+        if (m_store)
+            m_store->setSelectedAccountId(account.accountId);
+        Q_EMIT accountPicked(account.accountId);
+        Q_EMIT sectionChosen(MacSection::messages);
+    };
+    const auto manage = [this] {
+        closeSwitcher();
+        Q_EMIT sectionChosen(MacSection::accounts);
+    };
+    const auto detach = [this](const ChatAccount &account) {
+        closeSwitcher();
+        if (MacChatWindows::shared().focus(account.accountId))
+            return;
+        Q_EMIT detachRequested(account.accountId);
+    };
+    QFrame *popover = MacAccountSwitcher::popover(m_store, m_account, pick, manage, detach);
+    m_switcher = popover;
+    popover->show();
+}
+
+void MacRail::closeSwitcher()
+{
+    if (m_switcher)
+        m_switcher->close();
+}
+
+void MacRail::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Window));
+}
+
+void MacRail::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyVersionColor();
+}
+
+void MacRail::applyVersionColor()
+{
+    QPalette pal = m_version->palette();
+    pal.setColor(QPalette::WindowText, MFStyle::tertiary(palette()));
+    m_version->setPalette(pal);
+}
+
+#include "moc_MacRail.cpp"

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Models/Chat.h"
+#include "UI/Pages/MacSection.h"
+
+#include <QHash>
+#include <QFrame>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ChatStore;
+class MacRailAccountButton;
+class MacRailItem;
+class QLabel;
+class QScrollArea;
+
+// The column at the left edge of the main window, 78 px wide: the avatar of
+// the selected chat account (a click opens the account switcher), the section
+// tiles in three groups (消息 订单 卡密 | 商品 统计 | 管理), the "主题" and
+// "退出" entries and the version line. The rail keeps no section of its own:
+// the root view sets the highlighted section and is told of every choice.
+class MacRail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 78;
+
+    explicit MacRail(ChatStore *store, QWidget *parent = nullptr);
+
+    void setImmersive(bool immersive);
+    // The tile that is highlighted; the root view passes "manage" while one
+    // of the management hub's sections is open.
+    void setSection(MacSection section);
+    MacSection section() const { return m_section; }
+    void setUnread(qint64 unread);
+    void setUsername(const QString &username);
+
+    // Derived from the chat store on every refresh.
+    std::optional<ChatAccount> currentAccount() const;
+    qint64 othersUnread() const;
+
+    MacRailItem *tile(MacSection section) const { return m_tiles.value(section.position()); }
+    MacRailItem *themeEntry() const { return m_theme; }
+    MacRailItem *logoutEntry() const { return m_logout; }
+    MacRailAccountButton *accountButton() const { return m_account; }
+    QLabel *versionLabel() const { return m_version; }
+    // The switcher while it is open.
+    QFrame *switcher() const { return m_switcher; }
+
+    // The rail's sections in their groups.
+    static const QList<QList<MacSection>> &groups();
+    // "v" and the short version; its tooltip text.
+    static QString versionText();
+    static QString versionToolTip();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // A tile or a switcher entry chose a section.
+    void sectionChosen(MacSection section);
+    // The messages tile was clicked (also while current): the chat screen
+    // scrolls its list to the first unread conversation.
+    void locateRequested();
+    void settingsRequested();
+    void logoutRequested();
+    // The switcher asked for an account's own chat window.
+    void detachRequested(const QString &accountId);
+    // The switcher picked an account (the rail already selected it).
+    void accountPicked(const QString &accountId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyVersionColor();
+    void refreshAccount();
+    void toggleSwitcher();
+    void closeSwitcher();
+    void choose(MacSection section);
+
+    QPointer<ChatStore> m_store;
+    MacSection m_section = MacSection::messages;
+    QString m_username;
+    QWidget *m_topSpace = nullptr;
+    MacRailAccountButton *m_account = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QHash<int, MacRailItem *> m_tiles;
+    MacRailItem *m_theme = nullptr;
+    MacRailItem *m_logout = nullptr;
+    QLabel *m_version = nullptr;
+    QPointer<QFrame> m_switcher;
+};

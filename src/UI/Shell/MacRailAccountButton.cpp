@@ -1,0 +1,69 @@
+#include "UI/Shell/MacRailAccountButton.h"
+
+#include "Core/ChatStore.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Chat/MacAccountAvatar.h"
+#include "Platform/Appearance.h"
+
+#include <QPainter>
+
+namespace {
+constexpr qreal kDot = 10;
+constexpr qreal kDotShift = 2;
+constexpr int kMargin = 4; // room for the dot's shift and the focus ring
+} // namespace
+
+MacRailAccountButton::MacRailAccountButton(ChatStore *store, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_store(store)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (store)
+        connect(store, &ChatStore::connectionStateChanged, this, qOverload<>(&QWidget::update));
+}
+
+void MacRailAccountButton::setAccount(std::optional<ChatAccount> account)
+{
+    if (m_account == account)
+        return;
+    m_account = std::move(account);
+    update();
+}
+
+void MacRailAccountButton::setShowsDot(bool on)
+{
+    if (m_dot == on)
+        return;
+    m_dot = on;
+    update();
+}
+
+QSize MacRailAccountButton::sizeHint() const
+{
+    return {kAvatarSize + 2 * kMargin, kAvatarSize + 2 * kMargin};
+}
+
+QRectF MacRailAccountButton::avatarRect() const
+{
+    return QRectF((width() - kAvatarSize) / 2.0, (height() - kAvatarSize) / 2.0, kAvatarSize, kAvatarSize);
+}
+
+void MacRailAccountButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF avatar = avatarRect();
+    MacAccountAvatar::paint(p, avatar, m_account, m_store, this);
+    if (m_dot) {
+        const QRectF dot(avatar.right() - kDot + kDotShift, avatar.top() - kDotShift, kDot, kDot);
+        p.setPen(QPen(MFStyle::withAlpha(Qt::white, 0.9), 1.5));
+        p.setBrush(Appearance::systemRed(this));
+        p.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+    if (MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, avatar.adjusted(-2, -2, 2, 2), avatar.width() / 2 + 2, palette());
+}
+
+#include "moc_MacRailAccountButton.cpp"

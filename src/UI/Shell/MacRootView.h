@@ -1,0 +1,60 @@
+#pragma once
+
+#include "UI/Pages/MacSection.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AuthStore;
+class ChatStore;
+class MacRail;
+class QVBoxLayout;
+
+// The main window of a signed-in operator: the section rail (78 px), a
+// divider, and the screen of the current section, created afresh whenever the
+// section changes. The current section is the setting "mac_section" (through
+// MacNavigation); an unknown stored text shows the messages section. The root
+// view also asks before logging out ("退出登录？").
+class MacRootView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the screen of a section; the root view owns what it returns.
+    using ScreenFactory = std::function<QWidget *(MacSection section, ChatStore *store)>;
+
+    MacRootView(AuthStore *auth, ChatStore *store, QWidget *parent = nullptr);
+
+    MacSection section() const { return m_section; }
+    QWidget *screen() const { return m_screen; }
+    MacRail *rail() const { return m_rail; }
+    // The logout confirmation while it is shown.
+    QMessageBox *logoutDialog() const { return m_logoutDialog; }
+
+    // Shows the logout confirmation (the rail's "退出").
+    void confirmLogout();
+
+    // Later screens register here; a section without a factory shows the
+    // root view's placeholder for it.
+    static void setScreenFactory(MacSection section, ScreenFactory factory);
+    static QWidget *makeScreen(MacSection section, ChatStore *store);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showSection(MacSection section);
+    void refreshUnread();
+
+    QPointer<AuthStore> m_auth;
+    QPointer<ChatStore> m_store;
+    MacRail *m_rail = nullptr;
+    QVBoxLayout *m_content = nullptr;
+    QWidget *m_screen = nullptr;
+    MacSection m_section = MacSection::messages;
+    bool m_hasSection = false;
+    QPointer<QMessageBox> m_logoutDialog;
+};

@@ -1,0 +1,147 @@
+#include "UI/Shell/MacSettingsView.h"
+
+#include "UI/Settings/DeviceSessionsView.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/MFText.h"
+#include "UI/Shell/MacChatWindows.h"
+#include "UI/Shell/MacStatusItemController.h"
+#include "UI/Settings/ThemeSettingsView.h"
+#include "Core/ThemeStore.h"
+#include "Platform/Autostart.h"
+#include "Platform/Appearance.h"
+#include "Platform/Icons.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QTabBar>
+#include <QPointer>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QPointer<MacSettingsView> g_window;
+} // namespace
+
+MacSettingsView::MacSettingsView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(kWidth, kHeight);
+    m_launchAtLogin = Autostart::forApplication().isEnabled();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_theme = new ThemeSettingsView(ThemeStore::shared());
+    m_tabs->addTab(m_theme, QIcon(), u"外观"_s);
+    // The list of sessions; it owns its model and loads it when shown.
+    m_devices = new DeviceSessionsView;
+    m_tabs->addTab(m_devices, QIcon(), u"设备"_s);
+    m_tabs->addTab(buildGeneral(), QIcon(), u"通用"_s);
+    tintTabIcons();
+    column->addWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MacSettingsView::showTabTitle);
+}
+
+QWidget *MacSettingsView::buildGeneral()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"generalSettingsPage"_s);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(40, 28, 40, 20);
+    column->setSpacing(8);
+
+    m_menuBar = new MFSwitchRow(u"在菜单栏显示小鱼图标和未读数"_s, QString(),
+                                MacStatusItemController::menuBarWanted(), 480, page);
+    connect(m_menuBar, &MFSwitchRow::toggled, this, [](bool on) { MacStatusItemController::setMenuBarWanted(on); });
+    column->addWidget(m_menuBar, 0, Qt::AlignHCenter);
+
+    m_launch = new MFSwitchRow(u"开机自动启动"_s, QString(), m_launchAtLogin, 480, page);
+    connect(m_launch, &MFSwitchRow::toggled, this, &MacSettingsView::setLaunch);
+    column->addWidget(m_launch, 0, Qt::AlignHCenter);
+
+    m_error = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::red(pal); }, page);
+    m_error->setObjectName(u"loginError"_s);
+    m_error->setFixedWidth(480);
+    m_error->hide();
+    column->addWidget(m_error, 0, Qt::AlignHCenter);
+
+    auto *footer = new MFText(kFooter, 12, [](const QPalette &pal) { return MFStyle::secondary(pal); }, page);
+    footer->setObjectName(u"generalFooter"_s);
+    footer->setFixedWidth(480);
+    column->addSpacing(2);
+    column->addWidget(footer, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QString MacSettingsView::loginError() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void MacSettingsView::setLaunch(bool on)
+{
+    Autostart autostart = Autostart::forApplication();
+    const QString problem = autostart.setEnabled(on);
+    if (problem.isEmpty()) {
+        m_launchAtLogin = on;
+        m_error->hide();
+        m_error->setText(QString());
+    } else {
+        m_launchAtLogin = autostart.isEnabled();
+        m_error->setText(u"设置失败："_s + problem);
+        m_error->show();
+    }
+    // The switch shows the state, not the click.
+    m_launch->setOn(m_launchAtLogin);
+}
+
+void MacSettingsView::tintTabIcons()
+{
+    // Theme icons are drawn for a light background: tinted, they read in dark too.
+    static const char *const kSymbols[] = {"paintpalette", "laptopcomputer.and.iphone", "gearshape"};
+    const QColor color = Appearance::secondary(this);
+    for (int i = 0; i < 3; ++i)
+        m_tabs->setTabIcon(i, Icons::tinted(QString::fromLatin1(kSymbols[i]), color));
+}
+
+void MacSettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintTabIcons();
+}
+
+void MacSettingsView::showTabTitle(int index)
+{
+    if (isWindow())
+        setWindowTitle(m_tabs->tabText(index));
+}
+
+void MacSettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showTabTitle(m_tabs->currentIndex());
+    // Another window may have changed the switch's setting meanwhile.
+    m_menuBar->setOn(MacStatusItemController::menuBarWanted());
+}
+
+MacSettingsView *MacSettingsView::window() { return g_window; }
+
+MacSettingsView *MacSettingsView::showWindow()
+{
+    if (!g_window) {
+        g_window = new MacSettingsView;
+        g_window->setObjectName(MacChatWindows::kSettingsWindowName);
+        g_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    MacChatWindows::bringForward(g_window);
+    return g_window;
+}
+
+#include "moc_MacSettingsView.cpp"

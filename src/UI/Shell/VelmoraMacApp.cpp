@@ -1,0 +1,206 @@
+#include "UI/Shell/VelmoraMacApp.h"
+
+#include "Core/AuthStore.h"
+#include "Core/ChatStore.h"
+#include "Core/URLCache.h"
+#include "UI/Shell/MacAccountChatWindow.h"
+#include "UI/Shell/MacAppDelegate.h"
+#include "UI/Shell/MacChatWindows.h"
+#include "UI/Shell/MacCommands.h"
+#include "UI/Shell/MacCoordinator.h"
+#include "UI/SignIn/MacLoginView.h"
+#include "UI/Shell/MacRootView.h"
+#include "UI/Pages/MacSceneWindow.h"
+#include "UI/Shell/MacSettingsView.h"
+#include "UI/Shell/MacStatusItemController.h"
+#include "UI/Look/ToastHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QList>
+#include <QMenuBar>
+
+namespace {
+
+VelmoraMacApp *s_instance = nullptr;
+
+VelmoraMacApp::ChatWindowContent &chatContent()
+{
+    static VelmoraMacApp::ChatWindowContent factory;
+    return factory;
+}
+
+void bringForward(QWidget *window)
+{
+    MacChatWindows::bringForward(window);
+}
+
+} // namespace
+
+VelmoraMacApp::VelmoraMacApp(QObject *parent)
+    : QObject(parent)
+{
+    // The session comes first, then the one chat store of the run.
+    m_auth = &AuthStore::shared();
+    m_chat = new ChatStore(this);
+    m_chat->followSession(*m_auth);
+    URLCache::configure(URLCache::kDefaultMemoryBytes, URLCache::kDefaultDiskBytes);
+    s_instance = this;
+}
+
+VelmoraMacApp::~VelmoraMacApp()
+{
+    // The process-wide services outlive this object: leave them following nothing.
+    if (MacCoordinator::shared().store() == m_chat)
+        MacCoordinator::shared().stop();
+    // A window's destruction removes it from the hash: delete from a copy.
+    const QList<QPointer<MacSceneWindow>> chatWindows = m_chatWindows.values();
+    for (const QPointer<MacSceneWindow> &window : chatWindows)
+        delete window.data();
+    delete m_main.data();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+VelmoraMacApp *VelmoraMacApp::instance()
+{
+    return s_instance;
+}
+
+void VelmoraMacApp::setChatWindowContent(ChatWindowContent factory)
+{
+    chatContent() = std::move(factory);
+}
+
+void VelmoraMacApp::start()
+{
+    if (!m_main) {
+        m_main = new MacSceneWindow(QStringLiteral("main"));
+        m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_main->setWindowTitle(QStringLiteral("Velmora"));
+        m_main->setDefaultSize(kMainSize);
+        m_commands = new MacCommands(m_chat, [this](const QString &accountId) { openChatWindow(accountId); }, this);
+        auto *bar = new QMenuBar;
+        bar->addMenu(m_commands->menu());
+        m_main->setMenuBar(bar);
+        // The application's own keys, also on the sign-in screen: the
+        // settings window and quitting (the tray menu offers both too).
+        auto *settings = new QAction(QStringLiteral("设置…"), m_main);
+        settings->setObjectName(QStringLiteral("openSettingsAction"));
+        settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        connect(settings, &QAction::triggered, this, [this] { openSettings(); });
+        m_main->addAction(settings);
+        auto *quit = new QAction(QStringLiteral("退出 Velmora"), m_main);
+        quit->setObjectName(QStringLiteral("quitAction"));
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        m_main->addAction(quit);
+        // The chat store empties itself first (it follows the session from
+        // construction on); the coordinator stops after that, so the emptied
+        // account list reaches it while it still listens.
+        connect(m_auth, &AuthStore::isLoggedInChanged, this, [this](bool loggedIn) {
+            if (!loggedIn)
+                MacCoordinator::shared().stop();
+            showMainContent();
+            for (const QPointer<MacSceneWindow> &window : std::as_const(m_chatWindows)) {
+                if (window)
+                    refreshChatWindow(window);
+            }
+            followLogin();
+        });
+        connect(&MacStatusItemController::shared(), &MacStatusItemController::mainWindowRequested, this,
+                &VelmoraMacApp::showMainWindow);
+        showMainContent();
+        followLogin();
+        // Started with a stored login: the accounts load at once (a sign-in
+        // during the run loads them through the chat store's session hook).
+        if (m_auth->isLoggedIn() && m_chat->accounts().isEmpty())
+            m_chat->loadAccounts();
+        MacAppDelegate::shared().applicationDidFinishLaunching();
+    }
+    m_main->resize(kMainSize);
+    bringForward(m_main);
+}
+
+void VelmoraMacApp::followLogin()
+{
+    // The tray item exists whatever the login state; it only takes the store.
+    MacStatusItemController::shared().install(m_chat);
+    if (m_auth->isLoggedIn())
+        MacCoordinator::shared().start(m_chat);
+}
+
+void VelmoraMacApp::showMainWindow()
+{
+    if (!m_main) {
+        start();
+        return;
+    }
+    bringForward(m_main);
+}
+
+void VelmoraMacApp::showMainContent()
+{
+    if (!m_main)
+        return;
+    QWidget *content = nullptr;
+    if (m_auth->isLoggedIn()) {
+        auto *root = new MacRootView(m_auth, m_chat);
+        root->setMinimumHeight(kRootMinimumHeight);
+        ToastHost::attach(root);
+        content = root;
+    } else {
+        auto *login = new MacLoginView(m_auth);
+        login->setMinimumSize(kLoginMinimum);
+        content = login;
+    }
+    m_main->setContent(content);
+    // The account commands only mean something while signed in.
+    if (QMenuBar *bar = m_main->menuBar())
+        bar->setVisible(m_auth->isLoggedIn());
+    Q_EMIT mainContentChanged(m_auth->isLoggedIn());
+}
+
+MacSceneWindow *VelmoraMacApp::openChatWindow(const QString &accountId)
+{
+    if (MacSceneWindow *existing = m_chatWindows.value(accountId)) {
+        bringForward(existing);
+        return existing;
+    }
+    auto *window = new MacSceneWindow(QStringLiteral("chat"), accountId);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("账号聊天"));
+    window->setDefaultSize(kChatSize);
+    m_chatWindows.insert(accountId, window);
+    connect(window, &QObject::destroyed, this, [this, accountId] { m_chatWindows.remove(accountId); });
+    refreshChatWindow(window);
+    window->resize(kChatSize);
+    bringForward(window);
+    return window;
+}
+
+void VelmoraMacApp::refreshChatWindow(MacSceneWindow *window)
+{
+    // Without an account id, or while logged out, the window stays empty.
+    QWidget *content = nullptr;
+    if (m_auth->isLoggedIn() && !window->value().isEmpty()) {
+        content = chatContent() ? chatContent()(window->value(), m_chat)
+                                : new MacAccountChatWindow(window->value(), m_chat);
+    }
+    if (content)
+        content->setMinimumSize(kChatMinimum);
+    window->setContent(content);
+}
+
+MacSettingsView *VelmoraMacApp::openSettings()
+{
+    return MacSettingsView::showWindow();
+}
+
+MacSettingsView *VelmoraMacApp::settingsWindow() const
+{
+    return MacSettingsView::window();
+}
+
+#include "moc_VelmoraMacApp.cpp"

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "UI/Pages/MacSceneWindow.h"
+
+#include <QHash>
+#include <QSize>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class AuthStore;
+class ChatStore;
+class MacCommands;
+class MacSettingsView;
+class QWidget;
+
+// The application: the session store, the one chat store for the whole run
+// and the three scenes as windows — the main window ("main": the sign-in
+// screen while logged out, the root view while logged in), one chat window
+// per seller account ("chat", keyed by the account id, titled "账号聊天"), and
+// the settings window. The chat store follows the session: a sign-in loads
+// the accounts, a logout stops every socket and the monitor and empties it.
+// Around the windows it runs the shell's services: the tray item (installed
+// at start and rebound at every change of the login state), the notification
+// coordinator (running while logged in, stopped after a logout has emptied
+// the chat store) and the application delegate's launch steps.
+class VelmoraMacApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kMainSize{1280, 780};
+    static constexpr QSize kChatSize{1120, 760};
+    static constexpr QSize kSettingsSize{720, 560};
+    static constexpr QSize kLoginMinimum{960, 620};
+    static constexpr int kRootMinimumHeight = 640;
+    static constexpr QSize kChatMinimum{960, 600};
+
+    // Content of a per-account chat window, built for a signed-in session
+    // (MacAccountChatWindow unless a test sets another).
+    using ChatWindowContent = std::function<QWidget *(const QString &accountId, ChatStore *store)>;
+
+    explicit VelmoraMacApp(QObject *parent = nullptr);
+    ~VelmoraMacApp() override;
+
+    // The running application (null before one exists).
+    static VelmoraMacApp *instance();
+
+    AuthStore &auth() const { return *m_auth; }
+    ChatStore &chat() const { return *m_chat; }
+
+    // Opens the main window (and, with a stored login, loads the accounts),
+    // installs the tray item and runs the delegate's launch steps.
+    void start();
+
+    MacSceneWindow *mainWindow() const { return m_main; }
+    // The main window's "账号" menu.
+    MacCommands *commands() const { return m_commands; }
+    // Brings the main window forward (the tray item's and the delegate's
+    // request when no main window is visible).
+    void showMainWindow();
+    // Brings the account's chat window forward, creating it when needed.
+    MacSceneWindow *openChatWindow(const QString &accountId);
+    MacSceneWindow *chatWindow(const QString &accountId) const { return m_chatWindows.value(accountId); }
+    // The one settings window (it does not depend on the login state).
+    MacSettingsView *openSettings();
+    MacSettingsView *settingsWindow() const;
+
+    // Hook for the screen that fills the chat windows.
+    static void setChatWindowContent(ChatWindowContent factory);
+
+Q_SIGNALS:
+    // After the main window switched for a login state.
+    void mainContentChanged(bool loggedIn);
+
+private:
+    void showMainContent();
+    void refreshChatWindow(MacSceneWindow *window);
+    // Runs at start and at every change of the login state.
+    void followLogin();
+
+    AuthStore *m_auth = nullptr;
+    ChatStore *m_chat = nullptr;
+    QPointer<MacSceneWindow> m_main;
+    MacCommands *m_commands = nullptr;
+    QHash<QString, QPointer<MacSceneWindow>> m_chatWindows;
+};

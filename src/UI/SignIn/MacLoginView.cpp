@@ -1,0 +1,314 @@
+#include "UI/SignIn/MacLoginView.h"
+
+#include "Core/APIError.h"
+#include "Core/AppInfo.h"
+#include "Core/AuthStore.h"
+#include "UI/Form/MFCheckbox.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/SignIn/GeetestView.h"
+#include "UI/SignIn/MacCaptchaSheet.h"
+#include "UI/SignIn/MacLoginBrandPanel.h"
+#include "UI/SignIn/MacLoginButton.h"
+#include "UI/SignIn/MacLoginField.h"
+#include "Platform/Appearance.h"
+#include "Platform/Icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSideInset = 48;
+constexpr int kTopBottomInset = 36;
+} // namespace
+
+MacLoginView::MacLoginView(AuthStore *auth, QWidget *parent)
+    : QWidget(parent)
+    , m_auth(auth)
+    , m_scriptBase(GeetestView::defaultScriptBase())
+{
+    setObjectName(QStringLiteral("MacLoginView"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new MacLoginBrandPanel(this), 1);
+    row->addWidget(buildForm());
+    applyColors();
+    refreshSubmit();
+}
+
+MacLoginView::~MacLoginView()
+{
+    delete m_sheet.data();
+}
+
+QWidget *MacLoginView::buildForm()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("MacLoginForm"));
+    panel->setFixedWidth(kFormWidth);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(kSideInset, kTopBottomInset, kSideInset, kTopBottomInset);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    m_title = new QLabel(QStringLiteral("欢迎回来"), panel);
+    m_title->setFont(Appearance::font(28, QFont::Bold));
+    column->addWidget(m_title);
+    column->addSpacing(6);
+    m_subtitle = new QLabel(QStringLiteral("登录你的Velmora账号"), panel);
+    m_subtitle->setFont(Appearance::font(14));
+    column->addWidget(m_subtitle);
+    column->addSpacing(30);
+
+    m_server = new MacLoginField(QStringLiteral("server.rack"), QStringLiteral("服务器地址，如 https://你的域名"), false,
+                                 panel);
+    m_user = new MacLoginField(QStringLiteral("person"), QStringLiteral("用户名"), false, panel);
+    m_password = new MacLoginField(QStringLiteral("lock"), QStringLiteral("密码"), true, panel);
+    column->addWidget(m_server);
+    column->addSpacing(14);
+    column->addWidget(m_user);
+    column->addSpacing(14);
+    column->addWidget(m_password);
+    column->addSpacing(16);
+
+    m_remember = new MFCheckbox(QStringLiteral("记住密码"), m_auth ? m_auth->rememberPassword() : true, panel);
+    m_remember->setFont(Appearance::font(13));
+    auto *rememberRow = new QHBoxLayout;
+    rememberRow->addWidget(m_remember);
+    rememberRow->addStretch(1);
+    column->addLayout(rememberRow);
+
+    m_errorLine = new QWidget(panel);
+    auto *errorRow = new QHBoxLayout(m_errorLine);
+    errorRow->setContentsMargins(0, 12, 0, 0);
+    errorRow->setSpacing(6);
+    m_errorIcon = new QLabel(m_errorLine);
+    m_errorIcon->setAlignment(Qt::AlignTop);
+    errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
+    m_errorText = new QLabel(m_errorLine);
+    m_errorText->setObjectName(QStringLiteral("loginError"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setFont(Appearance::font(13));
+    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorRow->addWidget(m_errorText, 1);
+    m_errorLine->hide();
+    column->addWidget(m_errorLine);
+    column->addSpacing(22);
+
+    m_login = new MacLoginButton(panel);
+    column->addWidget(m_login);
+    column->addStretch(1);
+
+    m_version = new QLabel(QStringLiteral("v") + AppInfo::shortVersion(), panel);
+    m_version->setAlignment(Qt::AlignHCenter);
+    m_version->setFont(Appearance::font(11.5));
+    column->addWidget(m_version);
+
+    // Tab order follows the form from top to bottom.
+    setTabOrder(m_server->edit(), m_user->edit());
+    setTabOrder(m_user->edit(), m_password->edit());
+    setTabOrder(m_password->edit(), m_remember);
+    setTabOrder(m_remember, m_login);
+
+    if (m_auth)
+        m_server->setText(m_auth->serverURL());
+    // Every edit of the address is stored at once.
+    connect(m_server->edit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_auth)
+            m_auth->setServerURL(text);
+        refreshSubmit();
+    });
+    connect(m_user->edit(), &QLineEdit::textChanged, this, &MacLoginView::refreshSubmit);
+    connect(m_password->edit(), &QLineEdit::textChanged, this, &MacLoginView::refreshSubmit);
+    connect(m_server->edit(), &QLineEdit::returnPressed, this, [this] { m_user->edit()->setFocus(Qt::TabFocusReason); });
+    connect(m_user->edit(), &QLineEdit::returnPressed, this,
+            [this] { m_password->edit()->setFocus(Qt::TabFocusReason); });
+    connect(m_password->edit(), &QLineEdit::returnPressed, this, &MacLoginView::submit);
+    connect(m_login, &QAbstractButton::clicked, this, &MacLoginView::submit);
+    connect(m_remember, &QAbstractButton::toggled, this, [this](bool on) {
+        if (!m_auth)
+            return;
+        m_auth->setRememberPassword(on);
+        if (!on)
+            m_auth->clearSavedCredentials();
+    });
+    return panel;
+}
+
+MacLoginField *MacLoginView::field(Field which) const
+{
+    switch (which) {
+    case Field::server:
+        return m_server;
+    case Field::user:
+        return m_user;
+    case Field::password:
+        return m_password;
+    }
+    return nullptr;
+}
+
+bool MacLoginView::canSubmit() const
+{
+    // Blanks count as filled: the server decides what a name may be.
+    return !m_loading && !m_user->text().isEmpty() && !m_password->text().isEmpty() && m_auth
+           && !m_auth->serverURL().isEmpty();
+}
+
+void MacLoginView::refreshSubmit()
+{
+    m_login->setEnabled(canSubmit());
+}
+
+void MacLoginView::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    m_login->setBusy(loading);
+    refreshSubmit();
+    Q_EMIT stateChanged();
+}
+
+void MacLoginView::setError(std::optional<QString> error)
+{
+    m_error = std::move(error);
+    m_errorText->setText(m_error.value_or(QString()));
+    m_errorLine->setVisible(m_error.has_value());
+    Q_EMIT stateChanged();
+}
+
+void MacLoginView::submit()
+{
+    if (!canSubmit())
+        return;
+    start();
+}
+
+void MacLoginView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Seed what is remembered; a field that already holds text keeps it.
+    if (m_user->text().isEmpty())
+        m_user->setText(AuthStore::savedUsername().value_or(QString()));
+    if (m_password->text().isEmpty())
+        m_password->setText(AuthStore::savedPassword().value_or(QString()));
+    if (m_auth && m_auth->serverURL().isEmpty())
+        m_server->edit()->setFocus(Qt::OtherFocusReason);
+    else if (m_password->text().isEmpty())
+        m_password->edit()->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    refreshSubmit();
+}
+
+QCoro::Task<void> MacLoginView::start()
+{
+    QPointer<MacLoginView> self(this);
+    setError(std::nullopt);
+    setLoading(true);
+    const bool captcha = co_await API::loginCaptchaEnabled();
+    if (!self)
+        co_return;
+    if (!captcha) {
+        co_await finish(std::nullopt);
+        if (self)
+            setLoading(false);
+        co_return;
+    }
+    try {
+        const GeetestParams params = co_await API::geetestRegister();
+        if (!self)
+            co_return;
+        if (params.ok && !params.gt.isEmpty()) {
+            setLoading(false);
+            openCaptcha(params);
+            co_return;
+        }
+        setError(params.message.isEmpty() ? QStringLiteral("获取验证参数失败") : params.message);
+    } catch (const APIError &e) {
+        if (!self)
+            co_return;
+        setError(e.message);
+    }
+    setLoading(false);
+}
+
+void MacLoginView::openCaptcha(const GeetestParams &params)
+{
+    delete m_sheet.data();
+    auto *sheet = new MacCaptchaSheet(params, this, m_scriptBase);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    connect(sheet, &MacCaptchaSheet::solved, this, [this](const GeetestResult &result) { finish(result); });
+    connect(sheet, &MacCaptchaSheet::failed, this, [this](const QString &message) { setError(message); });
+    connect(sheet, &QObject::destroyed, this, &MacLoginView::stateChanged);
+    sheet->open();
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<void> MacLoginView::finish(std::optional<GeetestResult> result)
+{
+    QPointer<MacLoginView> self(this);
+    setLoading(true);
+    try {
+        if (result) {
+            co_await API::geetestValidate(*result);
+            if (!self)
+                co_return;
+        }
+        const QString username = m_user->text();
+        const QString password = m_password->text();
+        const LoginResult answer = co_await API::login(username, password, result);
+        if (!self)
+            co_return;
+        if (answer.success && !answer.token.isEmpty() && m_auth) {
+            m_auth->saveCredentials(username, password);
+            // The server's own user name is the session's, not the typed one.
+            m_auth->save(answer.token, answer.refreshToken, answer.username, answer.isAdmin);
+            if (self)
+                setLoading(false);
+            co_return;
+        }
+        setError(answer.message.isEmpty() ? QStringLiteral("登录失败") : answer.message);
+    } catch (const APIError &e) {
+        if (!self)
+            co_return;
+        setError(e.message);
+    }
+    setLoading(false);
+}
+
+void MacLoginView::applyColors()
+{
+    const QPalette &pal = palette();
+    auto tint = [](QLabel *label, const QColor &color) {
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText, color);
+        label->setPalette(lp);
+    };
+    tint(m_subtitle, MFStyle::secondary(pal));
+    tint(m_version, MFStyle::tertiary(pal));
+    tint(m_errorText, Appearance::systemRed(this));
+    m_errorIcon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.circle.fill"), 14,
+                                         Appearance::systemRed(this), devicePixelRatioF()));
+}
+
+void MacLoginView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), MFStyle::textBackground(palette()));
+}
+
+void MacLoginView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+#include "moc_MacLoginView.cpp"

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Core/Services/AuthServices.h"
+#include "UI/SignIn/MacCaptchaSheet.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AuthStore;
+class MFCheckbox;
+class MacLoginButton;
+class MacLoginField;
+class QLabel;
+
+// The server sign-in screen: the brand panel on the left, the form on the
+// right (server address, user name, password, "记住密码", the error line, the
+// login button and the version). When the server asks for a captcha the
+// captcha sheet opens; its result is validated and the login follows. A
+// successful login stores the session in the session store, and the main
+// window then replaces this screen by the root view.
+class MacLoginView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Field { server, user, password };
+    static constexpr int kFormWidth = 470;
+
+    explicit MacLoginView(AuthStore *auth, QWidget *parent = nullptr);
+    ~MacLoginView() override;
+
+    bool canSubmit() const;
+    bool loading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+
+    // The login: asks whether a captcha is needed, opens it, or logs in.
+    QCoro::Task<void> start();
+    // Validates a solved captcha (when given) and logs in.
+    QCoro::Task<void> finish(std::optional<GeetestResult> result);
+
+    MacLoginField *field(Field field) const;
+    MFCheckbox *rememberBox() const { return m_remember; }
+    MacLoginButton *loginButton() const { return m_login; }
+    QLabel *errorLabel() const { return m_errorText; }
+    QWidget *errorLine() const { return m_errorLine; }
+    QLabel *versionLabel() const { return m_version; }
+    MacCaptchaSheet *captchaSheet() const { return m_sheet; }
+
+    // Where the captcha sheet loads the provider's script from (tests point
+    // it at a local stand-in).
+    void setCaptchaScriptBase(const QUrl &base) { m_scriptBase = base; }
+
+Q_SIGNALS:
+    // Loading, the error line or the captcha sheet changed.
+    void stateChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildForm();
+    void setLoading(bool loading);
+    void setError(std::optional<QString> error);
+    void refreshSubmit();
+    void applyColors();
+    void submit();
+    void openCaptcha(const GeetestParams &params);
+
+    QPointer<AuthStore> m_auth;
+    MacLoginField *m_server = nullptr;
+    MacLoginField *m_user = nullptr;
+    MacLoginField *m_password = nullptr;
+    MFCheckbox *m_remember = nullptr;
+    QWidget *m_errorLine = nullptr;
+    QLabel *m_errorIcon = nullptr;
+    QLabel *m_errorText = nullptr;
+    MacLoginButton *m_login = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QLabel *m_version = nullptr;
+    QPointer<MacCaptchaSheet> m_sheet;
+    QUrl m_scriptBase;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+};
