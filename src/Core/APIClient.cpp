@@ -318,10 +318,11 @@ QCoro::Task<QByteArray> APIClient::send(HTTPMethod method, QString path, Query q
 
 QCoro::Task<QByteArray> APIClient::sendPublic(HTTPMethod method, QString path,
                                               std::optional<QByteArray> body, QString contentType,
-                                              CancelToken cancel)
+                                              CancelToken cancel,
+                                              std::optional<std::chrono::milliseconds> timeout)
 {
     Call call{method, std::move(path), {}, std::move(body), std::move(contentType),
-              std::nullopt, std::move(cancel)};
+              timeout, std::move(cancel)};
     call.bearer = false;
     co_return co_await perform(std::move(call), false);
 }
@@ -348,8 +349,15 @@ QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
 
     const RawReply reply = co_await execute(request, call.method, call.body, call.cancel);
 
-    if (reply.status < 0)
-        throw APIError(u"网络错误："_s + reply.errorString, reply.cancelled);
+    if (reply.status >= 0)
+        Q_EMIT serverAnswered();
+    else if (!reply.cancelled)
+        Q_EMIT serverUnreachable();
+    if (reply.status < 0) {
+        APIError error(u"网络错误："_s + reply.errorString, reply.cancelled);
+        error.unreachable = !reply.cancelled;
+        throw error;
+    }
 
     if (reply.status == 401 && carriesBearer) {
         // The session this request belonged to has ended (logout or a new

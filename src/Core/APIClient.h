@@ -126,12 +126,14 @@ public:
                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt,
                                  CancelToken cancel = {});
 
-    // As `send` (no query, 60 s), for the requests that need no session:
-    // sign-in, captcha and public settings. No bearer is sent, so a 401 is an
-    // ordinary failure that neither refreshes the token nor logs out.
+    // As `send` (no query, 60 s unless `timeout` says otherwise), for the
+    // requests that need no session: sign-in, captcha and public settings. No
+    // bearer is sent, so a 401 is an ordinary failure that neither refreshes
+    // the token nor logs out.
     QCoro::Task<QByteArray> sendPublic(HTTPMethod method, QString path,
                                        std::optional<QByteArray> body = std::nullopt,
-                                       QString contentType = {}, CancelToken cancel = {});
+                                       QString contentType = {}, CancelToken cancel = {},
+                                       std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
     // JSON object body (or none) with "application/json"; the answer parsed as
     // a JSON object or array, else APIError "数据解析失败".
@@ -186,6 +188,13 @@ public:
     int refreshCount() const { return m_refreshCount; }
 
     enum class RefreshOutcome { Refreshed, Failed, SessionEnded };
+
+Q_SIGNALS:
+    // A request got no answer at all (refused, unreachable, timed out); a
+    // request the caller cancelled does not count.
+    void serverUnreachable();
+    // A request got an HTTP answer, whatever its status.
+    void serverAnswered();
 
 private:
     explicit APIClient(QObject *parent = nullptr);

@@ -14,6 +14,9 @@ struct APIError : std::exception
 {
     QString message;
     bool cancelled = false;
+    // No answer came at all (refused, unreachable, timed out): the server
+    // could not be reached. Never set together with `cancelled`.
+    bool unreachable = false;
 
     APIError() = default;
     explicit APIError(QString msg, bool wasCancelled = false)

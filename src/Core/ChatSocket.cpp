@@ -102,6 +102,14 @@ std::optional<ChatSocket::Push> ChatSocket::decode(const QByteArray &utf8)
     return Push{cid.toString(), ChatMessage::fromJson(message.toObject())};
 }
 
+void ChatSocket::retryNow()
+{
+    if (m_closed || m_state != State::Waiting || !m_retry.isActive())
+        return;
+    m_retry.stop();
+    connectNow();
+}
+
 void ChatSocket::connectNow()
 {
     if (m_closed)

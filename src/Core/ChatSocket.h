@@ -61,6 +61,8 @@ public:
     // Closes with 1001 (going away); no retry follows, not even one whose
     // pause was already under way.
     void stop();
+    // While waiting for the next attempt after a failure: attempts it now.
+    void retryNow();
 
     // The socket address for a server address: "wss" when its scheme is
     // exactly "https", else "ws"; host, port and user info kept; the path

@@ -3,6 +3,7 @@
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/ChatServices.h"
 
+#include "Core/APIClient.h"
 #include "Core/AuthStore.h"
 #include "Core/ChatSocket.h"
 #include "Core/ChatTiming.h"
@@ -26,6 +27,27 @@ ChatStore::ChatStore(QObject *parent) : QObject(parent)
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(0);
     connect(&m_changeTimer, &QTimer::timeout, this, &ChatStore::flushChanges);
+    m_linkTimer.setSingleShot(true);
+    connect(&m_linkTimer, &QTimer::timeout, this, [this] {
+        if (m_linkDown)
+            setLinkLost(true);
+    });
+    m_statesTimer.setSingleShot(true);
+    connect(&m_statesTimer, &QTimer::timeout, this, [this] { refreshStates(); });
+    APIClient &client = APIClient::shared();
+    connect(&client, &APIClient::serverUnreachable, this, [this] {
+        if (m_requestsFailing)
+            return;
+        m_requestsFailing = true;
+        evaluateLink();
+        // One request without an answer may be a slow endpoint: the account
+        // states, asked at once, tell whether the server still answers.
+        refreshStatesSoon();
+    });
+    connect(&client, &APIClient::serverAnswered, this, [this] {
+        m_requestsFailing = false;
+        evaluateLink();
+    });
     g_current = this;
 }
 
@@ -33,6 +55,7 @@ ChatStore::~ChatStore()
 {
     // Sockets close with "going away"; their connections finish on their own.
     for (ChatSocket *socket : std::as_const(m_sockets)) {
+        socket->disconnect(this); // nothing reaches a store that is going
         socket->stop();
         delete socket;
     }
@@ -404,7 +427,21 @@ QCoro::Task<void> ChatStore::refreshStatus()
     }
     if (!g.ok())
         co_return;
+    mergeFetched(fetched);
 
+    const QList<ChatAccount> snapshot = m_accounts;
+    for (const ChatAccount &a : snapshot) {
+        if (!a.connected || m_conversations.contains(a.accountId))
+            continue;
+        co_await loadConversations(a.accountId);
+        if (!g.ok())
+            co_return;
+    }
+    co_await autoConnectDisconnected(false);
+}
+
+void ChatStore::mergeFetched(const QList<ChatAccount> &fetched)
+{
     bool changedAny = false;
     QList<ChatAccount> merged = m_accounts;
     QSet<QString> fetchedIds;
@@ -443,16 +480,44 @@ QCoro::Task<void> ChatStore::refreshStatus()
     if (changedAny)
         syncSockets();
     replaceEndedSockets();
+}
 
-    const QList<ChatAccount> snapshot = m_accounts;
-    for (const ChatAccount &a : snapshot) {
-        if (!a.connected || m_conversations.contains(a.accountId))
-            continue;
-        co_await loadConversations(a.accountId);
-        if (!g.ok())
-            co_return;
+// A socket that opens means the server's view of the account has just
+// changed (its message service comes up with it): the states are asked for
+// at once instead of at the next monitor step. Sockets opening together
+// share one request; one that opens while it runs asks again after it.
+void ChatStore::refreshStatesSoon()
+{
+    if (m_accounts.isEmpty())
+        return;
+    if (m_statesRunning) {
+        m_statesAgain = true;
+        return;
     }
-    co_await autoConnectDisconnected(false);
+    if (!m_statesTimer.isActive())
+        m_statesTimer.start(ChatTiming::timer(ChatTiming::kStateRefreshDelay));
+}
+
+QCoro::Task<void> ChatStore::refreshStates()
+{
+    if (m_accounts.isEmpty() || m_statesRunning)
+        co_return;
+    const Guard g = guard();
+    m_statesRunning = true;
+    m_statesAgain = false;
+    std::optional<QList<ChatAccount>> fetched;
+    try {
+        fetched = co_await API::chatAccounts();
+    } catch (const APIError &) {
+    }
+    // A session that ended meanwhile has reset the flags itself.
+    if (!g.ok())
+        co_return;
+    m_statesRunning = false;
+    if (fetched && !m_accounts.isEmpty())
+        mergeFetched(*fetched);
+    if (std::exchange(m_statesAgain, false))
+        refreshStatesSoon();
 }
 
 // ---- sockets -------------------------------------------------------------------------
@@ -496,25 +561,80 @@ void ChatStore::dropSocket(const QString &accountId)
     socket->disconnect(this);
     socket->stop();
     socket->deleteLater();
+    m_socketFailing.remove(accountId);
+    evaluateLink();
 }
 
 void ChatStore::onSocketState(const QString &accountId, int state)
 {
     switch (ChatSocket::State(state)) {
     case ChatSocket::State::Waiting:
+        m_socketDropped.insert(accountId);
+        m_socketFailing.insert(accountId);
+        break;
     case ChatSocket::State::Ended:
         m_socketDropped.insert(accountId);
+        m_socketFailing.remove(accountId);
         break;
     case ChatSocket::State::Open:
+        m_socketFailing.remove(accountId);
         // Messages the server took while the socket was down reach the list
         // through its first page (an automatic load, so the 20-s limit holds).
         if (m_socketDropped.remove(accountId))
             loadConversations(accountId, false, true);
+        refreshStatesSoon();
+        break;
+    case ChatSocket::State::Stopped:
+        m_socketFailing.remove(accountId);
         break;
     default:
         break;
     }
+    evaluateLink();
     Q_EMIT connectionStateChanged(accountId);
+}
+
+void ChatStore::evaluateLink()
+{
+    int live = 0;
+    int failing = 0;
+    for (auto it = m_sockets.cbegin(); it != m_sockets.cend(); ++it) {
+        if (it.value()->hasEnded())
+            continue;
+        ++live;
+        if (m_socketFailing.contains(it.key()))
+            ++failing;
+    }
+    const bool socketsDown = live > 0 && failing == live;
+    const bool down = AuthStore::shared().isLoggedIn() && (socketsDown || m_requestsFailing);
+    if (down == m_linkDown)
+        return;
+    m_linkDown = down;
+    if (down) {
+        m_linkTimer.start(ChatTiming::timer(ChatTiming::kLinkLostAfter));
+    } else {
+        m_linkTimer.stop();
+        setLinkLost(false);
+    }
+}
+
+void ChatStore::setLinkLost(bool lost)
+{
+    if (m_linkLost == lost)
+        return;
+    m_linkLost = lost;
+    Q_EMIT linkLostChanged(lost);
+    for (const ChatAccount &a : std::as_const(m_accounts))
+        Q_EMIT connectionStateChanged(a.accountId);
+}
+
+void ChatStore::reconnectNow()
+{
+    for (ChatSocket *socket : std::as_const(m_sockets))
+        socket->retryNow();
+    if (m_statesTimer.isActive())
+        m_statesTimer.stop();
+    refreshStates();
 }
 
 // A socket that ended (4403, or a second 4401) never connects by itself
@@ -561,6 +681,12 @@ void ChatStore::stopAll()
     for (const QString &id : sockets)
         dropSocket(id);
     m_socketDropped.clear();
+    m_socketFailing.clear();
+    m_requestsFailing = false;
+    m_statesTimer.stop();
+    m_statesAgain = false;
+    m_statesRunning = false;
+    evaluateLink();
     m_convAutoAgain.clear();
     m_convInFlight.clear();
     m_convRetrying.clear();
@@ -709,6 +835,9 @@ ChatStore::StatusLine ChatStore::statusText(const QString &accountId) const
     if (a->status == "disabled"_L1)
         return a->disableReason.isEmpty() ? StatusLine{u"账号已被禁用"_s, 4}
                                           : StatusLine{u"已禁用："_s + a->disableReason, 4};
+    // Nothing reaches a connected account while the server cannot be reached.
+    if (m_linkLost && a->connected)
+        return {kLinkLostText, 2};
     if (a->liveOnline.has_value() && !*a->liveOnline && a->liveDownSeconds >= 60)
         return {u"消息服务离线 "_s + durationText(a->liveDownSeconds), 2};
     // A connected account whose socket has ended cannot receive anything.

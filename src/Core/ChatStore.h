@@ -73,6 +73,8 @@ public:
     };
 
     static inline const QString kManualDisconnectedKey = QStringLiteral("chat_manual_disconnected");
+    // The status line of a connected account while the server cannot be reached.
+    static inline const QString kLinkLostText = QStringLiteral("与服务器的连接已断开");
 
     explicit ChatStore(QObject *parent = nullptr);
     ~ChatStore() override;
@@ -142,6 +144,16 @@ public:
     static QString durationText(qint64 seconds);
     // True when the account's socket exists and can still deliver.
     bool isLive(const QString &accountId) const;
+    // The application's own link to the server is down: every socket that
+    // should be open has lost its connection and not got it back, or the
+    // latest request got no answer at all. `linkLost` turns true once it has
+    // been down for `ChatTiming::kLinkLostAfter` (shorter drops show
+    // nothing) and false as soon as a socket opens or a request is answered.
+    bool linkDown() const { return m_linkDown; }
+    bool linkLost() const { return m_linkLost; }
+    // "立即重连": every socket waiting for its next attempt tries now, and
+    // the account states are asked for at once.
+    void reconnectNow();
     ChatSocket *socket(const QString &accountId) const { return m_sockets.value(accountId); }
     int socketCount() const { return int(m_sockets.size()); }
     void fail(const APIError &error);
@@ -167,6 +179,12 @@ public:
     // Every message a socket delivers (public for the benchmark).
     void handle(const QString &accountId, const QString &cid, const ChatMessage &msg);
     void markRead(const QString &accountId, const QString &cid);
+    // An open room shows `msg` as its newest message (an own message's echo,
+    // or a page that is newer than the list): the conversation's row takes
+    // its summary and time, and goes to the top when it is the newest of the
+    // list. Older messages and unknown conversations change nothing; unread
+    // counts never change here.
+    void followLastMessage(const QString &accountId, const QString &cid, const ChatMessage &msg);
     qint64 totalUnread() const;
     qint64 unread(const QString &accountId) const;
     static bool raisesUnread(const ChatMessage &msg);
@@ -192,6 +210,7 @@ Q_SIGNALS:
     void connectIssuesChanged();
     void convNoticeChanged();
     void connectionStateChanged(const QString &accountId);
+    void linkLostChanged(bool lost);
     // The change signals above, gathered once per event-loop turn.
     void changed(const ChatStore::Changes &changes);
 
@@ -240,6 +259,12 @@ private:
     void dropSocket(const QString &accountId);
     void onSocketState(const QString &accountId, int state);
     void replaceEndedSockets();
+    void evaluateLink();
+    void setLinkLost(bool lost);
+    void refreshStatesSoon();
+    QCoro::Task<void> refreshStates();
+    // Merges a fetched account list into `accounts` (a monitor step's merge).
+    void mergeFetched(const QList<ChatAccount> &fetched);
     void finishLoad(const QString &accountId, bool more);
     void scheduleConvRetry(const QString &accountId, double seconds);
     void scheduleWindowReload(const QString &accountId, qint64 delayMs);
@@ -277,6 +302,14 @@ private:
     QHash<QString, quint64> m_firstPageEpoch;
     QSet<QString> m_convAutoAgain;  // an automatic first-page load was refused while one ran
     QSet<QString> m_socketDropped;  // the account's socket lost its connection since it last opened
+    QSet<QString> m_socketFailing;  // the account's socket is waiting to try again after a failure
+    bool m_requestsFailing = false; // the latest request got no answer
+    bool m_linkDown = false;
+    bool m_linkLost = false;
+    QTimer m_linkTimer;
+    QTimer m_statesTimer;
+    bool m_statesRunning = false;
+    bool m_statesAgain = false;
 
     quint64 m_generation = 1;
     bool m_monitorWanted = false;

@@ -57,6 +57,35 @@ void ChatStore::handle(const QString &accountId, const QString &cid, const ChatM
         markTotals();
 }
 
+void ChatStore::followLastMessage(const QString &accountId, const QString &cid, const ChatMessage &msg)
+{
+    const auto list = m_conversations.find(accountId);
+    if (list == m_conversations.end())
+        return;
+    const qsizetype row = list->rowOf(cid);
+    if (row < 0)
+        return;
+    const qint64 messageMs = chatTimeMs(msg.time);
+    const Conversation &current = list->items.at(row);
+    const qint64 rowMs = chatTimeMs(current.lastMessageTime);
+    const QString summary = summaryOf(msg);
+    if (messageMs <= 0 || messageMs < rowMs || (messageMs == rowMs && summary == current.lastMessageSummary))
+        return;
+    // The newest of the list goes to the top; one that is not (a page
+    // loaded late) keeps its place.
+    const qint64 topMs = chatTimeMs(list->items.first().lastMessageTime);
+    qsizetype to = row;
+    if (row > 0 && messageMs >= topMs) {
+        list->moveToFront(row);
+        to = 0;
+    }
+    Conversation &c = list->items[to];
+    c.lastMessageSummary = summary;
+    c.lastMessageTime = msg.time;
+    Q_EMIT conversationTouched(accountId, row, to);
+    markConversations(accountId);
+}
+
 void ChatStore::markRead(const QString &accountId, const QString &cid)
 {
     const auto list = m_conversations.find(accountId);

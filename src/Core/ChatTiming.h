@@ -24,6 +24,8 @@ struct ChatTiming
     static constexpr Seconds kEnsureStep{0.5};         // wait step of ensureConnected
     static constexpr int kEnsureSteps = 10;
     static constexpr Seconds kRetiredSocketGrace{5};   // a stopped socket may finish its close handshake
+    static constexpr Seconds kLinkLostAfter{5};        // the server unreachable this long: shown as lost
+    static constexpr Seconds kStateRefreshDelay{0.2};  // a socket opened: account states asked after this
 
     // Multiplies every wait that runs on a timer.
     static inline double scale = 1.0;

@@ -1,6 +1,7 @@
 #include "Core/ImageStore.h"
 
 #include "Core/AuthStore.h"
+#include "Core/MediaURL.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,10 @@ QString ImageStore::normalize(const QString &address, const std::optional<QUrl> 
     const QString text = address.trimmed();
     if (text.startsWith(QLatin1String("//")))
         return QStringLiteral("https:") + text;
+    // The server names its own media by path ("/static/…", "/uploads/…"):
+    // those live on the configured server, where plain HTTP stays allowed.
+    if (text.startsWith(QLatin1Char('/')) && server && !server->host().isEmpty())
+        return serverAbsoluteURL(text, server->toString(QUrl::FullyEncoded));
     if (!beginsWithHttp(text))
         return text;
     const QUrl url(text);

@@ -75,8 +75,9 @@ public:
     ~ImageStore() override;
 
     // The address as it is requested: trimmed; "//host/..." gets "https:";
-    // "http://" (in any letter case) becomes "https://" except for the
-    // configured server's own host; everything else stays as it is.
+    // a server path ("/static/...") goes on the configured server; "http://"
+    // (in any letter case) becomes "https://" except for the configured
+    // server's own host; everything else stays as it is.
     static QString normalize(const QString &address);
     // The same with the server address given (none: no server configured).
     static QString normalize(const QString &address, const std::optional<QUrl> &server);

@@ -98,6 +98,12 @@ void DesktopNotifier::post(const LocalNotification &notification)
 
 void DesktopNotifier::sendToService(const LocalNotification &n)
 {
+    if (!n.id.isEmpty() && m_sending.contains(n.id)) {
+        m_waiting.insert(n.id, n); // only the newest waits
+        return;
+    }
+    if (!n.id.isEmpty())
+        m_sending.insert(n.id);
     QString body = plainBody(n);
     // A service that reads markup would take a buyer's "<b>" or "&" as markup.
     if (m_markup)
@@ -122,14 +128,19 @@ void DesktopNotifier::sendToService(const LocalNotification &n)
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, n](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         QDBusPendingReply<uint> reply = *w;
+        m_sending.remove(n.id);
+        const std::optional<LocalNotification> next =
+            m_waiting.contains(n.id) ? std::optional<LocalNotification>(m_waiting.take(n.id)) : std::nullopt;
         if (reply.isError()) {
             m_route = Route::Tray;
             m_prepared = false;
-            showInTray(n);
+            showInTray(next.value_or(n));
             return;
         }
         m_route = Route::Service;
         remember(reply.value(), n);
+        if (next)
+            sendToService(*next);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -20,6 +21,10 @@ class QSystemTrayIcon;
 // (org.freedesktop.Notifications on the session bus), with a default action
 // so a click reaches the application. Where no service answers, the message
 // goes to the tray icon's balloon instead.
+//
+// A notification posted again with the same id replaces the one on screen
+// (the service's `replaces_id`), also when the second post follows the first
+// before the service has answered it.
 //
 // Only clicks on notifications this process posted are reported: the
 // service's ids are remembered when it hands them out and forgotten when the
@@ -74,6 +79,10 @@ private:
     QHash<uint, Posted> m_posted;      // service id -> what we posted
     QHash<QString, uint> m_serverIds;  // request id -> service id, for replacing
     QList<uint> m_order;               // oldest first
+    // A notification whose first post is still on its way has no service id
+    // to replace yet: a newer one with the same id waits for that answer.
+    QSet<QString> m_sending;
+    QHash<QString, LocalNotification> m_waiting;
     QPointer<QSystemTrayIcon> m_tray;
     std::optional<QVariantMap> m_trayMessage; // the balloon shown last
 };

@@ -1,6 +1,7 @@
 #include "Core/APIClient.h"
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
+#include "Core/Services/AuthServices.h"
 #include "UI/SignIn/CaptchaWebLoader.h"
 #include "UI/Form/MFCheckbox.h"
 #include "UI/SignIn/MacLoginButton.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
@@ -250,6 +252,80 @@ private Q_SLOTS:
         QTRY_VERIFY(!login->loading());
         QVERIFY(!login->captchaSheet());
         QCOMPARE(captchaServer.requestCount(u"/api/v1/auth/login"_s), 0);
+    }
+
+    // A server that takes the connection and never answers: one wait, which
+    // ends with the client's time-out text; nothing is asked a second time.
+    void silentServerEndsInOneWait_data()
+    {
+        QTest::addColumn<bool>("settingsAnswer");
+        QTest::addColumn<int>("logins");
+        QTest::newRow("silent from the start") << false << 0;
+        QTest::newRow("silent at the login") << true << 1;
+    }
+
+    void silentServerEndsInOneWait()
+    {
+        QFETCH(bool, settingsAnswer);
+        QFETCH(int, logins);
+        const auto timeout = API::signInTimeout;
+        API::signInTimeout = std::chrono::milliseconds(400);
+        const auto restore = qScopeGuard([timeout] { API::signInTimeout = timeout; });
+        FakeServer silent;
+        QVERIFY(silent.listen());
+        FakeServer::Response hang = FakeServer::Response::json(QJsonObject{});
+        hang.hang = true;
+        silent.routePrefix(u"*"_s, u"/"_s, hang);
+        if (settingsAnswer)
+            silent.route(u"GET"_s, u"/api/v1/system-settings/public"_s,
+                         FakeServer::Response::json(QJsonObject{{"login_captcha_enabled", "false"}}));
+        auth().setServerURL(silent.baseUrl());
+        MacLoginView login(&auth());
+        login.resize(VelmoraMacApp::kMainSize);
+        login.show();
+        type(&login, MacLoginView::Field::user, u"demo"_s);
+        type(&login, MacLoginView::Field::password, u"demo"_s);
+        QTest::keyClick(login.field(MacLoginView::Field::password)->edit(), Qt::Key_Return);
+        QVERIFY(login.loading());
+        QVERIFY(login.cancelButton()->isVisible());
+        QCOMPARE(login.cancelButton()->text(), u"取消"_s);
+        QTRY_VERIFY(login.error().has_value());
+        QCOMPARE(*login.error(), u"网络错误：请求超时"_s);
+        QVERIFY(!login.loading());
+        QVERIFY(!login.cancelButton()->isVisible());
+        QCOMPARE(silent.requestCount(u"/api/v1/system-settings/public"_s), 1);
+        QCOMPARE(silent.requestCount(u"/api/v1/geetest/register"_s), 0);
+        QCOMPARE(silent.requestCount(u"/api/v1/auth/login"_s), logins);
+        QVERIFY(!auth().isLoggedIn());
+        QVERIFY(login.canSubmit());
+    }
+
+    // "取消" while the sign-in waits: the request is dropped, no error line,
+    // the form can be sent again.
+    void cancelStopsTheWait()
+    {
+        FakeServer silent;
+        QVERIFY(silent.listen());
+        FakeServer::Response hang = FakeServer::Response::json(QJsonObject{});
+        hang.hang = true;
+        silent.routePrefix(u"*"_s, u"/"_s, hang);
+        auth().setServerURL(silent.baseUrl());
+        MacLoginView login(&auth());
+        login.resize(VelmoraMacApp::kMainSize);
+        login.show();
+        type(&login, MacLoginView::Field::user, u"demo"_s);
+        type(&login, MacLoginView::Field::password, u"demo"_s);
+        QTest::mouseClick(login.loginButton(), Qt::LeftButton);
+        QTRY_COMPARE(silent.requestCount(u"/api/v1/system-settings/public"_s), 1);
+        QVERIFY(login.loading());
+        QVERIFY(!login.canSubmit());
+        captureBoth(&login, u"login-waiting"_s, VelmoraMacApp::kMainSize);
+        QTest::mouseClick(login.cancelButton(), Qt::LeftButton);
+        QVERIFY(!login.loading());
+        QVERIFY(!login.error().has_value());
+        QVERIFY(!login.cancelButton()->isVisible());
+        QVERIFY(login.canSubmit());
+        QCOMPARE(silent.requestCount(u"/api/v1/geetest/register"_s), 0);
     }
 
     void logoutDuringTheAccountLoadEndsEmpty()

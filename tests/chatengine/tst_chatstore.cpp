@@ -134,6 +134,7 @@ private Q_SLOTS:
         QSettings().remove(ChatStore::kManualDisconnectedKey);
         accountsJson = QJsonArray{account(u"acc1"_s, true)};
         convReplies.clear();
+        server->setWebSocketsAccepted(true);
         server->clearRoutes();
         server->clearRequests();
         server->route(u"POST"_s, u"/api/v1/auth/logout"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
@@ -191,6 +192,8 @@ private Q_SLOTS:
 
     void secondLoadWhileTheListIsOnItsWayAsksNothing()
     {
+        // No socket: a socket that opens asks for the account states itself.
+        accountsJson = QJsonArray{account(u"acc1"_s, false, u"disabled"_s)};
         server->route(u"GET"_s, kAccounts, [this](const FakeServer::Request &) {
             return FakeServer::Response::json(QJsonObject{{"data", accountsJson}, {"hasMore", false}}).after(200);
         });
@@ -864,6 +867,99 @@ private Q_SLOTS:
         QCOMPARE(cids(store.conversations(u"acc1"_s)), (QStringList{u"c1"_s, u"c2"_s}));
         QTRY_COMPARE(cids(store.conversations(u"acc1"_s)), (QStringList{u"new"_s, u"c1"_s}));
         QCOMPARE(convRequests(u"acc1"_s), 2);
+    }
+
+    // ---- the link to the server ------------------------------------------------------------
+
+    // The server marks an account's message service up once its socket is
+    // connected: the store asks for the states at once, not at the next
+    // monitor step (20 s away here).
+    void accountStatesFollowAConnect()
+    {
+        bool socketUp = false;
+        QObject context;
+        connect(server.get(), &FakeServer::socketConnected, &context, [&socketUp] { socketUp = true; });
+        server->route(u"GET"_s, kAccounts, [&socketUp](const FakeServer::Request &) {
+            QJsonObject a = account(u"acc1"_s, true);
+            a.insert("live_online", socketUp);
+            a.insert("live_down_seconds", socketUp ? 0 : 1200);
+            return FakeServer::Response::json(QJsonObject{{"data", QJsonArray{a}}, {"hasMore", false}});
+        });
+        ChatStore store;
+        QSignalSpy accounts(&store, &ChatStore::accountsChanged);
+        awaitTask(store.loadAccounts());
+        QVERIFY(!accounts.isEmpty());
+        QTRY_VERIFY(socketUp);
+        QTRY_VERIFY(store.offlineAccounts().isEmpty());
+        QCOMPARE(store.statusText(u"acc1"_s), (ChatStore::StatusLine{u"在线"_s, 0}));
+        QCOMPARE(server->requestCount(kAccounts), 2);
+    }
+
+    // A drop shorter than the grace shows nothing; an outage longer than it
+    // shows as a lost link (the status line of every connected account), and
+    // it clears as soon as a socket is back.
+    void lostServerShowsAfterTheGrace()
+    {
+        const QString path = u"/api/v1/chat-new/ws/acc1"_s;
+        ChatStore store;
+        QSignalSpy lost(&store, &ChatStore::linkLostChanged);
+        awaitTask(store.loadAccounts());
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+
+        // A short drop (the grace is the full 5 s here): back at once.
+        server->dropSockets(path);
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Waiting);
+        QVERIFY(store.linkDown());
+        store.reconnectNow();
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+        QVERIFY(!store.linkDown());
+        QVERIFY(lost.isEmpty());
+        QCOMPARE(store.statusText(u"acc1"_s).text, u"在线"_s);
+
+        // Gone for longer than the grace (shortened): lost.
+        ChatTiming::scale = 0.02; // grace 100 ms, socket retry 60 ms
+        server->setWebSocketsAccepted(false);
+        server->dropSockets(path);
+        QTRY_VERIFY(store.linkLost());
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(lost.at(0).at(0).toBool(), true);
+        QCOMPARE(store.statusText(u"acc1"_s), (ChatStore::StatusLine{ChatStore::kLinkLostText, 2}));
+        QVERIFY(store.socket(u"acc1"_s)); // still trying
+
+        // Back: clears with the first socket that opens.
+        server->setWebSocketsAccepted(true);
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+        QVERIFY(!store.linkLost());
+        QCOMPARE(lost.size(), 2);
+        QCOMPARE(store.statusText(u"acc1"_s).text, u"在线"_s);
+    }
+
+    // Requests that get no answer at all lose the link as well; the first
+    // answered request brings it back.
+    void unansweredRequestsLoseTheLink()
+    {
+        ChatStore store;
+        awaitTask(store.loadAccounts());
+        QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+        ChatTiming::scale = 0.02;
+        server->route(u"GET"_s, kAccounts, FakeServer::Response::dropped());
+        awaitTask(store.refreshStatus());
+        QVERIFY(store.linkDown());
+        QTRY_VERIFY(store.linkLost());
+        server->route(u"GET"_s, kAccounts, [this](const FakeServer::Request &) {
+            return FakeServer::Response::json(QJsonObject{{"data", accountsJson}, {"hasMore", false}});
+        });
+        awaitTask(store.refreshStatus());
+        QVERIFY(!store.linkDown());
+        QVERIFY(!store.linkLost());
+        // A logged-out store has no link to lose.
+        server->route(u"GET"_s, kAccounts, FakeServer::Response::dropped());
+        awaitTask(store.refreshStatus());
+        QVERIFY(store.linkDown());
+        auth().logout();
+        store.stopAll();
+        QVERIFY(!store.linkDown());
+        QVERIFY(!store.linkLost());
     }
 
     void messageThroughTheSocket()

@@ -1,5 +1,7 @@
 #include "Core/APIClient.h"
+#include "Core/ChatSocket.h"
 #include "Core/ChatStore.h"
+#include "Core/ChatTiming.h"
 #include "Core/ImageStore.h"
 #include "Core/ThemeStore.h"
 #include "Features/Chat/ChatDrafts.h"
@@ -38,6 +40,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -176,6 +179,10 @@ private Q_SLOTS:
         const int before = room.server->requestCount(u"/none/x.png"_s);
         media.image(missing);
         QTRY_COMPARE(media.pending(), 0);
+        // It says it failed (the row shows that, not a spinner); the one
+        // that loaded does not.
+        QVERIFY(media.failed(missing));
+        QVERIFY(!media.failed(address));
         media.image(missing);
         media.image(missing);
         QCOMPARE(media.pending(), 0);
@@ -263,6 +270,63 @@ private Q_SLOTS:
             delete mime;
         }
         setDark(false);
+    }
+
+    // The server gone for longer than the grace: the banner says so with
+    // "立即重连", which brings the socket back at once when the server is
+    // there again; the banner then goes.
+    void bannerAfterTheServerWentAway()
+    {
+        const double scale = ChatTiming::scale;
+        const auto restore = qScopeGuard([scale, this] {
+            ChatTiming::scale = scale;
+            room.server->setWebSocketsAccepted(true);
+        });
+        ChatStore::setManualDisconnected({});
+        ChatStore linked;
+        ChatAccount connected = account();
+        connected.connected = true;
+        linked.setAccounts({connected});
+        linked.setConversations(u"acc1"_s, {conversation()});
+        linked.syncSockets();
+        QTRY_COMPARE(linked.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
+        for (const bool dark : {false, true}) {
+            setDark(dark);
+            MacChatRoomView view(&linked);
+            view.resize(1180, 820);
+            view.show();
+            view.open(u"acc1"_s, conversation());
+            QTRY_VERIFY(!view.controller()->isLoading());
+            if (!linked.linkLost()) {
+                QCOMPARE(view.banner()->state(), MacConnectionBanner::State::Hidden);
+                ChatTiming::scale = 0.02; // the 5-s grace in 100 ms
+                room.server->setWebSocketsAccepted(false);
+                room.server->dropSockets(u"/api/v1/chat-new/ws/acc1"_s);
+                QTRY_VERIFY(linked.linkLost());
+            }
+            QTRY_COMPARE(view.banner()->state(), MacConnectionBanner::State::LinkLost);
+            QCOMPARE(view.banner()->text(), MacConnectionBanner::kLinkLostText);
+            QVERIFY(view.banner()->isVisible());
+            QVERIFY(view.banner()->reconnectButton()->isVisible());
+            QCOMPARE(view.banner()->reconnectButton()->text(), u"立即重连"_s);
+            for (const qreal scale : {1.0, 2.0}) {
+                const QString name = u"roomframe-server-gone-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
+                QVERIFY(!shoot(&view, name, scale).isEmpty());
+            }
+            if (dark) {
+                // Waiting for a retry that is 3 s away: only the button brings it back now.
+                ChatTiming::scale = 1.0;
+                QTRY_COMPARE_WITH_TIMEOUT(linked.socket(u"acc1"_s)->state(), ChatSocket::State::Waiting, 2000);
+                room.server->setWebSocketsAccepted(true);
+                QTest::mouseClick(view.banner()->reconnectButton(), Qt::LeftButton);
+                QTRY_COMPARE_WITH_TIMEOUT(view.banner()->state(), MacConnectionBanner::State::Hidden, 2000);
+                QVERIFY(!view.banner()->isVisible());
+                QVERIFY(!linked.linkLost());
+            }
+            view.controller()->close();
+        }
+        setDark(false);
+        linked.stopAll();
     }
 
     void narrowHeaderDropsFactsFromTheEnd()

@@ -137,6 +137,63 @@ private Q_SLOTS:
         QVERIFY(!room.server->requestsTo(RoomServer::kMessages).last().hasQueryItem(u"cursor"_s));
     }
 
+    // The conversation's row shows the sent text and its time as soon as the
+    // echo is in the room, before the server has answered; it goes to the top.
+    void theRowFollowsTheEcho()
+    {
+        ChatStore store;
+        store.setAccounts({account()});
+        const qint64 lastMs = room.history.last().value(u"time"_s).toInteger();
+        Conversation newer = conversation();
+        newer.cid = u"c0"_s;
+        newer.lastMessageSummary = u"别的会话"_s;
+        newer.lastMessageTime = lastMs + 60'000;
+        Conversation mine = conversation();
+        mine.lastMessageSummary = room.history.last().value(u"text"_s).toString();
+        mine.lastMessageTime = lastMs;
+        store.setConversations(u"acc1"_s, {newer, mine});
+        Room r(&store);
+        QTRY_VERIFY(r.loaded());
+        // The page matches the row: nothing moved.
+        QCOMPARE(store.rowOf(u"acc1"_s, u"c1"_s), 1);
+
+        QSignalSpy touched(&store, &ChatStore::conversationTouched);
+        QString summaryAtRequest;
+        qint64 timeAtRequest = 0;
+        room.onSendText = [&] {
+            const Conversation &top = store.conversations(u"acc1"_s).first();
+            if (top.cid == u"c1"_s) {
+                summaryAtRequest = top.lastMessageSummary;
+                timeAtRequest = top.lastMessageTime;
+            }
+        };
+        const qint64 before = chatNowMs();
+        r.controller.setText(u"马上发货"_s);
+        awaitTask(r.controller.send());
+        QCOMPARE(summaryAtRequest, u"马上发货"_s);
+        QVERIFY(timeAtRequest >= before);
+        QVERIFY(!touched.isEmpty());
+        QCOMPARE(touched.first().at(1).toLongLong(), 1);
+        QCOMPARE(touched.first().at(2).toLongLong(), 0);
+        QCOMPARE(store.conversations(u"acc1"_s).first().unreadCount, 0);
+        QCOMPARE(store.totalUnread(), 0);
+
+        // A message older than the row changes nothing.
+        const Conversation after = store.conversations(u"acc1"_s).first();
+        ChatMessage old = ChatMessage::local(u"local-old"_s, u"很久以前"_s, {});
+        old.time = lastMs - 3'600'000;
+        store.followLastMessage(u"acc1"_s, u"c1"_s, old);
+        QCOMPARE(store.conversations(u"acc1"_s).first().lastMessageSummary, after.lastMessageSummary);
+        // A picture's row reads "[图片]"; one newer than the row but older than
+        // the top keeps its place.
+        ChatMessage picture = ChatMessage::local(u"local-pic"_s, QString(), {u"/static/a.png"_s});
+        picture.time = store.conversations(u"acc1"_s).at(1).lastMessageTime + 1;
+        store.followLastMessage(u"acc1"_s, u"c0"_s, picture);
+        QCOMPARE(store.rowOf(u"acc1"_s, u"c0"_s), 1);
+        QCOMPARE(store.conversations(u"acc1"_s).at(1).lastMessageSummary, u"[图片]"_s);
+        r.controller.close();
+    }
+
     void notConnectedResendsOnce_data()
     {
         QTest::addColumn<QString>("first");

@@ -100,7 +100,11 @@ private Q_SLOTS:
                                      << "https://cdn.example.com/a.png";
         QTest::newRow("capital HTTPS stays") << own << "HTTPS://cdn.example.com/a.png"
                                              << "HTTPS://cdn.example.com/a.png";
-        QTest::newRow("server-relative path stays") << own << "/uploads/a.png" << "/uploads/a.png";
+        QTest::newRow("server path goes on the own server") << own << " /static/demo/a.png"
+                                                            << "http://192.168.1.5:8000/static/demo/a.png";
+        QTest::newRow("server path under a server sub-path") << "https://example.com/shop/" << "/uploads/a.png"
+                                                             << "https://example.com/shop/uploads/a.png";
+        QTest::newRow("server path without a server stays") << "" << "/uploads/a.png" << "/uploads/a.png";
         QTest::newRow("data address stays") << own << "data:image/png;base64,iVBO" << "data:image/png;base64,iVBO";
         QTest::newRow("other scheme stays") << own << "ftp://cdn.example.com/a.png" << "ftp://cdn.example.com/a.png";
         QTest::newRow("empty") << own << "   " << "";
@@ -275,10 +279,23 @@ private Q_SLOTS:
         const QFuture<RemoteImage> empty = store.image(QStringLiteral("  "), 900);
         QVERIFY(empty.isFinished());
         QVERIFY(empty.result().isNull());
-        // A server-relative path is not made absolute: two failed attempts.
-        const auto relative = waitFor(store.image(QStringLiteral("/uploads/a.png"), 900));
-        QVERIFY(relative && relative->isNull());
+        // A path that names no host: two failed attempts, then nothing.
+        const auto hostless = waitFor(store.image(QStringLiteral("static/uploads/a.png"), 900));
+        QVERIFY(hostless && hostless->isNull());
         QCOMPARE(requests.size(), 2);
+    }
+
+    // The server names its media by path; they load from the configured server.
+    void serverPathLoadsFromTheServer()
+    {
+        m_server.route(QStringLiteral("GET"), QStringLiteral("/static/demo/avatar.png"),
+                       FakeServer::Response::text(TestImages::png(QSize(64, 64)), 200, "image/png"));
+        ImageStore store(testOptions());
+        const auto result = waitFor(store.image(QStringLiteral("/static/demo/avatar.png"), 900));
+        QVERIFY(result && !result->isNull());
+        QCOMPARE(result->size(), QSize(64, 64));
+        QCOMPARE(m_server.requestCount(QStringLiteral("/static/demo/avatar.png")), 1);
+        QVERIFY(!store.cached(QStringLiteral("/static/demo/avatar.png"), 900).isNull());
     }
 
     void gifKeepsItsFrames()

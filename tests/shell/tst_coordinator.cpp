@@ -6,6 +6,7 @@
 #include "ShellFakes.h"
 #include "TestRegistry.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -164,13 +165,17 @@ private Q_SLOTS:
         QCOMPARE(n.body, body);
         QCOMPARE(n.subtitle, QString()); // a single account
         QCOMPARE(n.thread, u"a1|"_s + cid);
-        QCOMPARE(n.id, u"m1"_s);
+        // One notification per conversation, replaced in place.
+        QCOMPARE(n.id, u"conversation|a1|"_s + cid);
         QCOMPARE(n.userInfo.value(u"accountId"_s).toString(), u"a1"_s);
         QCOMPARE(n.userInfo.value(u"cid"_s).toString(), cid);
     }
 
     void titlesAndSubtitles()
     {
+        qint64 now = 5'000'000;
+        coordinator().coalescer().setClock([&now] { return now; });
+        const auto restore = qScopeGuard([this] { coordinator().coalescer().setClock({}); });
         // A conversation the list does not hold yet takes the sender's name;
         // without one, "新消息". Two accounts give the account as subtitle.
         store->setAccounts({chatAccount(u"a1"_s, u"一号店"_s), chatAccount(u"a2"_s)});
@@ -179,13 +184,38 @@ private Q_SLOTS:
         anonymous.senderName.clear();
         store->handle(u"a2"_s, u"new2"_s, anonymous);
         store->handle(u"a2"_s, u"new2"_s, anonymous);
-        QCOMPARE(notifier->posted.size(), 3);
+        QCOMPARE(notifier->posted.size(), 2);
         QCOMPARE(notifier->posted.at(0).title, u"发送者"_s);
         QCOMPARE(notifier->posted.at(0).subtitle, u"a2"_s);
         QCOMPARE(notifier->posted.at(1).title, u"新消息"_s);
-        // A message without an id gets a new identifier every time.
-        QVERIFY(!notifier->posted.at(1).id.isEmpty());
-        QVERIFY(notifier->posted.at(1).id != notifier->posted.at(2).id);
+        // Messages without an id each count; the conversation's second one
+        // replaces its notification a second later.
+        now += NotificationCoalescer::kUpdateGapMs;
+        coordinator().coalescer().flush();
+        QCOMPARE(notifier->posted.size(), 3);
+        QCOMPARE(notifier->posted.at(2).id, notifier->posted.at(1).id);
+        QCOMPARE(notifier->posted.at(2).body, u"2 条新消息：hi"_s);
+        QVERIFY(!notifier->posted.at(2).sound);
+    }
+
+    // A message delivered twice counts once; a read conversation starts
+    // counting again.
+    void countsFollowTheConversation()
+    {
+        qint64 now = 5'000'000;
+        coordinator().coalescer().setClock([&now] { return now; });
+        const auto restore = qScopeGuard([this] { coordinator().coalescer().setClock({}); });
+        store->handle(u"a1"_s, u"c1"_s, message(u"text"_s, u"一"_s, false, {}, u"x1"_s));
+        store->handle(u"a1"_s, u"c1"_s, message(u"text"_s, u"一"_s, false, {}, u"x1"_s));
+        QCOMPARE(coordinator().coalescer().count(u"a1|c1"_s), 1);
+        store->handle(u"a1"_s, u"c1"_s, message(u"text"_s, u"二"_s, false, {}, u"x2"_s));
+        QCOMPARE(coordinator().coalescer().count(u"a1|c1"_s), 2);
+        // Read (the list comes back without unread messages).
+        store->setConversations(u"a1"_s, {conversation(u"c1"_s, u"买家甲"_s)});
+        now += 2'000;
+        store->handle(u"a1"_s, u"c1"_s, message(u"text"_s, u"三"_s, false, {}, u"x3"_s));
+        QCOMPARE(coordinator().coalescer().count(u"a1|c1"_s), 1);
+        QCOMPARE(notifier->posted.last().body, u"三"_s);
     }
 
     void badgeTotals_data()

@@ -171,6 +171,39 @@ private Q_SLOTS:
         service.unregisterObject(DesktopNotifier::kPath);
     }
 
+    // Posts of one id that follow each other before the service answered
+    // the first still replace it: the later one waits for its service id,
+    // and only the newest of those waiting goes out.
+    void quickRepostsReplaceInPlace()
+    {
+        if (address.isEmpty())
+            QSKIP("dbus-daemon is not available");
+        QDBusConnection service = QDBusConnection::connectToBus(address, u"service"_s);
+        QDBusConnection client = QDBusConnection::connectToBus(address, u"client"_s);
+        FakeNotificationService fake;
+        QVERIFY(service.registerObject(DesktopNotifier::kPath, &fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(DesktopNotifier::kService));
+        DesktopNotifier notifier(client);
+        notifier.prepare();
+        QTRY_COMPARE(notifier.route(), DesktopNotifier::Route::Service);
+        notifier.post(note(u"conversation|a1|c1"_s, u"1"_s));
+        notifier.post(note(u"conversation|a1|c1"_s, u"2"_s));
+        notifier.post(note(u"conversation|a1|c1"_s, u"3"_s));
+        notifier.post(note(u"conversation|a1|c2"_s, u"other"_s));
+        QTRY_COMPARE(fake.calls.size(), 3);
+        QTRY_COMPARE(notifier.rememberedCount(), 2);
+        QCOMPARE(fake.calls.at(0).replaces, 0u);
+        QCOMPARE(fake.calls.at(0).body, u"一号店\n1"_s);
+        // The other conversation is a notification of its own.
+        QCOMPARE(fake.calls.at(1).replaces, 0u);
+        QCOMPARE(fake.calls.at(1).body, u"一号店\nother"_s);
+        // "2" was overtaken by "3" while it waited.
+        QCOMPARE(fake.calls.at(2).replaces, 41u);
+        QCOMPARE(fake.calls.at(2).body, u"一号店\n3"_s);
+        QVERIFY(service.unregisterService(DesktopNotifier::kService));
+        service.unregisterObject(DesktopNotifier::kPath);
+    }
+
     void withoutAServiceTheTrayTakesOver()
     {
         if (address.isEmpty())

@@ -1,4 +1,8 @@
+#include "Core/APIClient.h"
+#include "Core/APIError.h"
+#include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
+#include "Core/ChatTiming.h"
 #include "UI/Shell/MacChatWindows.h"
 #include "UI/Shell/MacCoordinator.h"
 #include "UI/Shell/MacStatusItemController.h"
@@ -6,10 +10,12 @@
 
 #include "ScreenTest.h"
 #include "TestRegistry.h"
+#include "TestUtil.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -129,6 +135,42 @@ private Q_SLOTS:
         QCOMPARE(tray().toolTip(), tooltip);
         QCOMPARE(tray().trayIcon()->toolTip(), tooltip);
         QVERIFY(!tray().trayIcon()->icon().isNull());
+    }
+
+    // The server unreachable for longer than the grace: the tooltip says so
+    // and the icon carries the warning; an answer clears both.
+    void lostServerInTheTooltip()
+    {
+        const double scale = ChatTiming::scale;
+        ChatTiming::scale = 0.01;
+        AuthStore &auth = AuthStore::shared();
+        const QString savedServer = auth.serverURL();
+        const auto restore = qScopeGuard([&] {
+            ChatTiming::scale = scale;
+            if (auth.isLoggedIn())
+                auth.logout();
+            store->stopAll();
+            auth.setServerURL(savedServer);
+        });
+        store->setAccounts({});
+        tray().setOffline({});
+        tray().refresh(3);
+        auth.setServerURL(u"http://127.0.0.1:9"_s); // nothing listens there
+        auth.save(u"tok"_s, u"ref"_s, u"operator"_s, false);
+        QSignalSpy redrawn(&tray(), &MacStatusItemController::redrawn);
+        try {
+            awaitTask(APIClient::shared().send(HTTPMethod::GET, u"/api/v1/chat-new/accounts"_s));
+        } catch (const APIError &) {
+        }
+        QTRY_VERIFY(store->linkLost());
+        QVERIFY(!redrawn.isEmpty());
+        QCOMPARE(tray().toolTip(), u"Velmora：3 条未读消息\n\u26A0\uFE0F 与服务器的连接已断开，收不到新消息"_s);
+        QCOMPARE(tray().trayIcon()->toolTip(), tray().toolTip());
+        QCOMPARE(tray().title(), u" 3 \u26A0\uFE0E"_s);
+        store->stopAll(); // as at logout: nothing is lost any more
+        auth.logout();
+        QVERIFY(!store->linkLost());
+        QCOMPARE(tray().toolTip(), u"Velmora：3 条未读消息"_s);
     }
 
     void nineUnreadGiveEightItems()

@@ -30,13 +30,22 @@ QCoro::Task<QByteArray> postJson(QString path, QJsonObject body, CancelToken can
 {
     co_return co_await API::c().sendPublic(HTTPMethod::POST, std::move(path),
                                            QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                           JsonReply::kJsonType, std::move(cancel));
+                                           JsonReply::kJsonType, std::move(cancel), API::signInTimeout);
 }
 
 QCoro::Task<QByteArray> get(QString path, CancelToken cancel)
 {
     co_return co_await API::c().sendPublic(HTTPMethod::GET, std::move(path), std::nullopt,
-                                           JsonReply::kJsonType, std::move(cancel));
+                                           JsonReply::kJsonType, std::move(cancel), API::signInTimeout);
+}
+
+bool captchaRequired(const QMap<QString, QString> &settings)
+{
+    const QString value = settings.value(u"login_captcha_enabled"_s);
+    if (value.isEmpty())
+        return true;
+    const QString lowered = value.toLower();
+    return lowered == "true"_L1 || lowered == "1"_L1;
 }
 
 } // namespace
@@ -87,11 +96,24 @@ QCoro::Task<bool> loginCaptchaEnabled(CancelToken cancel)
     } catch (...) {
         co_return true;
     }
-    const QString value = settings.value(u"login_captcha_enabled"_s);
-    if (value.isEmpty())
+    co_return captchaRequired(settings);
+}
+
+QCoro::Task<bool> loginCaptchaNeeded(CancelToken cancel)
+{
+    QMap<QString, QString> settings;
+    try {
+        settings = co_await publicSettings(std::move(cancel));
+    } catch (const APIError &e) {
+        // A server that does not answer at all will not answer the captcha
+        // registration either: say so now instead of waiting a second time.
+        if (e.unreachable || e.cancelled)
+            throw;
         co_return true;
-    const QString lowered = value.toLower();
-    co_return lowered == "true"_L1 || lowered == "1"_L1;
+    } catch (...) {
+        co_return true;
+    }
+    co_return captchaRequired(settings);
 }
 
 QCoro::Task<GeetestParams> geetestRegister(CancelToken cancel)

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 // Signing in to the server: its public settings (is a captcha required?), the
@@ -60,6 +61,14 @@ QCoro::Task<QMap<QString, QString>> publicSettings(CancelToken cancel = {});
 // text other than "true" or "1" (any letter case). Never fails: every error
 // means a captcha is required.
 QCoro::Task<bool> loginCaptchaEnabled(CancelToken cancel = {});
+// The same, except that a request that got no answer at all (the server
+// unreachable or silent) or was cancelled throws its APIError: the sign-in
+// stops there instead of waiting for the captcha registration as well.
+QCoro::Task<bool> loginCaptchaNeeded(CancelToken cancel = {});
+
+// How long every sign-in request waits for an answer before it fails with
+// "网络错误：请求超时" (tests shorten it).
+inline std::chrono::milliseconds signInTimeout{60'000};
 
 // Returned as decoded, also when `ok` is false; the sign-in screen decides.
 QCoro::Task<GeetestParams> geetestRegister(CancelToken cancel = {});

@@ -143,6 +143,10 @@ void ChatRoomController::noteLastMessage()
     if (!m_hadLast || id != m_lastId || anonymousNew) {
         m_hadLast = true;
         m_lastId = id;
+        // The conversation's row follows what the room shows last (the echo
+        // of a message just sent included).
+        if (m_store)
+            m_store->followLastMessage(m_account.accountId, m_conv.cid, m_timeline.at(m_timeline.size() - 1));
         Q_EMIT lastMessageChanged();
     }
 }

@@ -44,7 +44,11 @@ MacConnectionBanner::MacConnectionBanner(ChatStore *store, const QString &accoun
     row->addWidget(button, 0, Qt::AlignVCenter);
     m_reconnect = button;
     connect(button, &QAbstractButton::clicked, this, [this] {
-        if (m_store)
+        if (!m_store)
+            return;
+        if (m_state == State::LinkLost)
+            m_store->reconnectNow();
+        else
             m_store->setConnected(m_accountId, true);
     });
     if (store) {
@@ -53,6 +57,7 @@ MacConnectionBanner::MacConnectionBanner(ChatStore *store, const QString &accoun
         connect(store, &ChatStore::connectIssuesChanged, this, &MacConnectionBanner::sync);
         connect(store, &ChatStore::connectionStateChanged, this, &MacConnectionBanner::sync);
         connect(store, &ChatStore::busyAccountsChanged, this, &MacConnectionBanner::sync);
+        connect(store, &ChatStore::linkLostChanged, this, &MacConnectionBanner::sync);
     }
     sync();
 }
@@ -70,6 +75,10 @@ void MacConnectionBanner::sync()
         const ChatStore::StatusLine line = m_store->statusText(m_accountId);
         text = line.text;
         m_level = line.level;
+    } else if (account && account->connected && m_store->linkLost()) {
+        state = State::LinkLost;
+        text = kLinkLostText;
+        m_level = 2;
     } else if (account && !account->connected) {
         if (m_store->autoConnecting().contains(m_accountId)) {
             state = State::Reconnecting;
@@ -85,11 +94,13 @@ void MacConnectionBanner::sync()
     setVisible(state != State::Hidden);
     m_text->setText(text);
     m_spinner->setVisible(state == State::Reconnecting);
-    m_icon->setVisible(state == State::Disabled || state == State::Disconnected);
-    m_reconnect->setVisible(state == State::Disconnected);
+    m_icon->setVisible(state == State::Disabled || state == State::Disconnected || state == State::LinkLost);
+    m_reconnect->setVisible(state == State::Disconnected || state == State::LinkLost);
     const qreal dpr = devicePixelRatioF();
     if (state == State::Disabled)
         m_icon->setPixmap(Icons::pixmap(u"exclamationmark.octagon.fill"_s, 16, Appearance::systemRed(this), dpr));
+    else if (state == State::LinkLost)
+        m_icon->setPixmap(Icons::pixmap(u"wifi.exclamationmark"_s, 16, orange(this), dpr));
     else if (state == State::Disconnected)
         m_icon->setPixmap(Icons::pixmap(u"exclamationmark.triangle.fill"_s, 16,
                                         m_level == 3 ? Appearance::secondary(this) : orange(this), dpr));

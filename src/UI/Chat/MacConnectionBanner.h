@@ -12,14 +12,18 @@ class QLabel;
 // The seller account's connection under the chat room's header: red with
 // the reason for a disabled account; orange "账号连接已断开：…" with
 // "立即重连" for an account that is not connected (a spinner and no button
-// while it reconnects by itself); nothing for a connected account or one
-// the chat store does not know. It follows the chat store.
+// while it reconnects by itself); orange "与服务器的连接已断开…" with
+// "立即重连" while the server has been unreachable for a while; nothing for
+// a connected account or one the chat store does not know. It follows the
+// chat store.
 class MacConnectionBanner : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class State { Hidden, Disabled, Reconnecting, Disconnected };
+    enum class State { Hidden, Disabled, Reconnecting, Disconnected, LinkLost };
+    // The text while the server cannot be reached.
+    static inline const QString kLinkLostText = QStringLiteral("与服务器的连接已断开，收不到新消息");
 
     MacConnectionBanner(ChatStore *store, const QString &accountId, QWidget *parent = nullptr);
 

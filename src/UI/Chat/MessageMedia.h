@@ -30,6 +30,14 @@ public:
 
     virtual QImage image(const QString &url, int maxPixel = kStandardPixels) = 0;
     virtual QImage videoFrame(const QString &url) = 0;
+    // The last request for the picture came back without one: the row shows
+    // its failed state instead of a spinner (until a later request succeeds).
+    virtual bool failed(const QString &url, int maxPixel = kStandardPixels) const
+    {
+        Q_UNUSED(url);
+        Q_UNUSED(maxPixel);
+        return false;
+    }
 
     // `source` (the picture of `url`) scaled to `pixels`: cropped to fill
     // them when `fill`, else fitted inside them, in a format painted without
@@ -41,7 +49,8 @@ public:
     int scalingCount() const { return int(m_scaling.size()); }
 
 Q_SIGNALS:
-    // An image or frame of this address arrived, or a scaled copy of it.
+    // An image or frame of this address arrived, or a scaled copy of it, or
+    // its request failed.
     void ready(const QString &url);
 
 private:

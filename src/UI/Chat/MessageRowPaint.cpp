@@ -48,6 +48,8 @@ QPixmap placeholderAvatar(const QSizeF &size, const QString &name, const QWidget
     return pm;
 }
 
+constexpr qreal kFailedGlyph = 22;
+
 void drawSpinner(QPainter &p, QPointF centre, const QColor &colour)
 {
     p.save();
@@ -180,8 +182,18 @@ void MessageRowLayout::drawPicture(QPainter &p, const Piece &piece, const QRectF
         QColor grey(0x8E, 0x8E, 0x93);
         grey.setAlphaF(float(piece.alpha));
         p.fillPath(shape, grey);
-        if (m_kind == MessageBubble::Kind::Ordinary)
+        if (media && !piece.url.isEmpty() && media->failed(piece.url, piece.maxPixel)) {
+            // A picture that could not be had says so, instead of loading forever.
+            const int side = int(std::min<qreal>(kFailedGlyph, std::min(r.width(), r.height()) - 4));
+            if (side > 4) {
+                const qreal dpr = p.device()->devicePixelRatioF();
+                const QPixmap glyph =
+                    Icons::pixmap(u"photo.badge.exclamationmark"_s, side, Appearance::secondary(widget), dpr);
+                p.drawPixmap(QPointF(r.center().x() - side / 2.0, r.center().y() - side / 2.0), glyph);
+            }
+        } else if (m_kind == MessageBubble::Kind::Ordinary) {
             drawSpinner(p, r.center(), Appearance::secondary(widget));
+        }
         return;
     }
     p.save();

@@ -34,14 +34,20 @@ bool StoreMessageMedia::mayRequest(const QString &key) const
 void StoreMessageMedia::finished(const QString &key, const QString &url, bool ok)
 {
     m_pending.remove(key);
-    if (ok) {
+    if (ok)
         m_failedAt.remove(key);
-        // Always from the event loop: a lookup may run inside a paint or a
-        // layout pass, which must not see its rows change under it.
-        QMetaObject::invokeMethod(this, [this, url] { Q_EMIT ready(url); }, Qt::QueuedConnection);
-    } else {
+    else
         m_failedAt.insert(key, m_clock.elapsed());
-    }
+    // Either way the row draws again: with the picture, or failed. Always
+    // from the event loop: a lookup may run inside a paint or a layout pass,
+    // which must not see its rows change under it.
+    QMetaObject::invokeMethod(this, [this, url] { Q_EMIT ready(url); }, Qt::QueuedConnection);
+}
+
+bool StoreMessageMedia::failed(const QString &url, int maxPixel) const
+{
+    const QString key = u"i%1|"_s.arg(maxPixel) + url;
+    return !m_pending.contains(key) && m_failedAt.contains(key);
 }
 
 QImage StoreMessageMedia::image(const QString &url, int maxPixel)

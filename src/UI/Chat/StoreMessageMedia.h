@@ -18,8 +18,8 @@ class VideoFrameStore;
 // picture of the application), video first frames through the video frame
 // store. A lookup answers with what memory holds and starts one request for
 // what is missing; `ready` follows when it arrives. A picture that cannot be
-// had is asked for again only after a pause, so a row that keeps its
-// placeholder does not repeat a failing download on every repaint.
+// had is asked for again only after a pause, so a row that shows it failed
+// does not repeat a failing download on every repaint.
 class StoreMessageMedia : public MessageMedia
 {
     Q_OBJECT
@@ -33,6 +33,7 @@ public:
 
     QImage image(const QString &url, int maxPixel = kStandardPixels) override;
     QImage videoFrame(const QString &url) override;
+    bool failed(const QString &url, int maxPixel = kStandardPixels) const override;
 
     // Requests running now (tests and the bench look).
     int pending() const { return int(m_pending.size()); }

@@ -9,7 +9,6 @@
 #include "Platform/Notifier.h"
 
 #include <QGuiApplication>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +21,7 @@ MacCoordinator &MacCoordinator::shared()
 MacCoordinator::MacCoordinator(QObject *parent)
     : QObject(parent)
 {
+    m_coalescer.setSink([this](const LocalNotification &n) { notifier()->post(n); });
 }
 
 MacCoordinator::~MacCoordinator() { disconnectStore(); }
@@ -111,6 +111,7 @@ void MacCoordinator::stop()
     disconnectStore();
     m_store = nullptr;
     m_lastTotal.reset();
+    m_coalescer.clear();
     if (!m_selected.isEmpty()) {
         m_selected.clear();
         Q_EMIT selectedChanged();
@@ -142,11 +143,16 @@ void MacCoordinator::notify(const IncomingMessage &incoming)
     if (isActive() && m_store->openRoom(incoming.accountId) == incoming.cid)
         return; // the operator is looking at this room
 
+    const QString key = incoming.accountId + u'|' + incoming.cid;
     QString title;
     const qsizetype row = m_store->rowOf(incoming.accountId, incoming.cid);
     if (row >= 0) {
         const Conversation &c = m_store->conversations(incoming.accountId).at(row);
         title = c.otherUserName.isEmpty() ? c.otherUserId : c.otherUserName;
+        // The operator has read the conversation since its notification:
+        // its count starts again with this message.
+        if (c.unreadCount == 0)
+            m_coalescer.reset(key);
     } else {
         // The store announces a message before it updates its list: the
         // first message of a new conversation is titled with the sender.
@@ -163,17 +169,16 @@ void MacCoordinator::notify(const IncomingMessage &incoming)
     else
         body = message.text.isEmpty() ? u"[新消息]"_s : message.text;
 
-    LocalNotification n;
+    NotificationCoalescer::Message n;
+    n.key = key;
+    n.messageId = message.messageId; // the same message delivered twice counts once
     n.title = title;
-    n.body = body;
+    n.text = body;
     if (m_store->accounts().size() >= 2)
         if (const std::optional<ChatAccount> account = m_store->account(incoming.accountId))
             n.subtitle = account->title();
-    n.thread = incoming.accountId + u'|' + incoming.cid;
     n.userInfo = QVariantMap{{u"accountId"_s, incoming.accountId}, {u"cid"_s, incoming.cid}};
-    // The same message delivered twice replaces its notification.
-    n.id = message.messageId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : message.messageId;
-    notifier()->post(n);
+    m_coalescer.add(n);
 }
 
 void MacCoordinator::postLocal(const QString &title, const QString &body, const QString &id)

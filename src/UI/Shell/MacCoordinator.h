@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Chat.h"
+#include "Platform/NotificationCoalescer.h"
 
 #include <QHash>
 #include <QList>
@@ -21,8 +22,10 @@ class Notifier;
 struct IncomingMessage;
 
 // Turns the chat store's events into desktop signals and routes every request
-// to show a conversation. While the operator is logged in it posts a
-// notification for each buyer message the operator is not looking at, keeps
+// to show a conversation. While the operator is logged in it shows buyer
+// messages the operator is not looking at as desktop notifications (one per
+// conversation with its count, a summary for a flood: see
+// NotificationCoalescer), keeps
 // the badge and the tray item equal to the total of unread messages, watches
 // the seller accounts' message service (listing offline accounts in the tray
 // item, one notice after five minutes offline and one when back), and opens
@@ -86,6 +89,8 @@ public:
     const QHash<QString, QString> &drafts() const { return m_drafts; }
 
     const QSet<QString> &offlineNotified() const { return m_offlineNotified; }
+    // What gathers buyer messages into notifications (tests set its clock).
+    NotificationCoalescer &coalescer() { return m_coalescer; }
 
     // The badge text for a total: "", the number up to 99, then "99+".
     static QString badgeLabel(qint64 total);
@@ -115,6 +120,7 @@ private:
     QSet<QString> m_offlineNotified;
     std::optional<qint64> m_lastTotal;
 
+    NotificationCoalescer m_coalescer;
     QPointer<Notifier> m_notifier;
     QPointer<DockBadge> m_badge;
     QMetaObject::Connection m_clickConnection;

@@ -112,6 +112,13 @@ MacStatusItemController::~MacStatusItemController()
 
 void MacStatusItemController::install(ChatStore *store)
 {
+    if (m_store != store) {
+        if (m_store)
+            disconnect(m_store, nullptr, this, nullptr);
+        // The tooltip and the warning follow the link to the server.
+        if (store)
+            connect(store, &ChatStore::linkLostChanged, this, [this] { refresh(m_unread); });
+    }
     m_store = store;
     if (!m_item) {
         m_item = new QSystemTrayIcon(this);
@@ -128,6 +135,8 @@ void MacStatusItemController::install(ChatStore *store)
 }
 
 ChatStore *MacStatusItemController::store() const { return m_store; }
+
+bool MacStatusItemController::linkLost() const { return m_store && m_store->linkLost(); }
 
 bool MacStatusItemController::menuBarWanted()
 {
@@ -167,7 +176,7 @@ QString MacStatusItemController::title() const
     QString text;
     if (m_unread >= 1)
         text = u' ' + (m_unread <= 99 ? QString::number(m_unread) : u"99+"_s);
-    if (!m_offline.isEmpty())
+    if (!m_offline.isEmpty() || linkLost())
         text += u" \u26A0\uFE0E"_s;
     return text;
 }
@@ -180,6 +189,8 @@ QString MacStatusItemController::toolTip() const
     if (!m_offline.isEmpty())
         text += u"\n\u26A0\uFE0F "_s + QString::number(m_offline.size()) + u" 个账号消息服务离线："_s
                 + m_offline.join(u"、"_s);
+    if (linkLost())
+        text += u"\n\u26A0\uFE0F "_s + kLinkLostText;
     return text;
 }
 
@@ -199,7 +210,7 @@ QIcon MacStatusItemController::icon() const
     const QColor color = glyphColor({});
     QIcon result;
     for (int size : kIconSizes)
-        result.addPixmap(drawIcon(size, 1.0, count, !m_offline.isEmpty(), color));
+        result.addPixmap(drawIcon(size, 1.0, count, !m_offline.isEmpty() || linkLost(), color));
     return result;
 }
 

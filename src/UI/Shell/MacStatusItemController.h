@@ -13,8 +13,8 @@ class QSystemTrayIcon;
 
 // The tray item: keeps the application reachable while its windows are
 // closed. Its icon carries the total of unread buyer messages (or a warning
-// while some accounts' message service is offline), its tooltip the full
-// text; a left click brings the main window forward, the context menu lists
+// while some accounts' message service is offline or the server cannot be
+// reached), its tooltip the full text; a left click brings the main window forward, the context menu lists
 // the unread conversations and the seller accounts, with entries for the
 // settings window and for quitting. The menu is built anew each time it opens.
 //
@@ -40,6 +40,9 @@ public:
     bool isInstalled() const { return m_item != nullptr; }
     QSystemTrayIcon *trayIcon() const { return m_item; }
     ChatStore *store() const;
+    // The store says the server has been unreachable for a while.
+    bool linkLost() const;
+    static inline const QString kLinkLostText = QStringLiteral("与服务器的连接已断开，收不到新消息");
 
     // The total of unread messages; redraws the item.
     void refresh(qint64 unread);

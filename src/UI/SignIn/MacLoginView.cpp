@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +102,18 @@ QWidget *MacLoginView::buildForm()
 
     m_login = new MacLoginButton(panel);
     column->addWidget(m_login);
+    column->addSpacing(10);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), panel);
+    cancel->setObjectName(QStringLiteral("loginCancel"));
+    cancel->setFont(Appearance::font(13));
+    cancel->setCursor(Qt::PointingHandCursor);
+    QSizePolicy keep = cancel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true); // the form does not jump when it shows
+    cancel->setSizePolicy(keep);
+    cancel->hide();
+    column->addWidget(cancel, 0, Qt::AlignHCenter);
+    m_cancelButton = cancel;
+    connect(cancel, &QAbstractButton::clicked, this, &MacLoginView::cancel);
     column->addStretch(1);
 
     m_version = new QLabel(QStringLiteral("v") + AppInfo::shortVersion(), panel);
@@ -170,6 +183,7 @@ void MacLoginView::setLoading(bool loading)
         return;
     m_loading = loading;
     m_login->setBusy(loading);
+    m_cancelButton->setVisible(loading);
     refreshSubmit();
     Q_EMIT stateChanged();
 }
@@ -180,6 +194,14 @@ void MacLoginView::setError(std::optional<QString> error)
     m_errorText->setText(m_error.value_or(QString()));
     m_errorLine->setVisible(m_error.has_value());
     Q_EMIT stateChanged();
+}
+
+void MacLoginView::cancel()
+{
+    if (!m_loading)
+        return;
+    m_cancel.cancel();
+    setLoading(false);
 }
 
 void MacLoginView::submit()
@@ -211,18 +233,32 @@ QCoro::Task<void> MacLoginView::start()
     QPointer<MacLoginView> self(this);
     setError(std::nullopt);
     setLoading(true);
-    const bool captcha = co_await API::loginCaptchaEnabled();
-    if (!self)
+    // One token for this attempt: "取消" aborts whichever request waits.
+    m_cancel = CancelToken::make();
+    const CancelToken cancel = m_cancel;
+    bool captcha = true;
+    try {
+        QCoro::Task<bool> asking = API::loginCaptchaNeeded(cancel);
+        captcha = co_await std::move(asking);
+    } catch (const APIError &e) {
+        if (!self || cancel.isCancelled())
+            co_return;
+        setError(e.message);
+        setLoading(false);
+        co_return;
+    }
+    if (!self || cancel.isCancelled())
         co_return;
     if (!captcha) {
         co_await finish(std::nullopt);
-        if (self)
+        if (self && !cancel.isCancelled())
             setLoading(false);
         co_return;
     }
     try {
-        const GeetestParams params = co_await API::geetestRegister();
-        if (!self)
+        QCoro::Task<GeetestParams> registering = API::geetestRegister(cancel);
+        const GeetestParams params = co_await std::move(registering);
+        if (!self || cancel.isCancelled())
             co_return;
         if (params.ok && !params.gt.isEmpty()) {
             setLoading(false);
@@ -231,7 +267,7 @@ QCoro::Task<void> MacLoginView::start()
         }
         setError(params.message.isEmpty() ? QStringLiteral("获取验证参数失败") : params.message);
     } catch (const APIError &e) {
-        if (!self)
+        if (!self || cancel.isCancelled())
             co_return;
         setError(e.message);
     }
@@ -254,17 +290,23 @@ void MacLoginView::openCaptcha(const GeetestParams &params)
 QCoro::Task<void> MacLoginView::finish(std::optional<GeetestResult> result)
 {
     QPointer<MacLoginView> self(this);
+    // After a solved captcha this is a new attempt with a token of its own.
+    if (!m_loading || m_cancel.isNull() || m_cancel.isCancelled())
+        m_cancel = CancelToken::make();
+    const CancelToken cancel = m_cancel;
     setLoading(true);
     try {
         if (result) {
-            co_await API::geetestValidate(*result);
-            if (!self)
+            QCoro::Task<bool> validating = API::geetestValidate(*result, cancel);
+            co_await std::move(validating);
+            if (!self || cancel.isCancelled())
                 co_return;
         }
         const QString username = m_user->text();
         const QString password = m_password->text();
-        const LoginResult answer = co_await API::login(username, password, result);
-        if (!self)
+        QCoro::Task<LoginResult> signingIn = API::login(username, password, result, cancel);
+        const LoginResult answer = co_await std::move(signingIn);
+        if (!self || cancel.isCancelled())
             co_return;
         if (answer.success && !answer.token.isEmpty() && m_auth) {
             m_auth->saveCredentials(username, password);
@@ -276,7 +318,7 @@ QCoro::Task<void> MacLoginView::finish(std::optional<GeetestResult> result)
         }
         setError(answer.message.isEmpty() ? QStringLiteral("登录失败") : answer.message);
     } catch (const APIError &e) {
-        if (!self)
+        if (!self || cancel.isCancelled())
             co_return;
         setError(e.message);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/CancelToken.h"
 #include "Core/Services/AuthServices.h"
 #include "UI/SignIn/MacCaptchaSheet.h"
 
@@ -16,6 +17,7 @@ class AuthStore;
 class MFCheckbox;
 class MacLoginButton;
 class MacLoginField;
+class QAbstractButton;
 class QLabel;
 
 // The server sign-in screen: the brand panel on the left, the form on the
@@ -47,6 +49,10 @@ public:
     MacLoginField *field(Field field) const;
     MFCheckbox *rememberBox() const { return m_remember; }
     MacLoginButton *loginButton() const { return m_login; }
+    // "取消", shown while the sign-in waits for the server: it stops the
+    // requests under way and leaves the form as it was, without an error.
+    QAbstractButton *cancelButton() const { return m_cancelButton; }
+    void cancel();
     QLabel *errorLabel() const { return m_errorText; }
     QWidget *errorLine() const { return m_errorLine; }
     QLabel *versionLabel() const { return m_version; }
@@ -83,6 +89,8 @@ private:
     QLabel *m_errorIcon = nullptr;
     QLabel *m_errorText = nullptr;
     MacLoginButton *m_login = nullptr;
+    QAbstractButton *m_cancelButton = nullptr;
+    CancelToken m_cancel;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_version = nullptr;
