@@ -37,6 +37,7 @@ const QStringList &ownSymbols()
         QStringLiteral("laptopcomputer.and.iphone"),
         QStringLiteral("xmark.circle"),            QStringLiteral("xmark.circle.fill"),
         QStringLiteral("text.bubble"),             QStringLiteral("bolt.square"),
+        QStringLiteral("key.fill"),
     };
     return list;
 }
@@ -94,7 +95,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("hand.raised"), QStringLiteral("dialog-cancel")},
         {QStringLiteral("iphone"), QStringLiteral("smartphone")},
         {QStringLiteral("location"), QStringLiteral("mark-location")},
-        {QStringLiteral("key.fill"), QStringLiteral("dialog-password")},
         {QStringLiteral("key.horizontal"), QStringLiteral("password-copy")},
         {QStringLiteral("key.horizontal.fill"), QStringLiteral("password-copy")},
         {QStringLiteral("line.3.horizontal"), QStringLiteral("application-menu")},

@@ -8,6 +8,7 @@
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/QuickReply/ImagesManagerModel.h"
 #include "UI/Chat/MacBuyerFactsRow.h"
+#include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Chat/MacBuyerPanel.h"
 #include "UI/Chat/MacChatComposer.h"
 #include "UI/Chat/MacChatRoomHeader.h"
@@ -431,6 +432,35 @@ private Q_SLOTS:
         QCOMPARE(panel->alertBox()->informativeText(), u"稍后再试"_s);
         QCOMPARE(panel->blacklistButton()->text(), u"解除黑名单"_s);
         panel->alertBox()->close();
+    }
+
+    void buyerOrdersOpenFromTheComposerAndThePanel()
+    {
+        {
+            MacChatRoomView plain(store);
+            plain.open(u"acc1"_s, conversation());
+            QVERIFY(!plain.composer()->ordersButton()); // no orders sheet registered: no control
+        }
+        QStringList opened;
+        BuyerOrdersSheet::setOpener([&opened](QWidget *parent, const QString &account, const QString &buyer,
+                                              const QString &chat) {
+            QVERIFY(parent);
+            opened.append(account + u'|' + buyer + u'|' + chat);
+        });
+        MacChatRoomView view(store);
+        view.resize(1100, 700);
+        view.show();
+        view.open(u"acc1"_s, conversation());
+        QTRY_VERIFY(!view.controller()->isLoading());
+        QAbstractButton *tool = view.composer()->ordersButton();
+        QVERIFY(tool);
+        QCOMPARE(tool->toolTip(), u"买家订单"_s);
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QVERIFY(view.panel() && view.panel()->ordersButton());
+        QCOMPARE(view.panel()->ordersButton()->text(), u"买家订单"_s);
+        QTest::mouseClick(view.panel()->ordersButton(), Qt::LeftButton);
+        BuyerOrdersSheet::setOpener({});
+        QCOMPARE(opened, QStringList({u"acc1|buyer1|c1"_s, u"acc1|buyer1|c1"_s}));
     }
 
     void droppedFilesJoinTheComposer()

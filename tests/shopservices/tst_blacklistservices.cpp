@@ -121,8 +121,10 @@ private Q_SLOTS:
         QTest::newRow("orders: in server order")
             << QByteArray(R"({"data":[{"order_no":"o1","item_title":"书","amount":12.5,"status":"completed","placed_at":"2024-05-01 10:20:30"},{"order_no":"o2"}]})")
             << orders << u"o1|书|12.5|completed|2024-05-01 10:20;o2||||"_s;
-        QTest::newRow("orders: refusal with message is an empty list")
-            << QByteArray(R"({"success":false,"message":"失败"})") << orders << QString();
+        QTest::newRow("orders: refusal with message is an error")
+            << QByteArray(R"({"success":false,"message":"失败"})") << orders << u"error: 失败"_s;
+        QTest::newRow("orders: refusal without message")
+            << QByteArray(R"({"success":false})") << orders << u"error: 加载订单失败"_s;
         QTest::newRow("orders: one non-object empties the list") << QByteArray(R"({"data":[{"order_no":"o1"},3]})")
                                                                  << orders << QString();
         QTest::newRow("orders: not an object") << QByteArray("[]") << orders << u"error: 数据解析失败：…"_s;

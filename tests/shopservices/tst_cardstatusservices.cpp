@@ -57,6 +57,9 @@ private Q_SLOTS:
             << u"/api/v1/card-status/order/4001"_s << QString();
         QTest::newRow("order, refresh") << Call([] { return discard(API::cardStatusForOrder(u"4001"_s, true)); })
                                         << u"/api/v1/card-status/order/4001"_s << u"refresh=true"_s;
+        QTest::newRow("order number is one segment")
+            << Call([] { return discard(API::cardStatusForOrder(u"40/01?x#y%"_s, false)); })
+            << u"/api/v1/card-status/order/40%2F01%3Fx%23y%25"_s << QString();
         QTest::newRow("buyer") << Call([] { return discard(API::cardStatusForBuyer(u"acc1"_s, u"b9"_s, false)); })
                                << u"/api/v1/card-status/buyer/acc1/b9"_s << QString();
         QTest::newRow("buyer, refresh, ids encoded")

@@ -117,6 +117,13 @@ private Q_SLOTS:
         const API::CardStatuses cards = awaitTask(API::cardStatusForBuyer(acc, u"buyer_1001"_s, false));
         QCOMPARE(cards.orders.size(), 2);
 
+        // The order pane's demo cases: a failed delivery and one without logistics.
+        const std::optional<Order> failed = awaitTask(API::orderDetail(orders.at(0).orderNo, false));
+        QVERIFY(failed && !failed->deliveryFailReason.isEmpty());
+        const std::optional<Order> plain = awaitTask(API::orderDetail(orders.at(1).orderNo, false));
+        QVERIFY(plain);
+        QCOMPARE(plain->deliveryContent, u"无物流发货"_s);
+
         const QString orderNo = orders.first().orderNo;
         QCOMPARE(awaitTask(API::orderChatId(orderNo)), u"demo_cid_1_1"_s);
         QVERIFY(!awaitTask(API::orderAction(API::kCancelOrder, QJsonObject{{u"order_no"_s, orderNo}},

@@ -52,6 +52,18 @@ void buildOrders(DemoState &s)
             ++n;
         }
     }
+    // One order whose automatic delivery failed, and one delivered without
+    // logistics (no card keys to look up for it).
+    if (s.orders.size() >= 2) {
+        QJsonObject &failed = s.orders[0];
+        failed.insert(QLatin1String("status"), QStringLiteral("paid"));
+        failed.insert(QLatin1String("is_rated"), true);
+        failed.insert(QLatin1String("delivery_fail_reason"), QStringLiteral("自动发货失败：卡券库存不足，请补货后点「重发卡密」"));
+        QJsonObject &plain = s.orders[1];
+        plain.insert(QLatin1String("status"), QStringLiteral("shipped"));
+        plain.insert(QLatin1String("delivery_method"), QStringLiteral("manual"));
+        plain.insert(QLatin1String("delivery_content"), QStringLiteral("无物流发货"));
+    }
 }
 
 void buildItems(DemoState &s)
@@ -145,13 +157,33 @@ QJsonArray cardsFor(const QJsonObject &order)
     const QString status = order.value(QLatin1String("status")).toString();
     if (status != QLatin1String("shipped") && status != QLatin1String("completed"))
         return {};
-    const QString expires = QDateTime::currentDateTime().addDays(3).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return QJsonArray{QJsonObject{{"code", QStringLiteral("DEMO-%1").arg(order.value(QLatin1String("order_id")).toString())},
-                                  {"status", "unredeemed"},
-                                  {"status_text", "未兑换"},
-                                  {"injected_at", ""},
-                                  {"redeemed_at", ""},
-                                  {"expires_at", expires}}};
+    if (order.value(QLatin1String("delivery_content")).toString() == QLatin1String("无物流发货"))
+        return {};
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QString number = order.value(QLatin1String("order_id")).toString();
+    QJsonArray cards{QJsonObject{{"code", QStringLiteral("DEMO-%1").arg(number)},
+                                 {"status", "unredeemed"},
+                                 {"status_text", "未兑换"},
+                                 {"injected_at", ""},
+                                 {"redeemed_at", ""},
+                                 {"expires_at", now.addDays(3).toString(format)}}};
+    if (status == QLatin1String("completed")) {
+        // A finished order: one code used, one disabled after use.
+        cards.prepend(QJsonObject{{"code", QStringLiteral("VPN-%1-1234").arg(number.right(4))},
+                                  {"status", "used"},
+                                  {"status_text", "已使用"},
+                                  {"injected_at", now.addDays(-2).toString(format)},
+                                  {"redeemed_at", now.addDays(-1).toString(format)},
+                                  {"expires_at", now.addDays(28).toString(format)}});
+        cards.append(QJsonObject{{"code", QStringLiteral("VPN-%1-9012").arg(number.right(4))},
+                                 {"status", "disabled"},
+                                 {"status_text", "已禁用"},
+                                 {"injected_at", now.addDays(-5).toString(format)},
+                                 {"redeemed_at", ""},
+                                 {"expires_at", ""}});
+    }
+    return cards;
 }
 
 void installOrderRoutes(Routes &server, const std::shared_ptr<DemoState> &s)

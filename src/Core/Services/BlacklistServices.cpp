@@ -5,6 +5,8 @@
 #include "Core/Services/ReplyReading.h"
 #include "Models/Lenient.h"
 
+#include <QJsonDocument>
+
 using namespace Qt::StringLiterals;
 
 namespace API {
@@ -91,6 +93,10 @@ QCoro::Task<QList<CustomerOrder>> customerOrders(QString accountId, QString buye
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET,
                                                                buyerPath("customer-orders", accountId, buyerId), query,
                                                                std::nullopt, ReplyReading::kJson, std::nullopt, cancel);
+    // A refusal is a failure, never an empty list of orders.
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (doc.isObject() && ReplyReading::isFalse(doc.object()))
+        ReplyReading::refuse(Lenient::str(doc.object(), u"message"), u"加载订单失败"_s);
     co_return APIClient::decode<DataList<CustomerOrder>>(bytes).data;
 }
 

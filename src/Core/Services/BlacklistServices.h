@@ -21,7 +21,8 @@ QCoro::Task<bool> autoReplyBlocked(QString accountId, QString buyerId, CancelTok
 // An empty nickname goes out as JSON null. Returns the server's text.
 QCoro::Task<QString> setAutoReplyBlocked(QString accountId, QString buyerId, bool blocked, QString buyerNick,
                                          CancelToken cancel = {});
-// The buyer's orders in server order; an unusable list reads as empty.
+// The buyer's orders in server order; an unusable list reads as empty, a
+// refusal ("success" false) throws its message or "加载订单失败".
 QCoro::Task<QList<CustomerOrder>> customerOrders(QString accountId, QString buyerId, QString chatId,
                                                  CancelToken cancel = {});
 

@@ -5,6 +5,7 @@
 #include "Features/Chat/BuyerPanelModel.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/MessageListModel.h"
+#include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/CachedImage.h"
@@ -235,6 +236,18 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(10);
     actions->addWidget(plain(u"操作"_s, Appearance::font(12.5, QFont::DemiBold), m_actions));
+    if (BuyerOrdersSheet::available()) {
+        auto *orders = new PanelAction(m_actions);
+        orders->setObjectName(u"buyerOrdersAction"_s);
+        m_orders = orders;
+        actions->addWidget(orders);
+        connect(orders, &QAbstractButton::clicked, this, [this] {
+            if (!m_room)
+                return;
+            const Conversation conv = m_room->live();
+            BuyerOrdersSheet::open(this, m_room->account().accountId, conv.otherUserId, conv.cid);
+        });
+    }
     auto *blacklist = new PanelAction(m_actions);
     m_blacklist = blacklist;
     actions->addWidget(blacklist);
@@ -306,6 +319,7 @@ void MacBuyerPanel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         applyColours();
+        syncActions(); // the tints follow the accent
         syncFacts(); // the values' tints
     }
 }
@@ -330,6 +344,9 @@ QString MacBuyerPanel::factValue(const QString &label) const
 
 void MacBuyerPanel::syncActions()
 {
+    if (m_orders)
+        static_cast<PanelAction *>(m_orders)->set(u"doc.text"_s, u"买家订单"_s, u"查看该买家的全部订单"_s,
+                                                  Appearance::accent(this));
     auto *row = static_cast<PanelAction *>(m_blacklist);
     if (m_model->blacklisted())
         row->set(u"person.crop.circle.badge.checkmark"_s, u"解除黑名单"_s, u"当前已拉黑"_s, Appearance::systemGreen(this));

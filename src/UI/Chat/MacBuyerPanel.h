@@ -33,6 +33,8 @@ public:
     QString factValue(const QString &label) const;
     QAbstractButton *refreshButton() const { return m_refresh; }
     QAbstractButton *blacklistButton() const { return m_blacklist; }
+    // "买家订单"; null while no orders sheet is registered.
+    QAbstractButton *ordersButton() const { return m_orders; }
     // The confirmation while it is open.
     QMessageBox *confirmation() const { return m_confirm; }
     QMessageBox *alertBox() const { return m_alertBox; }
@@ -61,6 +63,7 @@ private:
     QList<QLabel *> m_values;
     QAbstractButton *m_refresh = nullptr;
     QAbstractButton *m_blacklist = nullptr;
+    QAbstractButton *m_orders = nullptr;
     QWidget *m_actions = nullptr;
     QPointer<QMessageBox> m_confirm;
     QPointer<QMessageBox> m_alertBox;

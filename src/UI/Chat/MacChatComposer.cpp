@@ -2,6 +2,7 @@
 
 #include "Core/ThemeStore.h"
 #include "Features/Chat/ChatRoomController.h"
+#include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Chat/EmojiPanel.h"
 #include "UI/Chat/MacSendTextView.h"
 #include "UI/Form/MFSwitch.h"
@@ -271,6 +272,11 @@ MacChatComposer::MacChatComposer(ChatRoomController *controller, QWidget *parent
     m_pictures = toolButton(u"photo"_s, u"发送图片（也可拖拽或粘贴）"_s);
     connect(m_pictures, &QAbstractButton::clicked, this, &MacChatComposer::picturesRequested);
     tools->addWidget(m_pictures);
+    if (BuyerOrdersSheet::available()) {
+        m_orders = toolButton(u"doc.text"_s, u"买家订单"_s);
+        connect(m_orders, &QAbstractButton::clicked, this, &MacChatComposer::ordersRequested);
+        tools->addWidget(m_orders);
+    }
     tools->addStretch(1);
     auto *block = new QWidget(this);
     block->setToolTip(u"开启后，该买家不会再收到任何自动回复"_s);

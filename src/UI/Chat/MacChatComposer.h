@@ -35,6 +35,8 @@ public:
     QAbstractButton *picturesButton() const { return m_pictures; }
     QAbstractButton *phrasesButton() const { return m_phrases; }
     QAbstractButton *quickImagesButton() const { return m_quickImages; }
+    // "买家订单"; null while no orders sheet is registered.
+    QAbstractButton *ordersButton() const { return m_orders; }
     // The quick-reply popovers (pickers of phrases and images).
     MacComposerQuickReply *quickReply() const { return m_quickReply; }
     MFSwitch *autoReplySwitch() const { return m_block; }
@@ -50,6 +52,8 @@ public:
 
 Q_SIGNALS:
     void picturesRequested();
+    // The buyer's orders are asked for; the room opens the sheet.
+    void ordersRequested();
     // The quick-phrase and quick-image managers are asked for (their
     // popovers have closed by then); the room opens the sheet.
     void phraseManagerRequested();
@@ -77,6 +81,7 @@ private:
     QAbstractButton *m_pictures = nullptr;
     QAbstractButton *m_phrases = nullptr;
     QAbstractButton *m_quickImages = nullptr;
+    QAbstractButton *m_orders = nullptr;
     MacComposerQuickReply *m_quickReply = nullptr;
     QList<QAbstractButton *> m_tools;
     MFSwitch *m_block = nullptr;

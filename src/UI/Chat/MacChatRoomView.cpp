@@ -4,6 +4,7 @@
 #include "Core/ToastCenter.h"
 #include "Core/ChatImageFiles.h"
 #include "Features/Chat/ChatRoomController.h"
+#include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Chat/MacBuyerPanel.h"
 #include "UI/Chat/MacChatComposer.h"
 #include "UI/Chat/MacChatRoomHeader.h"
@@ -213,6 +214,10 @@ void MacChatRoomView::build()
     connect(m_list, &MacMessageList::videoTapped, this,
             [this](const QString &url) { MacVideoPreview::present(this, url); });
     connect(m_composer, &MacChatComposer::picturesRequested, this, &MacChatRoomView::choosePictures);
+    connect(m_composer, &MacChatComposer::ordersRequested, this, [this] {
+        const Conversation conv = m_controller->live();
+        BuyerOrdersSheet::open(this, m_controller->account().accountId, conv.otherUserId, conv.cid);
+    });
     connect(m_composer, &MacChatComposer::quickImageManagerRequested, this,
             [this] { MacImagesManagerSheet::present(this); });
     connect(m_composer, &MacChatComposer::phraseManagerRequested, this,

@@ -18,7 +18,12 @@ namespace ConfirmDialog {
 QMessageBox *present(QWidget *parent, const QString &title, const QString &message, const QString &destructiveTitle,
                      std::function<void()> onConfirm, std::function<void()> onDismissed = {});
 
-// The destructive button of a dialog made by `present` (tests click it).
+// The same with a confirming button that is destructive (red) or, with
+// `destructive` false, a plain one. Title and message are shown as plain text.
+QMessageBox *ask(QWidget *parent, const QString &title, const QString &message, const QString &confirmTitle,
+                 bool destructive, std::function<void()> onConfirm, std::function<void()> onDismissed = {});
+
+// The confirming button of a dialog made by `present` or `ask` (tests click it).
 QAbstractButton *destructiveButton(QMessageBox *box);
 QAbstractButton *cancelButton(QMessageBox *box);
 

@@ -3,6 +3,9 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "Core/URLCache.h"
+#include "UI/Chat/BuyerOrdersSheet.h"
+#include "UI/Orders/MacCustomerOrdersSheet.h"
+#include "UI/Orders/MacOrderDetailView.h"
 #include "UI/Shell/MacAccountChatWindow.h"
 #include "UI/Shell/MacAppDelegate.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -48,7 +51,21 @@ VelmoraMacApp::VelmoraMacApp(QObject *parent)
     m_chat = new ChatStore(this);
     m_chat->followSession(*m_auth);
     URLCache::configure(URLCache::kDefaultMemoryBytes, URLCache::kDefaultDiskBytes);
+    installScreenLinks();
     s_instance = this;
+}
+
+void VelmoraMacApp::installScreenLinks()
+{
+    // The chat opens the buyer's orders; an order opens the chat with its buyer.
+    BuyerOrdersSheet::setOpener([](QWidget *parent, const QString &accountId, const QString &buyerId,
+                                   const QString &chatId) {
+        MacCustomerOrdersSheet::present(parent, accountId, buyerId, chatId);
+    });
+    MacOrderDetailView::setChatOpener([](const QString &accountId, const QString &chatId, const QString &buyerId,
+                                         const QString &buyerName) {
+        MacCoordinator::shared().openChat(accountId, chatId, buyerId, buyerName);
+    });
 }
 
 VelmoraMacApp::~VelmoraMacApp()

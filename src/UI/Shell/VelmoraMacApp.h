@@ -76,6 +76,8 @@ Q_SIGNALS:
     void mainContentChanged(bool loggedIn);
 
 private:
+    // Hands the area screens what they need of each other and of the shell.
+    static void installScreenLinks();
     void showMainContent();
     void refreshChatWindow(MacSceneWindow *window);
     // Runs at start and at every change of the login state.

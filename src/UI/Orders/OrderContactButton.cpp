@@ -1,0 +1,64 @@
+#include "UI/Orders/OrderContactButton.h"
+
+#include "Platform/Icons.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/MacSpinner.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kIcon = 14;
+constexpr int kPad = 14;
+constexpr int kGap = 6;
+} // namespace
+
+OrderContactButton::OrderContactButton(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_spinner(new MacSpinner(MacSpinner::Size::Small, this))
+{
+    setText(u"与买家对话"_s);
+    setFont(MFStyle::font(13, QFont::Medium));
+    setToolTip(u"打开和这位买家的聊天（订单里没有会话时会自动创建）"_s);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedHeight(30);
+    m_spinner->hide();
+}
+
+void OrderContactButton::setOpening(bool opening)
+{
+    m_opening = opening;
+    setEnabled(!opening);
+    m_spinner->setVisible(opening);
+    m_spinner->move(kPad, (height() - m_spinner->height()) / 2);
+    update();
+}
+
+QSize OrderContactButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return QSize(kPad + 16 + kGap + fm.horizontalAdvance(text()) + kPad, 30);
+}
+
+void OrderContactButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = MFStyle::accent(palette());
+    MFStyle::fillRounded(p, QRectF(rect()), 7, MFStyle::accent(palette(), isDown() ? 0.2 : 0.12));
+    if (!m_opening) {
+        const QPixmap icon = Icons::pixmap(u"bubble.left.and.bubble.right"_s, kIcon, accent, devicePixelRatioF());
+        p.drawPixmap(QPointF(kPad + 1, (height() - kIcon) / 2.0), icon);
+    } else {
+        m_spinner->move(kPad, (height() - m_spinner->height()) / 2);
+    }
+    p.setFont(font());
+    p.setPen(accent);
+    p.drawText(QRect(kPad + 16 + kGap, 0, width() - kPad - 16 - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               text());
+    if (MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, QRectF(rect()), 7, palette());
+}
