@@ -4,7 +4,7 @@
 #include "Features/Orders/OrderDetailText.h"
 #include "Models/CardStatus.h"
 #include "Models/Order.h"
-#include "UI/Look/ResultAlert.h"
+#include "Core/ResultAlert.h"
 
 #include <QList>
 #include <QObject>
