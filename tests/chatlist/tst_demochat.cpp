@@ -13,6 +13,7 @@
 #include "UI/Chat/MacMessageList.h"
 #include "UI/Chat/MessageRowLayout.h"
 #include "UI/Look/CachedImage.h"
+#include "UI/Shell/MacChatShell.h"
 #include "UI/Shell/MacCoordinator.h"
 
 #include "FakeServer.h"
@@ -54,6 +55,8 @@ class TestDemoChat : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the shell does before it builds a chat screen.
+        MacChatShell::install();
         APIClient::shared();
         FakeServerDemo::installAll(server);
         QVERIFY(server.listen());
