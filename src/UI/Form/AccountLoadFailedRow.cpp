@@ -1,6 +1,6 @@
-#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Form/AccountLoadFailedRow.h"
 
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFNotice.h"
 #include "UI/Form/MFRow.h"
