@@ -9,6 +9,7 @@
 #include "UI/QuickReply/PhraseRow.h"
 #include "UI/QuickReply/QuickLinkButton.h"
 #include "UI/QuickReply/QuickManageButton.h"
+#include "UI/Look/Hairline.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -22,16 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
-}
 
 } // namespace
 
@@ -79,7 +70,7 @@ MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
     m_chipRow->addStretch(1);
     m_chipScroll->setWidget(chipHost);
     column->addWidget(m_chipScroll);
-    column->addWidget(divider(this));
+    column->addWidget(new Hairline({.color = Hairline::mid()}, this));
 
     // The phrases, or the progress indicator, or the empty state.
     auto *stackHost = new QWidget(this);
@@ -116,7 +107,7 @@ MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
     m_listScroll->setWidget(listHost);
     m_stack->addWidget(m_listScroll);
     column->addWidget(stackHost, 1);
-    column->addWidget(divider(this));
+    column->addWidget(new Hairline({.color = Hairline::mid()}, this));
 
     // Footer.
     auto *footer = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "UI/QuickReply/QuickImageTile.h"
 #include "UI/QuickReply/QuickLinkButton.h"
 #include "UI/QuickReply/QuickManageButton.h"
+#include "UI/Look/Hairline.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -26,16 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
-}
 
 // The grid's surface. It draws the drop marker: a 3 px capsule in the
 // accent colour in the gap before the tile a drag is over, where the
@@ -106,7 +97,7 @@ MacQuickImagesPopover::MacQuickImagesPopover(QWidget *parent)
     m_manage->setObjectName(u"quickImagesManage"_s);
     header->addWidget(m_manage, 0, Qt::AlignVCenter);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(new Hairline({.color = Hairline::mid()}, this));
     connect(m_search, &MacSearchBox::textChanged, m_model, &QuickImagesPopoverModel::setSearch);
     connect(m_manage, &QAbstractButton::clicked, this, &MacQuickImagesPopover::manageRequested);
 
@@ -148,7 +139,7 @@ MacQuickImagesPopover::MacQuickImagesPopover(QWidget *parent)
     m_gridHost->setAutoFillBackground(false); // setWidget turned it on
     m_stack->addWidget(m_gridScroll);
     column->addWidget(stackHost, 1);
-    column->addWidget(divider(this));
+    column->addWidget(new Hairline({.color = Hairline::mid()}, this));
 
     // Footer.
     auto *footer = new QHBoxLayout;
