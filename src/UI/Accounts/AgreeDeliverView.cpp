@@ -39,7 +39,7 @@ AgreeDeliverView::AgreeDeliverView(const QString &accountId, QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
     m_url = new MFInput(u"https://…"_s, {}, std::nullopt, {}, 480);
-    m_useSuggestion = new MFButton(u"填入本系统提货页"_s, false, false, [this] { m_model->useSuggestion(); });
+    m_useSuggestion = new MFButton(u"填入本系统提货页"_s, MFButton::Look::Plain, [this] { m_model->useSuggestion(); });
     m_suggestionText = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::tertiary(pal); });
     m_suggestionText->setMinimumWidth(480);
     m_warning = new MFNotice(QString(), u"info.circle"_s, QColor(0xFF, 0x95, 0x00), 480);

@@ -202,7 +202,7 @@ void MacChatView::build()
     m_emptyNotice->setMaxLines(0);
     m_emptyNotice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     empty->addWidget(m_emptyNotice);
-    m_retry = new MFButton(QStringLiteral("立即重试"), false, false, [this] { retry(); }, m_empty);
+    m_retry = new MFButton(QStringLiteral("立即重试"), MFButton::Look::Plain, [this] { retry(); }, m_empty);
     empty->addWidget(m_retry, 0, Qt::AlignHCenter);
     listGrid->addWidget(m_empty, 0, 0, Qt::AlignCenter);
     m_content->addWidget(m_listPage);

@@ -93,7 +93,7 @@ MacImagesManagerSheet::MacImagesManagerSheet(QWidget *parent)
     header->addWidget(m_search);
     m_upload = new QuickImageUploadButton(this);
     header->addWidget(m_upload);
-    m_done = new MFButton(u"完成"_s, false, false, [this] { close(); }, this);
+    m_done = new MFButton(u"完成"_s, MFButton::Look::Plain, [this] { close(); }, this);
     m_done->setObjectName(u"quickImagesDone"_s);
     header->addWidget(m_done);
     column->addLayout(header);

@@ -350,11 +350,11 @@ QList<MFMenuItem> RiskLogsView::accountItems()
                 applyFilter([this, id] { m_vm->setAccountId(id); });
         };
     };
-    items.append(MFMenuItem::action(u"全部账号"_s, choose(QString()), QString(), chosen.isEmpty()));
+    items.append(MFMenuItem::action(u"全部账号"_s, choose(QString()), {.checked = chosen.isEmpty()}));
     items.append(MFMenuItem::divider());
     for (const Account &account : m_accounts) {
         items.append(MFMenuItem::action(account.remark.isEmpty() ? account.id : account.remark, choose(account.id),
-                                        QString(), chosen == account.id));
+                                        {.checked = chosen == account.id}));
     }
     return items;
 }

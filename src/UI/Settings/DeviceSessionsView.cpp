@@ -109,7 +109,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     m_othersCard = new Card(content);
     auto *othersLine = new QHBoxLayout(m_othersCard);
     othersLine->setContentsMargins(10, 8, 10, 8);
-    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, false, true, [this] { confirmRevokeOthers(); }, m_othersCard);
+    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, MFButton::Look::Danger, [this] { confirmRevokeOthers(); }, m_othersCard);
     othersLine->addWidget(m_revokeOthers);
     othersLine->addStretch(1);
     column->addWidget(m_othersCard);
