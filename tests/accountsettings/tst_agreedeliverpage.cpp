@@ -3,7 +3,7 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/AgreeDeliverModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/AgreeDeliverView.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFInput.h"

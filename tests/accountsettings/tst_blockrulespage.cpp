@@ -5,7 +5,7 @@
 
 #include "Features/Accounts/DeliveryBlockRulesModel.h"
 #include "Features/Accounts/ExcludedItemsModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/DeliveryBlockRulesView.h"
 #include "UI/Accounts/ExcludedItemsView.h"
 #include "UI/Accounts/MacRuleBlock.h"

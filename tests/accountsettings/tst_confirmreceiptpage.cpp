@@ -5,7 +5,7 @@
 #include "UploadParts.h"
 
 #include "Features/Accounts/ConfirmReceiptModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/ConfirmReceiptView.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFCounter.h"

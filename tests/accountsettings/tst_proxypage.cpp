@@ -3,7 +3,7 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/ProxySettingsModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/ProxySettingsView.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFInput.h"

@@ -3,7 +3,7 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/RefundCancelModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/RefundCancelView.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFInput.h"

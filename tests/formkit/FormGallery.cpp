@@ -104,11 +104,11 @@ MFFormPage *FormGallery::dialogPage(QWidget *parent)
                               QStringLiteral("info.circle"), QColor(0x0A, 0x84, 0xFF), 592));
     page->addRow(new MFLinkLabel(QStringLiteral("人脸验证"), QStringLiteral("faceid")));
     page->addRow(new MFLinkLabel(QStringLiteral("没有图标的链接")));
-    auto *off = new MFButton(QStringLiteral("已禁用"), true);
+    auto *off = new MFButton(QStringLiteral("已禁用"), MFButton::Look::Primary);
     off->setEnabled(false);
-    page->addRow(hbox({new MFButton(QStringLiteral("主要"), true), new MFButton(QStringLiteral("删除"), false, true),
+    page->addRow(hbox({new MFButton(QStringLiteral("主要"), MFButton::Look::Primary), new MFButton(QStringLiteral("删除"), MFButton::Look::Danger),
                        new MFButton(QStringLiteral("普通")), off,
-                       new MFButton(QStringLiteral("主要优先于危险"), true, true)}));
+                       new MFButton(QStringLiteral("主要优先于危险"), MFButton::Look::Primary)}));
     return page;
 }
 
@@ -153,10 +153,10 @@ QWidget *FormGallery::selectionPanel(MFSelect **select, QWidget *parent)
     auto *face = new MFButtonFace(QStringLiteral("筛选"));
     l->addWidget(new MFRow(QStringLiteral("菜单"),
                            new MFMenu({MFMenuItem::header(QStringLiteral("操作")),
-                                       MFMenuItem::action(QStringLiteral("编辑"), [] {}, QStringLiteral("pencil")),
+                                       MFMenuItem::action(QStringLiteral("编辑"), [] {}, {.icon = QStringLiteral("pencil")}),
                                        MFMenuItem::divider(),
-                                       MFMenuItem::action(QStringLiteral("删除"), [] {}, QStringLiteral("trash"),
-                                                          false, true)},
+                                       MFMenuItem::action(QStringLiteral("删除"), [] {},
+                                                          {.icon = QStringLiteral("trash"), .destructive = true})},
                                       200, Qt::BottomEdge, face)));
     return w;
 }
@@ -237,11 +237,11 @@ QWidget *FormGallery::finishPanel(QWidget *parent)
     l->addWidget(hbox({list, area}, 16));
 
     l->addWidget(new MFSectionTitle(QStringLiteral("焦点与按钮")));
-    auto *primary = new MFButton(QStringLiteral("保存"), true);
+    auto *primary = new MFButton(QStringLiteral("保存"), MFButton::Look::Primary);
     primary->setObjectName(QStringLiteral("galleryPrimary"));
     auto *plain = new MFButton(QStringLiteral("取消"));
     plain->setObjectName(QStringLiteral("galleryPlain"));
-    l->addWidget(hbox({primary, plain, new MFButton(QStringLiteral("删除"), false, true)}, 12));
+    l->addWidget(hbox({primary, plain, new MFButton(QStringLiteral("删除"), MFButton::Look::Danger)}, 12));
 
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("galleryRows"));

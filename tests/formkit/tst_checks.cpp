@@ -189,13 +189,13 @@ private Q_SLOTS:
 
     void buttonsAndFaces()
     {
-        MFButton both(QStringLiteral("保存"), true, true);
+        MFButton both(QStringLiteral("保存"), MFButton::Look::Primary);
         QCOMPARE(MFButtonFace::lookFor(true, true), MFButtonFace::Look::Primary);
         QCOMPARE(both.sizeHint().height(), 32);
         MFButton longer(QStringLiteral("保存并继续编辑下一条记录"));
         QVERIFY(longer.sizeHint().width() > both.sizeHint().width());
         int pressed = 0;
-        MFButton off(QStringLiteral("保存"), true, false, [&] { ++pressed; });
+        MFButton off(QStringLiteral("保存"), MFButton::Look::Primary, [&] { ++pressed; });
         off.setEnabled(false);
         off.show();
         QTest::mouseClick(&off, Qt::LeftButton);

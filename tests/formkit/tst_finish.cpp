@@ -143,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QString, preset);
         QFETCH(QColor, text);
         setLook(false, preset);
-        MFButton button(QStringLiteral("保存"), true);
+        MFButton button(QStringLiteral("保存"), MFButton::Look::Primary);
         ScreenTest::settle(&button);
         QCOMPARE(MFStyle::onAccent(button.palette()), text);
         // The title is drawn in that colour: the ink closest to it in the
@@ -183,7 +183,7 @@ private Q_SLOTS:
         auto *layout = new QHBoxLayout(&window);
         layout->setContentsMargins(20, 20, 20, 20);
         auto *first = new QLineEdit;
-        auto *primary = new MFButton(QStringLiteral("保存"), true);
+        auto *primary = new MFButton(QStringLiteral("保存"), MFButton::Look::Primary);
         layout->addWidget(first);
         layout->addWidget(primary);
         window.show();
@@ -279,7 +279,7 @@ private Q_SLOTS:
         window.resize(900, 760);
         ScreenTest::settle(&window);
         auto *page = new PageHeader(QStringLiteral("自动回复"), new QLabel(QStringLiteral("正文")));
-        auto *save = new MFButton(QStringLiteral("保存"), true);
+        auto *save = new MFButton(QStringLiteral("保存"), MFButton::Look::Primary);
         page->addTrailing(save);
         QPointer<SheetFrame> sheet = SheetFrame::present(&window, page);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));

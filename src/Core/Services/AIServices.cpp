@@ -1,7 +1,7 @@
 #include "Core/Services/AIServices.h"
 
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
 #include <QJsonArray>
@@ -65,17 +65,17 @@ qint64 limit(const QJsonValue &v, qint64 def)
 // string (even empty), else `fail`; otherwise "message" or `success`.
 QString evaluate(const QJsonValue &reply, const QString &fail, const QString &success)
 {
-    const QJsonObject obj = ReplyReading::object(reply);
-    if (ReplyReading::saysFalse(obj))
-        throw APIError(ReplyReading::messageOr(obj, fail));
-    return ReplyReading::messageOr(obj, success);
+    const QJsonObject obj = JsonReply::object(reply);
+    if (JsonReply::refused(obj))
+        throw APIError(JsonReply::stringMessage(obj, fail));
+    return JsonReply::stringMessage(obj, success);
 }
 
 // Reads that fill an editor: a refusal is an error.
 void requireAccepted(const QJsonObject &obj)
 {
-    if (ReplyReading::saysFalse(obj))
-        ReplyReading::refuse(ReplyReading::messageOr(obj, QString()), u"加载失败"_s);
+    if (JsonReply::refused(obj))
+        JsonReply::refuse(JsonReply::stringMessage(obj, QString()), u"加载失败"_s);
 }
 
 } // namespace
@@ -185,11 +185,11 @@ QJsonObject AISettings::payload() const
 QCoro::Task<QList<AIChannel>> aiChannels(CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, kChannels, {}, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
-    const QJsonObject obj = ReplyReading::object(bytes);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
+    const QJsonObject obj = JsonReply::object(bytes);
     requireAccepted(obj);
     QList<AIChannel> out;
-    if (const auto list = ReplyReading::objects(obj.value("data"_L1))) {
+    if (const auto list = JsonReply::objects(obj.value("data"_L1))) {
         for (const QJsonObject &o : *list)
             out.append(AIChannel::fromJson(o));
     }
@@ -210,13 +210,13 @@ QCoro::Task<QStringList> aiModels(QString provider, QString baseUrl, QString api
     const QJsonObject body{{u"provider_type"_s, provider}, {u"base_url"_s, baseUrl}, {u"api_key"_s, apiKey}};
     const QJsonValue reply = co_await APIClient::shared().jsonAny(
         HTTPMethod::POST, u"/api/v1/ai-reply-settings/models"_s, body, cancel);
-    const QJsonObject obj = ReplyReading::object(reply);
-    if (ReplyReading::saysFalse(obj))
-        throw APIError(ReplyReading::messageOr(obj, u"获取模型列表失败，请直接输入模型名称"_s));
+    const QJsonObject obj = JsonReply::object(reply);
+    if (JsonReply::refused(obj))
+        throw APIError(JsonReply::stringMessage(obj, u"获取模型列表失败，请直接输入模型名称"_s));
     QStringList models;
     const QJsonValue data = obj.value("data"_L1);
     if (data.isObject()) {
-        if (const auto list = ReplyReading::objects(data.toObject().value("models"_L1))) {
+        if (const auto list = JsonReply::objects(data.toObject().value("models"_L1))) {
             for (const QJsonObject &m : *list) {
                 const QJsonValue id = m.value("id"_L1);
                 if (id.isString())
@@ -237,21 +237,21 @@ QCoro::Task<QString> testAIChannel(qint64 id, CancelToken cancel)
 QCoro::Task<void> deleteAIChannel(qint64 id, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(
-        HTTPMethod::DELETE, kChannels + u'/' + RequestPath::segment(id), {}, std::nullopt, ReplyReading::kJson,
+        HTTPMethod::DELETE, kChannels + u'/' + RequestPath::segment(id), {}, std::nullopt, JsonReply::kJsonType,
         std::nullopt, cancel);
     if (bytes.trimmed().isEmpty())
         co_return;
-    const QJsonObject obj = ReplyReading::object(bytes);
-    if (ReplyReading::saysFalse(obj))
-        throw APIError(ReplyReading::messageOr(obj, u"删除失败"_s));
+    const QJsonObject obj = JsonReply::object(bytes);
+    if (JsonReply::refused(obj))
+        throw APIError(JsonReply::stringMessage(obj, u"删除失败"_s));
 }
 
 QCoro::Task<AISettings> aiSettings(QString accountId, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(
         HTTPMethod::GET, u"/api/v1/ai-reply-settings/"_s + RequestPath::segment(accountId), {}, std::nullopt,
-        ReplyReading::kJson, std::nullopt, cancel);
-    const QJsonObject obj = ReplyReading::object(bytes);
+        JsonReply::kJsonType, std::nullopt, cancel);
+    const QJsonObject obj = JsonReply::object(bytes);
     requireAccepted(obj);
     co_return AISettings::fromJson(obj);
 }

@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
 #include <QJsonArray>
@@ -19,23 +19,23 @@ const QString kAgents = u"/api/v1/ai-knowledge-bases"_s;
 
 QCoro::Task<QJsonObject> getObject(HTTPMethod method, QString path, CancelToken cancel)
 {
-    const QByteArray bytes = co_await APIClient::shared().send(method, path, {}, std::nullopt, ReplyReading::kJson,
+    const QByteArray bytes = co_await APIClient::shared().send(method, path, {}, std::nullopt, JsonReply::kJsonType,
                                                                std::nullopt, cancel);
-    co_return ReplyReading::object(bytes);
+    co_return JsonReply::object(bytes);
 }
 
 QCoro::Task<QJsonObject> sendChecked(HTTPMethod method, QString path, QJsonObject body, QString fallback,
                                      CancelToken cancel)
 {
     const QJsonValue reply = co_await APIClient::shared().jsonAny(method, path, body, cancel);
-    co_return checked(ReplyReading::object(reply), fallback);
+    co_return checked(JsonReply::object(reply), fallback);
 }
 
 template<class T>
 QList<T> itemsOf(const QJsonObject &obj)
 {
     QList<T> out;
-    if (const auto list = ReplyReading::objects(obj.value("items"_L1))) {
+    if (const auto list = JsonReply::objects(obj.value("items"_L1))) {
         for (const QJsonObject &o : *list)
             out.append(T::fromJson(o));
     }
@@ -125,10 +125,10 @@ QCoro::Task<void> setAgentActive(qint64 id, bool active, CancelToken cancel)
 QCoro::Task<void> deleteAgent(qint64 id, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::DELETE, agentPath(id), {}, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     if (bytes.trimmed().isEmpty())
         co_return;
-    checked(ReplyReading::object(bytes), u"删除失败"_s);
+    checked(JsonReply::object(bytes), u"删除失败"_s);
 }
 
 QCoro::Task<QList<MCPServer>> mcpServers(CancelToken cancel)

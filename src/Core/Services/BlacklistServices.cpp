@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
 #include <QJsonDocument>
@@ -43,10 +43,10 @@ QCoro::Task<BlockedResponse> blockedCall(HTTPMethod method, QString path, std::o
                                          QString fallback, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(method, path, {}, std::move(body),
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     BlockedResponse reply = APIClient::decode<BlockedResponse>(bytes);
     if (!reply.success)
-        ReplyReading::refuse(reply.message, fallback);
+        JsonReply::refuse(reply.message, fallback);
     co_return reply;
 }
 
@@ -81,7 +81,7 @@ QCoro::Task<QString> setAutoReplyBlocked(QString accountId, QString buyerId, boo
     body.insert(u"blocked"_s, blocked);
     body.insert(u"buyer_nick"_s, buyerNick.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(buyerNick));
     const BlockedResponse reply = co_await blockedCall(HTTPMethod::PUT, buyerPath("auto-reply-block", accountId, buyerId),
-                                                       ReplyReading::body(body), u"操作失败"_s, cancel);
+                                                       JsonReply::body(body), u"操作失败"_s, cancel);
     co_return reply.message;
 }
 
@@ -92,11 +92,11 @@ QCoro::Task<QList<CustomerOrder>> customerOrders(QString accountId, QString buye
     query.insert(u"chat_id"_s, chatId);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET,
                                                                buyerPath("customer-orders", accountId, buyerId), query,
-                                                               std::nullopt, ReplyReading::kJson, std::nullopt, cancel);
+                                                               std::nullopt, JsonReply::kJsonType, std::nullopt, cancel);
     // A refusal is a failure, never an empty list of orders.
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    if (doc.isObject() && ReplyReading::isFalse(doc.object()))
-        ReplyReading::refuse(Lenient::str(doc.object(), u"message"), u"加载订单失败"_s);
+    if (doc.isObject() && JsonReply::isFalse(doc.object()))
+        JsonReply::refuse(Lenient::str(doc.object(), u"message"), u"加载订单失败"_s);
     co_return APIClient::decode<DataList<CustomerOrder>>(bytes).data;
 }
 

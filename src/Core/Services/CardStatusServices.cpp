@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
 using namespace Qt::StringLiterals;
@@ -19,21 +19,21 @@ QString withRefresh(const QString &path, bool refresh)
 QCoro::Task<QJsonObject> readData(QString path, QString fallback, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, path, {}, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
-    co_return data(ReplyReading::object(bytes), fallback);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
+    co_return data(JsonReply::object(bytes), fallback);
 }
 
 CardStatuses readStatuses(const QJsonObject &data)
 {
     CardStatuses out;
     out.configured = PJ::boolean(data.value("configured"_L1), true);
-    const auto orders = ReplyReading::objects(data.value("orders"_L1));
+    const auto orders = JsonReply::objects(data.value("orders"_L1));
     if (!orders)
         return out;
     for (const QJsonObject &o : *orders) {
         OrderCardStatus status;
         status.orderNo = PJ::str(o.value("order_no"_L1));
-        if (const auto cards = ReplyReading::objects(o.value("cards"_L1))) {
+        if (const auto cards = JsonReply::objects(o.value("cards"_L1))) {
             for (const QJsonObject &c : *cards)
                 status.cards.append(CardStatusItem::fromJson(c));
         }

@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
 #include <QJsonArray>
@@ -78,7 +78,7 @@ QCoro::Task<QList<ChatAccount>> chatAccounts(CancelToken cancel)
         query.insert(u"page"_s, QString::number(page));
         query.insert(u"page_size"_s, QString::number(kChatAccountPageSize));
         const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, kChatBase + u"accounts"_s, query,
-                                                                   std::nullopt, ReplyReading::kJson, std::nullopt,
+                                                                   std::nullopt, JsonReply::kJsonType, std::nullopt,
                                                                    cancel);
         ChatAccountsPage reply = APIClient::decode<ChatAccountsPage>(bytes);
         all.append(std::move(reply.data));
@@ -92,10 +92,10 @@ QCoro::Task<void> connect(QString accountId, bool on, CancelToken cancel)
 {
     const QString path = kChatBase + (on ? u"connect/"_s : u"disconnect/"_s) + RequestPath::segment(accountId);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::POST, path, {}, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     const BasicResponse reply = APIClient::decode<BasicResponse>(bytes);
     if (!reply.success)
-        ReplyReading::refuse(reply.message, u"操作失败"_s);
+        JsonReply::refuse(reply.message, u"操作失败"_s);
 }
 
 QCoro::Task<ChatCursorPage<Conversation>> conversations(QString accountId, std::optional<qint64> cursor,
@@ -111,10 +111,10 @@ QCoro::Task<ChatCursorPage<Conversation>> conversations(QString accountId, std::
         query.insert(u"retry"_s, u"true"_s);
     const QString path = kChatBase + u"conversations/"_s + RequestPath::segment(accountId);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, path, query, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     ChatCursorPage<Conversation> page = APIClient::decode<ChatCursorPage<Conversation>>(bytes);
     if (!page.success)
-        ReplyReading::refuse(page.message, u"加载会话失败"_s);
+        JsonReply::refuse(page.message, u"加载会话失败"_s);
     co_return page;
 }
 
@@ -130,8 +130,8 @@ QCoro::Task<QHash<QString, ChatProfile>> avatars(QString accountId, QList<Avatar
     QJsonObject body;
     body.insert(u"queries"_s, list);
     const QString path = kChatBase + u"avatars/"_s + RequestPath::segment(accountId);
-    const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::POST, path, {}, ReplyReading::body(body),
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+    const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::POST, path, {}, JsonReply::body(body),
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     co_return APIClient::decode<AvatarMap>(bytes).map;
 }
 
@@ -142,7 +142,7 @@ QCoro::Task<ChatProfile> accountProfile(QString accountId, QString cid, CancelTo
     Query query;
     query.insert(u"cid"_s, cid);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, path, query, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     co_return APIClient::decode<ProfileReply>(bytes).profile;
 }
 
@@ -153,7 +153,7 @@ QCoro::Task<void> markConversationRead(QString accountId, QString cid, qint64 ti
             kChatBase + u"read/"_s + RequestPath::segment(accountId) + u"/"_s + RequestPath::segment(cid);
         Query query;
         query.insert(u"time"_s, QString::number(time));
-        co_await APIClient::shared().send(HTTPMethod::POST, path, query, std::nullopt, ReplyReading::kJson,
+        co_await APIClient::shared().send(HTTPMethod::POST, path, query, std::nullopt, JsonReply::kJsonType,
                                           std::nullopt, cancel);
     } catch (const APIError &) {
         // A read mark is a hint to the server; the next load sends it again.

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,6 +30,26 @@ struct UploadReply
     }
 };
 
+bool finite(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return std::isfinite(value.toDouble());
+    if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray()) {
+            if (!finite(element))
+                return false;
+        }
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!finite(it.value()))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 namespace JsonReply {
@@ -46,6 +68,43 @@ QJsonObject object(const QJsonValue &value)
     if (!value.isObject())
         throw APIError(kUnreadable);
     return value.toObject();
+}
+
+QByteArray body(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+void refuse(const QString &message, const QString &fallback)
+{
+    throw APIError(message.isEmpty() ? fallback : message);
+}
+
+bool isFalse(const QJsonObject &reply)
+{
+    const QJsonValue success = reply.value("success"_L1);
+    return success.isBool() && !success.toBool();
+}
+
+std::optional<QList<QJsonObject>> objects(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QList<QJsonObject> out;
+    out.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+        out.append(element.toObject());
+    }
+    return out;
+}
+
+void requireFinite(const QJsonObject &object)
+{
+    if (!finite(object))
+        throw APIError(QStringLiteral("金额或数量无效"));
 }
 
 bool refused(const QJsonObject &reply)

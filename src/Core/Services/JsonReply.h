@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/APIClient.h"
+#include "Core/APIError.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -14,9 +15,10 @@
 #include <chrono>
 #include <optional>
 
-// How the account, automation, card, item-selection, webhook, sign-in, QR and
-// risk-log endpoints read hand-parsed replies, and the shared pieces of their
-// requests (JSON bodies, single-image uploads).
+// The one reader of the server's hand-parsed replies for every endpoint file
+// (the {"success", "message", "data"} envelope and its variants), with the
+// shared pieces of their requests (JSON bodies, single-image uploads) and the
+// fixed failure texts.
 namespace JsonReply {
 
 inline const QString kJsonType = QStringLiteral("application/json");
@@ -28,8 +30,16 @@ inline constexpr std::chrono::milliseconds kImageUploadTimeout{120'000};
 QJsonObject object(const QByteArray &bytes);
 QJsonObject object(const QJsonValue &value);
 
+// A compact JSON text of the object.
+QByteArray body(const QJsonObject &object);
+
+// Throws the server's message, or `fallback` when that is empty.
+[[noreturn]] void refuse(const QString &message, const QString &fallback);
+
 // "success" present and reading as false: JSON false or a number equal to 0.
 bool refused(const QJsonObject &reply);
+// "success" present and exactly the JSON boolean false.
+bool isFalse(const QJsonObject &reply);
 // "message" when it is a JSON string (also an empty one), else `fallback`.
 QString stringMessage(const QJsonObject &reply, const QString &fallback);
 // "message" when it is a non-empty JSON string, else `fallback`.
@@ -39,6 +49,13 @@ QString shownMessage(const QJsonObject &reply, const QString &fallback);
 // `fallback`. For reads that fill an editor, so a refusal never reads as a
 // record of defaults.
 void requireAccepted(const QJsonObject &reply, const QString &fallback);
+
+// An array whose every element is an object; anything else gives none.
+std::optional<QList<QJsonObject>> objects(const QJsonValue &value);
+
+// Refuses, before anything is sent, a body holding a number that is not
+// finite: the JSON writer would turn it into null.
+void requireFinite(const QJsonObject &object);
 
 // The text form of a JSON value: a string as is, a number as its decimal
 // text (whole numbers without a decimal point), anything else empty.

@@ -4,7 +4,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ImageJPEG.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -26,7 +26,7 @@ void requireSuccess(const QByteArray &bytes, const QString &fallback)
 {
     const BasicResponse reply = APIClient::decode<BasicResponse>(bytes);
     if (!reply.success)
-        ReplyReading::refuse(reply.message, fallback);
+        JsonReply::refuse(reply.message, fallback);
 }
 
 // A plain loader for server images: no token, no device headers, no refresh.
@@ -64,10 +64,10 @@ QCoro::Task<ChatCursorPage<ChatMessage>> messages(QString accountId, QString cid
     const QString path =
         kChatBase + u"messages/"_s + RequestPath::segment(accountId) + u"/"_s + RequestPath::segment(cid);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, path, query, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     ChatCursorPage<ChatMessage> page = APIClient::decode<ChatCursorPage<ChatMessage>>(bytes);
     if (!page.success)
-        ReplyReading::refuse(page.message, u"加载消息失败"_s);
+        JsonReply::refuse(page.message, u"加载消息失败"_s);
     co_return page;
 }
 
@@ -79,7 +79,7 @@ QCoro::Task<void> sendText(QString accountId, QString cid, QString to, QString t
     body.insert(u"text"_s, text);
     const QByteArray bytes = co_await APIClient::shared().send(
         HTTPMethod::POST, kChatBase + u"send-message/"_s + RequestPath::segment(accountId), {},
-        ReplyReading::body(body), ReplyReading::kJson, std::nullopt, cancel);
+        JsonReply::body(body), JsonReply::kJsonType, std::nullopt, cancel);
     requireSuccess(bytes, u"发送失败"_s);
 }
 
@@ -103,7 +103,7 @@ QCoro::Task<void> recall(QString accountId, QString messageId, qint64 time, Canc
     body.insert(u"messageTime"_s, time);
     const QByteArray bytes = co_await APIClient::shared().send(
         HTTPMethod::POST, kChatBase + u"recall-message/"_s + RequestPath::segment(accountId), {},
-        ReplyReading::body(body), ReplyReading::kJson, std::nullopt, cancel);
+        JsonReply::body(body), JsonReply::kJsonType, std::nullopt, cancel);
     requireSuccess(bytes, u"撤回失败"_s);
 }
 

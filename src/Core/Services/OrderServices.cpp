@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
 #include <QJsonArray>
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<Order>> orderDetail(QString orderNo, bool refresh, Can
     Query query;
     query.insert(u"refresh"_s, refresh ? u"true"_s : u"false"_s);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, kOrders + RequestPath::segment(orderNo),
-                                                               query, std::nullopt, ReplyReading::kJson, std::nullopt,
+                                                               query, std::nullopt, JsonReply::kJsonType, std::nullopt,
                                                                cancel);
     co_return APIClient::decode<OrderDetailResponse>(bytes).data;
 }
@@ -93,13 +93,13 @@ QCoro::Task<std::optional<Order>> orderDetail(QString orderNo, bool refresh, Can
 QCoro::Task<QString> orderAction(QString action, QJsonObject body, std::chrono::milliseconds timeout,
                                  CancelToken cancel)
 {
-    ReplyReading::requireFinite(body);
+    JsonReply::requireFinite(body);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::POST, kOrders + RequestPath::segment(action),
-                                                               {}, ReplyReading::body(body), ReplyReading::kJson,
+                                                               {}, JsonReply::body(body), JsonReply::kJsonType,
                                                                timeout, cancel);
     const BasicResponse reply = APIClient::decode<BasicResponse>(bytes);
     if (!reply.success)
-        ReplyReading::refuse(reply.message, u"操作失败"_s);
+        JsonReply::refuse(reply.message, u"操作失败"_s);
     co_return reply.message;
 }
 
@@ -114,24 +114,24 @@ QCoro::Task<QString> resendCard(QString orderNo, CancelToken cancel)
 QCoro::Task<QString> orderChatId(QString orderNo, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(
-        HTTPMethod::POST, kOrders + RequestPath::segment(orderNo) + u"/chat"_s, {}, std::nullopt, ReplyReading::kJson,
+        HTTPMethod::POST, kOrders + RequestPath::segment(orderNo) + u"/chat"_s, {}, std::nullopt, JsonReply::kJsonType,
         std::nullopt, cancel);
     const ChatIdReply reply = APIClient::decode<ChatIdReply>(bytes);
     if (reply.success && !reply.chatId.isEmpty())
         co_return reply.chatId;
-    ReplyReading::refuse(reply.message, u"无法获取会话"_s);
+    JsonReply::refuse(reply.message, u"无法获取会话"_s);
 }
 
 QCoro::Task<QList<TrendPoint>> orderTrend(CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, u"/api/v1/cookies/stats/order-trend"_s,
-                                                               {}, std::nullopt, ReplyReading::kJson, std::nullopt,
+                                                               {}, std::nullopt, JsonReply::kJsonType, std::nullopt,
                                                                cancel);
-    const QJsonObject obj = ReplyReading::object(bytes);
+    const QJsonObject obj = JsonReply::object(bytes);
     const QJsonValue data = obj.value("data"_L1);
-    const auto trend = data.isObject() ? ReplyReading::objects(data.toObject().value("trend"_L1)) : std::nullopt;
+    const auto trend = data.isObject() ? JsonReply::objects(data.toObject().value("trend"_L1)) : std::nullopt;
     if (!trend)
-        throw APIError(ReplyReading::messageOr(obj, u"获取订单趋势失败"_s));
+        throw APIError(JsonReply::stringMessage(obj, u"获取订单趋势失败"_s));
     QList<TrendPoint> points;
     for (const QJsonObject &o : *trend)
         points.append(trendPoint(o));
@@ -146,10 +146,10 @@ QCoro::Task<OrderSummary> orderSummary(qint64 accountPk, QString dateType, QStri
     body.insert(u"date_range"_s, range);
     const QJsonValue reply =
         co_await APIClient::shared().jsonAny(HTTPMethod::POST, u"/api/v1/data-analysis/order-summary"_s, body, cancel);
-    const QJsonObject obj = ReplyReading::object(reply);
+    const QJsonObject obj = JsonReply::object(reply);
     const QJsonValue data = obj.value("data"_L1);
-    if (ReplyReading::isFalse(obj) || obj.isEmpty() || !data.isObject())
-        throw APIError(ReplyReading::messageOr(obj, u"获取订单统计失败"_s));
+    if (JsonReply::isFalse(obj) || obj.isEmpty() || !data.isObject())
+        throw APIError(JsonReply::stringMessage(obj, u"获取订单统计失败"_s));
     co_return OrderSummary::fromJson(data.toObject());
 }
 
@@ -158,18 +158,18 @@ QCoro::Task<QString> generateProductDescription(QString title, QString descripti
                                                 QString instruction, CancelToken cancel)
 {
     const QJsonObject body = descriptionBody(title, description, category, brand, condition, price, instruction);
-    ReplyReading::requireFinite(body);
+    JsonReply::requireFinite(body);
 
     const QJsonValue reply = co_await APIClient::shared().jsonAny(
         HTTPMethod::POST, u"/api/v1/custom-ai-material/description/generate"_s, body, cancel);
-    const QJsonObject obj = ReplyReading::object(reply);
+    const QJsonObject obj = JsonReply::object(reply);
     const QJsonValue data = obj.value("data"_L1);
-    if (!obj.isEmpty() && !ReplyReading::isFalse(obj) && data.isObject()) {
+    if (!obj.isEmpty() && !JsonReply::isFalse(obj) && data.isObject()) {
         const QJsonValue text = data.toObject().value("description"_L1);
         if (text.isString() && !text.toString().isEmpty())
             co_return text.toString();
     }
-    throw APIError(ReplyReading::messageOr(obj, u"AI 生成失败"_s));
+    throw APIError(JsonReply::stringMessage(obj, u"AI 生成失败"_s));
 }
 
 } // namespace API

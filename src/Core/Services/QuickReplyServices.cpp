@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 
 #include <QJsonArray>
 
@@ -20,7 +20,7 @@ template<class T>
 QCoro::Task<QList<T>> list(QString path, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, path, {}, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     co_return APIClient::decode<DataList<T>>(bytes).data;
 }
 
@@ -35,10 +35,10 @@ QJsonObject idsBody(const QList<qint64> &ids)
 QCoro::Task<void> removeItem(QString path, QString fallback, CancelToken cancel)
 {
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::DELETE, path, {}, std::nullopt,
-                                                               ReplyReading::kJson, std::nullopt, cancel);
+                                                               JsonReply::kJsonType, std::nullopt, cancel);
     const BasicResponse reply = APIClient::decode<BasicResponse>(bytes);
     if (!reply.success)
-        ReplyReading::refuse(reply.message, fallback);
+        JsonReply::refuse(reply.message, fallback);
 }
 
 } // namespace
@@ -121,7 +121,7 @@ QCoro::Task<void> uploadQuickImage(QByteArray data, QString fileName, QString mi
                                                                form.contentType(), kQuickImageUploadTimeout, cancel);
     const BasicResponse reply = APIClient::decode<BasicResponse>(bytes);
     if (!reply.success)
-        ReplyReading::refuse(reply.message, u"保存快捷图片失败"_s);
+        JsonReply::refuse(reply.message, u"保存快捷图片失败"_s);
 }
 
 } // namespace API

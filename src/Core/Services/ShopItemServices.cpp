@@ -2,7 +2,7 @@
 
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
-#include "Core/Services/ReplyReading.h"
+#include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
 #include <QJsonArray>
@@ -37,9 +37,9 @@ QString trimBlanks(const QString &text)
 // A bodyless GET or DELETE read as {"success", "message", "data"}.
 QCoro::Task<QJsonObject> readData(HTTPMethod method, QString path, QString fallback, CancelToken cancel)
 {
-    const QByteArray bytes = co_await APIClient::shared().send(method, path, {}, std::nullopt, ReplyReading::kJson,
+    const QByteArray bytes = co_await APIClient::shared().send(method, path, {}, std::nullopt, JsonReply::kJsonType,
                                                                std::nullopt, cancel);
-    co_return data(ReplyReading::object(bytes), fallback);
+    co_return data(JsonReply::object(bytes), fallback);
 }
 
 // A request with a JSON body; returns the whole reply object once it passed.
@@ -47,7 +47,7 @@ QCoro::Task<QJsonObject> writeData(HTTPMethod method, QString path, QJsonObject 
                                    CancelToken cancel)
 {
     const QJsonValue reply = co_await APIClient::shared().jsonAny(method, path, body, cancel);
-    const QJsonObject obj = ReplyReading::object(reply);
+    const QJsonObject obj = JsonReply::object(reply);
     data(obj, fallback);
     co_return obj;
 }
@@ -90,12 +90,12 @@ QCoro::Task<ShopItemPage> shopItems(qint64 page, QString accountId, QString keyw
 {
     const QString query = itemListQuery(page, accountId, keyword, polished, multiSpec, multiQty);
     const QByteArray bytes = co_await APIClient::shared().send(HTTPMethod::GET, kItems + u"paginated?"_s + query, {},
-                                                               std::nullopt, ReplyReading::kJson, std::nullopt, cancel);
-    const QJsonObject obj = ReplyReading::object(bytes);
-    if (ReplyReading::isFalse(obj))
+                                                               std::nullopt, JsonReply::kJsonType, std::nullopt, cancel);
+    const QJsonObject obj = JsonReply::object(bytes);
+    if (JsonReply::isFalse(obj))
         throw APIError(PJ::str(obj.value("message"_L1)));
     ShopItemPage result;
-    if (const auto list = ReplyReading::objects(obj.value("data"_L1))) {
+    if (const auto list = JsonReply::objects(obj.value("data"_L1))) {
         for (const QJsonObject &o : *list)
             result.items.append(ShopItem::fromJson(o));
     }
@@ -111,9 +111,9 @@ QCoro::Task<QString> syncItems(QString accountId, CancelToken cancel)
         body.insert(u"cookie_id"_s, accountId);
     const QJsonValue reply =
         co_await APIClient::shared().jsonAny(HTTPMethod::POST, kItems + u"get-all-from-account"_s, body, cancel);
-    const QJsonObject obj = ReplyReading::object(reply);
-    if (ReplyReading::isFalse(obj))
-        ReplyReading::refuse(PJ::str(obj.value("message"_L1)), u"同步失败"_s);
+    const QJsonObject obj = JsonReply::object(reply);
+    if (JsonReply::isFalse(obj))
+        JsonReply::refuse(PJ::str(obj.value("message"_L1)), u"同步失败"_s);
     const qint64 total = PJ::integer(obj.value("total_count"_L1));
     const qint64 saved = PJ::integer(obj.value("saved_count"_L1));
     if (total > 0 || saved > 0)
@@ -145,7 +145,7 @@ QCoro::Task<void> deleteLocalItem(QString accountId, QString itemId, CancelToken
 
 QCoro::Task<void> updateItemPrice(QString accountId, QString itemId, QJsonObject body, CancelToken cancel)
 {
-    ReplyReading::requireFinite(body);
+    JsonReply::requireFinite(body);
     co_await writeData(HTTPMethod::PUT, itemPath(accountId, itemId, u"/price"_s), body, u"改价失败"_s, cancel);
 }
 
@@ -213,7 +213,7 @@ QCoro::Task<QJsonObject> sellerEditForm(QString accountId, QString itemId, Cance
 
 QCoro::Task<QString> saveSellerItem(QString accountId, QString itemId, QJsonObject payload, CancelToken cancel)
 {
-    ReplyReading::requireFinite(payload);
+    JsonReply::requireFinite(payload);
     const QJsonObject obj = co_await writeData(HTTPMethod::PUT, itemPath(accountId, itemId, u"/seller-edit"_s),
                                                payload, u"商品编辑失败"_s, cancel);
     co_return messageOrText(obj, u"商品编辑成功"_s);

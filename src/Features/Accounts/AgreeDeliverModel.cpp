@@ -77,18 +77,14 @@ QCoro::Task<void> AgreeDeliverModel::load()
 
 QCoro::Task<void> AgreeDeliverModel::save()
 {
-    if (!canSave())
-        co_return;
     const QString url = SettingsText::trimBlanks(m_url);
-    if (m_enabled && url.isEmpty()) {
-        raise(u"提示"_s, u"开启时提货 URL 不能为空"_s);
+    std::optional<Alert> refusal;
+    if (m_enabled && url.isEmpty())
+        refusal = Alert(u"提示"_s, u"开启时提货 URL 不能为空"_s);
+    else if (!url.isEmpty() && !SettingsText::isWebAddress(url))
+        refusal = Alert(u"提示"_s, u"提货 URL 必须以 http:// 或 https:// 开头"_s);
+    if (!beginSave(refusal))
         co_return;
-    }
-    if (!url.isEmpty() && !SettingsText::isWebAddress(url)) {
-        raise(u"提示"_s, u"提货 URL 必须以 http:// 或 https:// 开头"_s);
-        co_return;
-    }
-    setSaving(true);
     const QString id = accountId();
     const bool enabled = m_enabled;
     const QString message = SettingsText::trimBlanksAndBreaks(m_message);

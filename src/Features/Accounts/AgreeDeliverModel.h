@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Services/AccountSettingsServices.h"
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 
 #include <QString>
 
@@ -37,8 +37,8 @@ public:
 
     // Loads the settings, then (whatever that gave) the suggestion. Neither
     // throws; outcomes end in alert().
-    QCoro::Task<void> load();
-    QCoro::Task<void> save();
+    QCoro::Task<void> load() override;
+    QCoro::Task<void> save() override;
 
 private:
     bool m_enabled = false;

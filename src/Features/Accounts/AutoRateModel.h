@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Services/AutomationServices.h"
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 
 #include <QString>
 
@@ -33,8 +33,8 @@ public:
     static std::optional<Alert> validate(const API::AutoRateConfig &cfg);
 
     // Neither throws; outcomes end in alert().
-    QCoro::Task<void> load();
-    QCoro::Task<void> save();
+    QCoro::Task<void> load() override;
+    QCoro::Task<void> save() override;
 
 private:
     API::AutoRateConfig m_cfg;

@@ -50,26 +50,14 @@ void CardOnlyDelayModel::setCustom(const QString &text)
 
 QCoro::Task<void> CardOnlyDelayModel::save()
 {
-    if (!canSave())
+    if (!beginSave())
         co_return;
     QPointer<CardOnlyDelayModel> self(this);
-    setSaving(true);
     const int hours = m_hours;
     const QString id = accountId();
-    std::optional<QString> failure;
-    try {
-        co_await API::saveCardOnlyDelay(id, hours);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        self->raise(u"保存失败"_s, *failure);
-        self->setSaving(false);
-        co_return;
-    }
-    Q_EMIT self->saved(hours);
-    if (self)
-        self->setSaving(false);
+    QCoro::Task<void> request = API::saveCardOnlyDelay(id, hours);
+    // No alert once saved: the page closes and the detail shows the hours.
+    const bool saved = co_await finishSave(std::move(request), std::nullopt);
+    if (saved && self)
+        Q_EMIT self->saved(hours);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 
 #include <QList>
 #include <QString>
@@ -37,7 +37,7 @@ public:
     void setCustom(const QString &text);
 
     // Sends the hours; on success emits saved(). Never throws.
-    QCoro::Task<void> save();
+    QCoro::Task<void> save() override;
 
 Q_SIGNALS:
     void saved(int hours);

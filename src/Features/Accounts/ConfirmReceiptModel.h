@@ -25,8 +25,8 @@ public:
     void setImage(const QString &path) override;
 
     // Neither throws; outcomes end in alert().
-    QCoro::Task<void> load();
-    QCoro::Task<void> save();
+    QCoro::Task<void> load() override;
+    QCoro::Task<void> save() override;
 
 private:
     API::ConfirmReceiptConfig m_cfg;

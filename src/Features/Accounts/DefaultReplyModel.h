@@ -31,8 +31,8 @@ public:
     static std::optional<Alert> validate(const API::DefaultReplyConfig &cfg);
 
     // Neither throws; outcomes end in alert().
-    QCoro::Task<void> load();
-    QCoro::Task<void> save();
+    QCoro::Task<void> load() override;
+    QCoro::Task<void> save() override;
 
 private:
     API::DefaultReplyConfig m_cfg;

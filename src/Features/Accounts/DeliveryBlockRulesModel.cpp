@@ -229,15 +229,15 @@ QCoro::Task<void> DeliveryBlockRulesModel::load()
 
 QCoro::Task<void> DeliveryBlockRulesModel::save()
 {
-    if (!canSave())
-        co_return;
+    std::optional<Alert> refusal;
     for (const BlockRule &r : std::as_const(m_rules)) {
         if (r.enabled && visibleLength(r.reason) > kReasonLimit) {
-            raise(u"原因过长"_s, u"规则「"_s + r.name + u"」的禁止发货原因不能超过 500 字"_s);
-            co_return;
+            refusal = Alert(u"原因过长"_s, u"规则「"_s + r.name + u"」的禁止发货原因不能超过 500 字"_s);
+            break;
         }
     }
-    setSaving(true);
+    if (!beginSave(refusal))
+        co_return;
     const QString id = accountId();
     const QList<BlockRule> rules = m_rules;
     QCoro::Task<void> request = API::saveDeliveryBlockRules(id, rules);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 #include "Models/BlockRule.h"
 
 #include <QList>
@@ -66,10 +66,10 @@ public:
 
     // Loads the rules and, at the same time, the account's items (a failed
     // item load leaves the picker empty, silently). Never throws.
-    QCoro::Task<void> load();
+    QCoro::Task<void> load() override;
     // Refuses an enabled rule whose reason is over 500 characters, else
     // sends the whole list. Never throws; outcomes end in alert().
-    QCoro::Task<void> save();
+    QCoro::Task<void> save() override;
 
 Q_SIGNALS:
     // Rule `i` changed (only that card needs to follow).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 
 #include <QByteArray>
 #include <QString>

@@ -64,13 +64,11 @@ QCoro::Task<void> ProxySettingsModel::load()
 
 QCoro::Task<void> ProxySettingsModel::save()
 {
-    if (!canSave())
+    std::optional<Alert> refusal;
+    if (const std::optional<QString> hint = validate(m_cfg))
+        refusal = Alert(u"提示"_s, *hint);
+    if (!beginSave(refusal))
         co_return;
-    if (const std::optional<QString> hint = validate(m_cfg)) {
-        raise(u"提示"_s, *hint);
-        co_return;
-    }
-    setSaving(true);
     m_cfg.host = trimBlanks(m_cfg.host);
     Q_EMIT changed();
     const QString id = accountId();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Services/AccountSettingsServices.h"
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 
 #include <QList>
 #include <QString>
@@ -34,8 +34,8 @@ public:
     bool showsServerRows() const { return m_cfg.type != QLatin1String("none"); }
 
     // Neither throws; outcomes end in alert().
-    QCoro::Task<void> load();
-    QCoro::Task<void> save();
+    QCoro::Task<void> load() override;
+    QCoro::Task<void> save() override;
 
     // The hint that refuses a save, or nothing when the values may be sent.
     static std::optional<QString> validate(const API::ProxyConfig &cfg);

@@ -67,25 +67,17 @@ QCoro::Task<void> RefundCancelModel::load()
 
 QCoro::Task<void> RefundCancelModel::save()
 {
-    if (!canSave())
-        co_return;
     const QString url = SettingsText::trimBlanks(m_url);
-    if (m_enabled) {
-        if (url.isEmpty()) {
-            raise(u"提示"_s, u"开启时请求 URL 不能为空"_s);
-            co_return;
-        }
-        if (!SettingsText::isWebAddress(url)) {
-            raise(u"提示"_s, u"请求 URL 必须以 http:// 或 https:// 开头"_s);
-            co_return;
-        }
-    }
     const std::optional<qint64> timeout = parseTimeout(m_timeout);
-    if (!timeout) {
-        raise(u"提示"_s, u"超时时间请输入大于 0 的秒数"_s);
+    std::optional<Alert> refusal;
+    if (m_enabled && url.isEmpty())
+        refusal = Alert(u"提示"_s, u"开启时请求 URL 不能为空"_s);
+    else if (m_enabled && !SettingsText::isWebAddress(url))
+        refusal = Alert(u"提示"_s, u"请求 URL 必须以 http:// 或 https:// 开头"_s);
+    else if (!timeout)
+        refusal = Alert(u"提示"_s, u"超时时间请输入大于 0 的秒数"_s);
+    if (!beginSave(refusal))
         co_return;
-    }
-    setSaving(true);
     const QString id = accountId();
     const bool enabled = m_enabled;
     QCoro::Task<void> request = API::saveRefundCancel(id, enabled, url, *timeout);

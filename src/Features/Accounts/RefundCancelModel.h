@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 
 #include <QString>
 
@@ -30,8 +30,8 @@ public:
     void setTimeout(const QString &timeout);
 
     // Neither throws; outcomes end in alert().
-    QCoro::Task<void> load();
-    QCoro::Task<void> save();
+    QCoro::Task<void> load() override;
+    QCoro::Task<void> save() override;
 
     // The time-out as typed: an optional sign and digits, 1 or more.
     static std::optional<qint64> parseTimeout(const QString &text);

@@ -12,22 +12,23 @@ using namespace Qt::StringLiterals;
 
 // Reorders waiting to be saved, shared with the coroutine that saves them so
 // that the ones already made are still sent after the screen closed.
-struct PhraseListModel::SaveQueue
-{
-    struct Entry
-    {
-        QList<qint64> ids;
-        QList<QuickPhrase> before;
-    };
-    QList<Entry> pending;
-    bool running = false;
-};
-
 PhraseListModel::PhraseListModel(QObject *parent)
     : QObject(parent)
     , m_cancel(this)
-    , m_queue(std::make_shared<SaveQueue>())
 {
+    SerialSaveQueue<QList<QuickPhrase>>::Hooks hooks;
+    hooks.send = [](QList<qint64> ids) { return API::reorderPhrases(std::move(ids)); };
+    hooks.saved = [this] {
+        reorderSaved();
+        Q_EMIT changed();
+    };
+    hooks.refused = [this](const QString &message) {
+        reorderFailed(message);
+        Q_EMIT changed();
+    };
+    hooks.reload = [this](QList<QuickPhrase> before) { return reloadAfterFailure(std::move(before)); };
+    hooks.finished = [this] { Q_EMIT changed(); };
+    m_queue = SerialSaveQueue<QList<QuickPhrase>>::create(this, std::move(hooks));
 }
 
 PhraseListModel::~PhraseListModel() = default;
@@ -98,7 +99,7 @@ void PhraseListModel::setSearch(const QString &text)
     Q_EMIT changed();
 }
 
-bool PhraseListModel::saving() const { return m_queue->running; }
+bool PhraseListModel::saving() const { return m_queue->isRunning(); }
 
 QString PhraseListModel::trimBlanks(const QString &text)
 {
@@ -220,51 +221,13 @@ QList<QuickPhrase> PhraseListModel::inOrderOf(const QList<qint64> &ids) const
 
 QCoro::Task<void> PhraseListModel::saveOrder(QList<QuickPhrase> reordered, QList<QuickPhrase> before)
 {
-    m_queue->pending.append({idsOf(reordered), std::move(before)});
+    const bool start = m_queue->enqueue(idsOf(reordered), std::move(before));
     m_phrases = std::move(reordered);
-    const bool start = !m_queue->running;
-    m_queue->running = true;
     Q_EMIT changed();
-    if (start)
-        co_await saveQueued(m_queue);
-}
-
-QCoro::Task<void> PhraseListModel::saveQueued(std::shared_ptr<SaveQueue> queue)
-{
-    QPointer<PhraseListModel> self(this);
-    while (!queue->pending.isEmpty()) {
-        const SaveQueue::Entry entry = queue->pending.takeFirst();
-        std::optional<QString> failure;
-        try {
-            co_await API::reorderPhrases(entry.ids);
-        } catch (const APIError &e) {
-            failure = e.message;
-        }
-        // A closed screen still sends the reorders the operator made.
-        if (!self) {
-            if (failure)
-                break;
-            continue;
-        }
-        if (!failure) {
-            reorderSaved();
-            Q_EMIT changed();
-            continue;
-        }
-        // Later reorders were made on top of the refused one: drop them and
-        // show what the server holds.
-        queue->pending.clear();
-        reorderFailed(*failure);
-        Q_EMIT changed();
-        co_await reloadAfterFailure(entry.before);
-        if (!self)
-            break;
-        // Moves made while reloading were made on the list just replaced.
-        queue->pending.clear();
+    if (start) {
+        std::shared_ptr<SerialSaveQueue<QList<QuickPhrase>>> queue = m_queue;
+        co_await queue->drain();
     }
-    queue->running = false;
-    if (self)
-        Q_EMIT changed();
 }
 
 QCoro::Task<void> PhraseListModel::reloadAfterFailure(QList<QuickPhrase> fallback)

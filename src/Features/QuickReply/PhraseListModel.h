@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Features/SerialSaveQueue.h"
 #include "Models/ChatSide.h"
 
 #include <QList>
@@ -97,9 +98,6 @@ protected:
     CancelToken m_cancel;
 
 private:
-    struct SaveQueue;
-
-    QCoro::Task<void> saveQueued(std::shared_ptr<SaveQueue> queue);
     QCoro::Task<void> reloadAfterFailure(QList<QuickPhrase> fallback);
 
     QList<QuickPhrase> m_phrases;
@@ -107,5 +105,5 @@ private:
     QString m_selected = kAllKey;
     QString m_search;
     bool m_loading = true;
-    std::shared_ptr<SaveQueue> m_queue;
+    std::shared_ptr<SerialSaveQueue<QList<QuickPhrase>>> m_queue;
 };

@@ -14,24 +14,17 @@ using namespace Qt::StringLiterals;
 
 // Moves waiting to be saved, shared with the coroutine that saves them so the
 // moves already made are still sent after the screen closed.
-struct QuickImageList::SaveQueue
-{
-    struct Entry
-    {
-        QList<qint64> ids;
-        // The list as shown before this move: what it falls back to when the
-        // move fails and the server cannot be read either.
-        QList<QuickImage> before;
-    };
-    QList<Entry> pending;
-    bool running = false;
-};
-
 QuickImageList::QuickImageList(QObject *parent)
     : QObject(parent)
     , m_cancel(this)
-    , m_queue(std::make_shared<SaveQueue>())
 {
+    SerialSaveQueue<QList<QuickImage>>::Hooks hooks;
+    hooks.send = [](QList<qint64> ids) { return API::reorderQuickImages(std::move(ids)); };
+    hooks.saved = [this] { Q_EMIT reorderSaved(); };
+    hooks.refused = [this](const QString &message) { Q_EMIT reorderFailed(message); };
+    hooks.reload = [this](QList<QuickImage> before) { return reloadAfterFailure(std::move(before)); };
+    hooks.finished = [this] { Q_EMIT changed(); };
+    m_queue = SerialSaveQueue<QList<QuickImage>>::create(this, std::move(hooks));
 }
 
 QuickImageList::~QuickImageList() = default;
@@ -117,52 +110,16 @@ QCoro::Task<void> QuickImageList::move(qint64 dragged, std::optional<qint64> bef
             reordered.append(it->takeFirst());
     }
 
-    m_queue->pending.append({ids, m_images});
+    const bool start = m_queue->enqueue(ids, m_images);
     m_images = std::move(reordered);
-    const bool start = !m_queue->running;
-    m_queue->running = true;
     Q_EMIT changed();
-    if (start)
-        co_await saveQueued(m_queue);
-}
-
-bool QuickImageList::saving() const { return m_queue->running; }
-
-QCoro::Task<void> QuickImageList::saveQueued(std::shared_ptr<SaveQueue> queue)
-{
-    QPointer<QuickImageList> self(this);
-    while (!queue->pending.isEmpty()) {
-        const SaveQueue::Entry entry = queue->pending.takeFirst();
-        std::optional<QString> failure;
-        try {
-            co_await API::reorderQuickImages(entry.ids);
-        } catch (const APIError &e) {
-            failure = e.message;
-        }
-        // A closed screen still sends the moves the operator made.
-        if (!self) {
-            if (failure)
-                break;
-            continue;
-        }
-        if (!failure) {
-            Q_EMIT reorderSaved();
-            continue;
-        }
-        // Later moves were made on top of the refused one: drop them and show
-        // what the server holds.
-        queue->pending.clear();
-        Q_EMIT reorderFailed(*failure);
-        co_await reloadAfterFailure(entry.before);
-        if (!self)
-            break;
-        // Moves made while reloading were made on the list just replaced.
-        queue->pending.clear();
+    if (start) {
+        std::shared_ptr<SerialSaveQueue<QList<QuickImage>>> queue = m_queue;
+        co_await queue->drain();
     }
-    queue->running = false;
-    if (self)
-        Q_EMIT changed();
 }
+
+bool QuickImageList::saving() const { return m_queue->isRunning(); }
 
 QCoro::Task<void> QuickImageList::reloadAfterFailure(QList<QuickImage> fallback)
 {

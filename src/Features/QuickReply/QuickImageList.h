@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Features/SerialSaveQueue.h"
 #include "Models/ChatSide.h"
 
 #include <QList>
@@ -69,12 +70,9 @@ Q_SIGNALS:
     void reorderFailed(const QString &message);
 
 private:
-    struct SaveQueue;
-
-    QCoro::Task<void> saveQueued(std::shared_ptr<SaveQueue> queue);
     QCoro::Task<void> reloadAfterFailure(QList<QuickImage> fallback);
 
     QList<QuickImage> m_images;
     CancelToken m_cancel;
-    std::shared_ptr<SaveQueue> m_queue;
+    std::shared_ptr<SerialSaveQueue<QList<QuickImage>>> m_queue;
 };

@@ -68,7 +68,7 @@ AccountDetailHeader::AccountDetailHeader(QWidget *parent)
     m_refresh->setFixedSize(28, 28);
     m_refresh->setIconSize(QSize(16, 16));
     row->addWidget(m_refresh);
-    m_save = new MFButton(u"保存"_s, true, false, {}, this);
+    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, {}, this);
     m_save->setShortcut(QKeySequence::Save);
     m_save->setToolTip(u"保存 (Ctrl+S)"_s);
     row->addWidget(m_save);

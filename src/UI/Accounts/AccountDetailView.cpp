@@ -278,7 +278,7 @@ QWidget *AccountDetailView::buildNumberTab()
         value->setWrap(false);
         value->setMinimumWidth(90);
         row->addWidget(value);
-        auto *change = new MFButton(u"修改"_s, false, false, [this, i] { editNumber(i); }, content);
+        auto *change = new MFButton(u"修改"_s, MFButton::Look::Plain, [this, i] { editNumber(i); }, content);
         change->setAccessibleName(u"修改"_s + e.label);
         row->addWidget(change);
         row->addStretch(1);

@@ -33,8 +33,8 @@ AccountNumberDialog::AccountNumberDialog(const QString &title, const QString &me
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    m_cancel = new MFButton(u"取消"_s, false, false, [this] { reject(); }, this);
-    m_save = new MFButton(u"保存"_s, true, false, [this] { confirm(); }, this);
+    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { reject(); }, this);
+    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, [this] { confirm(); }, this);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     column->addLayout(buttons);

@@ -37,9 +37,9 @@ AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidge
     title->setFont(Appearance::font(17, QFont::DemiBold));
     row->addWidget(title);
     row->addStretch(1);
-    m_cancel = new MFButton(u"取消"_s, false, false, [this] { reject(); }, header);
+    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { reject(); }, header);
     row->addWidget(m_cancel);
-    m_save = new MFButton(u"保存"_s, true, false, [this] { m_model->save(); }, header);
+    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, [this] { m_model->save(); }, header);
     row->addWidget(m_save);
     m_saveSpinner = new QWidget(header);
     m_saveSpinner->setFixedWidth(64);

@@ -1,8 +1,6 @@
 #include "UI/Accounts/AgreeDeliverView.h"
 
 #include "Features/Accounts/AgreeDeliverModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
-#include "UI/Accounts/SettingsPageAlerts.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFInput.h"
 #include "UI/Form/MFNotice.h"
@@ -15,22 +13,19 @@
 
 #include <QColor>
 #include <QPalette>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 AgreeDeliverView::AgreeDeliverView(const QString &accountId, QWidget *parent)
-    : MFFormPage(u"同意后发货"_s, parent)
+    : SettingsFormPage(u"同意后发货"_s, parent)
     , m_model(new AgreeDeliverModel(accountId, this))
 {
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(700, 440);
 
-    m_failed = new AccountLoadFailedRow;
-    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
-    addRow(m_failed);
+    attach(m_model);
 
     auto *toggle = new MFToggleRow(u"启用"_s, u"开启同意后发货"_s,
                                    u"开启后不再直接发卡券，改为发送提货链接，买家点「同意」后才确认发货"_s, false, 480);
@@ -44,7 +39,7 @@ AgreeDeliverView::AgreeDeliverView(const QString &accountId, QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
     m_url = new MFInput(u"https://…"_s, {}, std::nullopt, {}, 480);
-    m_useSuggestion = new MFButton(u"填入本系统提货页"_s, false, false, [this] { m_model->useSuggestion(); });
+    m_useSuggestion = new MFButton(u"填入本系统提货页"_s, MFButton::Look::Plain, [this] { m_model->useSuggestion(); });
     m_suggestionText = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::tertiary(pal); });
     m_suggestionText->setMinimumWidth(480);
     m_warning = new MFNotice(QString(), u"info.circle"_s, QColor(0xFF, 0x95, 0x00), 480);
@@ -59,19 +54,8 @@ AgreeDeliverView::AgreeDeliverView(const QString &accountId, QWidget *parent)
     connect(m_message, &MFTextArea::textChanged, m_model, &AgreeDeliverModel::setMessage);
     connect(m_url, &MFInput::textEdited, m_model, &AgreeDeliverModel::setUrl);
 
-    setOnSave([this] { m_model->save(); });
-    connect(m_model, &AccountSettingsPageModel::changed, this, &AgreeDeliverView::render);
-    SettingsPageAlerts::connect(m_model, this);
-    render();
-}
-
-void AgreeDeliverView::showEvent(QShowEvent *e)
-{
-    MFFormPage::showEvent(e);
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load();
+    addFields({m_switch, m_message, m_url, m_useSuggestion});
+    refresh();
 }
 
 void AgreeDeliverView::render()
@@ -92,12 +76,4 @@ void AgreeDeliverView::render()
         m_suggestionText->setText(m_model->suggestion()->url);
         m_warning->setText(m_model->suggestion()->warning);
     }
-
-    m_failed->follow(m_model);
-    const bool editable = m_model->isLoaded();
-    for (QWidget *field : {static_cast<QWidget *>(m_switch), static_cast<QWidget *>(m_message),
-                           static_cast<QWidget *>(m_url), static_cast<QWidget *>(m_useSuggestion)})
-        field->setEnabled(editable);
-    setSaving(m_model->isSaving());
-    setSaveDisabled(!m_model->isLoaded());
 }

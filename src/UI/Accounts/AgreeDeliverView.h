@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/SettingsFormPage.h"
 
 #include <QString>
 
-class AccountLoadFailedRow;
 class AgreeDeliverModel;
 class MFButton;
 class MFInput;
@@ -17,7 +16,7 @@ class MFTextArea;
 // "同意后发货": the account's deliver-after-agreement mode. Pushed from the
 // account detail page with the account's id; the settings and the server's
 // pickup-page suggestion load when the page is first shown.
-class AgreeDeliverView : public MFFormPage
+class AgreeDeliverView : public SettingsFormPage
 {
     Q_OBJECT
 
@@ -32,18 +31,13 @@ public:
     MFButton *suggestionButton() const { return m_useSuggestion; }
     MFText *suggestionText() const { return m_suggestionText; }
     MFNotice *suggestionWarning() const { return m_warning; }
-    AccountLoadFailedRow *loadFailedRow() const { return m_failed; }
 
     QSize sizeHint() const override { return QSize(740, 560); }
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
-    void render();
+    void render() override;
 
     AgreeDeliverModel *m_model;
-    AccountLoadFailedRow *m_failed;
     MFSwitchRow *m_switch;
     MFTextArea *m_message;
     MFInput *m_url;
@@ -51,5 +45,4 @@ private:
     MFButton *m_useSuggestion;
     MFText *m_suggestionText;
     MFNotice *m_warning;
-    bool m_started = false;
 };

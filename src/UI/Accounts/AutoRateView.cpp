@@ -1,8 +1,6 @@
 #include "UI/Accounts/AutoRateView.h"
 
 #include "Features/Accounts/AutoRateModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
-#include "UI/Accounts/SettingsPageAlerts.h"
 #include "UI/Form/MFCards.h"
 #include "UI/Form/MFInput.h"
 #include "UI/Form/MFRow.h"
@@ -10,21 +8,17 @@
 #include "UI/Form/MFTextArea.h"
 #include "UI/Form/MFToggleRow.h"
 
-#include <QShowEvent>
-
 using namespace Qt::StringLiterals;
 
 AutoRateView::AutoRateView(const QString &accountId, QWidget *parent)
-    : MFFormPage(u"自动评价"_s, parent)
+    : SettingsFormPage(u"自动评价"_s, parent)
     , m_model(new AutoRateModel(accountId, this))
 {
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(700, 420);
 
-    m_failed = new AccountLoadFailedRow;
-    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
-    addRow(m_failed);
+    attach(m_model, {.closeOnSaved = true});
 
     auto *enabled = new MFToggleRow(u"启用"_s, u"启用自动评价"_s,
                                     u"收到评价请求时自动评价买家，成功后自动更新订单的评价状态"_s, false, 480);
@@ -55,19 +49,8 @@ AutoRateView::AutoRateView(const QString &accountId, QWidget *parent)
         edit([text](auto &c) { c.apiUrl = text; });
     });
 
-    setOnSave([this] { m_model->save(); });
-    connect(m_model, &AccountSettingsPageModel::changed, this, &AutoRateView::render);
-    SettingsPageAlerts::connectClosingOnSaved(m_model, this);
-    render();
-}
-
-void AutoRateView::showEvent(QShowEvent *e)
-{
-    MFFormPage::showEvent(e);
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load();
+    addFields({m_enabled, m_type, m_text, m_apiUrl});
+    refresh();
 }
 
 void AutoRateView::render()
@@ -86,12 +69,4 @@ void AutoRateView::render()
     m_apiRow->setVisible(api);
     m_textRow->setRequired(m_model->sourceRequired());
     m_apiRow->setRequired(m_model->sourceRequired());
-
-    m_failed->follow(m_model);
-    const bool editable = m_model->isLoaded();
-    for (QWidget *field : {static_cast<QWidget *>(m_enabled), static_cast<QWidget *>(m_type),
-                           static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_apiUrl)})
-        field->setEnabled(editable);
-    setSaving(m_model->isSaving());
-    setSaveDisabled(!m_model->isLoaded());
 }

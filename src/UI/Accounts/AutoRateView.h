@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/SettingsFormPage.h"
 
 #include <QString>
 
-class AccountLoadFailedRow;
 class AutoRateModel;
 class MFCards;
 class MFInput;
@@ -16,7 +15,7 @@ class MFTextArea;
 // text or the answer of the operator's own address. Pushed from the account
 // detail page with the account's id; the settings load when the page is
 // first shown, and "好" on "已保存" closes it.
-class AutoRateView : public MFFormPage
+class AutoRateView : public SettingsFormPage
 {
     Q_OBJECT
 
@@ -24,7 +23,6 @@ public:
     explicit AutoRateView(const QString &accountId, QWidget *parent = nullptr);
 
     AutoRateModel *model() const { return m_model; }
-    AccountLoadFailedRow *loadFailedRow() const { return m_failed; }
     MFSwitchRow *enabledSwitch() const { return m_enabled; }
     MFCards *typeCards() const { return m_type; }
     MFTextArea *textField() const { return m_text; }
@@ -34,19 +32,14 @@ public:
 
     QSize sizeHint() const override { return QSize(740, 500); }
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
-    void render();
+    void render() override;
 
     AutoRateModel *m_model;
-    AccountLoadFailedRow *m_failed;
     MFSwitchRow *m_enabled;
     MFCards *m_type;
     MFTextArea *m_text;
     MFInput *m_apiUrl;
     MFRow *m_textRow;
     MFRow *m_apiRow;
-    bool m_started = false;
 };

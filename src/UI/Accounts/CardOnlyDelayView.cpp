@@ -1,7 +1,6 @@
 #include "UI/Accounts/CardOnlyDelayView.h"
 
 #include "Features/Accounts/CardOnlyDelayModel.h"
-#include "UI/Accounts/SettingsPageAlerts.h"
 #include "UI/Form/MFCards.h"
 #include "UI/Form/MFInfoRow.h"
 #include "UI/Form/MFInput.h"
@@ -15,13 +14,15 @@ using namespace Qt::StringLiterals;
 
 CardOnlyDelayView::CardOnlyDelayView(const QString &accountId, int hours, std::function<void(int)> onSaved,
                                      QWidget *parent)
-    : MFFormPage(u"只发卡券延迟"_s, parent)
+    : SettingsFormPage(u"只发卡券延迟"_s, parent)
     , m_model(new CardOnlyDelayModel(accountId, hours, this))
     , m_onSaved(std::move(onSaved))
 {
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(700, 440);
+    // Seeded by the detail page: nothing to load, so no failed row.
+    attach(m_model);
 
     m_summary = new MFInfoRow(u"当前设置"_s, m_model->summary());
     addRow(m_summary);
@@ -49,16 +50,13 @@ CardOnlyDelayView::CardOnlyDelayView(const QString &accountId, int hours, std::f
                      m_custom));
     connect(m_custom, &MFInput::textEdited, m_model, &CardOnlyDelayModel::setCustom);
 
-    setOnSave([this] { m_model->save(); });
-    connect(m_model, &AccountSettingsPageModel::changed, this, &CardOnlyDelayView::render);
     connect(m_model, &CardOnlyDelayModel::saved, this, [this](int saved) {
         if (m_onSaved)
             m_onSaved(saved);
         // Pops the page the way its back button does.
         backButton()->click();
     });
-    SettingsPageAlerts::connect(m_model, this);
-    render();
+    refresh();
 }
 
 void CardOnlyDelayView::render()
@@ -68,5 +66,4 @@ void CardOnlyDelayView::render()
         cards->setSelection(m_model->hours());
     if (m_custom->text() != m_model->custom())
         m_custom->setText(m_model->custom());
-    setSaving(m_model->isSaving());
 }

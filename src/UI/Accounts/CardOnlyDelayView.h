@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/SettingsFormPage.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +16,7 @@ class MFInput;
 // Pushed from the account detail page (only while the account's card-only
 // switch is on) with the account's id and its current delay; `onSaved`
 // receives the saved hours, after which the page pops itself.
-class CardOnlyDelayView : public MFFormPage
+class CardOnlyDelayView : public SettingsFormPage
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     QSize sizeHint() const override { return QSize(740, 520); }
 
 private:
-    void render();
+    void render() override;
 
     CardOnlyDelayModel *m_model;
     std::function<void(int)> m_onSaved;

@@ -1,29 +1,23 @@
 #include "UI/Accounts/ConfirmReceiptView.h"
 
 #include "Features/Accounts/ConfirmReceiptModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
 #include "UI/Accounts/SettingsImageField.h"
-#include "UI/Accounts/SettingsPageAlerts.h"
 #include "UI/Form/MFRow.h"
 #include "UI/Form/MFSwitchRow.h"
 #include "UI/Form/MFTextArea.h"
 #include "UI/Form/MFToggleRow.h"
 
-#include <QShowEvent>
-
 using namespace Qt::StringLiterals;
 
 ConfirmReceiptView::ConfirmReceiptView(const QString &accountId, QWidget *parent)
-    : MFFormPage(u"确认收货消息"_s, parent)
+    : SettingsFormPage(u"确认收货消息"_s, parent)
     , m_model(new ConfirmReceiptModel(accountId, this))
 {
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(700, 440);
 
-    m_failed = new AccountLoadFailedRow;
-    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
-    addRow(m_failed);
+    attach(m_model, {.closeOnSaved = true});
 
     auto *enabled = new MFToggleRow(u"启用"_s, u"启用确认收货消息"_s,
                                     u"开启后，买家确认收货时自动发送下面的消息"_s, false, 480);
@@ -48,19 +42,8 @@ ConfirmReceiptView::ConfirmReceiptView(const QString &accountId, QWidget *parent
         m_model->setConfig(cfg);
     });
 
-    setOnSave([this] { m_model->save(); });
-    connect(m_model, &AccountSettingsPageModel::changed, this, &ConfirmReceiptView::render);
-    SettingsPageAlerts::connectClosingOnSaved(m_model, this);
-    render();
-}
-
-void ConfirmReceiptView::showEvent(QShowEvent *e)
-{
-    MFFormPage::showEvent(e);
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load();
+    addFields({m_enabled, m_content});
+    refresh();
 }
 
 void ConfirmReceiptView::render()
@@ -70,11 +53,4 @@ void ConfirmReceiptView::render()
         m_enabled->setOn(cfg.enabled);
     if (m_content->text() != cfg.content)
         m_content->setText(cfg.content);
-
-    m_failed->follow(m_model);
-    const bool editable = m_model->isLoaded();
-    m_enabled->setEnabled(editable);
-    m_content->setEnabled(editable);
-    setSaving(m_model->isSaving());
-    setSaveDisabled(!m_model->isLoaded());
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/SettingsFormPage.h"
 
 #include <QString>
 
-class AccountLoadFailedRow;
 class ConfirmReceiptModel;
 class MFSingleImage;
 class MFSwitchRow;
@@ -13,7 +12,7 @@ class MFTextArea;
 // "确认收货消息": what the account sends when a buyer confirms receipt.
 // Pushed from the account detail page with the account's id; the settings
 // load when the page is first shown, and "好" on "已保存" closes it.
-class ConfirmReceiptView : public MFFormPage
+class ConfirmReceiptView : public SettingsFormPage
 {
     Q_OBJECT
 
@@ -21,23 +20,17 @@ public:
     explicit ConfirmReceiptView(const QString &accountId, QWidget *parent = nullptr);
 
     ConfirmReceiptModel *model() const { return m_model; }
-    AccountLoadFailedRow *loadFailedRow() const { return m_failed; }
     MFSwitchRow *enabledSwitch() const { return m_enabled; }
     MFTextArea *contentField() const { return m_content; }
     MFSingleImage *imageField() const { return m_image; }
 
     QSize sizeHint() const override { return QSize(740, 560); }
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
-    void render();
+    void render() override;
 
     ConfirmReceiptModel *m_model;
-    AccountLoadFailedRow *m_failed;
     MFSwitchRow *m_enabled;
     MFTextArea *m_content;
     MFSingleImage *m_image;
-    bool m_started = false;
 };

@@ -2,9 +2,7 @@
 
 #include "Features/Accounts/DefaultReplyModel.h"
 #include "Models/NamedColor.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
 #include "UI/Accounts/SettingsImageField.h"
-#include "UI/Accounts/SettingsPageAlerts.h"
 #include "UI/Form/MFCards.h"
 #include "UI/Form/MFInput.h"
 #include "UI/Form/MFIntInput.h"
@@ -13,8 +11,6 @@
 #include "UI/Form/MFSwitchRow.h"
 #include "UI/Form/MFTextArea.h"
 #include "UI/Form/MFToggleRow.h"
-
-#include <QShowEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -29,16 +25,14 @@ QString DefaultReplyView::apiNoticeText()
 }
 
 DefaultReplyView::DefaultReplyView(const QString &accountId, QWidget *parent)
-    : MFFormPage(u"默认回复"_s, parent)
+    : SettingsFormPage(u"默认回复"_s, parent)
     , m_model(new DefaultReplyModel(accountId, this))
 {
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(700, 480);
 
-    m_failed = new AccountLoadFailedRow;
-    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
-    addRow(m_failed);
+    attach(m_model, {.closeOnSaved = true});
 
     auto *enabled = new MFToggleRow(u"启用"_s, u"启用默认回复"_s,
                                     u"没有匹配到任何关键词、且 AI 回复未启用时使用"_s, false, 480);
@@ -87,19 +81,8 @@ DefaultReplyView::DefaultReplyView(const QString &accountId, QWidget *parent)
         edit([text](auto &c) { c.content = text; });
     });
 
-    setOnSave([this] { m_model->save(); });
-    connect(m_model, &AccountSettingsPageModel::changed, this, &DefaultReplyView::render);
-    SettingsPageAlerts::connectClosingOnSaved(m_model, this);
-    render();
-}
-
-void DefaultReplyView::showEvent(QShowEvent *e)
-{
-    MFFormPage::showEvent(e);
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load();
+    addFields({m_enabled, m_once, m_type, m_apiUrl, m_timeout, m_content});
+    refresh();
 }
 
 void DefaultReplyView::render()
@@ -124,13 +107,4 @@ void DefaultReplyView::render()
         row->setVisible(api);
     for (MFRow *row : std::as_const(m_textRows))
         row->setVisible(!api);
-
-    m_failed->follow(m_model);
-    const bool editable = m_model->isLoaded();
-    for (QWidget *field : {static_cast<QWidget *>(m_enabled), static_cast<QWidget *>(m_once),
-                           static_cast<QWidget *>(m_type), static_cast<QWidget *>(m_apiUrl),
-                           static_cast<QWidget *>(m_timeout), static_cast<QWidget *>(m_content)})
-        field->setEnabled(editable);
-    setSaving(m_model->isSaving());
-    setSaveDisabled(!m_model->isLoaded());
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/SettingsFormPage.h"
 
 #include <QList>
 #include <QString>
 
-class AccountLoadFailedRow;
 class DefaultReplyModel;
 class MFCards;
 class MFInput;
@@ -19,7 +18,7 @@ class MFTextArea;
 // "默认回复": what the account answers when no keyword matches and AI reply
 // is off. Pushed from the account detail page with the account's id; the
 // settings load when the page is first shown, and "好" on "已保存" closes it.
-class DefaultReplyView : public MFFormPage
+class DefaultReplyView : public SettingsFormPage
 {
     Q_OBJECT
 
@@ -27,7 +26,6 @@ public:
     explicit DefaultReplyView(const QString &accountId, QWidget *parent = nullptr);
 
     DefaultReplyModel *model() const { return m_model; }
-    AccountLoadFailedRow *loadFailedRow() const { return m_failed; }
     MFSwitchRow *enabledSwitch() const { return m_enabled; }
     MFSwitchRow *onceSwitch() const { return m_once; }
     MFCards *typeCards() const { return m_type; }
@@ -45,14 +43,10 @@ public:
 
     QSize sizeHint() const override { return QSize(740, 620); }
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
-    void render();
+    void render() override;
 
     DefaultReplyModel *m_model;
-    AccountLoadFailedRow *m_failed;
     MFSwitchRow *m_enabled;
     MFSwitchRow *m_once;
     MFCards *m_type;
@@ -63,5 +57,4 @@ private:
     MFNotice *m_notice;
     QList<MFRow *> m_textRows;
     QList<MFRow *> m_apiRows;
-    bool m_started = false;
 };

@@ -1,33 +1,27 @@
 #include "UI/Accounts/DeliveryBlockRulesView.h"
 
 #include "Features/Accounts/DeliveryBlockRulesModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
 #include "UI/Accounts/MacRuleBlock.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFNotice.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Form/MFText.h"
-#include "UI/Look/ResultAlertBox.h"
 
-#include <QAbstractButton>
 #include <QColor>
-#include <QMessageBox>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 DeliveryBlockRulesView::DeliveryBlockRulesView(const QString &accountId, const QString &accountName, QWidget *parent)
-    : MFFormPage(u"禁止发货设置"_s, parent)
+    : SettingsFormPage(u"禁止发货设置"_s, parent)
     , m_model(new DeliveryBlockRulesModel(accountId, accountName, this))
 {
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(720, 520);
 
-    m_failed = new AccountLoadFailedRow;
-    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
-    addRow(m_failed);
+    // "好" on "已保存" goes back to the account.
+    attach(m_model, {.closeOnSaved = true});
 
     m_notice = new MFNotice(m_model->notice(), u"info.circle"_s, QColor(0xFF, 0x95, 0x00), 480);
     addRow(m_notice);
@@ -42,20 +36,8 @@ DeliveryBlockRulesView::DeliveryBlockRulesView(const QString &accountId, const Q
     m_empty->setWrap(false);
     addRow(m_empty);
 
-    setOnSave([this] { m_model->save(); });
-    connect(m_model, &AccountSettingsPageModel::changed, this, &DeliveryBlockRulesView::render);
     connect(m_model, &DeliveryBlockRulesModel::rulesReset, this, &DeliveryBlockRulesView::rebuildRules);
-    connect(m_model, &AccountSettingsPageModel::alertRaised, this, &DeliveryBlockRulesView::showAlert);
-    render();
-}
-
-void DeliveryBlockRulesView::showEvent(QShowEvent *e)
-{
-    MFFormPage::showEvent(e);
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load();
+    refresh();
 }
 
 void DeliveryBlockRulesView::rebuildRules()
@@ -78,33 +60,6 @@ void DeliveryBlockRulesView::rebuildRules()
 
 void DeliveryBlockRulesView::render()
 {
-    m_failed->follow(m_model);
     m_empty->setVisible(m_model->showsEmpty() && m_model->isLoaded());
     m_rulesHost->setVisible(!m_blocks.isEmpty());
-    setSaving(m_model->isSaving());
-    setSaveDisabled(!m_model->isLoaded());
-}
-
-void DeliveryBlockRulesView::showAlert()
-{
-    const std::optional<AccountSettingsPageModel::Alert> alert = m_model->alert();
-    if (!alert)
-        return;
-    if (m_alertBox)
-        m_alertBox->close();
-    QPointer<DeliveryBlockRulesModel> model(m_model);
-    const bool saved = alert->outcome == ResultAlert::Outcome::Saved;
-    QPointer<DeliveryBlockRulesView> self(this);
-    m_alertBox = ResultAlertBox::present(
-                         *alert, this,
-                         [self, saved] {
-                             // After a save the page goes back to the account.
-                             if (saved && self)
-                                 self->backButton()->click();
-                         },
-                         [model, shown = *alert] {
-                             // A newer alert may stand in the model by now.
-                             if (model && model->alert() == shown)
-                                 model->clearAlert();
-                         });
 }

@@ -37,7 +37,7 @@ ExcludedItemsView::ExcludedItemsView(const QString &ruleName, QList<SimpleItem> 
     column->setSpacing(0);
 
     m_bar = new MacTitleBar(u"排除商品"_s, this);
-    m_done = new MFButton(u"完成"_s, true, false, [this] { finish(); }, m_bar);
+    m_done = new MFButton(u"完成"_s, MFButton::Look::Primary, [this] { finish(); }, m_bar);
     m_done->setShortcut(QKeySequence(Qt::Key_Escape));
     m_bar->addTrailing(m_done);
     column->addWidget(m_bar);

@@ -193,7 +193,7 @@ FaceVerificationView::FaceVerificationView(const QString &accountId, QWidget *pa
     m_time->setTextFormat(Qt::PlainText);
     m_secondary.append(m_time);
     shotColumn->addWidget(m_time);
-    m_delete = new MFButton(u"删除截图"_s, false, true, [this] { confirmDelete(); }, m_shotBox);
+    m_delete = new MFButton(u"删除截图"_s, MFButton::Look::Danger, [this] { confirmDelete(); }, m_shotBox);
     shotColumn->addWidget(m_delete, 0, Qt::AlignHCenter);
     column->addWidget(m_shotBox);
 

@@ -121,7 +121,7 @@ MacAccountsView::MacAccountsView(ChatStore *store, QWidget *parent)
     m_errorText->setFont(Appearance::font(13));
     m_errorText->setMaximumWidth(kColumnWidth - 40);
     errorColumn->addWidget(m_errorText, 0, Qt::AlignCenter);
-    m_retry = new MFButton(u"重试"_s, false, false, [this] { m_vm->reload(); }, m_errorBox);
+    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_vm->reload(); }, m_errorBox);
     errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
     overlay->addWidget(m_errorBox, 0, Qt::AlignCenter);
     m_emptyText = new QLabel(u"暂无账号"_s, m_overlay);

@@ -58,7 +58,7 @@ MacRuleBlock::MacRuleBlock(DeliveryBlockRulesModel *model, int index, QWidget *p
     if (QWidget *own = buildOwnSettings(m_details))
         details->addWidget(own);
 
-    m_excludedButton = new MFButton(DeliveryBlockRulesModel::excludedButtonTitle(rule), false, false,
+    m_excludedButton = new MFButton(DeliveryBlockRulesModel::excludedButtonTitle(rule), MFButton::Look::Plain,
                                     [this] { openPicker(); });
     auto *excludedHolder = new QWidget;
     QVBoxLayout *excludedColumn = column(excludedHolder, 0);

@@ -1,27 +1,21 @@
 #include "UI/Accounts/ProxySettingsView.h"
 
 #include "Features/Accounts/ProxySettingsModel.h"
-#include "UI/Accounts/AccountLoadFailedRow.h"
-#include "UI/Accounts/SettingsPageAlerts.h"
 #include "UI/Form/MFInput.h"
 #include "UI/Form/MFRow.h"
 #include "UI/Form/MFSecureInput.h"
 #include "UI/Form/MFSelect.h"
-#include <QShowEvent>
-
 using namespace Qt::StringLiterals;
 
 ProxySettingsView::ProxySettingsView(const QString &accountId, QWidget *parent)
-    : MFFormPage(u"代理设置"_s, parent)
+    : SettingsFormPage(u"代理设置"_s, parent)
     , m_model(new ProxySettingsModel(accountId, this))
 {
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(700, 440);
 
-    m_failed = new AccountLoadFailedRow;
-    connect(m_failed, &AccountLoadFailedRow::retryRequested, this, [this] { m_model->load(); });
-    addRow(m_failed);
+    attach(m_model);
 
     QList<MFSelect::Option> options;
     for (const auto &[value, label] : ProxySettingsModel::types())
@@ -45,22 +39,11 @@ ProxySettingsView::ProxySettingsView(const QString &accountId, QWidget *parent)
     connect(m_user, &MFInput::textEdited, m_model, &ProxySettingsModel::setUser);
     connect(m_pass, &MFSecureInput::textChanged, m_model, &ProxySettingsModel::setPass);
 
-    setOnSave([this] { m_model->save(); });
-    connect(m_model, &AccountSettingsPageModel::changed, this, &ProxySettingsView::render);
-    SettingsPageAlerts::connect(m_model, this);
-    render();
+    addFields({m_type, m_host, m_port, m_user, m_pass});
+    refresh();
 }
 
 bool ProxySettingsView::showsServerRows() const { return !m_serverRows.first()->isHidden(); }
-
-void ProxySettingsView::showEvent(QShowEvent *e)
-{
-    MFFormPage::showEvent(e);
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load();
-}
 
 void ProxySettingsView::render()
 {
@@ -79,13 +62,4 @@ void ProxySettingsView::render()
         m_pass->setText(cfg.pass);
     for (MFRow *row : std::as_const(m_serverRows))
         row->setVisible(m_model->showsServerRows());
-
-    m_failed->follow(m_model);
-    const bool editable = m_model->isLoaded();
-    for (QWidget *field : {static_cast<QWidget *>(m_type), static_cast<QWidget *>(m_host),
-                           static_cast<QWidget *>(m_port), static_cast<QWidget *>(m_user),
-                           static_cast<QWidget *>(m_pass)})
-        field->setEnabled(editable);
-    setSaving(m_model->isSaving());
-    setSaveDisabled(!m_model->isLoaded());
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/SettingsFormPage.h"
 
 #include <QString>
 
-class AccountLoadFailedRow;
 class MFInput;
 class MFRow;
 class MFSecureInput;
@@ -13,7 +12,7 @@ class ProxySettingsModel;
 
 // "代理设置": one account's outbound proxy, pushed from the account detail
 // page with the account's id. The settings load when the page is first shown.
-class ProxySettingsView : public MFFormPage
+class ProxySettingsView : public SettingsFormPage
 {
     Q_OBJECT
 
@@ -26,25 +25,19 @@ public:
     MFInput *portField() const { return m_port; }
     MFInput *userField() const { return m_user; }
     MFSecureInput *passField() const { return m_pass; }
-    AccountLoadFailedRow *loadFailedRow() const { return m_failed; }
     // The four rows under the type (address, port, user, password).
     bool showsServerRows() const;
 
     QSize sizeHint() const override { return QSize(740, 520); }
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
-    void render();
+    void render() override;
 
     ProxySettingsModel *m_model;
-    AccountLoadFailedRow *m_failed;
     MFSelect *m_type;
     MFInput *m_host;
     MFInput *m_port;
     MFInput *m_user;
     MFSecureInput *m_pass;
     QList<MFRow *> m_serverRows;
-    bool m_started = false;
 };

@@ -85,7 +85,7 @@ QRLoginView::QRLoginView(QRLoginModel::SuccessAction onSuccess, QWidget *parent)
     header->setFixedHeight(48);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 8, 14, 8);
-    m_close = new MFButton(u"关闭"_s, false, false, [this] { reject(); }, header);
+    m_close = new MFButton(u"关闭"_s, MFButton::Look::Plain, [this] { reject(); }, header);
     headerRow->addWidget(m_close);
     auto *title = new QLabel(u"扫码登录"_s, header);
     title->setFont(Appearance::font(14, QFont::DemiBold));
@@ -130,15 +130,15 @@ QRLoginView::QRLoginView(QRLoginModel::SuccessAction onSuccess, QWidget *parent)
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(10);
     actionRow->addStretch(1);
-    m_save = new MFButton(u"另存为图片…"_s, false, false, [this] { saveShownCode(); }, m_actions);
+    m_save = new MFButton(u"另存为图片…"_s, MFButton::Look::Plain, [this] { saveShownCode(); }, m_actions);
     actionRow->addWidget(m_save);
-    m_refresh = new MFButton(u"刷新二维码"_s, false, false, [this] { m_model->start(); }, m_actions);
+    m_refresh = new MFButton(u"刷新二维码"_s, MFButton::Look::Plain, [this] { m_model->start(); }, m_actions);
     m_refresh->setFont(Appearance::font(12));
     actionRow->addWidget(m_refresh);
     actionRow->addStretch(1);
     column->addWidget(m_actions);
 
-    m_regenerate = new MFButton(u"重新生成二维码"_s, true, false, [this] { m_model->start(); }, body);
+    m_regenerate = new MFButton(u"重新生成二维码"_s, MFButton::Look::Primary, [this] { m_model->start(); }, body);
     column->addWidget(m_regenerate, 0, Qt::AlignHCenter);
 
     m_savedHint = centredLabel(12, QFont::Normal, body);

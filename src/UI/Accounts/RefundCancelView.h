@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/SettingsFormPage.h"
 
 #include <QString>
 
-class AccountLoadFailedRow;
 class MFInput;
 class MFSwitchRow;
 class RefundCancelModel;
@@ -12,7 +11,7 @@ class RefundCancelModel;
 // "退款订单注销": the endpoint the server calls when a buyer of the account
 // asks for a refund. Pushed from the account detail page with the account's
 // id; the settings load when the page is first shown.
-class RefundCancelView : public MFFormPage
+class RefundCancelView : public SettingsFormPage
 {
     Q_OBJECT
 
@@ -23,20 +22,14 @@ public:
     MFSwitchRow *enabledSwitch() const { return m_switch; }
     MFInput *urlField() const { return m_url; }
     MFInput *timeoutField() const { return m_timeout; }
-    AccountLoadFailedRow *loadFailedRow() const { return m_failed; }
 
     QSize sizeHint() const override { return QSize(740, 500); }
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
-    void render();
+    void render() override;
 
     RefundCancelModel *m_model;
-    AccountLoadFailedRow *m_failed;
     MFSwitchRow *m_switch;
     MFInput *m_url;
     MFInput *m_timeout;
-    bool m_started = false;
 };

@@ -9,6 +9,7 @@
 #include "UI/Look/MacSpinner.h"
 #include "Platform/Appearance.h"
 #include "Platform/PopupShadow.h"
+#include "UI/Look/Hairline.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -180,12 +181,7 @@ MacAccountSwitcher::MacAccountSwitcher(ChatStore *store, AccountAction onPick, s
     m_scroll->setWidget(m_listHost);
     column->addWidget(m_scroll);
 
-    auto *divider = new QFrame(this);
-    divider->setFixedHeight(1);
-    divider->setFrameShape(QFrame::NoFrame);
-    divider->setAutoFillBackground(true);
-    divider->setBackgroundRole(QPalette::Mid);
-    column->addWidget(divider);
+    column->addWidget(new Hairline({.color = Hairline::mid()}, this));
 
     // Bottom bar.
     auto *bar = new QHBoxLayout;

@@ -42,7 +42,7 @@ MacChatAccountState::MacChatAccountState(QWidget *parent)
     m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
-    m_connect = new MFButton(QStringLiteral("立即连接"), true, false, [this] {
+    m_connect = new MFButton(QStringLiteral("立即连接"), MFButton::Look::Primary, [this] {
         if (!m_accountId.isEmpty())
             Q_EMIT connectClicked(m_accountId);
     });

@@ -33,8 +33,8 @@ MacChatDetachedNotice::MacChatDetachedNotice(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    m_focus = new MFButton(QStringLiteral("前往窗口"), true, false, [this] { Q_EMIT focusClicked(); }, this);
-    m_merge = new MFButton(QStringLiteral("合并回主窗口"), false, false, [this] { Q_EMIT mergeClicked(); }, this);
+    m_focus = new MFButton(QStringLiteral("前往窗口"), MFButton::Look::Primary, [this] { Q_EMIT focusClicked(); }, this);
+    m_merge = new MFButton(QStringLiteral("合并回主窗口"), MFButton::Look::Plain, [this] { Q_EMIT mergeClicked(); }, this);
     buttons->addWidget(m_focus);
     buttons->addWidget(m_merge);
     buttons->addStretch(1);

@@ -20,6 +20,7 @@
 #include "UI/QuickReply/MacPhrasesManagerSheet.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "Platform/Appearance.h"
+#include "UI/Look/Hairline.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -39,27 +40,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A hairline in the separator colour.
-class Divider : public QWidget
-{
-public:
-    Divider(Qt::Orientation orientation, QWidget *parent)
-        : QWidget(parent)
-    {
-        if (orientation == Qt::Horizontal)
-            setFixedHeight(1);
-        else
-            setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Appearance::separator(this));
-    }
-};
 
 QStringList localFiles(const QMimeData *data)
 {
@@ -192,13 +172,13 @@ void MacChatRoomView::build()
     column->setSpacing(0);
     m_header = new MacChatRoomHeader(m_controller, m_column);
     column->addWidget(m_header);
-    column->addWidget(new Divider(Qt::Horizontal, m_column));
+    column->addWidget(new Hairline(Qt::Horizontal, m_column));
     m_banner = new MacConnectionBanner(m_store, m_controller->account().accountId, m_column);
     column->addWidget(m_banner);
     m_list = new MacMessageList(m_controller, m_column);
     m_list->setMedia(m_media);
     column->addWidget(m_list, 1);
-    column->addWidget(new Divider(Qt::Horizontal, m_column));
+    column->addWidget(new Hairline(Qt::Horizontal, m_column));
     m_composer = new MacChatComposer(m_controller, m_column);
     column->addWidget(m_composer);
     row->addWidget(m_column, 1);
@@ -237,7 +217,7 @@ void MacChatRoomView::syncPanel()
         return;
     auto *row = static_cast<QHBoxLayout *>(m_room->layout());
     if (shown && !m_panel) {
-        m_panelDivider = new Divider(Qt::Vertical, m_room);
+        m_panelDivider = new Hairline(Qt::Vertical, m_room);
         m_panel = new MacBuyerPanel(m_controller, m_room);
         row->addWidget(m_panelDivider);
         row->addWidget(m_panel);

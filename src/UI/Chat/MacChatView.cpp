@@ -18,6 +18,7 @@
 #include "UI/Look/MacSearchBox.h"
 #include "UI/Look/MacSpinner.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Look/Hairline.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,27 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A hairline in the separator colour.
-class Divider : public QWidget
-{
-public:
-    Divider(Qt::Orientation orientation, QWidget *parent)
-        : QWidget(parent)
-    {
-        if (orientation == Qt::Horizontal)
-            setFixedHeight(1);
-        else
-            setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), MFStyle::primary(palette(), 0.1));
-    }
-};
 
 // A widget filled with one palette colour.
 class Filled : public QWidget
@@ -150,7 +130,7 @@ void MacChatView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     row->addWidget(m_sidebar);
-    row->addWidget(new Divider(Qt::Vertical, m_split));
+    row->addWidget(new Hairline({.orientation = Qt::Vertical, .color = Hairline::primary(0.1)}, m_split));
     m_detail = new MacChatDetailPane(m_store, m_split);
     row->addWidget(m_detail, 1);
 
@@ -174,7 +154,7 @@ void MacChatView::build()
     m_tabs = new MacChatFilterTabs(m_sidebar);
     column->addWidget(m_tabs);
     connect(m_tabs, &MacChatFilterTabs::onlyUnreadChosen, this, &MacChatView::setOnlyUnread);
-    column->addWidget(new Divider(Qt::Horizontal, m_sidebar));
+    column->addWidget(new Hairline({.color = Hairline::primary(0.1)}, m_sidebar));
     m_offline = new MacChatOfflineBanner(m_sidebar);
     column->addWidget(m_offline);
     connect(m_offline, &MacChatOfflineBanner::accountClicked, this, &MacChatView::offlineClicked);
@@ -222,7 +202,7 @@ void MacChatView::build()
     m_emptyNotice->setMaxLines(0);
     m_emptyNotice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     empty->addWidget(m_emptyNotice);
-    m_retry = new MFButton(QStringLiteral("立即重试"), false, false, [this] { retry(); }, m_empty);
+    m_retry = new MFButton(QStringLiteral("立即重试"), MFButton::Look::Plain, [this] { retry(); }, m_empty);
     empty->addWidget(m_retry, 0, Qt::AlignHCenter);
     listGrid->addWidget(m_empty, 0, 0, Qt::AlignCenter);
     m_content->addWidget(m_listPage);

@@ -6,9 +6,11 @@
 #include <QEvent>
 #include <QPainter>
 
-MFButton::MFButton(const QString &title, bool primary, bool danger, std::function<void()> action,
-                   QWidget *parent)
-    : QPushButton(parent), m_primary(primary), m_danger(danger), m_action(std::move(action))
+MFButton::MFButton(const QString &title, Look look, std::function<void()> action, QWidget *parent)
+    : QPushButton(parent)
+    , m_primary(look == Look::Primary)
+    , m_danger(look == Look::Danger)
+    , m_action(std::move(action))
 {
     setText(title);
     setAutoDefault(false);

@@ -16,8 +16,10 @@ class MFButton : public QPushButton
     Q_OBJECT
 
 public:
-    explicit MFButton(const QString &title = {}, bool primary = false, bool danger = false,
-                      std::function<void()> action = {}, QWidget *parent = nullptr);
+    using Look = MFButtonFace::Look;
+
+    explicit MFButton(const QString &title = {}, Look look = Look::Plain, std::function<void()> action = {},
+                      QWidget *parent = nullptr);
 
     void setPrimary(bool primary);
     void setDanger(bool danger);

@@ -11,8 +11,8 @@ constexpr qreal kTitleSize = 13.5;
 constexpr int kPadding = 20;
 } // namespace
 
-MFButtonFace::MFButtonFace(const QString &title, bool primary, bool danger, QWidget *parent)
-    : QWidget(parent), m_title(title), m_primary(primary), m_danger(danger)
+MFButtonFace::MFButtonFace(const QString &title, Look look, QWidget *parent)
+    : QWidget(parent), m_title(title), m_primary(look == Look::Primary), m_danger(look == Look::Danger)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

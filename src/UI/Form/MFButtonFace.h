@@ -16,8 +16,7 @@ class MFButtonFace : public QWidget
 public:
     enum class Look { Plain, Primary, Danger };
 
-    explicit MFButtonFace(const QString &title = {}, bool primary = false, bool danger = false,
-                          QWidget *parent = nullptr);
+    explicit MFButtonFace(const QString &title = {}, Look look = Look::Plain, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);

@@ -267,9 +267,9 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     auto *group = new QHBoxLayout(m_buttons);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(10);
-    m_cancel = new MFButton(m_cancelTitle, false, false, [this] { pressCancel(); }, m_buttons);
+    m_cancel = new MFButton(m_cancelTitle, MFButton::Look::Plain, [this] { pressCancel(); }, m_buttons);
     m_spinner = new Spinner(m_buttons);
-    m_save = new MFButton(m_saveTitle, true, false, [this] { pressSave(); }, m_buttons);
+    m_save = new MFButton(m_saveTitle, MFButton::Look::Primary, [this] { pressSave(); }, m_buttons);
     group->addWidget(m_cancel);
     group->addWidget(m_spinner);
     group->addWidget(m_save);

@@ -2,6 +2,7 @@
 
 #include "UI/Look/MFStyle.h"
 #include "Platform/PopupShadow.h"
+#include "UI/Look/Hairline.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -109,23 +110,6 @@ private:
     QString m_text;
 };
 
-class MenuDivider : public QWidget
-{
-public:
-    explicit MenuDivider(QWidget *parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(9);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 4, width(), 1), MFStyle::primary(palette(), 0.1));
-    }
-};
-
 } // namespace
 
 // The popover window of a menu.
@@ -170,7 +154,7 @@ public:
                 column->addWidget(new MenuHeader(item.title, body));
                 break;
             case MFMenuItem::Kind::Divider:
-                column->addWidget(new MenuDivider(body));
+                column->addWidget(new Hairline({.color = Hairline::primary(0.1), .gap = 4}, body));
                 break;
             }
         }

@@ -5,6 +5,14 @@
 
 #include <functional>
 
+// How an action row of the popover menu looks besides its title.
+struct MFMenuActionOptions
+{
+    QString icon; // symbol name; empty for none
+    bool checked = false;
+    bool destructive = false;
+};
+
 // One entry of the popover menu: an action row, a section header or a
 // divider. Every item made gets a fresh id.
 struct MFMenuItem
@@ -19,15 +27,16 @@ struct MFMenuItem
     bool destructive = false;
     std::function<void()> run;
 
-    static MFMenuItem action(const QString &title, std::function<void()> run, const QString &icon = {},
-                             bool checked = false, bool destructive = false)
+    using ActionOptions = MFMenuActionOptions;
+
+    static MFMenuItem action(const QString &title, std::function<void()> run, ActionOptions options = {})
     {
         MFMenuItem item;
         item.kind = Kind::Action;
         item.title = title;
-        item.icon = icon;
-        item.checked = checked;
-        item.destructive = destructive;
+        item.icon = options.icon;
+        item.checked = options.checked;
+        item.destructive = options.destructive;
         item.run = std::move(run);
         return item;
     }

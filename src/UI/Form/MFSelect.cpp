@@ -66,7 +66,7 @@ MFSelect::MFSelect(QList<Option> options, const QVariant &selection, const QStri
                     m_menu->label()->update();
                     Q_EMIT selectionChanged(value);
                 },
-                QString(), value == m_selection));
+                {.checked = value == m_selection}));
         }
         return items;
     });

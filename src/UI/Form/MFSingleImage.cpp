@@ -98,7 +98,7 @@ MFSingleImage::MFSingleImage(const QString &url, QWidget *parent)
             Q_EMIT picked(file);
     });
     row->addWidget(m_pick);
-    m_delete = new MFButton(u"删除"_s, false, true, [this] {
+    m_delete = new MFButton(u"删除"_s, MFButton::Look::Danger, [this] {
         setUrl(QString());
         Q_EMIT urlChanged(m_url);
     }, this);

@@ -103,7 +103,7 @@ QWidget *MFTimeField::makePopoverContent()
     row->addWidget(minute);
     row->addStretch(1);
     column->addLayout(row);
-    auto *done = new MFButton(u"完成"_s, true, false, [this] { setOpen(false); }, content);
+    auto *done = new MFButton(u"完成"_s, MFButton::Look::Primary, [this] { setOpen(false); }, content);
     done->setObjectName(u"timeDone"_s);
     column->addWidget(done, 0, Qt::AlignHCenter);
     return content;

@@ -2,6 +2,7 @@
 
 #include "UI/Look/MFStyle.h"
 #include "UI/Form/MFText.h"
+#include "UI/Look/Hairline.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -69,20 +70,6 @@ protected:
     }
 };
 
-class Hairline : public QWidget
-{
-public:
-    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(QRectF(MacFormSection::kRowPadH, 0, width() - MacFormSection::kRowPadH, 1),
-                   MFStyle::primary(palette(), 0.08));
-    }
-};
-
 MFText *caption(const QString &text, qreal size, QFont::Weight weight, MFText::ColorFn color, QWidget *parent)
 {
     auto *label = new MFText(text, size, std::move(color), parent);
@@ -113,7 +100,7 @@ MacFormSection::MacFormSection(const QString &header, QWidget *parent)
 void MacFormSection::addSeparatorIfNeeded()
 {
     if (m_rows->count() > 0)
-        m_rows->addWidget(new Hairline(m_box));
+        m_rows->addWidget(new Hairline({.color = Hairline::primary(0.08), .leading = MacFormSection::kRowPadH}, m_box));
 }
 
 QWidget *MacFormSection::addRow(QWidget *row)

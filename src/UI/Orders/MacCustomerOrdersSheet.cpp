@@ -86,11 +86,11 @@ MacCustomerOrdersSheet::MacCustomerOrdersSheet(const QString &accountId, const Q
     m_count = OrderPaneParts::text(QString(), 12.5, this);
     header->addWidget(m_count);
     header->addStretch(1);
-    m_mode = new MFButton(QString(), false, false, [this] { m_model->setCardMode(!m_model->cardMode()); }, this);
+    m_mode = new MFButton(QString(), MFButton::Look::Plain, [this] { m_model->setCardMode(!m_model->cardMode()); }, this);
     m_mode->setObjectName(u"customerOrdersMode"_s);
     m_mode->setVisible(OrderCardKeysTab::available());
     header->addWidget(m_mode);
-    m_done = new MFButton(u"完成"_s, true, false, [this] { finish(); }, this);
+    m_done = new MFButton(u"完成"_s, MFButton::Look::Primary, [this] { finish(); }, this);
     m_done->setObjectName(u"customerOrdersDone"_s);
     header->addWidget(m_done);
     column->addLayout(header);
@@ -146,7 +146,7 @@ MacCustomerOrdersSheet::MacCustomerOrdersSheet(const QString &accountId, const Q
     m_failedText->setWordWrap(true);
     m_failedText->setAlignment(Qt::AlignCenter);
     failed->addWidget(m_failedText);
-    m_retry = new MFButton(u"重试"_s, false, false, [this] { m_model->load(); }, m_failed);
+    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_model->load(); }, m_failed);
     m_retry->setObjectName(u"customerOrdersRetry"_s);
     failed->addWidget(m_retry, 0, Qt::AlignHCenter);
     overlay->addWidget(m_failed);

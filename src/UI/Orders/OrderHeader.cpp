@@ -86,7 +86,7 @@ OrderHeader::OrderHeader(const Order &order, const QList<OrderDetailText::Action
     auto *flow = new MFFlowLayout(8, 8, actionBox);
     for (const OrderDetailText::ActionButton &a : actions) {
         const OrderDetailText::Action action = a.action;
-        auto *button = new MFButton(a.title, a.primary, a.danger, [this, action] { Q_EMIT actionPressed(action); },
+        auto *button = new MFButton(a.title, a.danger ? MFButton::Look::Danger : a.primary ? MFButton::Look::Primary : MFButton::Look::Plain, [this, action] { Q_EMIT actionPressed(action); },
                                     actionBox);
         m_actions.append(button);
         flow->addWidget(button);

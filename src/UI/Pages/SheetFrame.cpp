@@ -33,7 +33,7 @@ SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
     }
     PageContext::setPageClose(this, [this] { close(); });
 
-    m_close = new MFButton(QStringLiteral("关闭"), false, false, {}, this);
+    m_close = new MFButton(QStringLiteral("关闭"), MFButton::Look::Plain, {}, this);
     m_close->setObjectName(QStringLiteral("sheetCloseButton"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);

@@ -19,6 +19,7 @@
 #include "UI/QuickReply/QuickImageUploadButton.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Look/Hairline.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -40,16 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
-}
 
 // The local files a drag carries (none when it carries no file address).
 QStringList localFiles(const QMimeData *mime)
@@ -102,11 +93,11 @@ MacImagesManagerSheet::MacImagesManagerSheet(QWidget *parent)
     header->addWidget(m_search);
     m_upload = new QuickImageUploadButton(this);
     header->addWidget(m_upload);
-    m_done = new MFButton(u"完成"_s, false, false, [this] { close(); }, this);
+    m_done = new MFButton(u"完成"_s, MFButton::Look::Plain, [this] { close(); }, this);
     m_done->setObjectName(u"quickImagesDone"_s);
     header->addWidget(m_done);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(new Hairline({.color = Hairline::mid()}, this));
     connect(m_search, &MacSearchBox::textChanged, m_model, &ImagesManagerModel::setSearch);
     connect(m_upload, &QAbstractButton::clicked, this, &MacImagesManagerSheet::chooseFiles);
     // "完成" is the sheet's default: Return anywhere but in a tile (which
@@ -146,7 +137,7 @@ MacImagesManagerSheet::MacImagesManagerSheet(QWidget *parent)
     stack->addWidget(m_scroll);
     overlay->raise();
     column->addWidget(body, 1);
-    column->addWidget(divider(this));
+    column->addWidget(new Hairline({.color = Hairline::mid()}, this));
 
     // Footer.
     auto *hint = new MacChatText(kHint, 12, [](const QPalette &pal) { return MFStyle::tertiary(pal); }, this);

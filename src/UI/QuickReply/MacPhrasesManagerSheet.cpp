@@ -50,7 +50,7 @@ MacPhrasesManagerSheet::MacPhrasesManagerSheet(QWidget *parent)
     auto *title = new MacChatText(u"管理快捷短语"_s, 17, [](const QPalette &pal) { return MFStyle::primary(pal); }, this);
     title->setWeight(QFont::DemiBold);
     header->addWidget(title, 1);
-    m_done = new MFButton(u"完成"_s, false, false, {}, this);
+    m_done = new MFButton(u"完成"_s, MFButton::Look::Plain, {}, this);
     m_done->setObjectName(u"phraseManagerDone"_s);
     header->addWidget(m_done);
     column->addLayout(header);

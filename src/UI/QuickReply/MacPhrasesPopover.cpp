@@ -1,14 +1,9 @@
 #include "UI/QuickReply/MacPhrasesPopover.h"
 
 #include "Features/QuickReply/PhrasesPopoverModel.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
 #include "UI/QuickReply/PhraseChip.h"
 #include "UI/QuickReply/PhraseRow.h"
-#include "UI/QuickReply/QuickLinkButton.h"
-#include "UI/QuickReply/QuickManageButton.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -16,52 +11,28 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
-}
-
 } // namespace
 
 MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
-    : QWidget(parent)
+    : QuickPickerFrame({.searchPlaceholder = u"搜索快捷短语"_s,
+                        .manageToolTip = u"管理快捷短语（新增、编辑、分类）"_s,
+                        .manageAccessibleName = u"管理快捷短语"_s,
+                        .manageObjectName = u"phrasesManage"_s,
+                        .hintObjectName = u"phrasesHint"_s,
+                        .countObjectName = u"phrasesCount"_s,
+                        .headerMargins = QMargins(14, 14, 14, 10)},
+                       parent)
     , m_model(new PhrasesPopoverModel(this))
 {
     setObjectName(u"MacPhrasesPopover"_s);
     setFixedSize(kWidth, kHeight);
-    const auto tertiary = [](const QPalette &pal) { return MFStyle::tertiary(pal); };
-    const auto secondary = [](const QPalette &pal) { return MFStyle::secondary(pal); };
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // Search row.
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(14, 14, 14, 10);
-    searchRow->setSpacing(10);
-    m_search = new MacSearchBox(u"搜索快捷短语"_s, true, this);
-    // One height with the manage button beside it.
-    m_search->setBoxHeight(QuickManageButton::kSide);
-    searchRow->addWidget(m_search, 1);
-    m_manage = new QuickManageButton(u"管理快捷短语（新增、编辑、分类）"_s, u"管理快捷短语"_s, this);
-    m_manage->setObjectName(u"phrasesManage"_s);
-    searchRow->addWidget(m_manage);
-    column->addLayout(searchRow);
-    connect(m_search, &MacSearchBox::textChanged, m_model, &PhrasesPopoverModel::setSearch);
-    connect(m_manage, &QAbstractButton::clicked, this, &MacPhrasesPopover::manageRequested);
+    connect(searchBox(), &MacSearchBox::textChanged, m_model, &PhrasesPopoverModel::setSearch);
 
     // Category chips, scrolling sideways without a bar.
     m_chipScroll = new QScrollArea(this);
@@ -78,61 +49,27 @@ MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
     m_chipRow->setSpacing(8);
     m_chipRow->addStretch(1);
     m_chipScroll->setWidget(chipHost);
-    column->addWidget(m_chipScroll);
-    column->addWidget(divider(this));
+    frameLayout()->addWidget(m_chipScroll);
 
-    // The phrases, or the progress indicator, or the empty state.
-    auto *stackHost = new QWidget(this);
-    m_stack = new QStackedLayout(stackHost);
-    m_spinnerPage = new QWidget(stackHost);
-    auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
-    spinnerLayout->addWidget(new MacSpinner(MacSpinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
-    m_stack->addWidget(m_spinnerPage);
+    finishFrame([this](QWidget *host) {
+        m_listScroll = new QScrollArea(host);
+        m_listScroll->setFrameShape(QFrame::NoFrame);
+        m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_listScroll->setWidgetResizable(true);
+        m_listScroll->viewport()->setAutoFillBackground(false);
+        auto *listHost = new QWidget(m_listScroll);
+        listHost->setAutoFillBackground(false);
+        m_list = new QVBoxLayout(listHost);
+        m_list->setContentsMargins(8, 8, 8, 8);
+        m_list->setSpacing(4);
+        m_list->addStretch(1);
+        m_listScroll->setWidget(listHost);
+        return m_listScroll;
+    });
 
-    m_emptyPage = new QWidget(stackHost);
-    auto *emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->setSpacing(8);
-    emptyLayout->addStretch(1);
-    m_emptyText = new MacChatText({}, 13, secondary, m_emptyPage);
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
-    m_add = new QuickLinkButton(u"去添加"_s, m_emptyPage);
-    emptyLayout->addWidget(m_add, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
-    m_stack->addWidget(m_emptyPage);
-    connect(m_add, &QAbstractButton::clicked, this, &MacPhrasesPopover::manageRequested);
-
-    m_listScroll = new QScrollArea(stackHost);
-    m_listScroll->setFrameShape(QFrame::NoFrame);
-    m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listScroll->setWidgetResizable(true);
-    m_listScroll->viewport()->setAutoFillBackground(false);
-    auto *listHost = new QWidget(m_listScroll);
-    listHost->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(listHost);
-    m_list->setContentsMargins(8, 8, 8, 8);
-    m_list->setSpacing(4);
-    m_list->addStretch(1);
-    m_listScroll->setWidget(listHost);
-    m_stack->addWidget(m_listScroll);
-    column->addWidget(stackHost, 1);
-    column->addWidget(divider(this));
-
-    // Footer.
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 9, 16, 9);
-    footer->setSpacing(6);
-    m_hint = new MacChatText({}, 12, tertiary, this);
-    m_hint->setObjectName(u"phrasesHint"_s);
-    footer->addWidget(m_hint, 1);
-    m_count = new MacChatText({}, 12, tertiary, this);
-    m_count->setObjectName(u"phrasesCount"_s);
-    footer->addWidget(m_count);
-    column->addLayout(footer);
-
-    setTabOrder(m_search, m_manage);
+    setTabOrder(searchBox(), manageButton());
     // Opening the picker puts the keyboard in the search box.
-    setFocusProxy(m_search->lineEdit());
+    setFocusProxy(searchBox()->lineEdit());
     connect(m_model, &PhrasesPopoverModel::changed, this, &MacPhrasesPopover::scheduleRefresh);
     refresh();
 }
@@ -142,39 +79,16 @@ void MacPhrasesPopover::load()
     m_model->load();
 }
 
-void MacPhrasesPopover::scheduleRefresh()
-{
-    // Changes arrive from inside a row's own events (a drop): redraw once
-    // the event has returned, so no row is deleted under itself.
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(this, &MacPhrasesPopover::refresh, Qt::QueuedConnection);
-}
-
 void MacPhrasesPopover::refresh()
 {
-    m_refreshQueued = false;
     rebuildChips();
     rebuildRows();
-
-    const QString empty = m_model->emptyText();
-    if (m_model->loading())
-        m_stack->setCurrentWidget(m_spinnerPage);
-    else if (!empty.isEmpty())
-        m_stack->setCurrentWidget(m_emptyPage);
-    else
-        m_stack->setCurrentWidget(m_listScroll);
-    m_emptyText->setText(empty);
-    m_add->setVisible(m_model->offersAdd());
-
-    const bool failed = m_model->error().has_value();
-    m_hint->setText(m_model->hintText());
-    if (failed)
-        m_hint->setColor([](const QPalette &pal) { return MFStyle::red(pal); });
-    else
-        m_hint->setColor([](const QPalette &pal) { return MFStyle::tertiary(pal); });
-    m_count->setText(m_model->countText());
+    showState({.loading = m_model->loading(),
+               .emptyText = m_model->emptyText(),
+               .offersAdd = m_model->offersAdd(),
+               .hint = m_model->hintText(),
+               .failed = m_model->error().has_value(),
+               .count = m_model->countText()});
 }
 
 void MacPhrasesPopover::rebuildChips()

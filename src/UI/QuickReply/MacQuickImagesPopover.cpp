@@ -1,13 +1,9 @@
 #include "UI/QuickReply/MacQuickImagesPopover.h"
 
 #include "Features/QuickReply/QuickImagesPopoverModel.h"
-#include "UI/Look/MacChatText.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
 #include "UI/QuickReply/QuickImageTile.h"
-#include "UI/QuickReply/QuickLinkButton.h"
-#include "UI/QuickReply/QuickManageButton.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -17,7 +13,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -26,16 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
-}
 
 // The grid's surface. It draws the drop marker: a 3 px capsule in the
 // accent colour in the gap before the tile a drag is over, where the
@@ -82,89 +67,43 @@ int MacQuickImagesPopover::columnWidth(int width)
 }
 
 MacQuickImagesPopover::MacQuickImagesPopover(QWidget *parent)
-    : QWidget(parent)
+    : QuickPickerFrame({.searchPlaceholder = u"搜索快捷图片"_s,
+                        .manageToolTip = u"管理快捷图片（上传、改名、删除）"_s,
+                        .manageAccessibleName = u"管理快捷图片"_s,
+                        .manageObjectName = u"quickImagesManage"_s,
+                        .hintObjectName = u"quickImagesHint"_s,
+                        .countObjectName = u"quickImagesCount"_s,
+                        .headerMargins = QMargins(14, 12, 14, 12),
+                        .centreHeader = true},
+                       parent)
     , m_model(new QuickImagesPopoverModel(this))
 {
     setObjectName(u"MacQuickImagesPopover"_s);
     setFixedSize(kWidth, kHeight);
-    const auto tertiary = [](const QPalette &pal) { return MFStyle::tertiary(pal); };
-    const auto secondary = [](const QPalette &pal) { return MFStyle::secondary(pal); };
+    connect(searchBox(), &MacSearchBox::textChanged, m_model, &QuickImagesPopoverModel::setSearch);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    finishFrame([this](QWidget *host) {
+        m_gridScroll = new QScrollArea(host);
+        m_gridScroll->setFrameShape(QFrame::NoFrame);
+        m_gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_gridScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_gridScroll->setWidgetResizable(true);
+        m_gridScroll->viewport()->setAutoFillBackground(false);
+        m_gridHost = new GridHost(m_gridScroll);
+        m_gridHost->setAutoFillBackground(false);
+        m_grid = new QGridLayout(m_gridHost);
+        m_grid->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
+        m_grid->setHorizontalSpacing(kColumnSpacing);
+        m_grid->setVerticalSpacing(kRowSpacing);
+        m_grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        m_gridScroll->setWidget(m_gridHost);
+        m_gridHost->setAutoFillBackground(false); // setWidget turned it on
+        return m_gridScroll;
+    });
 
-    // Header: search and manage.
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(14, 12, 14, 12);
-    header->setSpacing(10);
-    m_search = new MacSearchBox(u"搜索快捷图片"_s, true, this);
-    // One height with the manage button beside it.
-    m_search->setBoxHeight(QuickManageButton::kSide);
-    header->addWidget(m_search, 1, Qt::AlignVCenter);
-    m_manage = new QuickManageButton(u"管理快捷图片（上传、改名、删除）"_s, u"管理快捷图片"_s, this);
-    m_manage->setObjectName(u"quickImagesManage"_s);
-    header->addWidget(m_manage, 0, Qt::AlignVCenter);
-    column->addLayout(header);
-    column->addWidget(divider(this));
-    connect(m_search, &MacSearchBox::textChanged, m_model, &QuickImagesPopoverModel::setSearch);
-    connect(m_manage, &QAbstractButton::clicked, this, &MacQuickImagesPopover::manageRequested);
-
-    // The grid, or the progress indicator, or the empty state.
-    auto *stackHost = new QWidget(this);
-    m_stack = new QStackedLayout(stackHost);
-    m_spinnerPage = new QWidget(stackHost);
-    auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
-    spinnerLayout->addWidget(new MacSpinner(MacSpinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
-    m_stack->addWidget(m_spinnerPage);
-
-    m_emptyPage = new QWidget(stackHost);
-    auto *emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->setSpacing(8);
-    emptyLayout->addStretch(1);
-    m_emptyText = new MacChatText({}, 13, secondary, m_emptyPage);
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
-    m_add = new QuickLinkButton(u"去添加"_s, m_emptyPage);
-    emptyLayout->addWidget(m_add, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
-    m_stack->addWidget(m_emptyPage);
-    connect(m_add, &QAbstractButton::clicked, this, &MacQuickImagesPopover::manageRequested);
-
-    m_gridScroll = new QScrollArea(stackHost);
-    m_gridScroll->setFrameShape(QFrame::NoFrame);
-    m_gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_gridScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_gridScroll->setWidgetResizable(true);
-    m_gridScroll->viewport()->setAutoFillBackground(false);
-    m_gridHost = new GridHost(m_gridScroll);
-    m_gridHost->setAutoFillBackground(false);
-    m_grid = new QGridLayout(m_gridHost);
-    m_grid->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
-    m_grid->setHorizontalSpacing(kColumnSpacing);
-    m_grid->setVerticalSpacing(kRowSpacing);
-    m_grid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    m_gridScroll->setWidget(m_gridHost);
-    m_gridHost->setAutoFillBackground(false); // setWidget turned it on
-    m_stack->addWidget(m_gridScroll);
-    column->addWidget(stackHost, 1);
-    column->addWidget(divider(this));
-
-    // Footer.
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 9, 16, 9);
-    footer->setSpacing(6);
-    m_hint = new MacChatText({}, 12, tertiary, this);
-    m_hint->setObjectName(u"quickImagesHint"_s);
-    footer->addWidget(m_hint, 1);
-    m_count = new MacChatText({}, 12, tertiary, this);
-    m_count->setObjectName(u"quickImagesCount"_s);
-    footer->addWidget(m_count);
-    column->addLayout(footer);
-
-    setTabOrder(m_search->lineEdit(), m_manage);
+    setTabOrder(searchBox()->lineEdit(), manageButton());
     // Opening the picker puts the keyboard in the search box.
-    setFocusProxy(m_search->lineEdit());
+    setFocusProxy(searchBox()->lineEdit());
     connect(m_model, &QuickImagesPopoverModel::changed, this, &MacQuickImagesPopover::scheduleRefresh);
     refresh();
 }
@@ -174,37 +113,15 @@ void MacQuickImagesPopover::load()
     m_model->load();
 }
 
-void MacQuickImagesPopover::scheduleRefresh()
-{
-    // Changes arrive from inside a tile's own events (a drop): redraw once
-    // the event has returned, so no tile is deleted under itself.
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(this, &MacQuickImagesPopover::refresh, Qt::QueuedConnection);
-}
-
 void MacQuickImagesPopover::refresh()
 {
-    m_refreshQueued = false;
     rebuildTiles();
-
-    const QString empty = m_model->emptyText();
-    if (m_model->loading())
-        m_stack->setCurrentWidget(m_spinnerPage);
-    else if (!empty.isEmpty())
-        m_stack->setCurrentWidget(m_emptyPage);
-    else
-        m_stack->setCurrentWidget(m_gridScroll);
-    m_emptyText->setText(empty);
-    m_add->setVisible(m_model->offersAdd());
-
-    m_hint->setText(m_model->hintText());
-    if (m_model->error())
-        m_hint->setColor([](const QPalette &pal) { return MFStyle::red(pal); });
-    else
-        m_hint->setColor([](const QPalette &pal) { return MFStyle::tertiary(pal); });
-    m_count->setText(m_model->countText());
+    showState({.loading = m_model->loading(),
+               .emptyText = m_model->emptyText(),
+               .offersAdd = m_model->offersAdd(),
+               .hint = m_model->hintText(),
+               .failed = bool(m_model->error()),
+               .count = m_model->countText()});
 }
 
 void MacQuickImagesPopover::rebuildTiles()
@@ -241,7 +158,7 @@ void MacQuickImagesPopover::rebuildTiles()
         m_tiles.append(tile);
     }
     // Tab goes through the tiles in reading order after the header.
-    QWidget *previous = m_manage;
+    QWidget *previous = manageButton();
     for (QuickImageTile *tile : std::as_const(m_tiles)) {
         setTabOrder(previous, tile);
         previous = tile;

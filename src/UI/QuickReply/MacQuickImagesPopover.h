@@ -1,18 +1,15 @@
 #pragma once
 
 #include "Models/ChatSide.h"
+#include "UI/QuickReply/QuickPickerFrame.h"
 
 #include <QList>
-#include <QWidget>
 
 #include <optional>
 
-class MacChatText;
-class MacSearchBox;
 class QAbstractButton;
 class QGridLayout;
 class QScrollArea;
-class QStackedLayout;
 class QuickImageTile;
 class QuickImagesPopoverModel;
 
@@ -23,7 +20,7 @@ class QuickImagesPopoverModel;
 // host sends it and closes the popover. Dragging a tile onto another puts it
 // before that tile and saves the order. The host creates a new picker for
 // each opening (in an MFPopover) and calls `load()`.
-class MacQuickImagesPopover : public QWidget
+class MacQuickImagesPopover : public QuickPickerFrame
 {
     Q_OBJECT
 
@@ -40,14 +37,7 @@ public:
     void load();
 
     QuickImagesPopoverModel *model() const { return m_model; }
-    MacSearchBox *searchBox() const { return m_search; }
-    QAbstractButton *manageButton() const { return m_manage; }
     QList<QuickImageTile *> tiles() const { return m_tiles; }
-    QWidget *spinner() const { return m_spinnerPage; }
-    MacChatText *emptyLabel() const { return m_emptyText; }
-    QAbstractButton *addButton() const { return m_add; }
-    MacChatText *hintLabel() const { return m_hint; }
-    MacChatText *countLabel() const { return m_count; }
     std::optional<qint64> dropTarget() const { return m_dropTarget; }
 
     // Columns of the grid in a width (each at least kMinColumn wide) and
@@ -57,29 +47,17 @@ public:
 
 Q_SIGNALS:
     void imagePicked(const QuickImage &image);
-    void manageRequested();
 
 private:
-    void scheduleRefresh();
-    void refresh();
+    void refresh() override;
     void rebuildTiles();
     void setDropTarget(std::optional<qint64> id);
 
     QuickImagesPopoverModel *m_model;
-    MacSearchBox *m_search;
-    QAbstractButton *m_manage;
-    QStackedLayout *m_stack;
-    QWidget *m_spinnerPage;
-    QWidget *m_emptyPage;
-    MacChatText *m_emptyText;
-    QAbstractButton *m_add;
     QScrollArea *m_gridScroll;
     QWidget *m_gridHost;
     QGridLayout *m_grid;
     QList<QuickImageTile *> m_tiles;
     QList<QuickImage> m_shown;
-    MacChatText *m_hint;
-    MacChatText *m_count;
     std::optional<qint64> m_dropTarget;
-    bool m_refreshQueued = false;
 };

@@ -77,9 +77,9 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
     m_delete = trash;
     header->addWidget(trash);
     paintIcons();
-    m_cancel = new MFButton(u"取消"_s, false, false, {}, m_form);
+    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, {}, m_form);
     header->addWidget(m_cancel);
-    m_save = new MFButton(u"保存"_s, true, false, {}, m_form);
+    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, {}, m_form);
     m_save->setObjectName(u"savePhraseButton"_s);
     header->addWidget(m_save);
     column->addLayout(header);

@@ -105,14 +105,12 @@ protected:
 } // namespace
 
 PhraseRow::PhraseRow(const QuickPhrase &phrase, bool canDrag, QWidget *parent)
-    : QWidget(parent)
+    : QuickPickerItem(parent)
     , m_phrase(phrase)
     , m_canDrag(canDrag)
 {
     setObjectName(u"PhraseRow"_s);
     setAccessibleName(phrase.title);
-    setFocusPolicy(Qt::TabFocus);
-    setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     MFStyle::trackKeyboardFocus();
 
@@ -145,19 +143,14 @@ PhraseRow::PhraseRow(const QuickPhrase &phrase, bool canDrag, QWidget *parent)
     connect(m_send, &QAbstractButton::clicked, this, &PhraseRow::sendRequested);
 }
 
-void PhraseRow::setDropping(bool dropping)
+void PhraseRow::droppingChanged()
 {
-    if (dropping == m_dropping)
-        return;
-    m_dropping = dropping;
     update();
 }
 
-void PhraseRow::setHover(bool hover)
+void PhraseRow::hoverChanged()
 {
-    if (hover == m_hover)
-        return;
-    m_hover = hover;
+    const bool hover = isHovered();
     static_cast<Handle *>(m_handle)->shown = hover && m_canDrag;
     static_cast<SendButton *>(m_send)->setShown(hover);
     m_handle->update();
@@ -170,65 +163,14 @@ void PhraseRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect());
-    if (m_hover)
+    if (isHovered())
         MFStyle::fillRounded(p, r, 9, MFStyle::primary(pal, 0.06));
     if (MFStyle::showsFocus(this))
         MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 9, pal);
-    if (m_dropping) {
+    if (isDropping()) {
         // The dragged phrase lands before this row; the marker sits on the
         // top edge (the list's spacing leaves room for it above the row).
         MFStyle::fillRounded(p, QRectF(6, 0, r.width() - 12, 3), 1.5, MFStyle::accent(pal));
-    }
-}
-
-void PhraseRow::enterEvent(QEnterEvent *event)
-{
-    setHover(true);
-    QWidget::enterEvent(event);
-}
-
-void PhraseRow::leaveEvent(QEvent *event)
-{
-    setHover(false);
-    QWidget::leaveEvent(event);
-}
-
-void PhraseRow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    m_pressPos = event->position().toPoint();
-}
-
-void PhraseRow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
-        return;
-    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
-    m_pressed = false;
-    startDrag();
-}
-
-void PhraseRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        Q_EMIT picked();
-}
-
-void PhraseRow::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        Q_EMIT picked();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
     }
 }
 
@@ -259,28 +201,4 @@ void PhraseRow::startDrag()
     drag->setPixmap(preview);
     drag->setHotSpot(QPoint(12, int(size.height() / 2)));
     drag->exec(Qt::MoveAction);
-}
-
-void PhraseRow::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!event->mimeData()->hasText())
-        return event->ignore();
-    event->acceptProposedAction();
-    Q_EMIT dragEntered();
-}
-
-void PhraseRow::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    Q_EMIT dragLeft();
-    QWidget::dragLeaveEvent(event);
-}
-
-void PhraseRow::dropEvent(QDropEvent *event)
-{
-    bool accepted = false;
-    Q_EMIT dropped(event->mimeData()->text(), &accepted);
-    if (accepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }

@@ -72,14 +72,12 @@ private:
 } // namespace
 
 QuickImageTile::QuickImageTile(const QuickImage &image, int width, QWidget *parent)
-    : QWidget(parent)
+    : QuickPickerItem(parent)
     , m_image(image)
 {
     setObjectName(u"QuickImageTile"_s);
     setAccessibleName(image.title);
     setToolTip(image.title);
-    setFocusPolicy(Qt::TabFocus);
-    setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     MFStyle::trackKeyboardFocus();
 
@@ -108,19 +106,9 @@ QuickImageTile::QuickImageTile(const QuickImage &image, int width, QWidget *pare
     setFixedWidth(width);
 }
 
-void QuickImageTile::setDropping(bool dropping)
+void QuickImageTile::hoverChanged()
 {
-    if (dropping == m_dropping)
-        return;
-    // The marker stands in the gap before the tile: the grid draws it.
-    m_dropping = dropping;
-}
-
-void QuickImageTile::setHover(bool hover)
-{
-    if (hover == m_hover)
-        return;
-    m_hover = hover;
+    const bool hover = isHovered();
     static_cast<TileFrame *>(m_frame)->hover = hover;
     m_frame->update();
     if (hover)
@@ -141,57 +129,6 @@ void QuickImageTile::focusOutEvent(QFocusEvent *event)
     m_frame->update();
 }
 
-void QuickImageTile::enterEvent(QEnterEvent *event)
-{
-    setHover(true);
-    QWidget::enterEvent(event);
-}
-
-void QuickImageTile::leaveEvent(QEvent *event)
-{
-    setHover(false);
-    QWidget::leaveEvent(event);
-}
-
-void QuickImageTile::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    m_pressPos = event->position().toPoint();
-}
-
-void QuickImageTile::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
-        return;
-    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
-    m_pressed = false;
-    startDrag();
-}
-
-void QuickImageTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        Q_EMIT picked();
-}
-
-void QuickImageTile::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        Q_EMIT picked();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
 void QuickImageTile::startDrag()
 {
     // Tiles can be dragged while searching too; the drop is refused then.
@@ -208,28 +145,4 @@ void QuickImageTile::startDrag()
         drag->setHotSpot(QPoint(32, 32));
     }
     drag->exec(Qt::MoveAction);
-}
-
-void QuickImageTile::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!event->mimeData()->hasText())
-        return event->ignore();
-    event->acceptProposedAction();
-    Q_EMIT dragEntered();
-}
-
-void QuickImageTile::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    Q_EMIT dragLeft();
-    QWidget::dragLeaveEvent(event);
-}
-
-void QuickImageTile::dropEvent(QDropEvent *event)
-{
-    bool accepted = false;
-    Q_EMIT dropped(event->mimeData()->text(), &accepted);
-    if (accepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }

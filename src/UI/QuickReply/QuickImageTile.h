@@ -1,9 +1,8 @@
 #pragma once
 
+#include "UI/QuickReply/QuickPickerItem.h"
 #include "Models/ChatSide.h"
 
-#include <QPoint>
-#include <QWidget>
 
 class CachedImage;
 class MacChatText;
@@ -13,7 +12,7 @@ class MacChatText;
 // pointer is over it the frame turns to the accent colour and a paper-plane
 // badge says a click sends it. The tile is a drag source with the payload
 // "qimg:<id>" and a drop target for plain text.
-class QuickImageTile : public QWidget
+class QuickImageTile : public QuickPickerItem
 {
     Q_OBJECT
 
@@ -26,40 +25,19 @@ public:
     const QuickImage &image() const { return m_image; }
     CachedImage *thumbnail() const { return m_thumb; }
     MacChatText *titleLabel() const { return m_title; }
-    bool isHovered() const { return m_hover; }
-    bool isDropping() const { return m_dropping; }
-    void setDropping(bool dropping);
 
 Q_SIGNALS:
-    void picked();
-    void dragEntered();
-    void dragLeft();
-    // A text dropped on this tile; the receiver sets `accepted`.
-    void dropped(const QString &text, bool *accepted);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
-    void setHover(bool hover);
-    void startDrag();
+    void hoverChanged() override;
+    void startDrag() override;
 
     QuickImage m_image;
     CachedImage *m_thumb;
     QWidget *m_frame;
     MacChatText *m_title;
-    bool m_hover = false;
-    bool m_dropping = false;
-    bool m_pressed = false;
-    QPoint m_pressPos;
 };

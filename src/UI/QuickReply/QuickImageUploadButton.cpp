@@ -17,7 +17,7 @@ constexpr int kGlyphGap = 5;
 } // namespace
 
 QuickImageUploadButton::QuickImageUploadButton(QWidget *parent)
-    : MFButton(kTitle, true, false, {}, parent)
+    : MFButton(kTitle, MFButton::Look::Primary, {}, parent)
     , m_spinner(new MacSpinner(MacSpinner::Size::Small, this))
 {
     setObjectName(u"quickImagesUpload"_s);

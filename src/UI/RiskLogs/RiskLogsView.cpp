@@ -17,6 +17,7 @@
 #include "UI/RiskLogs/RiskRateCard.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
+#include "UI/Look/Hairline.h"
 
 #include <QEvent>
 
@@ -84,20 +85,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         MFStyle::fillRounded(p, QRectF(rect()), 12, MFStyle::textBackground(palette()),
                              MFStyle::primary(palette(), 0.14 * 0.6), 1);
-    }
-};
-
-// A one-pixel separator in the separator colour.
-class Hairline : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Appearance::separator(this));
     }
 };
 
@@ -237,7 +224,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
         m_statusPills.append({pill, value});
         m_pills.append(pill);
     }
-    auto *divider = new Hairline(panel);
+    auto *divider = new Hairline(Qt::Vertical, panel);
     divider->setFixedSize(1, 18);
     choiceRow->addSpacing(6);
     choiceRow->addWidget(divider);
@@ -363,11 +350,11 @@ QList<MFMenuItem> RiskLogsView::accountItems()
                 applyFilter([this, id] { m_vm->setAccountId(id); });
         };
     };
-    items.append(MFMenuItem::action(u"全部账号"_s, choose(QString()), QString(), chosen.isEmpty()));
+    items.append(MFMenuItem::action(u"全部账号"_s, choose(QString()), {.checked = chosen.isEmpty()}));
     items.append(MFMenuItem::divider());
     for (const Account &account : m_accounts) {
         items.append(MFMenuItem::action(account.remark.isEmpty() ? account.id : account.remark, choose(account.id),
-                                        QString(), chosen == account.id));
+                                        {.checked = chosen == account.id}));
     }
     return items;
 }

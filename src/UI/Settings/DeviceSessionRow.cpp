@@ -87,7 +87,7 @@ DeviceSessionRow::DeviceSessionRow(const DeviceSession &session, bool busy, cons
         m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
         row->addWidget(m_spinner, 0, Qt::AlignVCenter);
     } else if (!session.isCurrent) {
-        m_revoke = new MFButton(u"退出"_s, false, true, [this] { emit revokeRequested(m_session); }, this);
+        m_revoke = new MFButton(u"退出"_s, MFButton::Look::Danger, [this] { emit revokeRequested(m_session); }, this);
         m_revoke->setAccessibleName(u"退出 "_s + session.deviceName);
         row->addWidget(m_revoke, 0, Qt::AlignVCenter);
     }

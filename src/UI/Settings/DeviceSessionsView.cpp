@@ -8,6 +8,7 @@
 #include "UI/Look/MacSpinner.h"
 #include "UI/Pages/PageCanvas.h"
 #include "Platform/Appearance.h"
+#include "UI/Look/Hairline.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -35,20 +36,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(palette()),
                              MFStyle::border(palette()), 1);
-    }
-};
-
-// A hairline between two rows, starting under the rows' text.
-class Separator : public QWidget
-{
-public:
-    explicit Separator(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(QRect(56, 0, width() - 56, 1), MFStyle::primary(palette(), 0.08));
     }
 };
 
@@ -122,7 +109,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     m_othersCard = new Card(content);
     auto *othersLine = new QHBoxLayout(m_othersCard);
     othersLine->setContentsMargins(10, 8, 10, 8);
-    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, false, true, [this] { confirmRevokeOthers(); }, m_othersCard);
+    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, MFButton::Look::Danger, [this] { confirmRevokeOthers(); }, m_othersCard);
     othersLine->addWidget(m_revokeOthers);
     othersLine->addStretch(1);
     column->addWidget(m_othersCard);
@@ -202,7 +189,7 @@ void DeviceSessionsView::rebuildRows()
     QWidget *previous = nullptr;
     for (const DeviceSession &session : std::as_const(m_builtSessions)) {
         if (!m_rows.isEmpty()) {
-            auto *line = new Separator(m_listCard);
+            auto *line = new Hairline({.color = Hairline::primary(0.08), .leading = 56}, m_listCard);
             m_listLayout->addWidget(line);
             m_separators.append(line);
         }

@@ -7,6 +7,7 @@
 #include "UI/Look/MacTag.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
+#include "UI/Look/Hairline.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -121,14 +122,6 @@ QLabel *label(const QString &text, qreal size, int weight, QWidget *parent)
     return l;
 }
 
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setObjectName(u"cardDivider"_s);
-    return line;
-}
-
 } // namespace
 
 MacDeviceCard::PlatformLook MacDeviceCard::look(const QString &platform)
@@ -191,7 +184,7 @@ MacDeviceCard::MacDeviceCard(const DeviceSession &session, bool busy, const QDat
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    column->addWidget(divider(this));
+    column->addWidget(new Hairline({.color = Hairline::primary(0.1)}, this));
 
     const QString dash = u"—"_s;
     const QList<std::pair<QString, QString>> infos = {
@@ -286,7 +279,4 @@ void MacDeviceCard::paintEvent(QPaintEvent *)
     const QPalette pal = palette();
     const QColor stroke = m_session.isCurrent ? MFStyle::accent(pal, 0.35) : MFStyle::primary(pal, 0.06);
     MFStyle::fillRounded(p, QRectF(rect()), 12, MFStyle::textBackground(pal), stroke, 1);
-    // The divider under the header.
-    if (auto *line = findChild<QWidget *>(u"cardDivider"_s))
-        p.fillRect(line->geometry(), MFStyle::primary(pal, 0.1));
 }

@@ -64,9 +64,9 @@ MacDevicesView::MacDevicesView(QWidget *parent)
     m_bar = new MacTitleBar(u"设备管理"_s, this);
     m_spinner = new MacSpinner(MacSpinner::Size::Small, m_bar);
     m_bar->addTrailing(m_spinner);
-    m_refresh = new MFButton(u"刷新"_s, false, false, [this] { m_model->load(); }, m_bar);
+    m_refresh = new MFButton(u"刷新"_s, MFButton::Look::Plain, [this] { m_model->load(); }, m_bar);
     m_bar->addTrailing(m_refresh);
-    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, false, true, [this] { confirmRevokeOthers(); }, m_bar);
+    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, MFButton::Look::Danger, [this] { confirmRevokeOthers(); }, m_bar);
     m_bar->addTrailing(m_revokeOthers);
     m_bar->trailingLayout()->setSpacing(10);
     root->addWidget(m_bar);

@@ -291,7 +291,7 @@ void ThemeSettingsView::build()
     auto *resetRow = new QWidget;
     auto *resetLayout = new QHBoxLayout(resetRow);
     resetLayout->setContentsMargins(0, 0, 0, 0);
-    m_reset = new MFButton(QStringLiteral("恢复默认主题"), false, true, [this] { resetToDefault(); });
+    m_reset = new MFButton(QStringLiteral("恢复默认主题"), MFButton::Look::Danger, [this] { resetToDefault(); });
     resetLayout->addWidget(m_reset);
     resetLayout->addStretch(1);
     resetSection->addRow(resetRow);

@@ -10,6 +10,7 @@
 #include "UI/Look/ToastHost.h"
 #include "Platform/Appearance.h"
 #include "UI/Shell/MacChatShell.h"
+#include "UI/Look/Hairline.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,24 +27,6 @@ QHash<int, MacAccountChatWindow::SectionFactory> &factories()
     return table;
 }
 
-// The hairline between the rail and the section.
-class DetachedDivider : public QWidget
-{
-public:
-    explicit DetachedDivider(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Appearance::separator(this));
-    }
-};
-
 } // namespace
 
 MacAccountChatWindow::MacAccountChatWindow(const QString &accountId, ChatStore *store, QWidget *parent)
@@ -58,7 +41,7 @@ MacAccountChatWindow::MacAccountChatWindow(const QString &accountId, ChatStore *
     m_row->setSpacing(0);
     m_rail = new MacDetachedRail(accountId, store, this);
     m_row->addWidget(m_rail);
-    m_row->addWidget(new DetachedDivider(this));
+    m_row->addWidget(new Hairline(Qt::Vertical, this));
     connect(m_rail, &MacDetachedRail::sectionChosen, this, &MacAccountChatWindow::setSection);
 
     // "Show the messages" for this account (a notification, the tray menu).

@@ -8,6 +8,7 @@
 #include "UI/Shell/MacRailAccountButton.h"
 #include "UI/Shell/MacRailItem.h"
 #include "Platform/Appearance.h"
+#include "UI/Look/Hairline.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -28,25 +29,6 @@ constexpr int kDividerGap = 8;
 constexpr int kBelowList = 10;
 constexpr int kAboveVersion = 6;
 constexpr int kBelowVersion = 14;
-
-// A hairline between two groups of tiles.
-class RailDivider : public QWidget
-{
-public:
-    explicit RailDivider(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedHeight(1 + 2 * kDividerGap);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(QRect(kDividerInset - kSideInset, kDividerGap, width() - 2 * (kDividerInset - kSideInset), 1),
-                   Appearance::separator(this));
-    }
-};
 
 } // namespace
 
@@ -79,7 +61,7 @@ MacRail::MacRail(ChatStore *store, QWidget *parent)
     bool first = true;
     for (const QList<MacSection> &group : groups()) {
         if (!first)
-            tiles->addWidget(new RailDivider(list));
+            tiles->addWidget(new Hairline({.leading = kDividerInset - kSideInset, .trailing = kDividerInset - kSideInset, .gap = kDividerGap}, list));
         first = false;
         for (MacSection section : group) {
             auto *item = new MacRailItem(section, list);

@@ -18,6 +18,7 @@
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
 #include "UI/Shell/MacChatShell.h"
+#include "UI/Look/Hairline.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -33,24 +34,6 @@ QHash<int, MacRootView::ScreenFactory> &factories()
     static QHash<int, MacRootView::ScreenFactory> table;
     return table;
 }
-
-// The hairline between the rail and the content.
-class RootDivider : public QWidget
-{
-public:
-    explicit RootDivider(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Appearance::separator(this));
-    }
-};
 
 } // namespace
 
@@ -68,7 +51,7 @@ MacRootView::MacRootView(AuthStore *auth, ChatStore *store, QWidget *parent)
 
     m_rail = new MacRail(store, this);
     row->addWidget(m_rail);
-    row->addWidget(new RootDivider(this));
+    row->addWidget(new Hairline(Qt::Vertical, this));
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("MacRootContent"));
     m_content = new QVBoxLayout(content);

@@ -1,6 +1,6 @@
-#include "UI/Accounts/AccountLoadFailedRow.h"
+#include "UI/Form/AccountLoadFailedRow.h"
 
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFNotice.h"
 #include "UI/Form/MFRow.h"
@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 AccountLoadFailedRow::AccountLoadFailedRow(QWidget *parent)
     : QWidget(parent)
     , m_notice(new MFNotice(u"加载失败"_s, u"exclamationmark.triangle"_s, QColor(0xFF, 0x3B, 0x30), 392, this))
-    , m_retry(new MFButton(u"重试"_s, false, false, [this] { Q_EMIT retryRequested(); }, this))
+    , m_retry(new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { Q_EMIT retryRequested(); }, this))
 {
     auto *row = new QHBoxLayout(this);
     // Lined up with the fields, past the label column; the notice and the

@@ -1,4 +1,4 @@
-#include "Features/Accounts/AccountSettingsPageModel.h"
+#include "Core/AccountSettingsPageModel.h"
 
 #include <utility>
 
@@ -69,7 +69,12 @@ bool AccountSettingsPageModel::beginSave(const std::optional<Alert> &refused)
     return true;
 }
 
-QCoro::Task<void> AccountSettingsPageModel::finishSave(QCoro::Task<void> request, QString savedMessage)
+QCoro::Task<void> AccountSettingsPageModel::load()
+{
+    co_return;
+}
+
+QCoro::Task<bool> AccountSettingsPageModel::finishSave(QCoro::Task<void> request, std::optional<QString> savedMessage)
 {
     QPointer<AccountSettingsPageModel> self(this);
     std::optional<QString> failure;
@@ -79,10 +84,11 @@ QCoro::Task<void> AccountSettingsPageModel::finishSave(QCoro::Task<void> request
         failure = e.message;
     }
     if (!self)
-        co_return;
+        co_return false;
     if (failure)
         self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure, ResultAlert::Outcome::Failed);
-    else
-        self->raise(u"已保存"_s, savedMessage, ResultAlert::Outcome::Saved);
+    else if (savedMessage)
+        self->raise(u"已保存"_s, *savedMessage, ResultAlert::Outcome::Saved);
     self->setSaving(false);
+    co_return !failure;
 }

@@ -12,13 +12,24 @@
 #include <optional>
 #include <utility>
 
-// What every per-account settings page shares: the account it edits, the
-// load of the server's settings, the save, and the one alert on screen.
+// The view model under every settings or edit page (UI/Form/SettingsFormPage):
+// the id of the record it edits (an account's, or any other), the load of
+// the server's values, the save, and the one alert on screen.
 //
 // Save stays disabled until a load has succeeded: after a failed load the
 // page holds only its initial values, and saving those would overwrite the
 // server's settings. The page offers a retry instead. A page that loads
 // nothing (it is seeded by its caller) starts loaded.
+//
+// A subclass holds the record's values and overrides:
+//  - load(): `int g = beginLoad();` then
+//    `co_await finishLoad(g, std::move(request), apply);` (apply copies the
+//    answer into the model; it runs only for the current load);
+//  - save(): `if (!beginSave(refusal)) co_return;` (refusal: the alert of a
+//    value that cannot be sent, or none) then
+//    `co_await finishSave(std::move(request), u"…已保存"_s);`.
+// Neither throws; every outcome ends in alert(), a ResultAlert whose outcome
+// says Saved or Failed (a refused value is a Notice).
 class AccountSettingsPageModel : public QObject
 {
     Q_OBJECT
@@ -39,6 +50,12 @@ public:
 
     std::optional<Alert> alert() const { return m_alert; }
     void clearAlert();
+
+    // Loads the server's values; the default (a model its caller seeds)
+    // does nothing.
+    virtual QCoro::Task<void> load();
+    // Saves the values; does nothing while canSave() is false.
+    virtual QCoro::Task<void> save() = 0;
 
 Q_SIGNALS:
     // Any value or state of the page changed.
@@ -71,10 +88,11 @@ protected:
     template <class T, class Apply>
     QCoro::Task<void> finishLoad(int generation, QCoro::Task<T> request, Apply apply);
 
-    // Waits for a save started as `request` (after setSaving(true)) and shows
-    // its outcome: "已保存" with `savedMessage`, or "保存失败" with the
-    // server's message. Nothing is touched once the model is gone.
-    QCoro::Task<void> finishSave(QCoro::Task<void> request, QString savedMessage);
+    // Waits for a save started as `request` (after beginSave()) and shows its
+    // outcome: "已保存" with `savedMessage` (no alert when it is none), or
+    // "保存失败" with the server's message. True when the save went through
+    // and the model is still there. Nothing is touched once the model is gone.
+    QCoro::Task<bool> finishSave(QCoro::Task<void> request, std::optional<QString> savedMessage);
 
 private:
     QString m_accountId;
