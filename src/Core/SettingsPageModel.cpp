@@ -1,0 +1,87 @@
+#include "Core/SettingsPageModel.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+SettingsPageModel::SettingsPageModel(bool needsLoad, QObject *parent)
+    : QObject(parent)
+    , m_loadState(needsLoad ? LoadState::Loading : LoadState::Loaded)
+{
+}
+
+void SettingsPageModel::clearAlert()
+{
+    if (!m_alert)
+        return;
+    m_alert.reset();
+    Q_EMIT changed();
+}
+
+int SettingsPageModel::beginLoad()
+{
+    ++m_loadGeneration;
+    m_loadState = LoadState::Loading;
+    m_loadError.clear();
+    Q_EMIT changed();
+    return m_loadGeneration;
+}
+
+void SettingsPageModel::loadSucceeded()
+{
+    m_loadState = LoadState::Loaded;
+    m_loadError.clear();
+    Q_EMIT changed();
+}
+
+void SettingsPageModel::loadFailed(const QString &message)
+{
+    m_loadState = LoadState::Failed;
+    m_loadError = message;
+    raise(u"加载失败"_s, message);
+}
+
+void SettingsPageModel::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    Q_EMIT changed();
+}
+
+void SettingsPageModel::raise(const QString &title, const QString &message)
+{
+    m_alert = Alert{title, message};
+    Q_EMIT changed();
+    Q_EMIT alertRaised();
+}
+
+bool SettingsPageModel::beginSave(const std::optional<Alert> &refused)
+{
+    if (!canSave())
+        return false;
+    if (refused) {
+        raise(refused->title, refused->message);
+        return false;
+    }
+    setSaving(true);
+    return true;
+}
+
+QCoro::Task<void> SettingsPageModel::finishSave(QCoro::Task<void> request, QString savedMessage)
+{
+    QPointer<SettingsPageModel> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await request;
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure);
+    else
+        self->raise(u"已保存"_s, savedMessage);
+    self->setSaving(false);
+}
