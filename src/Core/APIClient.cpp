@@ -4,6 +4,7 @@
 #include "Core/AppInfo.h"
 #include "Core/AuthStore.h"
 #include "Platform/HostName.h"
+#include "Core/Services/ServerPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -422,7 +423,7 @@ QCoro::Task<void> APIClient::runRefresh(std::shared_ptr<QPromise<RefreshOutcome>
 
     QUrl url;
     try {
-        url = buildURL(u"/api/v1/auth/refresh"_s);
+        url = buildURL(API::Paths::kAuthRefresh);
     } catch (const APIError &) {
         finish(RefreshOutcome::Failed);
         co_return;
@@ -465,7 +466,7 @@ void APIClient::serverLogout(const QString &token)
 {
     QUrl url;
     try {
-        url = buildURL(u"/api/v1/auth/logout"_s);
+        url = buildURL(API::Paths::kAuthLogout);
     } catch (const APIError &) {
         return;
     }

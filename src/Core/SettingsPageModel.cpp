@@ -38,7 +38,7 @@ void SettingsPageModel::loadFailed(const QString &message)
 {
     m_loadState = LoadState::Failed;
     m_loadError = message;
-    raise(u"加载失败"_s, message);
+    raise(u"加载失败"_s, message, ResultAlert::Outcome::Failed);
 }
 
 void SettingsPageModel::setSaving(bool saving)
@@ -49,9 +49,9 @@ void SettingsPageModel::setSaving(bool saving)
     Q_EMIT changed();
 }
 
-void SettingsPageModel::raise(const QString &title, const QString &message)
+void SettingsPageModel::raise(const QString &title, const QString &message, ResultAlert::Outcome outcome)
 {
-    m_alert = Alert{title, message};
+    m_alert = ResultAlert(title, message, outcome);
     Q_EMIT changed();
     Q_EMIT alertRaised();
 }
@@ -61,7 +61,7 @@ bool SettingsPageModel::beginSave(const std::optional<Alert> &refused)
     if (!canSave())
         return false;
     if (refused) {
-        raise(refused->title, refused->message);
+        raise(refused->title, refused->message, refused->outcome);
         return false;
     }
     setSaving(true);
@@ -80,8 +80,8 @@ QCoro::Task<void> SettingsPageModel::finishSave(QCoro::Task<void> request, QStri
     if (!self)
         co_return;
     if (failure)
-        self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure);
+        self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure, ResultAlert::Outcome::Failed);
     else
-        self->raise(u"已保存"_s, savedMessage);
+        self->raise(u"已保存"_s, savedMessage, ResultAlert::Outcome::Saved);
     self->setSaving(false);
 }

@@ -126,7 +126,7 @@ QCoro::Task<void> CardLinkedItemsModel::fetch(int gen, bool replace)
     syncStateLine();
     touchHeaders();
     if (!answer)
-        raise(u"加载商品失败"_s, failure);
+        raise(u"加载商品失败"_s, failure, ResultAlert::Outcome::Failed);
 }
 
 void CardLinkedItemsModel::select(const std::optional<Account> &account)
@@ -156,7 +156,7 @@ QCoro::Task<void> CardLinkedItemsModel::selectAllMatching()
         co_return;
     m_busyAll = false;
     if (!items) {
-        raise(u"全选失败"_s, failure);
+        raise(u"全选失败"_s, failure, ResultAlert::Outcome::Failed);
         co_return;
     }
     linkAll(*items);
@@ -198,7 +198,7 @@ QCoro::Task<void> CardLinkedItemsModel::save()
         co_return;
     m_saving = false;
     if (failure)
-        raise(u"保存失败"_s, *failure);
+        raise(u"保存失败"_s, *failure, ResultAlert::Outcome::Failed);
     else
-        raise(u"已保存"_s, u"关联商品保存成功（共 %1 个）"_s.arg(ids.size()));
+        raise(u"已保存"_s, u"关联商品保存成功（共 %1 个）"_s.arg(ids.size()), ResultAlert::Outcome::Saved);
 }

@@ -44,9 +44,9 @@ QList<API::PickItem> CardLinkedItemsModel::unlinked() const
     return out;
 }
 
-void CardLinkedItemsModel::raise(const QString &title, const QString &message)
+void CardLinkedItemsModel::raise(const QString &title, const QString &message, ResultAlert::Outcome outcome)
 {
-    m_alert = Alert{title, message};
+    m_alert = ResultAlert(title, message, outcome);
     Q_EMIT changed();
     Q_EMIT alertRaised();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ResultAlert.h"
 #include "Core/Services/ItemSelectionServices.h"
 #include "Features/Cards/LinkedItemsSelection.h"
 #include "Models/Account.h"
@@ -43,12 +44,6 @@ public:
         int count = 0;       // headers: the badge
     };
 
-    struct Alert
-    {
-        QString title;
-        QString message;
-    };
-
     CardLinkedItemsModel(qint64 cardId, QString cardName, bool readonly, QObject *parent = nullptr);
 
     qint64 cardId() const { return m_cardId; }
@@ -78,7 +73,7 @@ public:
     bool isSaving() const { return m_saving; }
     bool isBusyAll() const { return m_busyAll; }
     bool isCollapsed() const { return m_collapsed; }
-    std::optional<Alert> alert() const { return m_alert; }
+    std::optional<ResultAlert> alert() const { return m_alert; }
     void clearAlert() { m_alert.reset(); }
     bool canSelectAll() const { return m_initialReady && !m_busyAll && !m_unlinked.isEmpty(); }
     bool canSave() const { return m_initialReady && !m_saving && !m_readonly; }
@@ -128,7 +123,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> fetch(int gen, bool replace);
-    void raise(const QString &title, const QString &message);
+    void raise(const QString &title, const QString &message, ResultAlert::Outcome outcome);
 
     int linkedRows() const;
     int unlinkedFirstRow() const { return unlinkedHeaderRow() + 1; }
@@ -161,7 +156,7 @@ private:
     std::optional<QString> m_initialError;
     bool m_saving = false;
     bool m_busyAll = false;
-    std::optional<Alert> m_alert;
+    std::optional<ResultAlert> m_alert;
     int m_generation = 0;
     bool m_collapsed = false;
     std::optional<RowKind> m_stateLine; // the state row shown, if any

@@ -97,7 +97,7 @@ QCoro::Task<void> RefundWebhookModel::test()
     if (message)
         raise(u"测试已发送"_s, *message);
     else
-        raise(u"测试失败"_s, failure);
+        raise(u"测试失败"_s, failure, ResultAlert::Outcome::Failed);
 }
 
 QCoro::Task<void> RefundWebhookModel::remove()
@@ -115,7 +115,7 @@ QCoro::Task<void> RefundWebhookModel::remove()
     if (!self)
         co_return;
     if (failure)
-        raise(u"删除失败"_s, *failure);
+        raise(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed);
     else
-        raise(u"已删除"_s, u"退款通知配置已删除"_s);
+        raise(u"已删除"_s, u"退款通知配置已删除"_s, ResultAlert::Outcome::Saved);
 }

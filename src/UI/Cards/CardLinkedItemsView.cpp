@@ -8,7 +8,7 @@
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
 #include "UI/Look/PageContext.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -288,18 +288,18 @@ void CardLinkedItemsView::closePage()
 
 void CardLinkedItemsView::showAlert()
 {
-    const std::optional<CardLinkedItemsModel::Alert> alert = m_model->alert();
+    const std::optional<ResultAlert> alert = m_model->alert();
     if (!alert)
         return;
     QPointer<CardLinkedItemsView> self(this);
     std::function<void()> onOk;
-    if (alert->title == u"已保存"_s) {
+    if (alert->outcome == ResultAlert::Outcome::Saved) {
         onOk = [self] {
             if (self)
                 self->closePage();
         };
     }
-    ResultAlert(alert->title, alert->message).present(this, onOk, [self] {
+    ResultAlertBox::present(*alert, this, onOk, [self] {
         if (self)
             self->m_model->clearAlert();
     });

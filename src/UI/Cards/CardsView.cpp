@@ -15,7 +15,7 @@
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSearchBox.h"
 #include "UI/Look/MacSpinner.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -299,7 +299,7 @@ QCoro::Task<void> CardsView::toggle(qint64 id, bool on)
     const std::optional<QString> failure = co_await std::move(request);
     if (!self || !failure)
         co_return;
-    ResultAlert(u"操作失败"_s, *failure).present(this);
+    ResultAlertBox::present(ResultAlert(u"操作失败"_s, *failure, ResultAlert::Outcome::Failed), this);
 }
 
 QCoro::Task<void> CardsView::remove(Card card)
@@ -315,7 +315,7 @@ QCoro::Task<void> CardsView::remove(Card card)
     if (!self)
         co_return;
     if (failure)
-        ResultAlert(u"删除失败"_s, *failure).present(this);
+        ResultAlertBox::present(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed), this);
     else
         m_vm->removeCards(card.id);
 }

@@ -13,7 +13,7 @@
 #include "UI/Form/MFTextArea.h"
 #include "UI/Form/MFToggleRow.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -215,13 +215,14 @@ void RefundWebhookView::showAlert()
         return;
     QPointer<RefundWebhookView> self(this);
     std::function<void()> onOk;
-    if (alert->title == u"已保存"_s || alert->title == u"已删除"_s) {
+    // A save or a delete that went through closes the page once acknowledged.
+    if (alert->outcome == ResultAlert::Outcome::Saved) {
         onOk = [self] {
             if (self)
                 self->backButton()->click();
         };
     }
-    ResultAlert(alert->title, alert->message).present(this, onOk, [self] {
+    ResultAlertBox::present(*alert, this, onOk, [self] {
         if (self)
             self->m_model->clearAlert();
     });
