@@ -100,6 +100,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("line.3.horizontal"), QStringLiteral("application-menu")},
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("line.3.horizontal.decrease.circle.fill"), QStringLiteral("view-filter")},
+        {QStringLiteral("link"), QStringLiteral("insert-link")},
         {QStringLiteral("list.bullet"), QStringLiteral("view-list-details")},
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("view-list-text")},
         {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},

@@ -62,7 +62,9 @@ private slots:
     {
         s.select();
         const API::CardPage page = awaitTask(API::cards(1, QString(), QString(), 20));
-        QCOMPARE(page.items.size(), 3);
+        // Data, text and interface cards, an image card, a multi-spec dockable
+        // text card and an emptied data card.
+        QCOMPARE(page.items.size(), 6);
         awaitTask(API::saveCardItems(2, {u"661000"_s, u"661001"_s}));
         QCOMPARE(awaitTask(API::cardItemIds(2)), QStringList({u"661000"_s, u"661001"_s}));
         QCOMPARE(awaitTask(API::itemsByCard(2)).size(), 2);

@@ -4,7 +4,9 @@
 #include "UI/Shell/MacRail.h"
 #include "UI/Shell/MacRailItem.h"
 #include "UI/Accounts/MacAccountsView.h"
+#include "UI/Cards/CardsView.h"
 #include "UI/Shell/MacRootView.h"
+#include "UI/Shell/MacStackHost.h"
 #include "UI/Pages/MacSection.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
 #include "UI/Chat/MacChatView.h"
@@ -107,6 +109,11 @@ private Q_SLOTS:
             QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
         } else if (shown == MacSection::accounts) {
             QVERIFY(qobject_cast<MacAccountsView *>(root.screen())); // the account page is built
+        } else if (shown == MacSection::cards) {
+            // The delivery cards in a stack host, as AI 通道.
+            auto *host = qobject_cast<MacStackHost *>(root.screen());
+            QVERIFY(host);
+            QVERIFY(host->findChild<CardsView *>());
         } else {
             auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
             QVERIFY(placeholder);

@@ -1,4 +1,5 @@
 #include "FakeServerDemo.h"
+#include "TestImages.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -197,6 +198,18 @@ void buildState(AccountsState &s)
                     {"description", ""}, {"enabled", false},
                     {"api_config", QJsonObject{{"url", "http://127.0.0.1:9/code"}, {"method", "GET"}, {"timeout", 10}}},
                     {"created_at", nowText(60)}},
+        QJsonObject{{"id", 4}, {"name", QStringLiteral("安装教程截图")}, {"type", "image"},
+                    {"description", QStringLiteral("按图操作即可")}, {"enabled", true}, {"delivery_count", 6},
+                    {"image_urls", QJsonArray{"/static/uploads/accounts/demo-card-guide.png"}}, {"created_at", nowText(50)}},
+        QJsonObject{{"id", 5}, {"name", QStringLiteral("蓝牙耳机 · 白色款说明")}, {"type", "text"},
+                    {"description", ""}, {"enabled", true}, {"delay_seconds", 3}, {"delivery_count", 41},
+                    {"is_multi_spec", true}, {"spec_name", QStringLiteral("颜色")},
+                    {"spec_value", QStringLiteral("白色")}, {"is_dockable", true},
+                    {"text_content", QStringLiteral("白色款配对说明：长按耳机 3 秒进入配对。")},
+                    {"created_at", nowText(40)}},
+        QJsonObject{{"id", 6}, {"name", QStringLiteral("季卡（已发完）")}, {"type", "data"},
+                    {"description", ""}, {"enabled", true}, {"delivery_count", 200}, {"data_content", ""},
+                    {"created_at", nowText(30)}},
     };
     s.cardItems.insert(1, {QStringLiteral("661004")});
     s.webhooks.insert(1, QJsonObject{{"id", 7}, {"name", QStringLiteral("会员月卡退款通知")},
@@ -730,6 +743,8 @@ void installAccounts(FakeServer &server, const SessionPtr &session)
 {
     auto state = std::make_shared<AccountsState>();
     buildState(*state);
+    // The picture of the demo's image card.
+    state->uploads.insert(QStringLiteral("demo-card-guide.png"), TestImages::png(QSize(480, 320), 7));
     installAccountRoutes(server, session, state);
     installAutomationRoutes(server, session, state);
     installCardRoutes(server, session, state);

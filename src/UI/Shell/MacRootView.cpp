@@ -118,6 +118,10 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         QWidget *channels = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr);
         return new MacStackHost(section.title(), false, 1000, channels);
     }
+    case MacSection::cards: {
+        QWidget *cards = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::cards), nullptr);
+        return new MacStackHost(section.title(), false, 1000, cards);
+    }
     case MacSection::publish:
         return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
     default:
@@ -132,7 +136,8 @@ void MacRootView::showSection(MacSection section)
     m_hasSection = true;
     m_section = section;
     m_rail->setSection(MacNavigation::railSection(section));
-    m_rail->setImmersive(section.position() != MacSection::aiChannels && section.position() != MacSection::publish);
+    m_rail->setImmersive(section.position() != MacSection::aiChannels && section.position() != MacSection::publish
+                        && section.position() != MacSection::cards);
     if (m_screen) {
         m_content->removeWidget(m_screen);
         m_screen->hide();

@@ -4,6 +4,7 @@
 #include "Models/Account.h"
 #include "Models/ShopItem.h"
 #include "UI/Accounts/AccountDetailView.h"
+#include "UI/Cards/CardsView.h"
 #include "UI/Form/MFFormPage.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Pages/MacPage.h"
@@ -60,6 +61,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
 {
     if (pageName == u"RiskLogsView"_s)
         return new RiskLogsView;
+    if (pageName == u"CardsView"_s)
+        return new CardsView;
     if (pageName == u"PushedPage"_s)
         return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
     // An account opened from elsewhere: what its page reads back stays on it.

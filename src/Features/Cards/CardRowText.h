@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Models/Card.h"
+
+#include <QList>
+#include <QString>
+
+// What a delivery-card row says about its card, apart from the name.
+namespace CardRowText {
+
+// The type tag: the kind's label, or the raw type text of a kind the app does
+// not know.
+QString typeTag(const Card &card);
+
+struct Figure
+{
+    QString text;
+    bool alarming = false; // drawn in red (no stock left)
+    friend bool operator==(const Figure &, const Figure &) = default;
+};
+
+// The figures line, in order: "剩余 N 条" for a card of the type "data" (red
+// at 0), "已发货 N 次", and "延迟 Ns" from 1 s on. `remaining` is the card's
+// stock figure as counted by the list.
+QList<Figure> figures(const Card &card, qint64 remaining);
+
+// The labels after the type tag: "可对接" (dockable), "多规格" (multi-spec).
+QStringList flagTags(const Card &card);
+
+} // namespace CardRowText

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QWidget>
+
+class AccountChips;
+class CardLinkedItemsModel;
+class MFButton;
+class MFInput;
+class MacSpinner;
+class QLabel;
+class QListView;
+
+// "管理关联商品": which marketplace items a delivery card delivers for. The
+// linked items on top (foldable, with "清空已关联"), then the search results
+// not yet linked; a click on a row links or unlinks it. The search runs on
+// Return (or at once when the field is cleared) and by seller account; "全部
+// 关联（当前列表）" links every match, not only the pages loaded. Nothing is
+// written before "保存", which sends the whole list. Read-only, it shows the
+// linked items and a close button only.
+class CardLinkedItemsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CardLinkedItemsView(qint64 cardId, const QString &cardName, bool readonly, QWidget *parent = nullptr);
+
+    CardLinkedItemsModel *model() const { return m_model; }
+    QListView *list() const { return m_list; }
+    MFInput *searchField() const { return m_search; }
+    MFButton *selectAllButton() const { return m_selectAll; }
+    AccountChips *accountChips() const { return m_chips; }
+    MFButton *cancelButton() const { return m_cancel; }
+    MFButton *saveButton() const { return m_save; }
+    MFButton *retryButton() const { return m_retry; }
+    MacSpinner *saveSpinner() const { return m_saveSpinner; }
+    // The state over the list: "" while none, else the initial load's error.
+    QString overlayText() const;
+    bool showsOverlaySpinner() const;
+    // The change summary as shown: "已关联 N 个", then "新增 n" and "移除 n".
+    QStringList summary() const;
+
+    QSize sizeHint() const override { return QSize(780, 720); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void render();
+    void placeOverlay();
+    void closePage();
+    void showAlert();
+    void maybeLoadMore();
+
+    CardLinkedItemsModel *m_model;
+    bool m_started = false;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    MFInput *m_search = nullptr;
+    MFButton *m_selectAll = nullptr;
+    AccountChips *m_chips = nullptr;
+    QListView *m_list;
+    QWidget *m_overlay;
+    MacSpinner *m_overlaySpinner;
+    QLabel *m_overlayText;
+    MFButton *m_retry;
+    QLabel *m_total = nullptr;
+    QLabel *m_added = nullptr;
+    QLabel *m_removed = nullptr;
+    MFButton *m_cancel;
+    MFButton *m_save = nullptr;
+    MacSpinner *m_saveSpinner = nullptr;
+};

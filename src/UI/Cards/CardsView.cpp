@@ -1,0 +1,340 @@
+#include "UI/Cards/CardsView.h"
+
+#include "Core/APIError.h"
+#include "Core/Services/CardServices.h"
+#include "Features/Cards/CardListModel.h"
+#include "Features/Cards/CardsViewModel.h"
+#include "Platform/Icons.h"
+#include "UI/Cards/CardFormView.h"
+#include "UI/Cards/CardLinkedItemsView.h"
+#include "UI/Cards/CardListView.h"
+#include "UI/Cards/CardTypeChips.h"
+#include "UI/Cards/RefundWebhookView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/MacSpinner.h"
+#include "UI/Look/ResultAlertBox.h"
+#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/SheetFrame.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A card form's "after save": the list starts over, and the form waits for it.
+QCoro::Task<void> reloadList(QPointer<CardsViewModel> vm)
+{
+    if (vm)
+        co_await vm->reload();
+}
+
+QToolButton *toolButton(const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(30, 30);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+CardsView::CardsView(QWidget *parent)
+    : QWidget(parent)
+    , m_vm(new CardsViewModel(this))
+    , m_model(new CardListModel(m_vm, this))
+{
+    setObjectName(u"CardsView"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_bar = new MacTitleBar(u"卡券管理"_s, this);
+    m_search = new MacSearchBox(u"搜索卡券名称"_s, false, m_bar);
+    m_search->setFixedWidth(240);
+    m_bar->addTrailing(m_search);
+    m_refresh = toolButton(u"刷新 (F5)"_s, m_bar);
+    m_refresh->setObjectName(u"cardsRefresh"_s);
+    m_bar->addTrailing(m_refresh);
+    m_add = toolButton(u"新增卡券"_s, m_bar);
+    m_add->setObjectName(u"cardsAdd"_s);
+    m_bar->addTrailing(m_add);
+    column->addWidget(m_bar);
+
+    m_chips = new CardTypeChips(this);
+    column->addWidget(m_chips);
+
+    m_list = new CardListView(m_model, this);
+    column->addWidget(m_list, 1);
+    m_moreSpinner = new MacSpinner(MacSpinner::Size::Small, this);
+    m_moreSpinner->setObjectName(u"cardsMoreSpinner"_s);
+    auto *moreRow = new QHBoxLayout;
+    moreRow->setContentsMargins(0, 6, 0, 8);
+    moreRow->addStretch(1);
+    moreRow->addWidget(m_moreSpinner);
+    moreRow->addStretch(1);
+    column->addLayout(moreRow);
+
+    // The state over the list: a spinner, the error with "重试", or the empty text.
+    m_overlay = new QWidget(this);
+    m_overlay->setObjectName(u"cardsOverlay"_s);
+    auto *overlayColumn = new QVBoxLayout(m_overlay);
+    overlayColumn->setContentsMargins(16, 16, 16, 16);
+    overlayColumn->setSpacing(8);
+    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
+    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
+    m_overlayText = new QLabel(m_overlay);
+    m_overlayText->setTextFormat(Qt::PlainText);
+    m_overlayText->setWordWrap(true);
+    m_overlayText->setAlignment(Qt::AlignCenter);
+    m_overlayText->setFont(MFStyle::font(13));
+    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
+    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { requestReload(); }, m_overlay);
+    m_retry->setObjectName(u"cardsRetry"_s);
+    overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+
+    connect(m_vm, &CardsViewModel::changed, this, &CardsView::render);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CardsView::render);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CardsView::render);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CardsView::render);
+
+    connect(m_search, &SearchBoxBase::textChanged, this, [this](const QString &text) {
+        m_vm->setSearch(text);
+        if (text.isEmpty())
+            requestReload();
+    });
+    connect(m_search, &MacSearchBox::submitted, this, [this] { requestReload(); });
+    connect(m_chips, &CardTypeChips::picked, this, [this](const QString &value) {
+        m_vm->setType(value);
+        requestReload();
+    });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { requestReload(); });
+    connect(m_add, &QToolButton::clicked, this, [this] { openCreator(); });
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { requestReload(); });
+
+    connect(m_list, &CardListView::openRequested, this, [this](int row) { openEditor(m_model->card(row)); });
+    connect(m_list, &CardListView::toggleRequested, this, [this](int row) {
+        const Card &card = m_model->card(row);
+        toggleCard(card, !card.enabled);
+    });
+    connect(m_list, &CardListView::deleteRequested, this,
+            [this](int row) { confirmDelete(m_model->card(row)); });
+    connect(m_list, &CardListView::menuRequested, this, [this](int row, const QPoint &pos) {
+        QMenu *menu = rowMenu(row);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(pos);
+    });
+    connect(m_list, &CardListView::lastRowVisible, this, [this] { m_vm->loadMore(); });
+
+    applyColors();
+    render();
+}
+
+CardsView::~CardsView() = default;
+
+void CardsView::requestReload()
+{
+    // A cleared search both empties the text and submits: one reload.
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadPending = false;
+        m_vm->reload();
+    });
+}
+
+void CardsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A page that comes back with rows keeps them.
+    if (m_vm->cards().isEmpty() && !m_vm->isLoading())
+        m_vm->reload();
+    placeOverlay();
+}
+
+void CardsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlay();
+}
+
+void CardsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void CardsView::applyColors()
+{
+    const QPalette &pal = palette();
+    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, MFStyle::primary(pal, 0.75)));
+    m_add->setIcon(Icons::tinted(u"plus"_s, MFStyle::primary(pal, 0.75)));
+    render();
+}
+
+QString CardsView::overlayText() const
+{
+    return m_overlay->isVisibleTo(this) && m_overlayText->isVisibleTo(m_overlay) ? m_overlayText->text() : QString();
+}
+
+bool CardsView::showsOverlaySpinner() const
+{
+    return m_overlay->isVisibleTo(this) && m_overlaySpinner->isVisibleTo(m_overlay);
+}
+
+void CardsView::render()
+{
+    const bool empty = m_vm->cards().isEmpty();
+    const bool loading = m_vm->isLoading();
+    const QPalette &pal = palette();
+    bool spinner = false;
+    QString text;
+    bool failed = false;
+    if (loading && empty) {
+        spinner = true;
+    } else if (m_vm->error() && empty) {
+        text = *m_vm->error();
+        failed = true;
+    } else if (empty) {
+        text = u"暂无卡券"_s;
+    }
+    m_overlaySpinner->setVisible(spinner);
+    m_overlayText->setVisible(!text.isEmpty());
+    m_overlayText->setText(text);
+    MFStyle::setTextColor(m_overlayText, failed ? MFStyle::red(pal) : MFStyle::secondary(pal));
+    m_retry->setVisible(failed);
+    m_overlay->setVisible(spinner || !text.isEmpty());
+    m_moreSpinner->setVisible(loading && !empty);
+    m_chips->setValue(m_vm->type());
+    placeOverlay();
+}
+
+void CardsView::placeOverlay()
+{
+    if (!m_overlay->isVisibleTo(this))
+        return;
+    const QRect area = m_list->geometry();
+    const QSize size = m_overlay->sizeHint().boundedTo(area.size()).expandedTo(QSize(std::min(360, area.width()), 0));
+    m_overlay->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    m_overlay->raise();
+}
+
+// ---- row actions --------------------------------------------------------------------------------
+
+SheetFrame *CardsView::present(QWidget *page)
+{
+    m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Form);
+    return m_sheet;
+}
+
+SheetFrame *CardsView::openEditor(const Card &card)
+{
+    auto *form = new CardFormView(card);
+    QPointer<CardsViewModel> vm(m_vm);
+    form->setOnSaved([vm] { return reloadList(vm); });
+    return present(form);
+}
+
+SheetFrame *CardsView::openCreator()
+{
+    auto *form = new CardFormView(std::nullopt);
+    QPointer<CardsViewModel> vm(m_vm);
+    form->setOnSaved([vm] { return reloadList(vm); });
+    return present(form);
+}
+
+SheetFrame *CardsView::openCopy(const Card &card)
+{
+    auto *form = CardFormView::copying(card);
+    QPointer<CardsViewModel> vm(m_vm);
+    form->setOnSaved([vm] { return reloadList(vm); });
+    return present(form);
+}
+
+SheetFrame *CardsView::openLinkedItems(const Card &card)
+{
+    return present(new CardLinkedItemsView(card.id, card.name, false));
+}
+
+SheetFrame *CardsView::openWebhook(const Card &card)
+{
+    return present(new RefundWebhookView(card.id, card.name));
+}
+
+QMessageBox *CardsView::confirmDelete(const Card &card)
+{
+    const Card target = card;
+    return ConfirmDialog::present(this, u"确认删除卡券？"_s, u"删除后无法恢复，已关联商品将失去该卡券。"_s,
+                                  u"删除「"_s + card.name + u"」"_s, [this, target] { remove(target); });
+}
+
+void CardsView::toggleCard(const Card &card, bool on)
+{
+    toggle(card.id, on);
+}
+
+QCoro::Task<void> CardsView::toggle(qint64 id, bool on)
+{
+    QPointer<CardsView> self(this);
+    QCoro::Task<std::optional<QString>> request = m_vm->setEnabled(id, on);
+    const std::optional<QString> failure = co_await std::move(request);
+    if (!self || !failure)
+        co_return;
+    ResultAlertBox::present(ResultAlert(u"操作失败"_s, *failure, ResultAlert::Outcome::Failed), this);
+}
+
+QCoro::Task<void> CardsView::remove(Card card)
+{
+    QPointer<CardsView> self(this);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> request = API::deleteCard(card.id);
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        ResultAlertBox::present(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed), this);
+    else
+        m_vm->removeCards(card.id);
+}
+
+QMenu *CardsView::rowMenu(int row)
+{
+    const Card card = m_model->card(row);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"cardRowMenu"_s);
+    const QColor tint = MFStyle::primary(palette(), 0.8);
+    menu->addAction(Icons::tinted(u"pencil"_s, tint), u"编辑"_s, this, [this, card] { openEditor(card); });
+    menu->addAction(Icons::tinted(u"doc.on.doc"_s, tint), u"复制卡券"_s, this, [this, card] { openCopy(card); });
+    menu->addAction(Icons::tinted(u"link"_s, tint), u"关联商品"_s, this, [this, card] { openLinkedItems(card); });
+    menu->addAction(Icons::tinted(u"bell.badge"_s, tint), u"退款通知"_s, this, [this, card] { openWebhook(card); });
+    menu->addAction(Icons::tinted(card.enabled ? u"pause.circle"_s : u"play.circle"_s, tint),
+                    card.enabled ? u"停用"_s : u"启用"_s, this, [this, card] { toggleCard(card, !card.enabled); });
+    menu->addSeparator();
+    QAction *del = menu->addAction(Icons::tinted(u"trash"_s, MFStyle::red(palette())), u"删除"_s, this,
+                                   [this, card] { confirmDelete(card); });
+    del->setObjectName(u"deleteCard"_s);
+    return menu;
+}

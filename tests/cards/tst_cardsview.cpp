@@ -1,0 +1,204 @@
+#include "CardsFixture.h"
+#include "TestRegistry.h"
+#include "TestUtil.h"
+
+#include "Features/Cards/CardListModel.h"
+#include "Features/Cards/CardsViewModel.h"
+#include "UI/Cards/CardFormView.h"
+#include "UI/Cards/CardListView.h"
+#include "UI/Cards/CardTypeChips.h"
+#include "UI/Cards/CardsView.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFInput.h"
+#include "UI/Form/MFTextArea.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Look/MacSearchBox.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonArray threeCards()
+{
+    return QJsonArray{CardsFixture::card(1, u"会员月卡"_s, u"data"_s, {{"data_content", ""}}),
+                      CardsFixture::card(2, u"说明"_s, u"text"_s, {{"is_dockable", true}, {"is_multi_spec", true}}),
+                      CardsFixture::card(3, u"奇怪"_s, u"foo"_s, {{"delay_seconds", 5}})};
+}
+
+int listRequests(const CardsFixture &f)
+{
+    return int(f.server.requestsTo("GET", "/api/v1/cards").size());
+}
+
+} // namespace
+
+// The card list screen against the fake server.
+class TestCardsView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CardsFixture> f;
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<CardsFixture>();
+        QVERIFY(f->start());
+        f->server.route("GET", "/api/v1/cards", CardsFixture::page(threeCards()));
+    }
+    void cleanup() { f.reset(); }
+
+    void opensAndShowsRows()
+    {
+        CardsView view;
+        view.resize(800, 600);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.listModel()->rowCount(), 3);
+        QCOMPARE(listRequests(*f), 1);
+        const CardListModel *m = view.listModel();
+        QCOMPARE(m->index(0).data(CardListModel::FiguresRole).toStringList(),
+                 (QStringList{u"剩余 0 条"_s, u"已发货 0 次"_s}));
+        QCOMPARE(m->index(1).data(CardListModel::FlagTagsRole).toStringList(),
+                 (QStringList{u"可对接"_s, u"多规格"_s}));
+        QCOMPARE(m->index(2).data(CardListModel::TypeTagRole).toString(), u"foo"_s);
+        QCOMPARE(m->index(2).data(CardListModel::FiguresRole).toStringList(),
+                 (QStringList{u"已发货 0 次"_s, u"延迟 5s"_s}));
+        QCOMPARE(view.overlayText(), QString());
+        // Coming back with rows does not reload.
+        view.hide();
+        view.show();
+        QTest::qWait(0);
+        QCOMPARE(listRequests(*f), 1);
+    }
+
+    void searchAndTypeReload()
+    {
+        CardsView view;
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(listRequests(*f), 1);
+        QTest::keyClicks(view.searchBox()->lineEdit(), "vip");
+        QTest::qWait(20);
+        QCOMPARE(listRequests(*f), 1);
+        QTest::keyClick(view.searchBox()->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(listRequests(*f), 2);
+        QCOMPARE(f->server.requestsTo("GET", "/api/v1/cards").last().queryValue("search"), u"vip"_s);
+        view.searchBox()->setText(QString());
+        QTRY_COMPARE(listRequests(*f), 3);
+        QVERIFY(!f->server.requestsTo("GET", "/api/v1/cards").last().hasQueryItem("search"));
+
+        CardTypeChips *chips = view.typeChips();
+        QTest::mouseClick(chips, Qt::LeftButton, {}, chips->chipRect(2).center());
+        QTRY_COMPARE(listRequests(*f), 4);
+        QCOMPARE(f->server.requestsTo("GET", "/api/v1/cards").last().queryValue("type"), u"data"_s);
+        QTest::mouseClick(chips, Qt::LeftButton, {}, chips->chipRect(2).center());
+        QTRY_COMPARE(listRequests(*f), 5);
+        QTest::keyClick(&view, Qt::Key_F5);
+        QTRY_COMPARE(listRequests(*f), 6);
+    }
+
+    void failedFirstLoadOffersRetry()
+    {
+        f->server.route("GET", "/api/v1/cards", FakeServer::Response::json(QJsonObject{{"detail", "维护中"}}, 503));
+        CardsView view;
+        view.resize(700, 500);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.overlayText(), u"维护中"_s);
+        QVERIFY(view.retryButton()->isVisible());
+        f->server.route("GET", "/api/v1/cards", CardsFixture::page({}));
+        QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(view.overlayText(), u"暂无卡券"_s);
+        QVERIFY(!view.retryButton()->isVisible());
+    }
+
+    void refusedSwitchFlipsBack()
+    {
+        f->server.route("PUT", "/api/v1/cards/2", CardsFixture::refused(u"该卡券正在发货"_s));
+        CardsView view;
+        view.resize(800, 600);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.listModel()->rowCount(), 3);
+        CardListView *list = view.list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->switchRectAt(1).center());
+        QVERIFY(!view.viewModel()->cards().at(1).enabled);
+        QTRY_VERIFY(!openAlerts(&view).isEmpty());
+        QCOMPARE(openAlerts(&view).first()->text(), u"操作失败"_s);
+        QCOMPARE(openAlerts(&view).first()->informativeText(), u"该卡券正在发货"_s);
+        QVERIFY(view.viewModel()->cards().at(1).enabled);
+        QCOMPARE(f->bodies("PUT", "/api/v1/cards/2"), (QList<QJsonObject>{QJsonObject{{"enabled", false}}}));
+        closeAlerts(&view);
+    }
+
+    void deleteRemovesWithoutReload_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void deleteRemovesWithoutReload()
+    {
+        QFETCH(bool, refuse);
+        f->server.route("DELETE", "/api/v1/cards/2", refuse ? FakeServer::Response::json(QJsonObject{{"success", false}}) : CardsFixture::ok());
+        CardsView view;
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.listModel()->rowCount(), 3);
+        view.list()->setCurrentIndex(view.listModel()->index(1));
+        QTest::keyClick(view.list(), Qt::Key_Delete);
+        QMessageBox *box = view.findChild<QMessageBox *>(u"confirmDialog"_s);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"确认删除卡券？"_s);
+        QCOMPARE(ConfirmDialog::destructiveButton(box)->text(), u"删除「说明」"_s);
+        ConfirmDialog::destructiveButton(box)->click();
+        QTRY_COMPARE(f->server.requestsTo("DELETE", "/api/v1/cards/2").size(), 1);
+        if (refuse) {
+            QTRY_VERIFY(!openAlerts(&view).isEmpty());
+            QCOMPARE(openAlerts(&view).first()->text(), u"删除失败"_s);
+            QCOMPARE(openAlerts(&view).first()->informativeText(), u"删除失败"_s);
+            QCOMPARE(view.listModel()->rowCount(), 3);
+            closeAlerts(&view);
+        } else {
+            QTRY_COMPARE(view.listModel()->rowCount(), 2);
+        }
+        QCOMPARE(listRequests(*f), 1);
+    }
+
+    void rowMenuEntries()
+    {
+        CardsView view;
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.listModel()->rowCount(), 3);
+        std::unique_ptr<QMenu> menu(view.rowMenu(0));
+        QStringList titles;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                titles.append(a->text());
+        }
+        QCOMPARE(titles, (QStringList{u"编辑"_s, u"复制卡券"_s, u"关联商品"_s, u"退款通知"_s, u"停用"_s, u"删除"_s}));
+    }
+
+    void newCardSaveReloads()
+    {
+        f->server.route("POST", "/api/v1/cards", CardsFixture::ok());
+        CardsView view;
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(listRequests(*f), 1);
+        QPointer<SheetFrame> sheet = view.openCreator();
+        auto *form = qobject_cast<CardFormView *>(sheet->page());
+        QVERIFY(form);
+        QTRY_VERIFY(form->isVisible());
+        form->nameField()->lineEdit()->insert(u"新卡"_s);
+        form->textField()->setText(u"内容"_s);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(listRequests(*f), 2);
+        QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
+    }
+};
+
+VELMORA_TEST(TestCardsView)
+#include "tst_cardsview.moc"

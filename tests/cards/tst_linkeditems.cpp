@@ -1,0 +1,290 @@
+#include "CardsFixture.h"
+#include "TestRegistry.h"
+#include "TestUtil.h"
+
+#include "Features/Cards/CardLinkedItemsModel.h"
+#include "UI/Cards/CardLinkedItemsView.h"
+#include "UI/Form/MFButton.h"
+
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto kIds = u"/api/v1/cards/5/items"_s;
+const auto kDetails = u"/api/v1/items/by-card/5"_s;
+const auto kSearch = u"/api/v1/items/paginated"_s;
+
+QJsonObject item(const QString &id, const QString &title = {}, const QString &price = {})
+{
+    return QJsonObject{{"item_id", id}, {"item_title", title.isEmpty() ? u"商品 "_s + id : title},
+                       {"item_price", price}};
+}
+
+FakeServer::Response idsReply(const QStringList &ids)
+{
+    return FakeServer::Response::json(
+        QJsonObject{{"success", true}, {"data", QJsonObject{{"item_ids", QJsonArray::fromStringList(ids)}}}});
+}
+
+FakeServer::Response listReply(const QJsonArray &items)
+{
+    return FakeServer::Response::json(QJsonObject{{"success", true}, {"list", items}});
+}
+
+FakeServer::Response searchReply(const QJsonArray &items, int totalPages = 1)
+{
+    return FakeServer::Response::json(QJsonObject{{"data", items}, {"total_pages", totalPages}});
+}
+
+QStringList unlinkedIds(const CardLinkedItemsModel &m)
+{
+    QStringList out;
+    for (const API::PickItem &i : m.unlinked())
+        out.append(i.id);
+    return out;
+}
+
+// Every row's kind and text as the list shows it, for layout checks.
+QStringList rows(const CardLinkedItemsModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out.append(m.index(r).data().toString());
+    return out;
+}
+
+} // namespace
+
+// The linked items editor against the fake server.
+class TestLinkedItems : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CardsFixture> f;
+
+    std::unique_ptr<CardLinkedItemsModel> started(const QStringList &ids, const QJsonArray &details,
+                                                  const QJsonArray &results)
+    {
+        f->server.route("GET", kIds, idsReply(ids));
+        f->server.route("GET", kDetails, listReply(details));
+        f->server.route("GET", kSearch, searchReply(results));
+        auto model = std::make_unique<CardLinkedItemsModel>(5, u"月卡"_s, false);
+        awaitTask(model->start());
+        return model;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<CardsFixture>();
+        QVERIFY(f->start());
+        f->server.route("GET", "/api/v1/cookies/details/paginated",
+                        FakeServer::Response::json(QJsonObject{{"data", QJsonArray{}}, {"total", 0}}));
+        f->server.route("PUT", kIds, CardsFixture::ok());
+    }
+    void cleanup() { f.reset(); }
+
+    void orphansWhenDetailsFail()
+    {
+        f->server.route("GET", kIds, idsReply({u"1"_s, u"2"_s}));
+        f->server.route("GET", kDetails, FakeServer::Response::json(QJsonObject{{"detail", "x"}}, 500));
+        f->server.route("GET", kSearch, searchReply({}));
+        CardLinkedItemsModel m(5, u"月卡"_s, false);
+        awaitTask(m.start());
+        QVERIFY(m.isInitialReady());
+        QCOMPARE(m.selected(), (QStringList{u"1"_s, u"2"_s}));
+        QVERIFY(m.rowInfo(1).orphan);
+        QCOMPARE(m.rowInfo(1).item.id, u"1"_s);
+        QCOMPARE(m.added(), 0);
+        QCOMPARE(m.removed(), 0);
+        awaitTask(m.save());
+        QCOMPARE(f->bodies("PUT", kIds).last(), (QJsonObject{{"item_ids", QJsonArray{"1", "2"}}}));
+        QCOMPARE(m.alert()->message, u"关联商品保存成功（共 2 个）"_s);
+    }
+
+    void orphanFoundInSearchStopsBeingOne()
+    {
+        auto m = started({u"1"_s}, {}, {item(u"1"_s, u"找到了"_s), item(u"2"_s)});
+        QVERIFY(!m->rowInfo(1).orphan);
+        QCOMPARE(m->rowInfo(1).item.title, u"找到了"_s);
+        QCOMPARE(unlinkedIds(*m), QStringList{u"2"_s});
+    }
+
+    void earlierDetailsWin()
+    {
+        auto m = started({u"1"_s}, {item(u"1"_s, u"关联时的标题"_s)}, {item(u"1"_s, u"搜索里的标题"_s)});
+        QCOMPARE(m->known().value(u"1"_s).title, u"关联时的标题"_s);
+        // A toggled row stores what was clicked.
+        m->toggle(API::pickItem(item(u"1"_s, u"点击的"_s)));
+        QCOMPARE(m->known().value(u"1"_s).title, u"点击的"_s);
+    }
+
+    void countsAfterLinkAndUnlink()
+    {
+        auto m = started({u"1"_s, u"2"_s}, {item(u"1"_s), item(u"2"_s)}, {item(u"3"_s), item(u"4"_s), item(u"2"_s)});
+        QCOMPARE(unlinkedIds(*m), (QStringList{u"3"_s, u"4"_s}));
+        m->toggle(m->unlinked().at(0));
+        m->toggle(m->unlinked().at(0));
+        m->unlinkAll(u"2"_s);
+        QCOMPARE(m->selected(), (QStringList{u"1"_s, u"3"_s, u"4"_s}));
+        QCOMPARE(m->added(), 2);
+        QCOMPARE(m->removed(), 1);
+        // The unlinked item comes back at its place in the results.
+        QCOMPARE(unlinkedIds(*m), QStringList{u"2"_s});
+        m->toggle(API::pickItem(item(u"3"_s)));
+        QCOMPARE(m->added(), 1);
+        // Rows follow: header, linked rows, header, unlinked rows, no state line.
+        QCOMPARE(rows(*m), (QStringList{u"已关联"_s, u"商品 1"_s, u"商品 4"_s, u"未关联"_s, u"商品 3"_s,
+                                        u"商品 2"_s}));
+    }
+
+    void linkThenUnlinkLeavesNoChange()
+    {
+        auto m = started({}, {}, {item(u"7"_s)});
+        QCOMPARE(rows(*m), (QStringList{u"已关联"_s, u"还没有关联商品，在下面点选商品即可关联"_s, u"未关联"_s,
+                                        u"商品 7"_s}));
+        m->activate(3);
+        QCOMPARE(rows(*m), (QStringList{u"已关联"_s, u"商品 7"_s, u"未关联"_s, u"当前列表的商品都已关联"_s}));
+        m->activate(1);
+        QCOMPARE(m->added(), 0);
+        QCOMPARE(m->removed(), 0);
+        QCOMPARE(rows(*m).size(), 4);
+        QCOMPARE(unlinkedIds(*m), QStringList{u"7"_s});
+    }
+
+    void selectAllOrder()
+    {
+        auto m = started({u"b"_s, u"x"_s}, {}, {item(u"a"_s)});
+        f->server.route("GET", "/api/v1/items/selectable/all",
+                        listReply({item(u"c"_s), item(u"b"_s), item(u"a"_s), item(u"d"_s)}));
+        awaitTask(m->selectAllMatching());
+        QCOMPARE(m->selected(), (QStringList{u"b"_s, u"x"_s, u"c"_s, u"a"_s, u"d"_s}));
+        QCOMPARE(m->added(), 3);
+        QCOMPARE(m->results().size(), 1);
+        QCOMPARE(unlinkedIds(*m), QStringList());
+        QVERIFY(!m->isBusyAll());
+    }
+
+    void selectAllFailureKeepsSelection()
+    {
+        auto m = started({u"1"_s}, {}, {item(u"2"_s)});
+        f->server.route("GET", "/api/v1/items/selectable/all", FakeServer::Response::text("nope", 200));
+        awaitTask(m->selectAllMatching());
+        QCOMPARE(m->alert()->title, u"全选失败"_s);
+        QCOMPARE(m->selected(), QStringList{u"1"_s});
+    }
+
+    void priceText_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full-width sign and space") << u"￥ 9.9 "_s << u"¥9.9"_s;
+        QTest::newRow("yen signs both ends") << u"¥¥12¥"_s << u"¥12"_s;
+        QTest::newRow("plain") << u"30"_s << u"¥30"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void priceText()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, shown);
+        QCOMPARE(CardLinkedItemsModel::priceText(price), shown);
+    }
+
+    void failedLoadRetriedAlone()
+    {
+        bool fail = true;
+        f->server.route("GET", kIds, [&](const FakeServer::Request &) {
+            return fail ? FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "没权限"}})
+                        : idsReply({u"1"_s});
+        });
+        f->server.route("GET", kDetails, listReply({item(u"1"_s)}));
+        f->server.route("GET", kSearch, searchReply({item(u"2"_s)}));
+        CardLinkedItemsView view(5, u"月卡"_s, false);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.overlayText(), u"加载已关联商品失败：没权限"_s);
+        // The search runs even though the first load failed.
+        QTRY_COMPARE(f->server.requestsTo("GET", kSearch).size(), 1);
+        QVERIFY(!view.saveButton()->isEnabled());
+        const int accounts = f->server.requestsTo("GET", "/api/v1/cookies/details/paginated").size();
+        fail = false;
+        QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.model()->isInitialReady());
+        QCOMPARE(view.overlayText(), QString());
+        QVERIFY(view.saveButton()->isEnabled());
+        QCOMPARE(f->server.requestsTo("GET", kSearch).size(), 1);
+        QCOMPARE(f->server.requestsTo("GET", "/api/v1/cookies/details/paginated").size(), accounts);
+        QCOMPARE(view.summary(), QStringList{u"已关联 1 个"_s});
+    }
+
+    void staleSearchDropped()
+    {
+        auto m = started({}, {}, {});
+        int calls = 0;
+        f->server.route("GET", kSearch, [&](const FakeServer::Request &) {
+            return ++calls == 1 ? searchReply({item(u"old"_s)}).after(300) : searchReply({item(u"new"_s)});
+        });
+        auto first = m->reload();
+        awaitTask(m->reload());
+        awaitTask(std::move(first));
+        QCOMPARE(unlinkedIds(*m), QStringList{u"new"_s});
+        QVERIFY(!m->isLoadingList());
+    }
+
+    void failedNextPageStepsBack()
+    {
+        f->server.route("GET", kIds, idsReply({}));
+        f->server.route("GET", kDetails, listReply({}));
+        int calls = 0;
+        f->server.route("GET", kSearch, [&](const FakeServer::Request &r) {
+            ++calls;
+            if (calls == 2)
+                return FakeServer::Response::json(QJsonObject{{"detail", "超时"}}, 504);
+            return searchReply({item(r.queryValue("page"))}, 3);
+        });
+        CardLinkedItemsModel m(5, u"月卡"_s, false);
+        awaitTask(m.start());
+        awaitTask(m.loadMore());
+        QCOMPARE(m.page(), 1);
+        QCOMPARE(m.alert()->title, u"加载商品失败"_s);
+        awaitTask(m.loadMore());
+        QCOMPARE(m.page(), 2);
+        QCOMPARE(unlinkedIds(m), (QStringList{u"1"_s, u"2"_s}));
+    }
+
+    void saveBodyAndCount()
+    {
+        auto m = started({u"1"_s, u"2"_s}, {}, {item(u"3"_s)});
+        m->toggle(m->unlinked().at(0));
+        QSignalSpy raised(m.get(), &CardLinkedItemsModel::alertRaised);
+        awaitTask(m->save());
+        QCOMPARE(f->bodies("PUT", kIds).last(), (QJsonObject{{"item_ids", QJsonArray{"1", "2", "3"}}}));
+        QCOMPARE(m->alert()->title, u"已保存"_s);
+        QCOMPARE(m->alert()->message, u"关联商品保存成功（共 3 个）"_s);
+        m->clearLinked();
+        awaitTask(m->save());
+        QCOMPARE(f->bodies("PUT", kIds).last(), (QJsonObject{{"item_ids", QJsonArray{}}}));
+    }
+
+    void readonlySearchesNothing()
+    {
+        f->server.route("GET", kIds, idsReply({u"1"_s}));
+        f->server.route("GET", kDetails, listReply({item(u"1"_s)}));
+        CardLinkedItemsView view(5, u"月卡"_s, true);
+        ScreenTest::settle(&view);
+        QTRY_VERIFY(view.model()->isInitialReady());
+        QCOMPARE(view.cancelButton()->text(), u"关闭"_s);
+        QVERIFY(!view.saveButton());
+        QVERIFY(!view.searchField());
+        QCOMPARE(rows(*view.model()), (QStringList{u"已关联"_s, u"商品 1"_s}));
+        view.model()->activate(1);
+        QCOMPARE(view.model()->selected(), QStringList{u"1"_s});
+        QCOMPARE(f->server.requestsTo("GET", kSearch).size(), 0);
+    }
+};
+
+VELMORA_TEST(TestLinkedItems)
+#include "tst_linkeditems.moc"
