@@ -7,8 +7,19 @@
 
 #include <utility>
 
+namespace {
+
+Hairline::Options along(Qt::Orientation orientation)
+{
+    Hairline::Options options;
+    options.orientation = orientation;
+    return options;
+}
+
+} // namespace
+
 Hairline::Hairline(Qt::Orientation orientation, QWidget *parent)
-    : Hairline(Options{.orientation = orientation}, parent)
+    : Hairline(along(orientation), parent)
 {
 }
 
