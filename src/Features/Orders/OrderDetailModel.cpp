@@ -85,7 +85,7 @@ QCoro::Task<bool> OrderDetailModel::reload(bool refresh, Report report)
         if (failure->cancelled)
             co_return false;
         if (report == Report::Alert)
-            setAlert(ResultAlert(u"加载失败"_s, failure->message));
+            setAlert(ResultAlert(u"加载失败"_s, failure->message, ResultAlert::Outcome::Failed));
         else
             ToastCenter::shared().show(u"订单刷新失败："_s + failure->message, u"exclamationmark.triangle.fill"_s);
         co_return false;
@@ -220,9 +220,9 @@ QCoro::Task<void> OrderDetailModel::perform(PendingAction action)
     if (!self)
         co_return;
     if (message)
-        setAlert(ResultAlert(u"操作成功"_s, *message));
+        setAlert(ResultAlert(u"操作成功"_s, *message, ResultAlert::Outcome::Saved));
     else if (failure && !failure->cancelled)
-        setAlert(ResultAlert(u"操作失败"_s, failure->message));
+        setAlert(ResultAlert(u"操作失败"_s, failure->message, ResultAlert::Outcome::Failed));
     // The order is read again after a failure too: the server may have done
     // part of the work. The outcome above stays whatever the reload gives.
     QCoro::Task<bool> reloading = reload(false, Report::Toast);
@@ -266,7 +266,7 @@ QCoro::Task<void> OrderDetailModel::openChatWithBuyer()
     if (chatId)
         openChat(order, *chatId);
     else if (failure && !failure->cancelled)
-        setAlert(ResultAlert(u"无法打开对话"_s, failure->message));
+        setAlert(ResultAlert(u"无法打开对话"_s, failure->message, ResultAlert::Outcome::Failed));
     m_openingChat = false;
     Q_EMIT changed();
 }

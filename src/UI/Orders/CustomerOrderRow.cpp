@@ -19,6 +19,8 @@ CustomerOrderRow::CustomerOrderRow(const CustomerOrder &order, const QList<CardS
     , m_order(order)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The whole row's width, so the amount stands at its trailing edge.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);

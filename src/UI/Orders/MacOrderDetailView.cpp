@@ -5,6 +5,7 @@
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "UI/Orders/OrderCardKeysTab.h"
 #include "UI/Orders/OrderDeliveryTab.h"
 #include "UI/Orders/OrderEmptyView.h"
@@ -252,7 +253,7 @@ void MacOrderDetailView::showAlert()
         m_alertBox->close();
     const QPointer<OrderDetailModel> model(m_model);
     const QUuid id = alert->id;
-    m_alertBox = alert->present(this, {}, [model, id] {
+    m_alertBox = ResultAlertBox::present(*alert, this, {}, [model, id] {
         if (model && model->alert() && model->alert()->id == id)
             model->clearAlert();
     });
