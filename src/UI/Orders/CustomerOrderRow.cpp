@@ -19,8 +19,6 @@ CustomerOrderRow::CustomerOrderRow(const CustomerOrder &order, const QList<CardS
     , m_order(order)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The whole row's width, so the amount stands at its trailing edge.
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
@@ -62,6 +60,23 @@ CustomerOrderRow::CustomerOrderRow(const CustomerOrder &order, const QList<CardS
         third->addStretch(1);
         column->addLayout(third);
     }
+}
+
+void CustomerOrderRow::setPreferredWidth(int width)
+{
+    m_preferredWidth = width;
+    updateGeometry();
+}
+
+QSize CustomerOrderRow::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    if (m_preferredWidth > size.width()) {
+        size.setWidth(m_preferredWidth);
+        if (layout() && layout()->hasHeightForWidth())
+            size.setHeight(layout()->heightForWidth(m_preferredWidth));
+    }
+    return size;
 }
 
 QStringList CustomerOrderRow::badgeTexts() const
