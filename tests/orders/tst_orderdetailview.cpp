@@ -15,6 +15,7 @@
 #include "UI/Orders/OrderEmptyView.h"
 #include "UI/Orders/OrderFailBanner.h"
 #include "UI/Orders/OrderFieldRow.h"
+#include "UI/Orders/OrderGridLayout.h"
 #include "UI/Orders/OrderHeader.h"
 #include "UI/Orders/OrderIconButton.h"
 #include "UI/Orders/OrderInfoTab.h"
@@ -330,6 +331,14 @@ private Q_SLOTS:
         QVERIFY(buttons.last()->geometry().top() > buttons.first()->geometry().top()); // a second line
         for (MFButton *b : buttons)
             QVERIFY(b->geometry().right() <= b->parentWidget()->width());
+        // Two columns need 2 × 260 + 24; below that every grid has one.
+        QCOMPARE(OrderGridLayout::columnsFor(543), 1);
+        QCOMPARE(OrderGridLayout::columnsFor(544), 2);
+        QCOMPARE(OrderGridLayout::columnsFor(100), 1);
+        for (QWidget *grid : view->findChildren<QWidget *>(u"orderGrid"_s)) {
+            if (grid->isVisibleTo(view.get()))
+                QCOMPARE(static_cast<OrderGridLayout *>(grid->layout())->columns(), 1);
+        }
     }
 };
 

@@ -220,7 +220,7 @@ QCoro::Task<void> OrderDetailModel::perform(PendingAction action)
     if (!self)
         co_return;
     if (message)
-        setAlert(ResultAlert(u"操作成功"_s, *message));
+        setAlert(ResultAlert(u"操作成功"_s, *message, ResultAlert::Outcome::Saved));
     else if (failure && !failure->cancelled)
         setAlert(ResultAlert(u"操作失败"_s, failure->message, ResultAlert::Outcome::Failed));
     // The order is read again after a failure too: the server may have done

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Core/ResultAlert.h"
 #include "Features/Orders/OrderDetailText.h"
 #include "Models/CardStatus.h"
 #include "Models/Order.h"
-#include "Core/ResultAlert.h"
 
 #include <QList>
 #include <QObject>

@@ -62,6 +62,23 @@ CustomerOrderRow::CustomerOrderRow(const CustomerOrder &order, const QList<CardS
     }
 }
 
+void CustomerOrderRow::setPreferredWidth(int width)
+{
+    m_preferredWidth = width;
+    updateGeometry();
+}
+
+QSize CustomerOrderRow::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    if (m_preferredWidth > size.width()) {
+        size.setWidth(m_preferredWidth);
+        if (layout() && layout()->hasHeightForWidth())
+            size.setHeight(layout()->heightForWidth(m_preferredWidth));
+    }
+    return size;
+}
+
 QStringList CustomerOrderRow::badgeTexts() const
 {
     QStringList out;

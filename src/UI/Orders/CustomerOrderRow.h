@@ -24,7 +24,14 @@ public:
     QStringList badgeTexts() const;
     QList<QLabel *> badges() const { return m_badges; }
 
+    // The width the row asks for (its list's width inside the row's
+    // margins), so the amount stands at the trailing edge; a narrower list
+    // still fits it.
+    void setPreferredWidth(int width);
+    QSize sizeHint() const override;
+
 private:
     CustomerOrder m_order;
     QList<QLabel *> m_badges;
+    int m_preferredWidth = 0;
 };

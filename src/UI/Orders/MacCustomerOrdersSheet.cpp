@@ -274,6 +274,7 @@ void MacCustomerOrdersSheet::rebuildRows()
         if (m_rows.contains(order.orderNo))
             continue; // one row per order number
         auto *content = new CustomerOrderRow(order, m_model->cardsOf(order.orderNo), m_listContent);
+        content->setPreferredWidth(kListWidth - 2 * (MacRowButton::kInset + 10));
         auto *row = new MacRowButton(content, m_listContent);
         row->setAccessibleName(order.itemTitle);
         const QString number = order.orderNo;
