@@ -1,4 +1,6 @@
 #include "Core/APIClient.h"
+
+#include "Core/NetworkErrorText.h"
 #include "Core/RequestPath.h"
 
 #include "Core/AppInfo.h"
@@ -290,7 +292,8 @@ QCoro::Task<APIClient::RawReply> APIClient::execute(QNetworkRequest request, HTT
     const QNetworkReply::NetworkError error = reply->error();
     if (reply->isOpen())
         out.body = reply->readAll();
-    out.errorString = reply->errorString();
+    out.errorString = NetworkErrorText::describe(error);
+    out.detail = reply->errorString();
     if (aborted) {
         out.cancelled = true;
         out.errorString = u"已取消"_s;
@@ -348,8 +351,12 @@ QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
 
     const RawReply reply = co_await execute(request, call.method, call.body, call.cancel);
 
-    if (reply.status < 0)
-        throw APIError(u"网络错误："_s + reply.errorString, reply.cancelled);
+    if (reply.status < 0) {
+        APIError failure(u"网络错误："_s + reply.errorString, reply.cancelled);
+        if (!reply.cancelled && !reply.timedOut)
+            failure.detail = reply.detail;
+        throw failure;
+    }
 
     if (reply.status == 401 && carriesBearer) {
         // The session this request belonged to has ended (logout or a new

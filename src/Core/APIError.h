@@ -8,12 +8,15 @@
 // The one error of every remote call. `message` is what the user is shown,
 // unchanged; `cancelled` is set only by the request road, for a request that
 // the caller aborted (see CancelToken) — screens show nothing for it.
+// `detail` is Qt's own description of a failed connection (possibly in
+// English), for a tooltip at most; empty for every other error.
 //
 // Thrown from coroutines; catch it as `const APIError &`.
 struct APIError : std::exception
 {
     QString message;
     bool cancelled = false;
+    QString detail;
 
     APIError() = default;
     explicit APIError(QString msg, bool wasCancelled = false)

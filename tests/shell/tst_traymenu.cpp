@@ -8,6 +8,7 @@
 #include "TestRegistry.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPainter>
 #include <QSettings>
@@ -92,6 +93,8 @@ private Q_SLOTS:
     {
         QSettings().remove(u"mac_menubar"_s);
         store = std::make_unique<ChatStore>();
+        // The icon is set before the item is shown.
+        QTest::failOnWarning(QRegularExpression(u"No Icon set"_s));
         tray().install(store.get());
     }
 

@@ -174,10 +174,12 @@ void MacLoginView::setLoading(bool loading)
     Q_EMIT stateChanged();
 }
 
-void MacLoginView::setError(std::optional<QString> error)
+void MacLoginView::setError(std::optional<QString> error, const QString &detail)
 {
     m_error = std::move(error);
     m_errorText->setText(m_error.value_or(QString()));
+    // Qt's own words for a failed connection, for whoever wants them.
+    m_errorText->setToolTip(detail.toHtmlEscaped());
     m_errorLine->setVisible(m_error.has_value());
     Q_EMIT stateChanged();
 }
@@ -233,7 +235,7 @@ QCoro::Task<void> MacLoginView::start()
     } catch (const APIError &e) {
         if (!self)
             co_return;
-        setError(e.message);
+        setError(e.message, e.detail);
     }
     setLoading(false);
 }
@@ -278,7 +280,7 @@ QCoro::Task<void> MacLoginView::finish(std::optional<GeetestResult> result)
     } catch (const APIError &e) {
         if (!self)
             co_return;
-        setError(e.message);
+        setError(e.message, e.detail);
     }
     setLoading(false);
 }
