@@ -6,6 +6,7 @@
 #include "Core/AppInfo.h"
 #include "Core/AuthStore.h"
 #include "Platform/HostName.h"
+#include "Core/Services/ServerPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -429,7 +430,7 @@ QCoro::Task<void> APIClient::runRefresh(std::shared_ptr<QPromise<RefreshOutcome>
 
     QUrl url;
     try {
-        url = buildURL(u"/api/v1/auth/refresh"_s);
+        url = buildURL(API::Paths::kAuthRefresh);
     } catch (const APIError &) {
         finish(RefreshOutcome::Failed);
         co_return;
@@ -472,7 +473,7 @@ void APIClient::serverLogout(const QString &token)
 {
     QUrl url;
     try {
-        url = buildURL(u"/api/v1/auth/logout"_s);
+        url = buildURL(API::Paths::kAuthLogout);
     } catch (const APIError &) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatTiming.h"
 #include "Core/RequestPath.h"
+#include "Core/Services/ServerPaths.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -73,7 +74,7 @@ std::optional<QUrl> ChatSocket::socketURL(const QUrl &base, const QString &accou
     } catch (const APIError &) {
         return std::nullopt;
     }
-    url.setPath(u"/api/v1/chat-new/ws/"_s + segment, QUrl::TolerantMode);
+    url.setPath(API::Paths::kChatSocket + segment, QUrl::TolerantMode);
     url.setQuery(u"token="_s + QString::fromLatin1(QUrl::toPercentEncoding(token)), QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;

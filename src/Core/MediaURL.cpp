@@ -2,6 +2,7 @@
 
 #include "Core/AuthStore.h"
 #include "Core/RequestPath.h"
+#include "Core/Services/ServerPaths.h"
 
 
 namespace {
@@ -79,7 +80,7 @@ QString productThumbURL(const QString &path, int size, const QString &base)
     QString root = base;
     if (root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    return root + QStringLiteral("/api/v1/thumb?path=") + rel + QStringLiteral("&w=") + QString::number(size);
+    return root + API::Paths::kThumb + rel + QStringLiteral("&w=") + QString::number(size);
 }
 
 QString productThumbURL(const QString &path, int size)

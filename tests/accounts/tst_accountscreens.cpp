@@ -8,7 +8,7 @@
 #include "UI/Accounts/AccountDetailHeader.h"
 #include "UI/Accounts/AccountDetailView.h"
 #include "UI/Accounts/AccountLinkCard.h"
-#include "UI/Accounts/AccountListModel.h"
+#include "Features/Accounts/AccountListModel.h"
 #include "UI/Accounts/AccountNumberDialog.h"
 #include "UI/Accounts/AccountSortDelegate.h"
 #include "UI/Accounts/AccountSortList.h"

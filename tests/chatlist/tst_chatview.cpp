@@ -10,6 +10,7 @@
 #include "UI/Look/MacChatText.h"
 #include "UI/Chat/MacChatView.h"
 #include "UI/Chat/MacConversationList.h"
+#include "UI/Shell/MacChatShell.h"
 #include "UI/Shell/MacChatWindows.h"
 #include "UI/Shell/MacCoordinator.h"
 #include "UI/Look/MacSearchBox.h"
@@ -87,6 +88,8 @@ class TestChatView : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the shell does before it builds a chat screen.
+        MacChatShell::install();
         APIClient::shared();
         QVERIFY(server.start());
         MacCoordinator::shared().setNotifier(&notifier);

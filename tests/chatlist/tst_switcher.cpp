@@ -3,6 +3,7 @@
 #include "UI/Chat/MacAccountSwitchRow.h"
 #include "UI/Chat/MacAccountSwitcher.h"
 #include "UI/Chat/MacAccountAvatar.h"
+#include "UI/Shell/MacChatShell.h"
 #include "UI/Shell/MacChatWindows.h"
 #include "UI/Look/MacUnreadPill.h"
 
@@ -55,6 +56,8 @@ class TestSwitcher : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the shell does before it builds a chat screen.
+        MacChatShell::install();
         APIClient::shared();
         QVERIFY(server.start());
     }

@@ -8,7 +8,7 @@
 #include "Features/QuickReply/QuickImagesPopoverModel.h"
 #include "UI/Chat/MacChatComposer.h"
 #include "UI/Chat/MacSendTextView.h"
-#include "UI/QuickReply/MacComposerQuickReply.h"
+#include "UI/Chat/MacComposerQuickReply.h"
 #include "UI/QuickReply/MacPhrasesPopover.h"
 #include "UI/QuickReply/MacQuickImagesPopover.h"
 #include "UI/QuickReply/PhraseRow.h"

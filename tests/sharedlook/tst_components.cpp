@@ -9,7 +9,7 @@
 #include "UI/Look/MacTag.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Look/MacUnreadPill.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "UI/Look/RowChevron.h"
 #include "UI/Look/SearchField.h"
 #include "Platform/Appearance.h"
@@ -405,7 +405,7 @@ private Q_SLOTS:
         ScreenTest::settle(&page);
         bool ok = false;
         bool dismissed = false;
-        QMessageBox *box = a.present(&page, [&ok] { ok = true; }, [&dismissed] { dismissed = true; });
+        QMessageBox *box = ResultAlertBox::present(a, &page, [&ok] { ok = true; }, [&dismissed] { dismissed = true; });
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QCOMPARE(box->text(), QStringLiteral("已保存"));
         QCOMPARE(box->informativeText(), QStringLiteral("设置已更新"));
@@ -425,7 +425,7 @@ private Q_SLOTS:
         page.resize(900, 700);
         ScreenTest::settle(&page);
         const ResultAlert alert(QStringLiteral("保存失败"), QStringLiteral("网络错误：服务器暂时不可用，请稍后重试 <b>x</b>"));
-        QMessageBox *box = alert.present(&page);
+        QMessageBox *box = ResultAlertBox::present(alert, &page);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         auto *message = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
@@ -441,10 +441,10 @@ private Q_SLOTS:
 
         // A long message wraps at a readable measure.
         const ResultAlert longer(QStringLiteral("已保存"), QString(QStringLiteral("很长的说明文字。")).repeated(20));
-        QMessageBox *second = longer.present(&page);
+        QMessageBox *second = ResultAlertBox::present(longer, &page);
         QVERIFY(QTest::qWaitForWindowExposed(second));
         auto *secondMessage = second->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
-        QVERIFY(secondMessage->width() <= ResultAlert::kMessageMaxWidth + 40);
+        QVERIFY(secondMessage->width() <= ResultAlertBox::kMessageMaxWidth + 40);
         QVERIFY(secondMessage->height() > 2 * fm.lineSpacing());
         second->close();
     }

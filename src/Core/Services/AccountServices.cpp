@@ -5,6 +5,8 @@
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
 
+#include <QJsonArray>
+
 using namespace Qt::StringLiterals;
 
 namespace API {
@@ -47,6 +49,34 @@ QCoro::Task<void> setAccountEnabled(QString id, bool enabled, CancelToken cancel
     const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(id) + u"/status"_s;
     const QJsonObject body{{u"enabled"_s, enabled}};
     co_await toggle(path, body, std::move(cancel));
+}
+
+QCoro::Task<void> setAccountSwitch(QString accountId, QString setting, QString key, bool on, CancelToken cancel)
+{
+    const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(accountId) + u'/' + setting;
+    const QJsonObject body{{key, on}};
+    co_await toggle(path, body, std::move(cancel));
+}
+
+QCoro::Task<void> setAccountNumber(QString accountId, QString setting, QString key, qint64 value,
+                                   CancelToken cancel)
+{
+    const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(accountId) + u'/' + setting;
+    const QJsonObject body{{key, value}};
+    co_await toggle(path, body, std::move(cancel));
+}
+
+QCoro::Task<void> saveCardOnlyDelay(QString accountId, int hours, CancelToken cancel)
+{
+    const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(accountId) + u"/only-send-card-delay"_s;
+    const QJsonObject body{{u"hours"_s, hours}};
+    co_await toggle(path, body, std::move(cancel));
+}
+
+QCoro::Task<void> saveAccountOrder(QStringList ids, CancelToken cancel)
+{
+    const QJsonObject body{{u"ids"_s, QJsonArray::fromStringList(ids)}};
+    co_await toggle(u"/api/v1/cookies/sort-order"_s, body, std::move(cancel));
 }
 
 QCoro::Task<void> setAIReplyEnabled(QString accountId, bool enabled, CancelToken cancel)

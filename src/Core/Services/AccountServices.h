@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -33,5 +34,17 @@ QCoro::Task<void> setAccountEnabled(QString id, bool enabled, CancelToken cancel
 QCoro::Task<void> setAIReplyEnabled(QString accountId, bool enabled, CancelToken cancel = {});
 // The remark is sent as typed (not trimmed).
 QCoro::Task<void> setAccountRemark(QString id, QString remark, CancelToken cancel = {});
+
+// One automation switch or number of the account, stored under its own
+// address "/api/v1/cookies/{id}/{setting}" as {key: value} (a PUT; refusals
+// fall back to "操作失败"). `setting` is one of the app's own names.
+QCoro::Task<void> setAccountSwitch(QString accountId, QString setting, QString key, bool on,
+                                   CancelToken cancel = {});
+QCoro::Task<void> setAccountNumber(QString accountId, QString setting, QString key, qint64 value,
+                                   CancelToken cancel = {});
+// The card-only delivery delay in hours.
+QCoro::Task<void> saveCardOnlyDelay(QString accountId, int hours, CancelToken cancel = {});
+// The order of the account list, as {"ids": [...]}.
+QCoro::Task<void> saveAccountOrder(QStringList ids, CancelToken cancel = {});
 
 } // namespace API

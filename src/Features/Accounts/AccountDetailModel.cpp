@@ -36,9 +36,7 @@ QCoro::Task<void> storeFlag(FlagSpec spec, QString accountId, bool on)
         co_await API::setAIReplyEnabled(accountId, on);
         break;
     case FlagSpec::Route::Generic: {
-        const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(accountId) + u'/' + spec.segment;
-        const QJsonObject body{{spec.bodyKey, on}};
-        co_await API::toggle(path, body);
+        co_await API::setAccountSwitch(accountId, spec.segment, spec.bodyKey, on);
         break;
     }
     }
@@ -330,9 +328,8 @@ QCoro::Task<void> AccountDetailModel::saveNumber(NumberEdit edit, QString text)
     const QString id = m_account.id;
     std::optional<QString> failure;
     try {
-        const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(id) + u'/' + edit.path;
-        const QJsonObject body{{edit.key, *value}};
-        co_await API::toggle(path, body);
+        QCoro::Task<void> request = API::setAccountNumber(id, edit.path, edit.key, *value);
+        co_await std::move(request);
     } catch (const APIError &e) {
         failure = e.message;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
-#include "UI/Look/ResultAlert.h"
+#include "Core/ResultAlert.h"
 #include "Models/Account.h"
 
 #include <QHash>

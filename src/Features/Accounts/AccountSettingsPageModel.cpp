@@ -39,7 +39,7 @@ void AccountSettingsPageModel::loadFailed(const QString &message)
 {
     m_loadState = LoadState::Failed;
     m_loadError = message;
-    raise(u"加载失败"_s, message);
+    raise(u"加载失败"_s, message, ResultAlert::Outcome::Failed);
 }
 
 void AccountSettingsPageModel::setSaving(bool saving)
@@ -50,9 +50,9 @@ void AccountSettingsPageModel::setSaving(bool saving)
     Q_EMIT changed();
 }
 
-void AccountSettingsPageModel::raise(const QString &title, const QString &message)
+void AccountSettingsPageModel::raise(const QString &title, const QString &message, ResultAlert::Outcome outcome)
 {
-    m_alert = Alert{title, message};
+    m_alert = ResultAlert(title, message, outcome);
     Q_EMIT changed();
     Q_EMIT alertRaised();
 }
@@ -62,7 +62,7 @@ bool AccountSettingsPageModel::beginSave(const std::optional<Alert> &refused)
     if (!canSave())
         return false;
     if (refused) {
-        raise(refused->title, refused->message);
+        raise(refused->title, refused->message, refused->outcome);
         return false;
     }
     setSaving(true);
@@ -81,8 +81,8 @@ QCoro::Task<void> AccountSettingsPageModel::finishSave(QCoro::Task<void> request
     if (!self)
         co_return;
     if (failure)
-        self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure);
+        self->raise(u"保存失败"_s, failure->isEmpty() ? u"保存失败"_s : *failure, ResultAlert::Outcome::Failed);
     else
-        self->raise(u"已保存"_s, savedMessage);
+        self->raise(u"已保存"_s, savedMessage, ResultAlert::Outcome::Saved);
     self->setSaving(false);
 }

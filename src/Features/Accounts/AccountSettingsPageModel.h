@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/APIError.h"
+#include "Core/ResultAlert.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,12 +26,7 @@ class AccountSettingsPageModel : public QObject
 public:
     enum class LoadState { Loading, Failed, Loaded };
 
-    struct Alert
-    {
-        QString title;
-        QString message;
-        friend bool operator==(const Alert &, const Alert &) = default;
-    };
+    using Alert = ResultAlert;
 
     QString accountId() const { return m_accountId; }
     LoadState loadState() const { return m_loadState; }
@@ -61,7 +57,8 @@ protected:
     void loadFailed(const QString &message);
 
     void setSaving(bool saving);
-    void raise(const QString &title, const QString &message);
+    void raise(const QString &title, const QString &message,
+               ResultAlert::Outcome outcome = ResultAlert::Outcome::Notice);
 
     // A save's first step: false (nothing to send) while Save is unavailable,
     // or when `refused` says what is wrong (shown as the alert); otherwise

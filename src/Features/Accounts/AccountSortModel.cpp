@@ -98,10 +98,9 @@ QCoro::Task<void> AccountSortModel::save()
     // state and the list.
     const QStringList ids = this->ids();
     const SavedAction onSaved = m_onSaved;
-    const QJsonObject body{{u"ids"_s, QJsonArray::fromStringList(ids)}};
     std::optional<QString> failure;
     try {
-        co_await API::toggle(u"/api/v1/cookies/sort-order"_s, body);
+        co_await API::saveAccountOrder(ids);
     } catch (const APIError &e) {
         failure = e.message;
     }

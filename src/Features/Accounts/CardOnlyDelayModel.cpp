@@ -3,6 +3,7 @@
 #include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
 #include "Core/RequestPath.h"
+#include "Core/Services/AccountServices.h"
 #include "Models/Lenient.h"
 
 #include <QJsonObject>
@@ -54,11 +55,10 @@ QCoro::Task<void> CardOnlyDelayModel::save()
     QPointer<CardOnlyDelayModel> self(this);
     setSaving(true);
     const int hours = m_hours;
-    const QString path = u"/api/v1/cookies/"_s + RequestPath::segment(accountId()) + u"/only-send-card-delay"_s;
-    const QJsonObject body{{u"hours"_s, hours}};
+    const QString id = accountId();
     std::optional<QString> failure;
     try {
-        co_await API::toggle(path, body);
+        co_await API::saveCardOnlyDelay(id, hours);
     } catch (const APIError &e) {
         failure = e.message;
     }

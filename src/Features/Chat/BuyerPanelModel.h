@@ -2,7 +2,7 @@
 
 #include "Core/CancelToken.h"
 #include "Features/Chat/ChatRoomController.h"
-#include "UI/Look/ResultAlert.h"
+#include "Core/ResultAlert.h"
 
 #include <QObject>
 #include <QPointer>

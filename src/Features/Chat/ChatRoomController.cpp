@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPhrasesPath = u"/api/v1/chat-new/quick-phrases"_s;
 const QString kCheckIcon = u"checkmark.circle.fill"_s;
 
 bool isHorizontalBlank(QChar c)
@@ -353,7 +352,7 @@ QCoro::Task<void> ChatRoomController::saveAsPhrase(ChatMessage message)
     body.insert(u"category"_s, u"general"_s);
     body.insert(u"sort_order"_s, order);
     try {
-        QCoro::Task<void> request = API::ok(HTTPMethod::POST, kPhrasesPath, body, u"保存失败"_s, m_cancel);
+        QCoro::Task<void> request = API::createPhrase(body, m_cancel);
         co_await std::move(request);
         if (!g.ok())
             co_return;

@@ -2,7 +2,7 @@
 
 #include "Core/CancelToken.h"
 #include "Core/ChatStore.h"
-#include "UI/Look/ResultAlert.h"
+#include "Core/ResultAlert.h"
 #include "Features/Chat/ChatTimeline.h"
 #include "Features/Chat/MacMenuAction.h"
 #include "Models/CardStatus.h"

@@ -6,7 +6,7 @@
 #include "Core/Services/MessageServices.h"
 #include "Core/Services/QuickReplyServices.h"
 #include "Core/ToastCenter.h"
-#include "Features/Chat/ChatImageFiles.h"
+#include "Core/ChatImageFiles.h"
 #include "Features/QuickReply/QuickImageImport.h"
 #include "Features/QuickReply/QuickImageList.h"
 

@@ -24,9 +24,10 @@
 #include "UI/Form/MFTabs.h"
 #include "UI/Form/MFText.h"
 #include "UI/Look/MacSpinner.h"
-#include "UI/Shell/MacStackHost.h"
 #include "UI/Pages/PushedPage.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Look/PageContext.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -369,7 +370,7 @@ void AccountDetailView::setTab(int tab)
 void AccountDetailView::open(const std::function<QWidget *()> &make)
 {
     if (!m_push) {
-        if (AppRouter *router = MacStackHost::routerFor(this)) {
+        if (AppRouter *router = PageContext::router(this)) {
             router->push(QVariant::fromValue(PushedPage::of(make)));
             return;
         }
@@ -434,7 +435,7 @@ void AccountDetailView::showAlert()
         m_alertBox->close();
     QPointer<AccountDetailModel> model(m_model);
     const QUuid id = alert->id;
-    m_alertBox = alert->present(this, {}, [model, id] {
+    m_alertBox = ResultAlertBox::present(*alert, this, {}, [model, id] {
         if (model && model->alert() && model->alert()->id == id)
             model->clearAlert();
     });

@@ -5,7 +5,7 @@
 #include "UI/Accounts/AccountSortDelegate.h"
 #include "UI/Accounts/AccountSortList.h"
 #include "UI/Accounts/AccountSortRows.h"
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
@@ -51,7 +51,7 @@ AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidge
     spinRow->addWidget(new MacSpinner(MacSpinner::Size::Small, m_saveSpinner), 0, Qt::AlignCenter);
     row->addWidget(m_saveSpinner);
     column->addWidget(header);
-    column->addWidget(new AccountsDivider(Qt::Horizontal, this));
+    column->addWidget(new Hairline(Qt::Horizontal, this));
 
     auto *body = new QWidget(this);
     auto *grid = new QGridLayout(body);

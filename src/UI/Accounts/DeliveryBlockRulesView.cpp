@@ -7,7 +7,7 @@
 #include "UI/Form/MFNotice.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Form/MFText.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -93,11 +93,10 @@ void DeliveryBlockRulesView::showAlert()
     if (m_alertBox)
         m_alertBox->close();
     QPointer<DeliveryBlockRulesModel> model(m_model);
-    const bool saved = alert->title == u"已保存"_s;
+    const bool saved = alert->outcome == ResultAlert::Outcome::Saved;
     QPointer<DeliveryBlockRulesView> self(this);
-    m_alertBox = ResultAlert(alert->title, alert->message)
-                     .present(
-                         this,
+    m_alertBox = ResultAlertBox::present(
+                         *alert, this,
                          [self, saved] {
                              // After a save the page goes back to the account.
                              if (saved && self)

@@ -1,6 +1,6 @@
 #include "UI/Accounts/FaceVerificationView.h"
 
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "Core/ImageStore.h"
 #include "Core/MediaURL.h"
 #include "UI/Look/ConfirmDialog.h"
@@ -228,7 +228,7 @@ FaceVerificationView::FaceVerificationView(const QString &accountId, QWidget *pa
     setTabOrder(m_reload, m_delete);
     connect(m_model, &FaceVerificationModel::changed, this, &FaceVerificationView::render);
     connect(m_model, &FaceVerificationModel::failed, this, [this](const QString &title, const QString &message) {
-        ResultAlert(title, message).present(this);
+        ResultAlertBox::present(ResultAlert(title, message), this);
     });
     render();
 }

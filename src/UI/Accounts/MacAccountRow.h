@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Accounts/AccountListModel.h"
 #include "Models/Account.h"
 
 #include <QColor>
@@ -20,7 +21,7 @@ class MacAccountRow : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    static constexpr int kAccountRole = Qt::UserRole + 50;
+    static constexpr int kAccountRole = AccountListModel::AccountRole;
     static constexpr int kPadH = 16;
     static constexpr int kPadV = 10;
 

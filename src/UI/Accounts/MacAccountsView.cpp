@@ -2,9 +2,9 @@
 
 #include "Features/Accounts/AccountsViewModel.h"
 #include "UI/Accounts/AccountDetailView.h"
-#include "UI/Accounts/AccountListModel.h"
+#include "Features/Accounts/AccountListModel.h"
 #include "UI/Accounts/AccountSortSheet.h"
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 #include "UI/Accounts/AccountsUnavailableView.h"
 #include "UI/Accounts/QRLoginView.h"
 #include "UI/Form/MFButton.h"
@@ -131,7 +131,7 @@ MacAccountsView::MacAccountsView(ChatStore *store, QWidget *parent)
     stack->addWidget(listArea, 1);
     row->addWidget(column);
 
-    row->addWidget(new AccountsDivider(Qt::Vertical, this));
+    row->addWidget(new Hairline(Qt::Vertical, this));
 
     // ---- detail side
     m_side = new QStackedWidget(this);

@@ -1,7 +1,7 @@
 #include "UI/Accounts/MacRuleBlock.h"
 
 #include "Features/Accounts/DeliveryBlockRulesModel.h"
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 #include "UI/Accounts/ExcludedItemsView.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFCards.h"
@@ -77,7 +77,7 @@ MacRuleBlock::MacRuleBlock(DeliveryBlockRulesModel *model, int index, QWidget *p
     details->addWidget(m_onlyCardRow);
 
     stack->addWidget(m_details);
-    stack->addWidget(new AccountsDivider(Qt::Horizontal, this));
+    stack->addWidget(new Hairline(Qt::Horizontal, this));
 
     connect(m_model, &DeliveryBlockRulesModel::ruleChanged, this, [this](int i) {
         if (i == m_index)

@@ -2,7 +2,7 @@
 
 #include "Features/Accounts/AccountSettingsPageModel.h"
 #include "UI/Form/MFFormPage.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -22,9 +22,9 @@ void present(AccountSettingsPageModel *model, QWidget *page, const std::function
             return;
         QPointer<AccountSettingsPageModel> guard(model);
         std::function<void()> onOk;
-        if (onSaved && alert->title == u"已保存"_s)
+        if (onSaved && alert->outcome == ResultAlert::Outcome::Saved)
             onOk = onSaved;
-        ResultAlert(alert->title, alert->message).present(page, onOk, [guard] {
+        ResultAlertBox::present(*alert, page, onOk, [guard] {
             if (guard)
                 guard->clearAlert();
         });

@@ -7,7 +7,7 @@
 #include "UI/Look/MacChatText.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Chat/MacAccountAvatar.h"
-#include "UI/Shell/MacChatWindows.h"
+#include "UI/Chat/ChatShell.h"
 #include "UI/Look/MacTag.h"
 #include "UI/Look/MacUnreadPill.h"
 #include "Platform/Icons.h"
@@ -63,7 +63,7 @@ MacAccountSwitchRow::MacAccountSwitchRow(ChatStore *store, const ChatAccount &ac
     row->addWidget(m_hint);
 
     if (store)
-        connect(&MacChatWindows::shared(), &MacChatWindows::detachedChanged, this, &MacAccountSwitchRow::refreshMarker);
+        connect(&ChatShell::current(), &ChatShell::detachedChanged, this, &MacAccountSwitchRow::refreshMarker);
     refresh(account, index, false);
 }
 
@@ -106,7 +106,7 @@ void MacAccountSwitchRow::refresh(const ChatAccount &account, int index, bool se
 
 void MacAccountSwitchRow::refreshMarker()
 {
-    const bool detached = MacChatWindows::shared().isDetached(m_account.accountId);
+    const bool detached = ChatShell::current().isDetached(m_account.accountId);
     m_windowTag->setVisible(detached);
     m_detach->setVisible(!detached && m_hover);
     if (m_detach->isVisible())

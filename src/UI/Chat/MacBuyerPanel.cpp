@@ -10,6 +10,7 @@
 #include "UI/Look/CachedImage.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -356,7 +357,7 @@ void MacBuyerPanel::showAlert()
     if (!alert)
         return;
     const QPointer<BuyerPanelModel> model(m_model);
-    m_alertBox = alert->present(this, {}, [model] {
+    m_alertBox = ResultAlertBox::present(*alert, this, {}, [model] {
         if (model)
             model->clearAlert();
     });

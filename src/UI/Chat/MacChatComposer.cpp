@@ -6,7 +6,7 @@
 #include "UI/Look/FocusRing.h"
 #include "UI/Chat/MacSendTextView.h"
 #include "UI/Form/MFSwitch.h"
-#include "UI/QuickReply/MacComposerQuickReply.h"
+#include "UI/Chat/MacComposerQuickReply.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "Platform/PopupShadow.h"

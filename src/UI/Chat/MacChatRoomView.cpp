@@ -4,7 +4,7 @@
 
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
-#include "Features/Chat/ChatImageFiles.h"
+#include "Core/ChatImageFiles.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "UI/Chat/MacBuyerPanel.h"
 #include "UI/Chat/MacChatComposer.h"
@@ -19,7 +19,7 @@
 #include "UI/Media/MacVideoPreview.h"
 #include "UI/QuickReply/MacImagesManagerSheet.h"
 #include "UI/QuickReply/MacPhrasesManagerSheet.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "Platform/Appearance.h"
 
 #include <QDragEnterEvent>
@@ -261,7 +261,7 @@ void MacChatRoomView::showAlert()
     if (m_alertBox)
         m_alertBox->close();
     const QPointer<ChatRoomController> controller(m_controller);
-    m_alertBox = alert.present(this, {}, [controller, id = alert.id] {
+    m_alertBox = ResultAlertBox::present(alert, this, {}, [controller, id = alert.id] {
         if (controller && controller->alert() && controller->alert()->id == id)
             controller->setAlert(std::nullopt);
     });

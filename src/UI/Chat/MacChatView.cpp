@@ -1,5 +1,7 @@
 #include "UI/Chat/MacChatView.h"
 
+#include "UI/Chat/ChatShell.h"
+
 #include "Core/ChatStore.h"
 #include "Features/Chat/ConversationListModel.h"
 #include "UI/Chat/MacChatAccountState.h"
@@ -13,12 +15,9 @@
 #include "UI/Chat/MacConversationList.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Look/MFStyle.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Shell/MacCoordinator.h"
 #include "UI/Look/MacSearchBox.h"
 #include "UI/Look/MacSpinner.h"
-#include "UI/Look/ResultAlert.h"
-#include "UI/Shell/VelmoraMacApp.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,21 +90,18 @@ MacChatView::MacChatView(ChatStore *store, std::optional<QString> fixedAccountId
     , m_fixedAccountId(std::move(fixedAccountId))
 {
     setObjectName(QStringLiteral("MacChatView"));
-    m_openWindow = [](const QString &accountId) {
-        if (VelmoraMacApp *app = VelmoraMacApp::instance())
-            app->openChatWindow(accountId);
-    };
+    m_openWindow = [](const QString &accountId) { ChatShell::current().openWindow(accountId); };
     m_listModel = new ConversationListModel(store, this);
     m_mergedModel = new ConversationListModel(store, this);
     build();
 
-    MacCoordinator &coord = MacCoordinator::shared();
-    connect(&coord, &MacCoordinator::selectedChanged, this, &MacChatView::refresh);
-    connect(&coord, &MacCoordinator::locateTickChanged, this, [this] {
+    ChatShell &shell = ChatShell::current();
+    connect(&shell, &ChatShell::selectedChanged, this, &MacChatView::refresh);
+    connect(&shell, &ChatShell::locateRequested, this, [this] {
         if (isVisible())
             locateUnread();
     });
-    connect(&MacChatWindows::shared(), &MacChatWindows::detachedChanged, this, &MacChatView::refresh);
+    connect(&shell, &ChatShell::detachedChanged, this, &MacChatView::refresh);
     if (store) {
         connect(store, &ChatStore::changed, this, &MacChatView::refresh);
         connect(store, &ChatStore::selectedAccountIdChanged, this, &MacChatView::refresh);
@@ -255,11 +251,11 @@ void MacChatView::build()
     m_page->addWidget(m_notice);
     connect(m_notice, &MacChatDetachedNotice::focusClicked, this, [this] {
         if (const std::optional<QString> id = currentAccountId())
-            MacChatWindows::shared().focus(*id);
+            ChatShell::current().focusWindow(*id);
     });
     connect(m_notice, &MacChatDetachedNotice::mergeClicked, this, [this] {
         if (const std::optional<QString> id = currentAccountId())
-            MacChatWindows::shared().merge(*id);
+            ChatShell::current().mergeWindow(*id);
     });
 
     setTabOrder(m_search, m_tabs->allTab());
@@ -290,8 +286,9 @@ std::optional<QString> MacChatView::selectedCid() const
     const std::optional<QString> id = currentAccountId();
     if (!id)
         return std::nullopt;
-    const auto found = MacCoordinator::shared().selected().constFind(*id);
-    if (found == MacCoordinator::shared().selected().cend())
+    const QHash<QString, QString> selected = ChatShell::current().selected();
+    const auto found = selected.constFind(*id);
+    if (found == selected.cend())
         return std::nullopt;
     return *found;
 }
@@ -301,7 +298,7 @@ bool MacChatView::activeDetached() const
     if (m_fixedAccountId || !m_store)
         return false;
     const std::optional<QString> selected = m_store->selectedAccountId();
-    return selected && MacChatWindows::shared().isDetached(*selected);
+    return selected && ChatShell::current().isDetached(*selected);
 }
 
 bool MacChatView::mergedMode() const { return QSettings().value(kMergedKey, false).toBool(); }
@@ -431,8 +428,9 @@ void MacChatView::refresh()
     const std::optional<QString> storeSelected = m_store->selectedAccountId();
     std::optional<std::pair<QString, QString>> mergedKey;
     if (storeSelected) {
-        const auto found = MacCoordinator::shared().selected().constFind(*storeSelected);
-        if (found != MacCoordinator::shared().selected().cend())
+        const QHash<QString, QString> selected = ChatShell::current().selected();
+        const auto found = selected.constFind(*storeSelected);
+        if (found != selected.cend())
             mergedKey = std::pair(*storeSelected, *found);
     }
     m_mergedList->setSelectedKey(mergedKey);
@@ -468,7 +466,7 @@ void MacChatView::refreshError()
     if (sharedAlert())
         return;
     QPointer<ChatStore> store = m_store;
-    m_alert = ResultAlert(QStringLiteral("提示"), *error).present(this, {}, [store] {
+    m_alert = ResultAlertBox::present(ResultAlert(QStringLiteral("提示"), *error), this, {}, [store] {
         if (store)
             store->setError(std::nullopt);
     });
@@ -483,7 +481,7 @@ void MacChatView::choose(int row)
     const std::optional<QString> id = currentAccountId();
     if (!id || row < 0 || row >= m_listModel->rowCount())
         return;
-    MacCoordinator::shared().setSelected(*id, m_listModel->cid(row));
+    ChatShell::current().setSelected(*id, m_listModel->cid(row));
 }
 
 void MacChatView::chooseMerged(int row)
@@ -491,10 +489,10 @@ void MacChatView::chooseMerged(int row)
     if (!m_store || row < 0 || row >= m_mergedModel->rowCount())
         return;
     const QString accountId = m_mergedModel->accountId(row);
-    MacCoordinator::shared().setSelected(accountId, m_mergedModel->cid(row));
+    ChatShell::current().setSelected(accountId, m_mergedModel->cid(row));
     // An account with its own window shows the conversation there; a window
     // that has gone falls back to the main window.
-    if (MacChatWindows::shared().isDetached(accountId) && MacChatWindows::shared().focus(accountId))
+    if (ChatShell::current().isDetached(accountId) && ChatShell::current().focusWindow(accountId))
         return;
     m_store->setSelectedAccountId(accountId);
 }
@@ -509,12 +507,12 @@ void MacChatView::move(int step)
     const int target = ChatListRules::moveTarget(m_listModel->rowCount(), current, step);
     if (target < 0)
         return;
-    MacCoordinator::shared().setSelected(*id, m_listModel->cid(target));
+    ChatShell::current().setSelected(*id, m_listModel->cid(target));
 }
 
 void MacChatView::locateUnread()
 {
-    MacCoordinator::shared().setLocatePending(false);
+    ChatShell::current().setLocatePending(false);
     const bool merged = content() == ChatListRules::Content::Merged;
     ConversationListModel *model = merged ? m_mergedModel : m_listModel;
     MacConversationList *list = merged ? m_mergedList : m_list;
@@ -528,13 +526,13 @@ void MacChatView::split()
     const std::optional<ChatAccount> acc = account();
     if (!acc)
         return;
-    if (!MacChatWindows::shared().focus(acc->accountId) && m_openWindow)
+    if (!ChatShell::current().focusWindow(acc->accountId) && m_openWindow)
         m_openWindow(acc->accountId);
 }
 
 void MacChatView::offlineClicked(const QString &accountId)
 {
-    if (!MacChatWindows::shared().focus(accountId) && m_store)
+    if (!ChatShell::current().focusWindow(accountId) && m_store)
         m_store->setSelectedAccountId(accountId);
 }
 
@@ -562,7 +560,7 @@ void MacChatView::startUp()
 {
     if (!m_store)
         return;
-    MacCoordinator::shared().start(m_store);
+    ChatShell::current().start(m_store);
     if (m_store->accounts().isEmpty())
         m_store->loadAccounts();
 }
@@ -573,7 +571,7 @@ void MacChatView::showEvent(QShowEvent *event)
     startUp();
     refresh();
     refreshError();
-    if (MacCoordinator::shared().locatePending())
+    if (ChatShell::current().locatePending())
         locateUnread();
 }
 

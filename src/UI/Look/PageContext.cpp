@@ -1,5 +1,8 @@
 #include "UI/Look/PageContext.h"
 
+#include "Core/AppRouter.h"
+
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -46,7 +49,48 @@ PageContext::Action findAction(const QWidget *widget, const char *name)
     return {};
 }
 
+constexpr char kRouterName[] = "velmoraRouter";
+
+// Holds the router of the stack host it belongs to; found as a direct child.
+class RouterHolder : public QObject
+{
+public:
+    RouterHolder(QObject *parent, AppRouter *router)
+        : QObject(parent)
+        , router(router)
+    {
+        setObjectName(QLatin1String(kRouterName));
+    }
+    QPointer<AppRouter> router;
+};
+
 } // namespace
+
+void PageContext::setRouter(QWidget *host, AppRouter *router)
+{
+    if (!host)
+        return;
+    const auto holders = host->findChildren<QObject *>(QLatin1String(kRouterName), Qt::FindDirectChildrenOnly);
+    for (QObject *old : holders) {
+        if (auto *holder = dynamic_cast<RouterHolder *>(old)) {
+            holder->router = router;
+            return;
+        }
+    }
+    new RouterHolder(host, router);
+}
+
+AppRouter *PageContext::router(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const auto holders = w->findChildren<QObject *>(QLatin1String(kRouterName), Qt::FindDirectChildrenOnly);
+        for (QObject *o : holders) {
+            if (auto *holder = dynamic_cast<RouterHolder *>(o))
+                return holder->router;
+        }
+    }
+    return nullptr;
+}
 
 void PageContext::setPageClose(QWidget *host, Action close) { setAction(host, "velmoraPageClose", std::move(close)); }
 

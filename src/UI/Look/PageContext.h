@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class AppRouter;
 class QWidget;
 
 // The name of the dynamic property (bool) a page sets on itself when it draws
@@ -15,7 +16,9 @@ inline constexpr char MFPageMarkKey[] = "velmoraMFPageMark";
 // any widget below it (the nearest setting up the parent chain wins):
 //  - pageClose: how to close the enclosing sheet (none outside a sheet);
 //  - embeddedDetail: whether the page sits in a master-detail pane;
-//  - backAction: a back action, none by default.
+//  - backAction: a back action, none by default;
+//  - router: the navigation stack a page pushes onto (set by the stack host
+//    that shows the page), none outside one.
 namespace PageContext {
 
 using Action = std::function<void()>;
@@ -28,6 +31,9 @@ bool embeddedDetail(const QWidget *widget);
 
 void setBackAction(QWidget *host, Action back);
 Action backAction(const QWidget *widget);
+
+void setRouter(QWidget *host, AppRouter *router);
+AppRouter *router(const QWidget *widget);
 
 // Marks a page as drawing its own chrome (sets MFPageMarkKey to true).
 void markSelfChrome(QWidget *page, bool mark = true);

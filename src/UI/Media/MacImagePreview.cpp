@@ -1,10 +1,8 @@
 #include "UI/Media/MacImagePreview.h"
 
 #include "UI/Look/FileFolder.h"
-
+#include "UI/Look/ResultAlertBox.h"
 #include "UI/Look/WindowCloseKeys.h"
-
-#include "UI/Look/ResultAlert.h"
 #include "UI/Look/RoundGlyphButton.h"
 #include "UI/Pages/SheetFrame.h"
 #include "Platform/Appearance.h"
@@ -291,7 +289,7 @@ bool MacImagePreview::saveTo(const QString &path)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(m_data) == m_data.size() && file.commit())
         return true;
-    ResultAlert(QStringLiteral("保存失败"), file.errorString()).present(this);
+    ResultAlertBox::present(ResultAlert(QStringLiteral("保存失败"), file.errorString()), this);
     return false;
 }
 

@@ -19,7 +19,7 @@
 #include "UI/QuickReply/QuickImageGrid.h"
 #include "UI/QuickReply/QuickImageRenameDialog.h"
 #include "UI/QuickReply/QuickImageUploadButton.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QDir>
@@ -249,7 +249,7 @@ void MacImagesManagerSheet::showAlert(const QString &title, const QString &messa
         m_alertBox->close();
     m_alertTitle = title;
     m_alertMessage = message;
-    m_alertBox = ResultAlert(title, message).present(this);
+    m_alertBox = ResultAlertBox::present(ResultAlert(title, message), this);
 }
 
 void MacImagesManagerSheet::preview(const QuickImage &image)

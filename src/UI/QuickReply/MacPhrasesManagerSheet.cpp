@@ -3,7 +3,7 @@
 #include "UI/Look/WindowCloseKeys.h"
 
 #include "Features/QuickReply/PhraseManagerModel.h"
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 #include "UI/Look/MacChatText.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Form/MFButton.h"
@@ -12,7 +12,7 @@
 #include "UI/QuickReply/PhraseCategoryColumn.h"
 #include "UI/QuickReply/PhraseEditor.h"
 #include "UI/QuickReply/PhraseManagerList.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ namespace {
 
 QWidget *rule(QWidget *parent, bool vertical)
 {
-    return new AccountsDivider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    return new Hairline(vertical ? Qt::Vertical : Qt::Horizontal, parent);
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void MacPhrasesManagerSheet::keyPressEvent(QKeyEvent *event)
 
 void MacPhrasesManagerSheet::showAlert(const QString &title, const QString &message)
 {
-    m_alert = ResultAlert(title, message).present(this);
+    m_alert = ResultAlertBox::present(ResultAlert(title, message), this);
 }
 
 void MacPhrasesManagerSheet::askRename(const QuickPhraseCategory &category)

@@ -1,7 +1,7 @@
 #include "UI/QuickReply/PhraseCategoryColumn.h"
 
 #include "Features/QuickReply/PhraseManagerModel.h"
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 #include "UI/Form/MFInput.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/QuickReply/PhraseCategoryRow.h"
@@ -56,7 +56,7 @@ PhraseCategoryColumn::PhraseCategoryColumn(PhraseManagerModel *model, QWidget *p
     m_scroll->setWidget(host);
     column->addWidget(m_scroll, 1);
 
-    column->addWidget(new AccountsDivider(Qt::Horizontal, this));
+    column->addWidget(new Hairline(Qt::Horizontal, this));
 
     auto *addRow = new QHBoxLayout;
     addRow->setContentsMargins(10, 10, 10, 10);

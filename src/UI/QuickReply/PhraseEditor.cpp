@@ -1,7 +1,7 @@
 #include "UI/QuickReply/PhraseEditor.h"
 
 #include "Features/QuickReply/PhraseManagerModel.h"
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 #include "UI/Look/MacChatText.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFInput.h"
@@ -83,7 +83,7 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
     m_save->setObjectName(u"savePhraseButton"_s);
     header->addWidget(m_save);
     column->addLayout(header);
-    column->addWidget(new AccountsDivider(Qt::Horizontal, m_form));
+    column->addWidget(new Hairline(Qt::Horizontal, m_form));
 
     auto *fields = new QGridLayout;
     fields->setContentsMargins(18, 16, 18, 18);

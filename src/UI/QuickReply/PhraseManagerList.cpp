@@ -1,7 +1,7 @@
 #include "UI/QuickReply/PhraseManagerList.h"
 
 #include "Features/QuickReply/PhraseManagerModel.h"
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
 #include "UI/Look/MacChatText.h"
 #include "UI/Look/MFStyle.h"
@@ -50,7 +50,7 @@ PhraseManagerList::PhraseManagerList(PhraseManagerModel *model, QWidget *parent)
     header->addWidget(plus);
     column->addLayout(header);
 
-    column->addWidget(new AccountsDivider(Qt::Horizontal, this));
+    column->addWidget(new Hairline(Qt::Horizontal, this));
 
     auto *stackHost = new QWidget(this);
     auto *stack = new QGridLayout(stackHost);

@@ -2,7 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/AuthStore.h"
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/RiskLogServices.h"
 #include "Models/NamedColor.h"
@@ -395,7 +395,7 @@ QCoro::Task<void> RiskLogsView::clearLog(QString accountId)
     if (!self)
         co_return;
     if (failure) {
-        ResultAlert(u"清空失败"_s, *failure).present(this);
+        ResultAlertBox::present(ResultAlert(u"清空失败"_s, *failure), this);
         co_return;
     }
     co_await m_vm->reload();

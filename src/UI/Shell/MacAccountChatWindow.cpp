@@ -9,6 +9,7 @@
 #include "UI/Shell/MacSectionPlaceholder.h"
 #include "UI/Look/ToastHost.h"
 #include "Platform/Appearance.h"
+#include "UI/Shell/MacChatShell.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@ MacAccountChatWindow::MacAccountChatWindow(const QString &accountId, ChatStore *
     , m_store(store)
 {
     setObjectName(u"MacAccountChatWindow"_s);
+    MacChatShell::install();
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);

@@ -21,6 +21,7 @@
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
+#include "UI/Shell/MacChatShell.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -63,6 +64,8 @@ MacRootView::MacRootView(AuthStore *auth, ChatStore *store, QWidget *parent)
     , m_store(store)
 {
     setObjectName(QStringLiteral("MacRootView"));
+    // The chat section reaches the selection and the chat windows through it.
+    MacChatShell::install();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

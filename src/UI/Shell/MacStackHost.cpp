@@ -82,6 +82,8 @@ MacStackHost::MacStackHost(const QString &title, bool card, int maxWidth, QWidge
     , m_router(new AppRouter(this))
 {
     setObjectName(u"MacStackHost"_s);
+    // Pages below find the stack they are pushed on through PageContext.
+    PageContext::setRouter(this, m_router);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -140,11 +142,7 @@ MacPage *MacStackHost::currentPage() const
 
 AppRouter *MacStackHost::routerFor(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (const auto *host = qobject_cast<const MacStackHost *>(w))
-            return host->router();
-    }
-    return nullptr;
+    return PageContext::router(widget);
 }
 
 QString MacStackHost::routePage(SettingsRoute route)

@@ -14,6 +14,7 @@
 #include "UI/Shell/MacSettingsView.h"
 #include "UI/Shell/MacStatusItemController.h"
 #include "UI/Look/ToastHost.h"
+#include "UI/Shell/MacChatShell.h"
 #include "UI/Shell/MacRail.h"
 #include "Platform/DockBadge.h"
 
@@ -42,6 +43,7 @@ void bringForward(QWidget *window)
 VelmoraMacApp::VelmoraMacApp(QObject *parent)
     : QObject(parent)
 {
+    MacChatShell::install();
     // The session comes first, then the one chat store of the run.
     m_auth = &AuthStore::shared();
     m_chat = new ChatStore(this);

@@ -1,4 +1,4 @@
-#include "CaptchaBridge.h"
+#include "UI/SignIn/WebCaptcha/CaptchaBridge.h"
 
 CaptchaBridge::CaptchaBridge(std::function<void(const QJsonValue &)> handler, QObject *parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
 // The factory the application resolves after loading this library.
 
-#include "CaptchaBridge.h"
-#include "CaptchaWebApi.h"
-#include "CaptchaWebPage.h"
+#include "UI/SignIn/WebCaptcha/CaptchaBridge.h"
+#include "UI/SignIn/WebCaptcha/CaptchaWebApi.h"
+#include "UI/SignIn/WebCaptcha/CaptchaWebPage.h"
 
 #include <QFile>
 #include <QWebChannel>

@@ -1,4 +1,4 @@
-#include "CaptchaWebPage.h"
+#include "UI/SignIn/WebCaptcha/CaptchaWebPage.h"
 
 CaptchaWebPage::CaptchaWebPage(std::function<bool(const QUrl &, bool)> allow, QObject *parent)
     : QWebEnginePage(parent)

@@ -1,4 +1,4 @@
-#include "UI/QuickReply/MacComposerQuickReply.h"
+#include "UI/Chat/MacComposerQuickReply.h"
 
 #include "Features/Chat/ChatRoomController.h"
 #include "UI/Form/MFPopover.h"

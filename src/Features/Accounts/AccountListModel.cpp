@@ -1,4 +1,4 @@
-#include "UI/Accounts/AccountListModel.h"
+#include "Features/Accounts/AccountListModel.h"
 
 #include "Features/Accounts/AccountsViewModel.h"
 #include "Models/Account.h"

@@ -1,4 +1,4 @@
-#include "Features/Chat/ChatImageFiles.h"
+#include "Core/ChatImageFiles.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "UI/Accounts/AccountsDivider.h"
+#include "UI/Look/Hairline.h"
 
 #include "Platform/Appearance.h"
 
 #include <QPainter>
 
-AccountsDivider::AccountsDivider(Qt::Orientation orientation, QWidget *parent)
+Hairline::Hairline(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
 {
     if (orientation == Qt::Horizontal)
@@ -13,7 +13,7 @@ AccountsDivider::AccountsDivider(Qt::Orientation orientation, QWidget *parent)
         setFixedWidth(1);
 }
 
-void AccountsDivider::paintEvent(QPaintEvent *)
+void Hairline::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Appearance::separator(this));

@@ -4,12 +4,12 @@
 
 // A one-pixel hairline in the separator colour, across (horizontal) or
 // down (vertical) the space it is given.
-class AccountsDivider : public QWidget
+class Hairline : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit AccountsDivider(Qt::Orientation orientation, QWidget *parent = nullptr);
+    explicit Hairline(Qt::Orientation orientation, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

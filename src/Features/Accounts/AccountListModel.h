@@ -1,23 +1,22 @@
 #pragma once
 
-#include "UI/Accounts/MacAccountRow.h"
+#include "Features/Accounts/AccountsViewModel.h"
+#include "Models/Account.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 
-class AccountsViewModel;
-
 // The rows of the seller-account list for a list view: one row per loaded
 // account of the view model, following its resets, appended pages and
 // in-place updates. The display role is the account's title (the remark,
-// else the id); `IdRole` is the id the selection is kept by; the row
-// delegate reads the whole account under MacAccountRow::kAccountRole.
+// else the id); `IdRole` is the id the selection is kept by; `AccountRole`
+// holds the whole account (an Account), which the row delegate paints.
 class AccountListModel : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, AccountRole = MacAccountRow::kAccountRole };
+    enum Role { IdRole = Qt::UserRole + 1, AccountRole = Qt::UserRole + 50 };
 
     explicit AccountListModel(AccountsViewModel *vm, QObject *parent = nullptr);
 

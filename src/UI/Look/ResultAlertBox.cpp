@@ -1,4 +1,4 @@
-#include "UI/Look/ResultAlert.h"
+#include "UI/Look/ResultAlertBox.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -7,9 +7,11 @@
 
 #include <algorithm>
 
-QMessageBox *ResultAlert::present(QWidget *parent, std::function<void()> onOk,
-                                  std::function<void()> onDismissed) const
+QMessageBox *ResultAlertBox::present(const ResultAlert &alert, QWidget *parent, std::function<void()> onOk,
+                                     std::function<void()> onDismissed)
 {
+    const QString &title = alert.title;
+    const QString &message = alert.message;
     auto *box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -37,7 +39,7 @@ QMessageBox *ResultAlert::present(QWidget *parent, std::function<void()> onOk,
             longest = std::max(longest, fm.horizontalAdvance(line));
         messageLabel->setMinimumWidth(std::min(longest + 2, kMessageMaxWidth));
     }
-    box->setProperty("resultAlertId", id.toString());
+    box->setProperty("resultAlertId", alert.id.toString());
     QPushButton *ok = box->addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
