@@ -1,4 +1,6 @@
 #include "Core/APIClient.h"
+
+#include "Core/NetworkErrorText.h"
 #include "Core/RequestPath.h"
 
 #include "Core/AppInfo.h"
@@ -291,7 +293,8 @@ QCoro::Task<APIClient::RawReply> APIClient::execute(QNetworkRequest request, HTT
     const QNetworkReply::NetworkError error = reply->error();
     if (reply->isOpen())
         out.body = reply->readAll();
-    out.errorString = reply->errorString();
+    out.errorString = NetworkErrorText::describe(error);
+    out.detail = reply->errorString();
     if (aborted) {
         out.cancelled = true;
         out.errorString = u"已取消"_s;
@@ -355,9 +358,11 @@ QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
     else if (!reply.cancelled)
         Q_EMIT serverUnreachable();
     if (reply.status < 0) {
-        APIError error(u"网络错误："_s + reply.errorString, reply.cancelled);
-        error.unreachable = !reply.cancelled;
-        throw error;
+        APIError failure(u"网络错误："_s + reply.errorString, reply.cancelled);
+        failure.unreachable = !reply.cancelled;
+        if (!reply.cancelled && !reply.timedOut)
+            failure.detail = reply.detail;
+        throw failure;
     }
 
     if (reply.status == 401 && carriesBearer) {

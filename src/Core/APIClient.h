@@ -203,7 +203,8 @@ private:
     {
         int status = -1;            // -1: no HTTP response
         QByteArray body;
-        QString errorString;
+        QString errorString;        // our text of a failed connection
+        QString detail;             // Qt's text of it
         bool cancelled = false;     // aborted through the caller's token
         bool timedOut = false;
     };

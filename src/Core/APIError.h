@@ -8,6 +8,8 @@
 // The one error of every remote call. `message` is what the user is shown,
 // unchanged; `cancelled` is set only by the request road, for a request that
 // the caller aborted (see CancelToken) — screens show nothing for it.
+// `detail` is Qt's own description of a failed connection (possibly in
+// English), for a tooltip at most; empty for every other error.
 //
 // Thrown from coroutines; catch it as `const APIError &`.
 struct APIError : std::exception
@@ -17,6 +19,7 @@ struct APIError : std::exception
     // No answer came at all (refused, unreachable, timed out): the server
     // could not be reached. Never set together with `cancelled`.
     bool unreachable = false;
+    QString detail;
 
     APIError() = default;
     explicit APIError(QString msg, bool wasCancelled = false)

@@ -2,6 +2,7 @@
 
 #include "Platform/AppStyle.h"
 #include "Platform/Icons.h"
+#include "Platform/QtLanguage.h"
 
 #include <QApplication>
 #include <QFont>
@@ -222,4 +223,5 @@ void Appearance::configureApplication()
     }
 
     Icons::configure();
+    QtLanguage::install();
 }

@@ -13,7 +13,7 @@ const QString kLauncherPath = QStringLiteral("/com/canonical/unity/launcherentry
 
 bool isBadged(const QWidget *w)
 {
-    return w && w->isWindow() && w->windowType() == Qt::Window;
+    return w && w->isWindow() && w->property(DockBadge::kBadgedWindowProperty).toBool();
 }
 } // namespace
 
@@ -101,11 +101,17 @@ void DesktopDockBadge::applyTo(QWidget *window)
 bool DesktopDockBadge::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::WindowTitleChange && type != QEvent::Show)
+    if (type != QEvent::WindowTitleChange && type != QEvent::Show && type != QEvent::DynamicPropertyChange)
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
     if (!isBadged(w))
         return false;
+    if (type == QEvent::DynamicPropertyChange) {
+        // Marked just now: badge it at once.
+        if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kBadgedWindowProperty)
+            applyTo(w);
+        return false;
+    }
     if (type == QEvent::WindowTitleChange && !m_writing) {
         // The window set a title of its own: remember it and badge it again.
         if (w->property(m_ownTitleKey.constData()).isValid() || !m_label.isEmpty()) {

@@ -8,8 +8,8 @@
 
 class QWidget;
 
-// The badge on Linux desktops: every ordinary top-level window's title starts
-// with "(label) " while the label is not empty, and the launcher entry API
+// The badge on Linux desktops: the main window's title (the window marked
+// with markBadgedWindow) starts with "(label) " while the label is not empty, and the launcher entry API
 // (com.canonical.Unity.LauncherEntry, read by Plasma, Dash to Dock, Plank and
 // others) receives the count; a desktop that does not listen simply ignores
 // the signal.

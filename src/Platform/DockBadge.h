@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 // The unread badge of the application outside its tray item: the window
 // titles and, where the desktop offers one, the launcher's badge. The
 // application uses `DockBadge::shared()`; tests give the coordinator a fake.
@@ -15,6 +17,11 @@ public:
 
     // The desktop implementation, created on first use.
     static DockBadge &shared();
+
+    // The window whose title carries the count (the main window); other
+    // windows keep their titles as they are.
+    static constexpr const char *kBadgedWindowProperty = "velmoraBadgedWindow";
+    static void markBadgedWindow(QWidget *window);
 
     // The text of the badge; empty shows none.
     virtual void setLabel(const QString &label) = 0;

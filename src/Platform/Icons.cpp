@@ -165,6 +165,47 @@ const QHash<QString, QString> &themeNames()
     return map;
 }
 
+// The scalable file of a theme icon at the size the interface draws it
+// (22, else 16): the theme's larger sizes are other drawings (filled,
+// coloured), so an icon taken by size would change shape at a high scale.
+// Drawing this one file at every scale keeps one outline glyph. Empty when
+// Breeze has no such file (the theme lookup then stands in).
+QString pinnedThemeFile(const QString &name)
+{
+    static QHash<QString, QString> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd())
+        return *it;
+    static const char *const contexts[] = {"actions", "status", "places", "devices", "mimetypes",
+                                           "emblems", "apps", "preferences", "categories"};
+    static const char *const sizes[] = {"22", "16", "24", "32"};
+    QStringList roots;
+    for (const QString &dir : QIcon::themeSearchPaths()) {
+        if (!dir.startsWith(u':'))
+            roots << dir + QStringLiteral("/breeze");
+    }
+    roots << QStringLiteral("/usr/share/icons/breeze");
+    roots.removeDuplicates();
+    QString found;
+    for (const QString &root : std::as_const(roots)) {
+        for (const char *size : sizes) {
+            for (const char *context : contexts) {
+                const QString path = root + u'/' + QLatin1String(context) + u'/' + QLatin1String(size) + u'/' + name
+                                     + QStringLiteral(".svg");
+                if (QFile::exists(path)) {
+                    found = path;
+                    break;
+                }
+            }
+            if (!found.isEmpty())
+                break;
+        }
+        if (!found.isEmpty())
+            break;
+    }
+    cache.insert(name, found);
+    return found;
+}
+
 } // namespace
 
 void Icons::configure()
@@ -219,10 +260,12 @@ QIcon Icons::icon(const QString &symbol)
     if (auto it = cache.constFind(symbol); it != cache.constEnd())
         return *it;
     QIcon result;
-    if (isOwn(symbol))
+    if (isOwn(symbol)) {
         result = QIcon(source(symbol));
-    else if (const QString name = themeNames().value(symbol); !name.isEmpty())
-        result = QIcon::fromTheme(name);
+    } else if (const QString name = themeNames().value(symbol); !name.isEmpty()) {
+        const QString file = pinnedThemeFile(name);
+        result = file.isEmpty() ? QIcon::fromTheme(name) : QIcon(file);
+    }
     cache.insert(symbol, result);
     return result;
 }
@@ -247,6 +290,17 @@ QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qrea
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(color.alphaF());
         renderer.render(&p, QRectF(0, 0, px, px));
+    } else if (const QString file = isOwn(symbol) ? source(symbol) : pinnedThemeFile(themeNames().value(symbol));
+               !file.isEmpty()) {
+        // One drawing at every scale.
+        QSvgRenderer renderer(file);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(0, 0, px, px));
+        if (color.isValid()) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(image.rect(), color);
+        }
     } else {
         QPainter p(&image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -8,9 +8,12 @@
 
 // The symbols of the interface. Screens name an icon by the symbol names the
 // design uses ("magnifyingglass", "chevron.right", "xmark.circle.fill", ...);
-// each maps either to a freedesktop icon name (looked up in the user's icon
-// theme first, then in Breeze) or to one of our own SVGs (":/icons/<name>.svg")
-// where no theme icon has the right shape.
+// each maps either to a freedesktop icon name or to one of our own SVGs
+// (":/icons/<name>.svg") where no theme icon has the right shape. A theme
+// icon is Breeze's small outline drawing of that name, drawn at every size
+// and scale (the theme's larger sizes are other, filled drawings), so a
+// symbol keeps its shape at a scale of 2; only a name Breeze lacks is looked
+// up by size in the user's theme.
 namespace Icons {
 
 // Theme name and fallbacks; loads our own SVGs. Idempotent.

@@ -5,6 +5,7 @@
 #include "Core/AppRouter.h"
 #include "UI/Accounts/AccountDetailView.h"
 #include "UI/Accounts/AccountLinkCard.h"
+#include "UI/Look/MFStyle.h"
 #include "UI/Accounts/AgreeDeliverView.h"
 #include "UI/Accounts/CardOnlyDelayView.h"
 #include "UI/Accounts/MacAccountsView.h"
@@ -23,6 +24,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -213,6 +215,21 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<RefundCancelView *>(host.currentPage()->content()));
         host.backButton()->click();
         QCOMPARE(host.currentPage()->content(), detail);
+
+        // By keyboard: back from the page, the card that opened it has the
+        // keyboard (and its ring) again.
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        AccountLinkCard *card = detail->linkCard(u"代理设置"_s);
+        card->clearFocus();
+        card->setFocus(Qt::TabFocusReason);
+        QVERIFY(card->hasFocus());
+        QTest::keyClick(card, Qt::Key_Space);
+        QTRY_VERIFY(qobject_cast<ProxySettingsView *>(host.currentPage()->content()));
+        host.backButton()->click();
+        QCOMPARE(host.currentPage()->content(), detail);
+        QTRY_VERIFY(card->hasFocus());
+        QVERIFY(MFStyle::showsFocus(card));
     }
 };
 

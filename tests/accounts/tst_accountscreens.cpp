@@ -230,6 +230,9 @@ private Q_SLOTS:
         QCOMPARE(page.infoRow(u"停用原因"_s)->box()->path(), u"风控停用"_s);
         QVERIFY(!page.infoRow(u"所属用户"_s)->isVisible());
         QCOMPARE(page.infoRow(u"连接状态"_s)->box()->path(), u"在线"_s);
+        // Read-only facts read as values, not as fields.
+        QVERIFY(page.infoRow(u"账号 ID"_s)->box()->isPlainValue());
+        QVERIFY(page.infoRow(u"连接状态"_s)->box()->isPlainValue());
 
         json.insert("remark", QString());
         json.insert("enabled", true);

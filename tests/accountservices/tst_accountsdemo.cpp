@@ -10,6 +10,10 @@
 #include "Core/Services/RiskLogServices.h"
 #include "Core/Services/WebhookServices.h"
 
+#include <QDateTime>
+#include <QImage>
+#include <QTimeZone>
+
 using namespace Qt::StringLiterals;
 using namespace EndpointHarness;
 
@@ -55,7 +59,9 @@ private slots:
         awaitTask(API::saveProxyConfig(u"demo-shop-1"_s, proxy));
         QCOMPARE(awaitTask(API::proxyConfig(u"demo-shop-1"_s)), proxy);
         QCOMPARE(awaitTask(API::refundCancel(u"demo-shop-1"_s)).timeout, 10);
-        QVERIFY(!awaitTask(API::pickupSuggestion()).url.isEmpty());
+        // The suggestion names the address the demo actually listens on.
+        const QString pickup = awaitTask(API::pickupSuggestion()).url;
+        QCOMPARE(pickup, s.server.baseUrl() + u"/pickup"_s);
     }
 
     void cardsItemsAndWebhooks()
@@ -90,6 +96,23 @@ private slots:
             seen.append(awaitTask(API::qrLoginStatus(qr.sessionId)).status);
         QVERIFY(seen.contains(u"verification_required"_s));
         QCOMPARE(seen.last(), u"success"_s);
+        // The code is a real QR picture, not a placeholder pixel.
+        const QByteArray png = QByteArray::fromBase64(qr.qrCode.section(u',', 1).toLatin1());
+        const QImage image = QImage::fromData(png, "PNG");
+        QVERIFY(image.width() >= 21 * 4 && image.width() == image.height());
+    }
+
+    // The page asks for the server's day (Asia/Shanghai): the demo's entries
+    // are all of that day, as many as the day's rate cards count.
+    void riskLogsOfTheServersDay()
+    {
+        s.select();
+        const QString today =
+            QDateTime::currentDateTime().toTimeZone(QTimeZone(QByteArrayLiteral("Asia/Shanghai"))).toString(u"yyyy-MM-dd"_s);
+        const qint64 listed = awaitTask(API::riskLogs(0, 20, {}, today, today, {}, {})).total;
+        QCOMPARE(listed, awaitTask(API::riskLogs(0, 20, {}, {}, {}, {}, {})).total);
+        QCOMPARE(awaitTask(API::riskTodayRate()).total, listed);
+        QVERIFY(listed > 0);
     }
 
     void deviceSessionsMarkThisClient()

@@ -8,6 +8,9 @@
 #include "UI/SignIn/MacLoginField.h"
 #include "UI/SignIn/MacLoginView.h"
 #include "UI/Pages/MacNavigation.h"
+#include "UI/Chat/MacChatView.h"
+#include "UI/Chat/MacConversationList.h"
+#include "Features/Chat/ConversationListModel.h"
 #include "UI/Shell/MacRail.h"
 #include "UI/Shell/MacRailItem.h"
 #include "UI/Shell/MacRootView.h"
@@ -31,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -152,6 +156,30 @@ private Q_SLOTS:
         captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);
     }
 
+    // A server that refuses the connection: the form says so in Chinese of
+    // our own, with Qt's words only as the tooltip.
+    void refusedConnectionReadsInChinese()
+    {
+        QString closed;
+        {
+            FakeServer gone;
+            QVERIFY(gone.listen());
+            closed = gone.baseUrl();
+        }
+        VelmoraMacApp app;
+        app.start();
+        MacLoginView *login = loginOf(app);
+        QVERIFY(login);
+        type(login, MacLoginView::Field::server, closed);
+        type(login, MacLoginView::Field::user, u"demo"_s);
+        type(login, MacLoginView::Field::password, u"demo"_s);
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        QTRY_VERIFY(login->errorLine()->isVisibleTo(login));
+        QCOMPARE(login->errorLabel()->text(), u"网络错误：连接被拒绝"_s);
+        QVERIFY(!login->errorLabel()->toolTip().isEmpty());
+        captureBoth(app.mainWindow(), u"login-refused"_s, VelmoraMacApp::kMainSize);
+    }
+
     void loginWithoutCaptchaFillsTheRootView()
     {
         VelmoraMacApp app;
@@ -162,6 +190,10 @@ private Q_SLOTS:
         QCOMPARE(auth().username(), u"demo"_s);
         MacRootView *root = rootOf(app);
         QVERIFY(root->minimumHeight() >= 640);
+        // The keyboard goes to the conversation list right away.
+        auto *chatScreen = qobject_cast<MacChatView *>(root->screen());
+        QVERIFY(chatScreen);
+        QCOMPARE(app.mainWindow()->focusWidget(), static_cast<QWidget *>(chatScreen->list()));
         // The chat store followed the session: accounts and their lists load.
         QTRY_VERIFY(!app.chat().accounts().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(app.chat().totalUnread() > 0, 10000);
@@ -403,9 +435,11 @@ private Q_SLOTS:
         QVERIFY(!coordinator.isRunning());
         // Closing windows no longer quits by itself: the delegate decides.
         QVERIFY(!QApplication::quitOnLastWindowClosed());
-        // The "账号" menu is of no use before signing in.
-        QVERIFY(app.mainWindow()->menuBar());
-        QVERIFY(app.mainWindow()->menuBar()->isHidden());
+        // No menu bar strip; the account commands are of no use before
+        // signing in.
+        QVERIFY(!app.mainWindow()->menuBar());
+        QVERIFY(!app.commands()->host());
+        QVERIFY(!app.mainWindow()->actions().contains(app.commands()->refreshAction()));
         // Ctrl+, opens the settings window from the sign-in screen too.
         QApplication::setActiveWindow(app.mainWindow());
         QVERIFY(QTest::qWaitForWindowActive(app.mainWindow()));
@@ -418,11 +452,20 @@ private Q_SLOTS:
         signIn(app);
         QTRY_VERIFY(auth().isLoggedIn());
         QVERIFY(coordinator.isRunning());
-        // Signed in, the main window carries the "账号" menu.
-        QVERIFY(!app.mainWindow()->menuBar()->isHidden());
-        QCOMPARE(app.mainWindow()->menuBar()->actions().size(), 1);
-        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->text(), u"账号"_s);
-        QCOMPARE(app.mainWindow()->menuBar()->actions().first()->menu(), app.commands()->menu());
+        // Signed in, the main window answers the account commands' keys, and
+        // the rail's avatar offers them as its menu.
+        QVERIFY(!app.mainWindow()->menuBar());
+        QCOMPARE(app.commands()->host(), app.mainWindow());
+        QVERIFY(app.mainWindow()->actions().contains(app.commands()->refreshAction()));
+        QCOMPARE(app.commands()->menu()->title(), u"账号"_s);
+        {
+            auto *root = qobject_cast<MacRootView *>(app.mainWindow()->content());
+            QVERIFY(root);
+            QCOMPARE(root->rail()->accountMenu(), app.commands()->menu());
+        }
+        // Accounts arriving later bring their Ctrl+digit keys along.
+        QTRY_VERIFY(!app.commands()->accountActions().isEmpty());
+        QVERIFY(app.mainWindow()->actions().contains(app.commands()->accountActions().first()));
         QCOMPARE(coordinator.store(), &app.chat());
         QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);
         // The tray follows the store once per event-loop turn, as lists load.

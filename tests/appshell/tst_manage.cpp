@@ -48,6 +48,19 @@ class TestManage : public QObject
     }
 
 private Q_SLOTS:
+    // At the narrowest column (230) every description is shown whole, on
+    // two lines where one is not enough.
+    void descriptionsAreNeverCut()
+    {
+        for (const MacSection &section : MacSection::moreSections()) {
+            MacManageCard card(section);
+            // 230 less the padding, the tile, the chevron and the gaps.
+            const QStringList lines = card.blurbLines(230 - 2 * MacManageCard::kPadding - MacManageCard::kTile - 40);
+            QVERIFY(lines.size() <= 2);
+            QCOMPARE(lines.join(QString()), section.blurb());
+        }
+    }
+
     void init() { QSettings().remove(MacManageView::kOrderKey); }
 
     void ordered_data()

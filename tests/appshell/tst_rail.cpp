@@ -9,10 +9,12 @@
 #include "UI/Shell/MacRailItem.h"
 #include "UI/Shell/MacRailLabel.h"
 #include "UI/Shell/MacRootView.h"
+#include "UI/Look/MFStyle.h"
 
 #include "TestRegistry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -198,6 +200,24 @@ private Q_SLOTS:
         QSignalSpy logout(&rail, &MacRail::logoutRequested);
         QTest::mouseClick(rail.logoutEntry(), Qt::LeftButton);
         QCOMPARE(logout.count(), 1);
+    }
+
+    // Every Tab stop of the rail is a control that shows its ring: from the
+    // avatar Tab goes straight to the first tile (not to the list's frame).
+    void tabFromTheAvatarReachesTheTiles()
+    {
+        ChatStore store;
+        MacRail rail(&store);
+        rail.resize(MacRail::kWidth, 700);
+        rail.show();
+        QApplication::setActiveWindow(&rail);
+        QVERIFY(QTest::qWaitForWindowActive(&rail));
+        rail.accountButton()->clearFocus();
+        rail.accountButton()->setFocus(Qt::TabFocusReason);
+        QVERIFY(MFStyle::showsFocus(rail.accountButton()));
+        QTest::keyClick(&rail, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rail.tile(MacSection::messages)));
+        QVERIFY(MFStyle::showsFocus(rail.tile(MacSection::messages)));
     }
 
     void logoutAsksFirstAndCancelKeepsTheSession()

@@ -10,6 +10,7 @@
 #include "UI/Chat/MacBuyerFactsRow.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Chat/MacBuyerPanel.h"
+#include "UI/Chat/EmojiPanel.h"
 #include "UI/Chat/MacChatComposer.h"
 #include "UI/Chat/MacChatRoomHeader.h"
 #include "UI/Chat/MacChatRoomView.h"
@@ -395,12 +396,18 @@ private Q_SLOTS:
         QTRY_COMPARE(c->pendingImages(), (QList<QByteArray>{a, d}));
         QCOMPARE(composer->thumbnailCount(), 2);
 
-        // The emoji panel appends and deletes whole emoji; it stays open.
+        // The emoji panel appends whole emoji; a pick gives the keyboard back
+        // to the text (the popover closes), so typing goes on there.
         c->setText(u"好"_s);
         composer->toggleEmoji();
         QVERIFY(composer->emojiPopover());
         QTRY_VERIFY(composer->emojiPopover()->isVisible());
-        composer->emojiPopover()->close();
+        auto *panel = composer->emojiPopover()->findChild<EmojiPanel *>();
+        QVERIFY(panel);
+        QTest::mouseClick(panel->grid(), Qt::LeftButton, {}, panel->grid()->mapFrom(panel, panel->cellRect(0).center()));
+        QTRY_VERIFY(!composer->emojiPopover() || !composer->emojiPopover()->isVisible());
+        QVERIFY(c->text().startsWith(u"好"_s) && c->text().size() > 1);
+        QCOMPARE(composer->window()->focusWidget(), static_cast<QWidget *>(composer->textView()));
     }
 
     void blacklistFromThePanel()

@@ -1,5 +1,8 @@
 #include "UI/Chat/MacSendTextView.h"
 
+#include "Features/Chat/MessageBubble.h"
+#include "Platform/Appearance.h"
+#include "ScreenTest.h"
 #include "TestImages.h"
 #include "TestRegistry.h"
 
@@ -13,6 +16,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cstdlib>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +46,41 @@ class TestSendTextView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Emoji typed or picked show in the colour font, like in the bubbles.
+    void emojiInColour_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void emojiInColour()
+    {
+        QFETCH(bool, dark);
+        MacSendTextView view;
+        view.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        view.setHostText(u"好的\U0001F44D 马上发货\U0001F600"_s);
+        QCOMPARE(view.toPlainText(), u"好的\U0001F44D 马上发货\U0001F600"_s); // the text itself is untouched
+        const QString name = dark ? u"composer-emoji-dark"_s : u"composer-emoji-light"_s;
+        QVERIFY(!ScreenTest::capture(&view, name, QSize(360, 78)).isEmpty());
+        const QTextLayout *layout = view.document()->firstBlock().layout();
+        QVERIFY(layout);
+        bool emojiFont = false;
+        for (const QTextLayout::FormatRange &range : layout->formats())
+            emojiFont = emojiFont || range.format.fontFamilies().toStringList().contains(MessageBubble::kEmojiFamily);
+        QVERIFY(emojiFont);
+        // Something on the field is neither gray nor the text colour: colour.
+        const QImage image = view.grab().toImage();
+        bool coloured = false;
+        for (int y = 0; y < image.height() && !coloured; ++y) {
+            for (int x = 0; x < image.width() && !coloured; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured = std::abs(c.red() - c.blue()) > 80 || std::abs(c.red() - c.green()) > 80;
+            }
+        }
+        QVERIFY(coloured);
+    }
+
     void returnKeys_data()
     {
         QTest::addColumn<int>("key");

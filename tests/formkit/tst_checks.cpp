@@ -9,12 +9,14 @@
 #include "UI/Form/MFNotice.h"
 #include "UI/Form/MFOptionList.h"
 #include "UI/Form/MFRadios.h"
+#include "UI/Look/FocusRing.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Form/MFSwitch.h"
 #include "UI/Form/MFSwitchRow.h"
 #include "UI/Form/MFText.h"
 #include "UI/Form/MFToggleRow.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +47,23 @@ private Q_SLOTS:
         bare.setFocus();
         QTest::keyClick(&bare, Qt::Key_Space);
         QVERIFY(!bare.isOn());
+    }
+
+    // A checked box's ring sits outside it, where the accent fill cannot
+    // swallow it.
+    void checkedBoxShowsItsRing()
+    {
+        QWidget window;
+        auto *box = new MFCheckbox(QStringLiteral("记住密码"), true, &window);
+        box->move(20, 20);
+        window.resize(200, 80);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->clearFocus();
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(FocusRing::of(box) && FocusRing::of(box)->isShowing());
+        QVERIFY(FocusRing::of(box)->geometry().contains(box->geometry()));
     }
 
     void checksKeepUnknownKeys()

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "Core/APIClient.h"
+#include "Core/NetworkErrorText.h"
 #include "Core/APIEnvelopes.h"
 #include "Core/AuthStore.h"
 #include "Core/Keychain.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -380,8 +382,30 @@ private Q_SLOTS:
         auth().setServerURL(url);
         const auto r = await(APIClient::shared().send(HTTPMethod::GET, u"/api/v1/ping"_s));
         QVERIFY(r.error);
-        QVERIFY(r.error->message.startsWith(u"网络错误："_s));
+        // Our own words; Qt's description is only the detail.
+        QCOMPARE(r.error->message, u"网络错误：连接被拒绝"_s);
+        QVERIFY(!r.error->detail.isEmpty());
         QVERIFY(!r.error->cancelled);
+    }
+
+    // Every failure of the connection itself reads in Chinese of our own.
+    void connectionFailureTexts_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << u"连接被拒绝"_s;
+        QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << u"找不到服务器"_s;
+        QTest::newRow("closed") << int(QNetworkReply::RemoteHostClosedError) << u"服务器断开了连接"_s;
+        QTest::newRow("timeout") << int(QNetworkReply::TimeoutError) << u"连接超时"_s;
+        QTest::newRow("tls") << int(QNetworkReply::SslHandshakeFailedError) << u"安全连接失败"_s;
+        QTest::newRow("proxy") << int(QNetworkReply::ProxyConnectionRefusedError) << u"无法连接代理服务器"_s;
+        QTest::newRow("unknown") << int(QNetworkReply::UnknownNetworkError) << u"无法连接服务器"_s;
+    }
+    void connectionFailureTexts()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, text);
+        QCOMPARE(NetworkErrorText::describe(QNetworkReply::NetworkError(error)), text);
     }
 
     // ---- cancelling ------------------------------------------------------------

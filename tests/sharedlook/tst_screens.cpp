@@ -17,12 +17,18 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -168,6 +174,68 @@ private Q_SLOTS:
         QVERIFY(Icons::icon(QStringLiteral("no.such.symbol")).isNull());
         QVERIFY(Icons::isOwn(QStringLiteral("magnifyingglass")));
         QCOMPARE(Icons::source(QStringLiteral("trash")), QStringLiteral("edit-delete"));
+    }
+
+    // Every symbol is the same drawing at a scale of 1 and 2: the theme's
+    // larger sizes are other drawings (a filled folder, a coloured picture),
+    // which tinted came out as solid blocks.
+    void everySymbolKeepsItsShapeAtScaleTwo_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        for (const QString &symbol : Icons::symbols())
+            QTest::newRow(qPrintable(symbol)) << symbol;
+    }
+
+    void everySymbolKeepsItsShapeAtScaleTwo()
+    {
+        QFETCH(QString, symbol);
+        constexpr int kSize = 22;
+        const auto coverage = [](const QImage &image) {
+            double sum = 0;
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x)
+                    sum += qAlpha(argb.pixel(x, y)) / 255.0;
+            return sum / (argb.width() * argb.height());
+        };
+        const auto compare = [&](const QImage &one, const QImage &two, const char *what) {
+            QCOMPARE(two.size(), one.size() * 2);
+            const QImage down = two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double a = coverage(one);
+            const double b = coverage(down);
+            QVERIFY2(a > 0.01, qPrintable(symbol + u": nothing drawn ("_s + QLatin1String(what) + u')'));
+            const double change = std::abs(a - b) / std::max(a, b);
+            QVERIFY2(change < 0.2, qPrintable(symbol + u": coverage "_s + QString::number(a, 'f', 3) + u" at 1×, "_s
+                                              + QString::number(b, 'f', 3) + u" at 2× ("_s + QLatin1String(what)
+                                              + u')'));
+        };
+        // As screens paint them (tinted pixmaps) and as buttons show them (the icon).
+        compare(Icons::pixmap(symbol, kSize, QColor(Qt::black), 1.0).toImage(),
+                Icons::pixmap(symbol, kSize, QColor(Qt::black), 2.0).toImage(), "pixmap");
+        const QIcon icon = Icons::icon(symbol);
+        compare(icon.pixmap(QSize(kSize, kSize), 1.0).toImage(), icon.pixmap(QSize(kSize, kSize), 2.0).toImage(),
+                "icon");
+    }
+
+    // A contact sheet of every symbol at 1× and 2×, to look at.
+    void symbolSheet()
+    {
+        const QStringList symbols = Icons::symbols();
+        constexpr int kCell = 30;
+        constexpr int kColumns = 16;
+        const int rows = int((symbols.size() + kColumns - 1) / kColumns);
+        for (const qreal dpr : {1.0, 2.0}) {
+            QImage sheet(QSize(kColumns * kCell, rows * kCell) * dpr, QImage::Format_ARGB32_Premultiplied);
+            sheet.setDevicePixelRatio(dpr);
+            sheet.fill(Qt::white);
+            QPainter p(&sheet);
+            for (qsizetype i = 0; i < symbols.size(); ++i) {
+                const QPoint at(int(i % kColumns) * kCell + 4, int(i / kColumns) * kCell + 4);
+                p.drawPixmap(at, Icons::pixmap(symbols.at(i), 22, QColor(0x33, 0x33, 0x33), dpr));
+            }
+            p.end();
+            QVERIFY(sheet.save(ScreenTest::outputDir() + u"/symbols-"_s + QString::number(int(dpr)) + u"x.png"_s));
+        }
     }
 
     void tintedOwnIconKeepsItsMark()

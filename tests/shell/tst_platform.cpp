@@ -222,6 +222,7 @@ private Q_SLOTS:
     {
         DesktopDockBadge badge(QDBusConnection(u"none"_s));
         QWidget window;
+        DockBadge::markBadgedWindow(&window);
         window.setWindowTitle(u"Velmora"_s);
         window.show();
         QWidget dialog(nullptr, Qt::Dialog);
@@ -231,17 +232,25 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), u"(7) Velmora"_s);
         QCOMPARE(dialog.windowTitle(), u"对话框"_s);
         // The window changes its own title: the badge stays in front of it.
-        window.setWindowTitle(u"账号聊天"_s);
-        QCOMPARE(window.windowTitle(), u"(7) 账号聊天"_s);
-        // A window shown later gets it too.
+        window.setWindowTitle(u"主窗口"_s);
+        QCOMPARE(window.windowTitle(), u"(7) 主窗口"_s);
+        // Other windows (settings, sheets, an account's own chat window
+        // with its own count) keep their titles.
         QWidget later;
         later.setWindowTitle(u"设置"_s);
         later.show();
-        QCOMPARE(later.windowTitle(), u"(7) 设置"_s);
+        QCOMPARE(later.windowTitle(), u"设置"_s);
+        // A window marked while shown takes the badge at once.
+        QWidget marked;
+        marked.setWindowTitle(u"Velmora"_s);
+        marked.show();
+        DockBadge::markBadgedWindow(&marked);
+        QCOMPARE(marked.windowTitle(), u"(7) Velmora"_s);
         badge.setLabel(u"99+"_s);
-        QCOMPARE(window.windowTitle(), u"(99+) 账号聊天"_s);
+        QCOMPARE(window.windowTitle(), u"(99+) 主窗口"_s);
         badge.setLabel(QString());
-        QCOMPARE(window.windowTitle(), u"账号聊天"_s);
+        QCOMPARE(window.windowTitle(), u"主窗口"_s);
+        QCOMPARE(marked.windowTitle(), u"Velmora"_s);
         QCOMPARE(later.windowTitle(), u"设置"_s);
     }
 
@@ -252,19 +261,15 @@ private Q_SLOTS:
         DesktopDockBadge quiet(QDBusConnection(u"none"_s));
         DesktopDockBadge badge(QDBusConnection(u"none"_s));
         QWidget window;
+        DockBadge::markBadgedWindow(&window);
         window.setWindowTitle(u"Velmora"_s);
         window.show();
         badge.setLabel(u"3"_s);
         QCOMPARE(window.windowTitle(), u"(3) Velmora"_s);
-        QWidget later;
-        later.setWindowTitle(u"设置"_s);
-        later.show();
-        QCOMPARE(later.windowTitle(), u"(3) 设置"_s);
-        later.setWindowTitle(u"设备"_s);
-        QCOMPARE(later.windowTitle(), u"(3) 设备"_s);
+        window.setWindowTitle(u"主窗口"_s);
+        QCOMPARE(window.windowTitle(), u"(3) 主窗口"_s);
         badge.setLabel(QString());
-        QCOMPARE(window.windowTitle(), u"Velmora"_s);
-        QCOMPARE(later.windowTitle(), u"设备"_s);
+        QCOMPARE(window.windowTitle(), u"主窗口"_s);
     }
 
     void launcherCounts()

@@ -13,6 +13,7 @@
 #include "TestUtil.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
@@ -98,6 +99,8 @@ private Q_SLOTS:
     {
         QSettings().remove(u"mac_menubar"_s);
         store = std::make_unique<ChatStore>();
+        // The icon is set before the item is shown.
+        QTest::failOnWarning(QRegularExpression(u"No Icon set"_s));
         tray().install(store.get());
     }
 

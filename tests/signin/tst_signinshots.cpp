@@ -5,6 +5,7 @@
 #include "Features/Accounts/QRLoginModel.h"
 #include "UI/Accounts/FaceVerificationView.h"
 #include "UI/Settings/MacDeviceCard.h"
+#include "UI/RiskLogs/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/Accounts/QRLoginView.h"
 #include "UI/Settings/MacDevicesView.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 
@@ -59,6 +61,30 @@ QByteArray fakeScreenshot()
     return png;
 }
 
+// Four risk-log entries of every kind.
+QJsonArray rows()
+{
+    QJsonArray rows;
+    const QList<QJsonObject> samples = {
+        {{"event_description", "滑块验证通过"}, {"processing_status", "success"}, {"captcha_engine", "drissionpage"},
+         {"call_type", "local"}, {"processing_result", "用时 3.2 秒，轨迹拟合一次通过"}},
+        {{"event_description", "登录触发人脸验证，已暂停自动回复，等待人工处理"}, {"processing_status", "failed"},
+         {"captcha_engine", "remote"}, {"call_type", "remote"}, {"call_user", "helper-02"},
+         {"error_message", "远程调用超时：30 秒内没有收到验证结果，已放弃本次验证。"}},
+        {{"event_type", "captcha_slider"}, {"processing_status", "processing"}, {"captcha_engine", "real_mouse"},
+         {"call_type", "remote"}},
+        {{"event_description", "账号风控提示"}, {"processing_status", "timeout"}, {"call_type", "local"}},
+    };
+    for (int i = 0; i < samples.size(); ++i) {
+        QJsonObject o = samples[i];
+        o.insert("id", i + 1);
+        o.insert("cookie_id", i % 2 ? "shop-2" : "shop-1");
+        o.insert("created_at", "2025-03-03 10:0" + QString::number(i) + ":00");
+        rows.append(o);
+    }
+    return rows;
+}
+
 } // namespace
 
 // Screenshots of the sign-in side's pages for looking at them, light and dark
@@ -93,26 +119,8 @@ private Q_SLOTS:
         f->server.route("GET", u"/api/v1/face-verification/screenshot/acc1"_s,
                         envelope(QJsonObject{{"screenshot", QJsonObject{{"path", "/static/face/shot.png"},
                                                                         {"created_time_str", "2025-03-03 09:41:27"}}}}));
-        QJsonArray rows;
-        const QList<QJsonObject> samples = {
-            {{"event_description", "滑块验证通过"}, {"processing_status", "success"}, {"captcha_engine", "drissionpage"},
-             {"call_type", "local"}, {"processing_result", "用时 3.2 秒，轨迹拟合一次通过"}},
-            {{"event_description", "登录触发人脸验证，已暂停自动回复，等待人工处理"}, {"processing_status", "failed"},
-             {"captcha_engine", "remote"}, {"call_type", "remote"}, {"call_user", "helper-02"},
-             {"error_message", "远程调用超时：30 秒内没有收到验证结果，已放弃本次验证。"}},
-            {{"event_type", "captcha_slider"}, {"processing_status", "processing"}, {"captcha_engine", "real_mouse"},
-             {"call_type", "remote"}},
-            {{"event_description", "账号风控提示"}, {"processing_status", "timeout"}, {"call_type", "local"}},
-        };
-        for (int i = 0; i < samples.size(); ++i) {
-            QJsonObject o = samples[i];
-            o.insert("id", i + 1);
-            o.insert("cookie_id", i % 2 ? "shop-2" : "shop-1");
-            o.insert("created_at", "2025-03-03 10:0" + QString::number(i) + ":00");
-            rows.append(o);
-        }
         f->server.route("GET", u"/api/v1/risk-control-logs"_s,
-                        FakeServer::Response::json(QJsonObject{{"success", true}, {"data", rows}, {"total", 4}}));
+                        FakeServer::Response::json(QJsonObject{{"success", true}, {"data", rows()}, {"total", 4}}));
         f->server.route("GET", u"/api/v1/risk-control-logs/today-success-rate"_s, envelope(QJsonObject{
             {"total", 40}, {"success", 33}, {"rate", 82.5}, {"local_total", 25}, {"local_success", 16},
             {"local_rate", 64.0}, {"remote_total", 15}, {"remote_success", 5}, {"remote_rate", 33.3}, {"processing", 2}}));
@@ -165,6 +173,28 @@ private Q_SLOTS:
             for (QWidget *row : view.rows())
                 QTRY_VERIFY(row->height() >= row->heightForWidth(row->width()) - 1); // nothing squeezed
             QVERIFY(!ScreenTest::capture(&view, shotName(u"risklogs"_s, dark, &view)).isEmpty());
+        }
+        {
+            // No entries, at the main window's default size beside the rail:
+            // the empty text sits below the filters, never over them.
+            f->server.route("GET", u"/api/v1/risk-control-logs"_s,
+                            FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonArray()}, {"total", 0}}));
+            RiskLogsView view;
+            appearance(&view, dark);
+            view.resize(1201, 780);
+            view.show();
+            QTRY_VERIFY(!view.viewModel()->loading());
+            QTRY_COMPARE(view.overlayText(), u"没有符合条件的风控日志"_s);
+            ScreenTest::settle(&view);
+            const QRect text = view.overlayLabel()->geometry();
+            for (QWidget *pill : view.pills()) {
+                const QRect placed(pill->mapTo(&view, QPoint(0, 0)), pill->size());
+                QVERIFY2(text.top() > placed.bottom(), qPrintable(pill->objectName()));
+            }
+            QVERIFY(text.bottom() <= view.height());
+            QVERIFY(!ScreenTest::capture(&view, shotName(u"risklogs-empty"_s, dark, &view)).isEmpty());
+            f->server.route("GET", u"/api/v1/risk-control-logs"_s,
+                            FakeServer::Response::json(QJsonObject{{"success", true}, {"data", rows()}, {"total", 4}}));
         }
     }
 

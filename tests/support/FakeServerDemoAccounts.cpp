@@ -1,10 +1,14 @@
 #include "FakeServerDemo.h"
+#include "QrCode.h"
 #include "TestImages.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QJsonDocument>
 #include <QUrl>
+
+#include <algorithm>
 
 // The seller-account side of the demo data set: the account list with its
 // switches and notes, per-account automation (receipt message, automatic
@@ -128,8 +132,10 @@ QJsonObject demoAccount(int pk, const QString &id, bool enabled, bool online, co
 
 void buildState(AccountsState &s)
 {
+    // The names and online states the chat's account switcher shows for
+    // the same accounts (FakeServerDemoChat.cpp).
     s.accounts = {demoAccount(1, kAccountIds[0], true, true, QStringLiteral("主店")),
-                  demoAccount(2, kAccountIds[1], true, false, QString()),
+                  demoAccount(2, kAccountIds[1], true, false, QStringLiteral("数码回收站")),
                   demoAccount(3, kAccountIds[2], false, false, QStringLiteral("暂停营业"))};
 
     s.receipt.insert(kAccountIds[0], {{"enabled", true},
@@ -218,6 +224,12 @@ void buildState(AccountsState &s)
                                      {"secret", ""}, {"is_active", true}, {"query_url", ""},
                                      {"query_http_method", "POST"}, {"query_template", ""}});
 
+    // The server keeps its log in its own day (Asia/Shanghai), which the
+    // page asks for whatever the machine's zone: the entries lie within that
+    // day so far, so the list and the day's rate cards count the same 30.
+    const QDateTime serverNow = QDateTime::currentDateTime().toTimeZone(QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
+    const qint64 minutesToday = serverNow.time().msecsSinceStartOfDay() / 60000;
+    const qint64 step = std::clamp<qint64>(minutesToday / 30, 0, 17);
     const char *statuses[] = {"success", "failed", "processing", "success", "cancelled", "success"};
     for (int i = 0; i < 30; ++i) {
         const char *status = statuses[i % 6];
@@ -234,7 +246,7 @@ void buildState(AccountsState &s)
             {"call_user", "demo"},
             {"error_message", QString::fromLatin1(status) == QLatin1String("failed") ? QStringLiteral("识别超时")
                                                                                       : QString()},
-            {"created_at", nowText(17 * i)},
+            {"created_at", serverNow.addSecs(-60 * step * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
         });
     }
 }
@@ -427,8 +439,10 @@ void installAutomationRoutes(FakeServer &server, const SessionPtr &session, cons
         }
     }
 
-    server.route("GET", "/api/v1/agree-deliver/pickup-url/suggestion", signedIn(session, [](const Request &) {
-        return data(QJsonObject{{"pickup_url", "http://127.0.0.1:8000/pickup"},
+    server.route("GET", "/api/v1/agree-deliver/pickup-url/suggestion", signedIn(session, [](const Request &r) {
+        // The address the client reached this server at (its own port).
+        const QByteArray host = r.header("host").isEmpty() ? QByteArrayLiteral("127.0.0.1") : r.header("host");
+        return data(QJsonObject{{"pickup_url", QStringLiteral("http://%1/pickup").arg(QString::fromLatin1(host))},
                                 {"warning", QStringLiteral("演示服务器仅本机可访问")}});
     }));
 
@@ -587,9 +601,9 @@ void installVerificationRoutes(FakeServer &server, const SessionPtr &session, co
     server.route("POST", "/api/v1/qr-login/generate", signedIn(session, [s](const Request &) {
         const QString id = QStringLiteral("qr-") + QString::number(++s->nextId);
         s->qrPolls.insert(id, 0);
+        // A real code (of a demo address) that a phone can read.
         return data(QJsonObject{{"session_id", id},
-                                {"qr_code_url", "data:image/png;base64,"
-                                                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="}});
+                                {"qr_code_url", QrCode::pngDataUrl("https://demo.invalid/qr-login/" + id.toUtf8())}});
     }));
     server.routePrefix("GET", "/api/v1/qr-login/status/", signedIn(session, [s](const Request &r) {
         const QString id = segmentsAfter(r, QStringLiteral("/api/v1/qr-login/status/")).value(0);
@@ -602,8 +616,7 @@ void installVerificationRoutes(FakeServer &server, const SessionPtr &session, co
             return data(QJsonObject{{"status", "scanned"}}, QStringLiteral("已扫码，请在手机上确认"));
         if (poll < 7)
             return data(QJsonObject{{"status", "verification_required"},
-                                    {"face_qr_url", "data:image/png;base64,"
-                                                    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="}},
+                                    {"face_qr_url", QrCode::pngDataUrl("https://demo.invalid/face-verify/" + id.toUtf8())}},
                         QStringLiteral("需要人脸验证"));
         return data(QJsonObject{{"status", "success"},
                                 {"account_info", QJsonObject{{"account_id", kAccountIds[1]}, {"is_new_account", false}}}},
@@ -698,7 +711,9 @@ void installRiskLogRoutes(FakeServer &server, const SessionPtr &session, const S
         return Response::json(QJsonObject{{"success", true}, {"data", rows}, {"total", hits.size()}});
     }));
     server.route("GET", "/api/v1/risk-control-logs/today-success-rate", signedIn(session, [s](const Request &) {
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = QDateTime::currentDateTime()
+                                  .toTimeZone(QTimeZone(QByteArrayLiteral("Asia/Shanghai")))
+                                  .toString(QStringLiteral("yyyy-MM-dd"));
         qint64 counts[3][2] = {}; // all, local, remote × total, success
         qint64 processing = 0;
         for (const QJsonObject &row : s->riskLogs) {

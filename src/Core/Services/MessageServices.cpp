@@ -3,6 +3,7 @@
 #include "Core/APIEnvelopes.h"
 #include "Core/AuthStore.h"
 #include "Core/ImageJPEG.h"
+#include "Core/NetworkErrorText.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
 
@@ -169,9 +170,10 @@ QCoro::Task<QByteArray> downloadImage(QString path, CancelToken cancel)
     if (aborted)
         throw APIError(u"网络错误：已取消"_s, true);
     if (!status.isValid()) {
-        const QString reason = reply->error() == QNetworkReply::OperationCanceledError ? u"请求超时"_s
-                                                                                        : reply->errorString();
-        throw APIError(u"网络错误："_s + reason);
+        APIError failure(u"网络错误："_s + NetworkErrorText::describe(reply->error()));
+        if (reply->error() != QNetworkReply::OperationCanceledError)
+            failure.detail = reply->errorString();
+        throw failure;
     }
     if (status.toInt() != 200)
         throw APIError(u"快捷图片读取失败"_s);

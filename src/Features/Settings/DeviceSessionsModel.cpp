@@ -178,5 +178,8 @@ QString DeviceSessionsModel::relativeText(const QDateTime &date, const QDateTime
 
 QString DeviceSessionsModel::loginTimeText(const QDateTime &date)
 {
-    return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    // The abbreviated date and the short time of the Chinese interface:
+    // 2026年12月14日 17:34.
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese.toString(date.toLocalTime(), u"yyyy年M月d日 HH:mm"_s);
 }

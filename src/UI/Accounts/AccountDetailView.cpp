@@ -189,6 +189,8 @@ QWidget *AccountDetailView::buildBasicTab()
     QVBoxLayout *column = tabColumn(page);
     for (const QString &label : {u"账号 ID"_s, u"连接状态"_s, u"停用原因"_s, u"关键词数"_s, u"今日回复"_s, u"所属用户"_s}) {
         auto *row = new MFInfoRow(label, QString(), page);
+        // Facts of the account, not fields: shown as values.
+        row->box()->setPlainValue(true);
         m_info.insert(label, row);
         column->addWidget(row);
     }

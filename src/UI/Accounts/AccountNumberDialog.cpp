@@ -1,5 +1,7 @@
 #include "UI/Accounts/AccountNumberDialog.h"
 
+#include "UI/Look/WindowCloseKeys.h"
+
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFInput.h"
 #include "Platform/Appearance.h"
@@ -16,6 +18,7 @@ AccountNumberDialog::AccountNumberDialog(const QString &title, const QString &me
     : QDialog(parent)
 {
     setWindowTitle(title);
+    WindowCloseKeys::install(this, false);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(22, 20, 22, 18);
     column->setSpacing(10);

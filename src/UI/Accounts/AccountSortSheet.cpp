@@ -1,5 +1,7 @@
 #include "UI/Accounts/AccountSortSheet.h"
 
+#include "UI/Look/WindowCloseKeys.h"
+
 #include "UI/Accounts/AccountSortDelegate.h"
 #include "UI/Accounts/AccountSortList.h"
 #include "UI/Accounts/AccountSortRows.h"
@@ -23,6 +25,7 @@ AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidge
     , m_model(new AccountSortModel(std::move(onSaved), this))
 {
     setWindowTitle(u"账号排序"_s);
+    WindowCloseKeys::install(this, false);
     setMinimumSize(kMinimum);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

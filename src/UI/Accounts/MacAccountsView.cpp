@@ -292,6 +292,7 @@ void MacAccountsView::renderDetail()
             m_nav->removeWidget(page);
             page->deleteLater();
         }
+        m_navFocus.clear();
         m_detailId = selected->id;
         m_detail = new AccountDetailView(*selected);
         m_detail->setPushAction([this](QWidget *page) { pushPage(page); });
@@ -315,6 +316,7 @@ void MacAccountsView::pushPage(QWidget *page)
     // An edit page's own "返回" (and its pop after a save) goes the same way.
     if (auto *form = qobject_cast<MFFormPage *>(page))
         form->setDismiss(back);
+    m_navFocus.append(FocusMemo::take(m_nav->currentWidget()));
     m_nav->addWidget(page);
     m_nav->setCurrentWidget(page);
 }
@@ -325,8 +327,12 @@ void MacAccountsView::popPage()
         return;
     QWidget *top = m_nav->widget(m_nav->count() - 1);
     m_nav->removeWidget(top);
+    top->hide();
     top->deleteLater();
     m_nav->setCurrentIndex(m_nav->count() - 1);
+    // The link card that opened the page has the keyboard again.
+    if (!m_navFocus.isEmpty())
+        m_navFocus.takeLast().restore();
 }
 
 void MacAccountsView::maybeLoadMore()

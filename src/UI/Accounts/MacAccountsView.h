@@ -1,7 +1,9 @@
 #pragma once
 
 #include "UI/Accounts/AccountDetailView.h"
+#include "UI/Pages/FocusMemo.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -104,6 +106,7 @@ private:
     QWidget *m_placeholder;
     QWidget *m_pageFrame;
     QStackedWidget *m_nav;     // the account's navigation stack
+    QList<FocusMemo> m_navFocus; // per pushed page: the focus on the page below it
     QPointer<AccountDetailView> m_detail;
     QString m_detailId;        // whose stack m_nav holds
 };

@@ -1,5 +1,7 @@
 #include "UI/Accounts/MacQRSaver.h"
 
+#include "UI/Look/FileFolder.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
@@ -16,9 +18,10 @@ MacQRSaver::Chooser &chooser()
 
 QString askForFile(QWidget *parent, const QString &proposed)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(proposed),
-                                        QStringLiteral("PNG (*.png)"));
+    const QString path = QFileDialog::getSaveFileName(parent, QString(), QDir(FileFolder::start()).filePath(proposed),
+                                                      QStringLiteral("PNG (*.png)"));
+    FileFolder::remember(path);
+    return path;
 }
 
 } // namespace

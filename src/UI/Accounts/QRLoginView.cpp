@@ -1,5 +1,7 @@
 #include "UI/Accounts/QRLoginView.h"
 
+#include "UI/Look/WindowCloseKeys.h"
+
 #include "Models/NamedColor.h"
 #include "UI/Accounts/MacQRSaver.h"
 #include "UI/Accounts/QRCodeBlock.h"
@@ -71,6 +73,7 @@ QRLoginView::QRLoginView(QRLoginModel::SuccessAction onSuccess, QWidget *parent)
     , m_model(new QRLoginModel(this))
 {
     setWindowTitle(u"扫码登录"_s);
+    WindowCloseKeys::install(this, false);
     setObjectName(u"qrLoginView"_s);
     resize(kSize);
     setMinimumSize(kSize);

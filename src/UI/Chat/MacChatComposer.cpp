@@ -4,6 +4,7 @@
 #include "Features/Chat/ChatRoomController.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Chat/EmojiPanel.h"
+#include "UI/Look/FocusRing.h"
 #include "UI/Chat/MacSendTextView.h"
 #include "UI/Form/MFSwitch.h"
 #include "UI/Chat/MacComposerQuickReply.h"
@@ -69,6 +70,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFixedSize(64, 28);
+        // Outside the button: a stroke on its own fill hardly showed.
+        FocusRing::attach(this, 6);
         m_timer.setInterval(80);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             m_angle = (m_angle + 30) % 360;
@@ -104,10 +107,6 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(shape, fill);
-        if (hasFocus()) {
-            p.setPen(QPen(Appearance::accent(this), 2));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
-        }
         if (m_sending) {
             QPen pen(label, 2);
             pen.setCapStyle(Qt::RoundCap);
@@ -549,6 +548,11 @@ void MacChatComposer::toggleEmoji()
                 return;
             self->m_controller->setText(self->m_controller->text() + emoji);
             self->m_text->moveCursor(QTextCursor::End);
+            // The keyboard goes back to the text: the popover closes (a popup
+            // keeps the keyboard while it is open) and typing goes on.
+            if (self->m_emojiPopup)
+                self->m_emojiPopup->close();
+            self->m_text->setFocus(Qt::PopupFocusReason);
         },
         [self] {
             if (!self || !self->m_controller)

@@ -25,7 +25,7 @@ class MacChatComposer : public QWidget
 public:
     static constexpr int kTextHeight = 78;
     static constexpr int kThumb = 56;
-    static inline const QString kHint = QStringLiteral("Enter 发送，⇧Enter 换行");
+    static inline const QString kHint = QStringLiteral("Enter 发送，Shift+Enter 换行");
 
     explicit MacChatComposer(ChatRoomController *controller, QWidget *parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "UI/Chat/MacChatRoomView.h"
 
+#include "UI/Look/FileFolder.h"
+
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
 #include "Core/ChatImageFiles.h"
@@ -261,8 +263,11 @@ void MacChatRoomView::choosePictures()
     chooser->setFileMode(QFileDialog::ExistingFiles);
     chooser->setNameFilter(u"图片 (*.png *.jpg *.jpeg *.gif *.heic *.webp *.bmp *.tif *.tiff)"_s);
     chooser->setWindowModality(Qt::WindowModal);
-    connect(chooser, &QFileDialog::filesSelected, this,
-            [this](const QStringList &files) { addPictureFiles(files, false); });
+    chooser->setDirectory(FileFolder::start());
+    connect(chooser, &QFileDialog::filesSelected, this, [this](const QStringList &files) {
+        FileFolder::remember(files);
+        addPictureFiles(files, false);
+    });
     m_chooser = chooser;
     chooser->open();
 }

@@ -1,5 +1,6 @@
 #include "UI/Chat/MacSendTextView.h"
 
+#include "Features/Chat/MessageBubble.h"
 #include "Platform/Appearance.h"
 
 #include <QBuffer>
@@ -12,6 +13,8 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QScrollBar>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -20,6 +23,31 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Emoji in the colour font, as the bubbles and the emoji panel draw them:
+// the interface font (or a fallback the system picks) may hold monochrome
+// outlines of some of them. Only the look changes; the text stays as typed.
+class EmojiHighlighter : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        const QList<MessageBubble::Run> runs = MessageBubble::emojiRuns(text);
+        if (runs.isEmpty())
+            return;
+        QTextCharFormat emoji;
+        emoji.setFontFamilies(QStringList{MessageBubble::kEmojiFamily});
+        for (const MessageBubble::Run &run : runs)
+            setFormat(int(run.start), int(run.length), emoji);
+    }
+};
+
+} // namespace
 
 MacSendTextView::MacSendTextView(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -41,6 +69,7 @@ MacSendTextView::MacSendTextView(QWidget *parent)
     document()->setDocumentMargin(0);
     setViewportMargins(4, 6, 4, 6);
     setAttribute(Qt::WA_InputMethodEnabled);
+    new EmojiHighlighter(document());
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_writing)

@@ -1,5 +1,6 @@
 #include "UI/Form/MFCheckbox.h"
 
+#include "UI/Look/FocusRing.h"
 #include "UI/Look/MFStyle.h"
 
 #include <QFontMetricsF>
@@ -19,6 +20,9 @@ MFCheckbox::MFCheckbox(const QString &title, bool isOn, QWidget *parent) : QAbst
     setChecked(isOn);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Outside the box and its title: a ring drawn on the box itself was lost
+    // on the accent fill of a checked box.
+    FocusRing::attach(this, 4.5);
 }
 
 QSize MFCheckbox::sizeHint() const
@@ -50,8 +54,6 @@ void MFCheckbox::paintEvent(QPaintEvent *)
         p.drawText(QRectF(kBox + kSpacing, 0, width() - kBox - kSpacing, height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, box.adjusted(-2, -2, 2, 2), 6, pal);
 }
 
 #include "moc_MFCheckbox.cpp"

@@ -26,6 +26,14 @@ void MFPathBox::setPath(const QString &path)
     update();
 }
 
+void MFPathBox::setPlainValue(bool plain)
+{
+    if (m_plain == plain)
+        return;
+    m_plain = plain;
+    update();
+}
+
 void MFPathBox::resizeEvent(QResizeEvent *)
 {
     if (!m_trailing)
@@ -39,14 +47,16 @@ void MFPathBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QPalette pal = palette();
     const QRectF box(0, 0, m_width, 34);
-    MFStyle::fillRounded(p, box, MFStyle::kFieldRadius, MFStyle::primary(pal, 0.03), MFStyle::border(pal), 1);
+    if (!m_plain)
+        MFStyle::fillRounded(p, box, MFStyle::kFieldRadius, MFStyle::primary(pal, 0.03), MFStyle::border(pal), 1);
     const QFont f = MFStyle::font(kSize);
     p.setFont(f);
     const QFontMetricsF fm(f);
     qreal right = box.width() - kPad;
     if (m_trailing)
         right -= m_trailing->sizeHint().width() + kGap;
-    const QRectF tr(kPad, 0, std::max<qreal>(0, right - kPad), box.height());
+    const qreal left = m_plain ? 0 : kPad;
+    const QRectF tr(left, 0, std::max<qreal>(0, right - left), box.height());
     if (!m_path.isEmpty()) {
         p.setPen(MFStyle::primary(pal));
         p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -19,6 +19,11 @@ public:
     QString shownText() const { return m_path.isEmpty() ? m_placeholder : m_path; }
     bool showsPlaceholder() const { return m_path.isEmpty(); }
     QWidget *trailing() const { return m_trailing; }
+    // Shown as a plain value (a fact that cannot be changed here): the text
+    // alone, without the field's fill and border, so it does not pass for
+    // something to edit.
+    void setPlainValue(bool plain);
+    bool isPlainValue() const { return m_plain; }
 
     QSize sizeHint() const override { return QSize(m_width, 34); }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -32,4 +37,5 @@ private:
     QString m_placeholder;
     int m_width;
     QWidget *m_trailing;
+    bool m_plain = false;
 };

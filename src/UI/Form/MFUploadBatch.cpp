@@ -1,5 +1,7 @@
 #include "UI/Form/MFUploadBatch.h"
 
+#include "UI/Look/FileFolder.h"
+
 #include "Core/APIError.h"
 #include "UI/Form/MFUploadTile.h"
 
@@ -70,12 +72,16 @@ const QString kImageFilter = u"图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.h
 
 QStringList MFUploadBatch::chooseImageFiles(QWidget *parent)
 {
-    return QFileDialog::getOpenFileNames(parent, u"选择图片"_s, QString(), kImageFilter);
+    const QStringList files = QFileDialog::getOpenFileNames(parent, u"选择图片"_s, FileFolder::start(), kImageFilter);
+    FileFolder::remember(files);
+    return files;
 }
 
 QString MFUploadBatch::chooseImageFile(QWidget *parent)
 {
-    return QFileDialog::getOpenFileName(parent, u"选择图片"_s, QString(), kImageFilter);
+    const QString file = QFileDialog::getOpenFileName(parent, u"选择图片"_s, FileFolder::start(), kImageFilter);
+    FileFolder::remember(file);
+    return file;
 }
 
 #include "moc_MFUploadBatch.cpp"

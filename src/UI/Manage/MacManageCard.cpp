@@ -45,7 +45,9 @@ QSize MacManageCard::sizeHint() const
 {
     const QFontMetricsF title(titleFont());
     const QFontMetricsF blurb(blurbFont());
-    const int text = qCeil(title.height() + 4 + blurb.height());
+    // Room for a description of two lines: at the narrowest column a long
+    // one ("模型服务商、接口地址、密钥与默认模型") wraps instead of being cut.
+    const int text = qCeil(title.height() + 4 + 2 * blurb.lineSpacing());
     return {260, 2 * kPadding + std::max(kTile, text)};
 }
 
@@ -81,7 +83,9 @@ void MacManageCard::paintEvent(QPaintEvent *)
     const qreal textWidth = std::max(0.0, chevron.left() - kGap - left);
     const QFontMetricsF tm(titleFont());
     const QFontMetricsF bm(blurbFont());
-    const qreal textHeight = tm.height() + 4 + bm.height();
+    const QStringList lines = blurbLines(textWidth);
+    const qreal blurbHeight = bm.height() + (lines.size() - 1) * bm.lineSpacing();
+    const qreal textHeight = tm.height() + 4 + blurbHeight;
     const qreal top = (height() - textHeight) / 2.0;
     p.setFont(titleFont());
     p.setPen(MFStyle::primary(pal));
@@ -89,8 +93,22 @@ void MacManageCard::paintEvent(QPaintEvent *)
                tm.elidedText(m_section.title(), Qt::ElideRight, textWidth));
     p.setFont(blurbFont());
     p.setPen(MFStyle::secondary(pal));
-    p.drawText(QRectF(left, top + tm.height() + 4, textWidth, bm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               bm.elidedText(m_section.blurb(), Qt::ElideRight, textWidth));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        p.drawText(QRectF(left, top + tm.height() + 4 + i * bm.lineSpacing(), textWidth, bm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
+}
+
+QStringList MacManageCard::blurbLines(qreal width) const
+{
+    // One line when it fits, else two, the second cut with "…" if need be.
+    const QFontMetricsF bm(blurbFont());
+    const QString text = m_section.blurb();
+    if (width <= 0 || bm.horizontalAdvance(text) <= width)
+        return {text};
+    qsizetype cut = text.size();
+    while (cut > 1 && bm.horizontalAdvance(text.left(cut)) > width)
+        --cut;
+    return {text.left(cut), bm.elidedText(text.mid(cut), Qt::ElideRight, width)};
 }
 
 QPixmap MacManageCard::dragPreview() const

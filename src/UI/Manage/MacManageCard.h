@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QPoint>
+#include <QStringList>
 
 // One card of the management hub: the section's symbol on an accent tile,
 // its title and one-line description, and a chevron; a rounded card with a
@@ -30,6 +31,8 @@ public:
 
     // The picture dragged with the card: its title on a rounded plate.
     QPixmap dragPreview() const;
+    // The description as drawn at a text width: one line, or two.
+    QStringList blurbLines(qreal width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,6 +1,8 @@
 #include "UI/Media/MacImagePreview.h"
 
+#include "UI/Look/FileFolder.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Look/WindowCloseKeys.h"
 #include "UI/Look/RoundGlyphButton.h"
 #include "UI/Pages/SheetFrame.h"
 #include "Platform/Appearance.h"
@@ -107,6 +109,7 @@ MacImagePreview::MacImagePreview(const QStringList &urls, int index, QWidget *pa
     , m_index(std::clamp(index, 0, std::max(int(urls.size()) - 1, 0)))
 {
     setWindowTitle(QStringLiteral("图片预览"));
+    WindowCloseKeys::install(this, false);
     setAutoFillBackground(false);
     SheetFrame::applySheetStyle(this);
 
@@ -294,11 +297,9 @@ void MacImagePreview::save()
 {
     if (m_data.isEmpty())
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存图片"),
-                                                      QDir(folder).filePath(suggestedFileName(url())));
+                                                      QDir(FileFolder::start()).filePath(suggestedFileName(url())));
+    FileFolder::remember(path);
     if (!path.isEmpty())
         saveTo(path);
 }

@@ -1,5 +1,7 @@
 #include "UI/Media/MacVideoPreview.h"
 
+#include "UI/Look/WindowCloseKeys.h"
+
 #include "UI/Look/RoundGlyphButton.h"
 #include "UI/Pages/SheetFrame.h"
 #include "Platform/Appearance.h"
@@ -33,6 +35,7 @@ MacVideoPreview::MacVideoPreview(const QString &url, QWidget *parent)
     , m_url(url)
 {
     setWindowTitle(QStringLiteral("视频"));
+    WindowCloseKeys::install(this, false);
     SheetFrame::applySheetStyle(this);
 
     m_close = new RoundGlyphButton(QStringLiteral("xmark"), QStringLiteral("关闭（Esc）"), 26, 12, 0.2, this);

@@ -5,6 +5,7 @@
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/PageHeader.h"
 #include "UI/Look/ToastHost.h"
+#include "UI/Look/WindowCloseKeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,7 +20,12 @@ SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
 {
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
-    setMinimumSize(sizeClass == SizeClass::Form ? kFormMinimum : kPlainMinimum);
+    // At least the size class, and never smaller than the page itself: a
+    // page with a size of its own (a manager of 860 × 620) is shown whole.
+    QSize minimum = sizeClass == SizeClass::Form ? kFormMinimum : kPlainMinimum;
+    if (page)
+        minimum = minimum.expandedTo(page->minimumSize()).expandedTo(page->minimumSizeHint());
+    setMinimumSize(minimum);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,6 +43,7 @@ SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
     m_close->setObjectName(QStringLiteral("sheetCloseButton"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    WindowCloseKeys::install(this, false);
 
     applySheetStyle(this);
     refreshChrome();
@@ -55,7 +62,9 @@ QPushButton *SheetFrame::closeButton() const { return m_selfChrome ? nullptr : m
 
 QSize SheetFrame::sizeHint() const
 {
-    return m_sizeClass == SizeClass::Form ? kFormIdeal : kPlainIdeal;
+    const QSize ideal = (m_sizeClass == SizeClass::Form ? kFormIdeal : kPlainIdeal).expandedTo(minimumSize());
+    // A page that cannot grow keeps the window at its own size.
+    return m_page ? ideal.boundedTo(m_page->maximumSize().expandedTo(minimumSize())) : ideal;
 }
 
 void SheetFrame::applySheetStyle(QWidget *sheet) { ToastHost::attach(sheet); }
@@ -129,9 +138,11 @@ void SheetFrame::showEvent(QShowEvent *event)
 
 void SheetFrame::keyPressEvent(QKeyEvent *event)
 {
-    // A page with its own chrome binds Escape to its own cancel button; the
-    // frame does not close behind its back.
-    if (m_selfChrome && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // A page with its own chrome may bind Escape to its own cancel button;
+    // while that button is disabled (a save under way) the frame does not
+    // close behind its back. A page without one closes like any sheet.
+    if (m_selfChrome && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && WindowCloseKeys::hasEscapeOwner(this)) {
         event->accept();
         return;
     }

@@ -1,5 +1,7 @@
 #include "UI/QuickReply/MacImagesManagerSheet.h"
 
+#include "UI/Look/FileFolder.h"
+
 #include "Core/MediaURL.h"
 #include "Features/QuickReply/ImagesManagerModel.h"
 #include "Features/QuickReply/QuickImageImport.h"
@@ -57,10 +59,9 @@ QStringList localFiles(const QMimeData *mime)
 
 QString chooseSaveFile(QWidget *parent, const QString &suggested)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QFileDialog::getSaveFileName(parent, u"保存图片"_s, QDir(folder).filePath(suggested));
+    const QString path = QFileDialog::getSaveFileName(parent, u"保存图片"_s, QDir(FileFolder::start()).filePath(suggested));
+    FileFolder::remember(path);
+    return path;
 }
 
 } // namespace
@@ -305,9 +306,10 @@ void MacImagesManagerSheet::chooseFiles()
         patterns.append(u"*."_s + ext.toUpper());
     }
     dialog->setNameFilter(u"图片 (%1)"_s.arg(patterns.join(u' ')));
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    dialog->setDirectory(FileFolder::start());
     QPointer<ImagesManagerModel> model(m_model);
     connect(dialog, &QFileDialog::filesSelected, this, [model](const QStringList &files) {
+        FileFolder::remember(files);
         if (model && !files.isEmpty())
             model->upload(files);
     });

@@ -1,5 +1,7 @@
 #include "UI/QuickReply/MacPhrasesManagerSheet.h"
 
+#include "UI/Look/WindowCloseKeys.h"
+
 #include "Features/QuickReply/PhraseManagerModel.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/MacChatText.h"
@@ -38,6 +40,7 @@ MacPhrasesManagerSheet::MacPhrasesManagerSheet(QWidget *parent)
 {
     setObjectName(u"MacPhrasesManagerSheet"_s);
     setWindowTitle(u"管理快捷短语"_s);
+    WindowCloseKeys::install(this, false);
     setFixedSize(kSize);
     setSizeGripEnabled(false);
 

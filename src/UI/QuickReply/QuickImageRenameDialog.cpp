@@ -1,5 +1,7 @@
 #include "UI/QuickReply/QuickImageRenameDialog.h"
 
+#include "UI/Look/WindowCloseKeys.h"
+
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFInput.h"
 #include "UI/Look/MFStyle.h"
@@ -15,6 +17,7 @@ QuickImageRenameDialog::QuickImageRenameDialog(const QString &title, QWidget *pa
     : QDialog(parent)
 {
     setWindowTitle(u"修改图片名称"_s);
+    WindowCloseKeys::install(this, false);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(22, 20, 22, 18);
     column->setSpacing(12);

@@ -519,11 +519,17 @@ void RiskLogsView::placeOverlay()
     const QRect area = m_scroll->geometry();
     const QSize s = m_overlaySpinner->sizeHint();
     m_overlaySpinner->setGeometry(QRect(area.center() - QPoint(s.width() / 2, s.height() / 2), s));
-    // The empty text sits 260 below the top; an error in the middle.
+    // The empty text and an error sit in the room the entries would take,
+    // below the cards, the filters and the list's header, centred in it; a
+    // window too low for that puts it right below the header.
     const int width = std::min(area.width() - 48, 520);
-    const bool empty = m_overlayText->text() == u"没有符合条件的风控日志"_s;
     const int height = m_overlayText->heightForWidth(width);
-    const int top = empty ? std::min(area.top() + 260, area.bottom() - height) : area.center().y() - height / 2;
+    QWidget *content = m_rowsLayout->parentWidget();
+    if (QLayout *outer = content->layout())
+        outer->activate();
+    const int listTop = std::max(area.top(), content->mapTo(this, QPoint(0, m_rowsLayout->geometry().top())).y());
+    const int room = area.bottom() - listTop;
+    const int top = listTop + std::max(kOverlayGap, (room - height) / 2);
     m_overlayText->setGeometry(area.left() + (area.width() - width) / 2, top, width, height);
     m_overlaySpinner->raise();
     m_overlayText->raise();

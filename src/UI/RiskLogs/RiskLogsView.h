@@ -36,6 +36,8 @@ class RiskLogsView : public QWidget
 public:
     static constexpr int kReadableWidth = 960;
     static constexpr int kColumnMargin = 24;
+    // The least space between the list's header and the empty text.
+    static constexpr int kOverlayGap = 24;
 
     explicit RiskLogsView(QWidget *parent = nullptr);
 
@@ -49,6 +51,7 @@ public:
     QList<RiskLogRow *> rows() const { return m_rows; }
     QString overlayText() const; // the state over the list: "", an error or the empty text
     bool showsOverlaySpinner() const;
+    QLabel *overlayLabel() const { return m_overlayText; }
     std::optional<QString> processingNote() const;
     QString listHeader() const;        // "共 N 条" and the account, as shown
     std::optional<QString> listError() const; // a failed reload's text above kept entries

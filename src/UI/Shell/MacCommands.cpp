@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,22 @@ void MacCommands::rebuild()
     m_menu->addSeparator();
     m_refresh = m_menu->addAction(u"刷新会话"_s, this, &MacCommands::refreshConversations);
     m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // The menu's old actions left the host when they were deleted.
+    if (m_host)
+        m_host->addActions(m_menu->actions());
+}
+
+void MacCommands::setHost(QWidget *host)
+{
+    if (m_host == host)
+        return;
+    if (m_host) {
+        for (QAction *action : m_menu->actions())
+            m_host->removeAction(action);
+    }
+    m_host = host;
+    if (host)
+        host->addActions(m_menu->actions());
 }
 
 void MacCommands::selectAccount(const QString &accountId)

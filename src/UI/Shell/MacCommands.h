@@ -10,14 +10,17 @@
 class ChatStore;
 class QAction;
 class QMenu;
+class QWidget;
 
-// The "账号" menu of the main window: the first nine seller accounts
+// The account commands of the main window: the first nine seller accounts
 // (Ctrl+1 … Ctrl+9 select one, or bring its detached window forward),
 // "在新窗口打开当前账号" (Ctrl+Shift+N), "合并所有账号窗口" (only while some
 // account has a window of its own) and "刷新会话" (Ctrl+R, a manual reload of
-// the current account's conversation list). The menu is rebuilt whenever the
-// accounts or the detached windows change, so its shortcuts always name the
-// current list.
+// the current account's conversation list). They live in one menu, "账号",
+// which the rail's avatar offers as its context menu; their shortcuts work in
+// the host window (the main window while signed in) without a menu bar. The
+// menu is rebuilt whenever the accounts or the detached windows change, so
+// its shortcuts always name the current list.
 class MacCommands : public QObject
 {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     ~MacCommands() override;
 
     QMenu *menu() const { return m_menu; }
+    // The window whose keys trigger the commands; null turns them off.
+    void setHost(QWidget *host);
+    QWidget *host() const { return m_host; }
     // The account items, in menu order (at most nine).
     QList<QAction *> accountActions() const { return m_accountActions; }
     QAction *openInWindowAction() const { return m_openInWindow; }
@@ -48,6 +54,7 @@ private:
     QPointer<ChatStore> m_store;
     OpenWindow m_openWindow;
     QMenu *m_menu;
+    QPointer<QWidget> m_host;
     QList<QAction *> m_accountActions;
     QAction *m_openInWindow = nullptr;
     QAction *m_mergeAll = nullptr;

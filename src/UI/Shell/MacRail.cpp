@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -52,6 +53,11 @@ MacRail::MacRail(ChatStore *store, QWidget *parent)
     column->addWidget(m_account, 0, Qt::AlignHCenter);
     column->addSpacing(kBelowAccount);
     connect(m_account, &QAbstractButton::clicked, this, &MacRail::toggleSwitcher);
+    m_account->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_account, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_accountMenu)
+            m_accountMenu->popup(m_account->mapToGlobal(at));
+    });
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("MacRailList"));
@@ -79,6 +85,8 @@ MacRail::MacRail(ChatStore *store, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
+    // Not a stop of its own: Tab goes from the avatar straight to the tiles.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(list);
     m_scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
@@ -157,6 +165,10 @@ void MacRail::setUnread(qint64 unread)
     if (MacRailItem *messages = tile(MacSection::messages))
         messages->setBadge(int(std::min<qint64>(unread, 1'000'000)));
 }
+
+void MacRail::setAccountMenu(QMenu *menu) { m_accountMenu = menu; }
+
+QMenu *MacRail::accountMenu() const { return m_accountMenu; }
 
 void MacRail::setUsername(const QString &username)
 {

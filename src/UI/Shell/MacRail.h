@@ -14,6 +14,7 @@ class ChatStore;
 class MacRailAccountButton;
 class MacRailItem;
 class QLabel;
+class QMenu;
 class QScrollArea;
 
 // The column at the left edge of the main window, 78 px wide: the avatar of
@@ -37,6 +38,11 @@ public:
     MacSection section() const { return m_section; }
     void setUnread(qint64 unread);
     void setUsername(const QString &username);
+    // The account commands (select one of the first nine, open in a window,
+    // merge, refresh), offered by the avatar's context menu (right click or
+    // the menu key).
+    void setAccountMenu(QMenu *menu);
+    QMenu *accountMenu() const;
 
     // Derived from the chat store on every refresh.
     std::optional<ChatAccount> currentAccount() const;
@@ -76,6 +82,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QPointer<QMenu> m_accountMenu;
     void applyVersionColor();
     void refreshAccount();
     void toggleSwitcher();

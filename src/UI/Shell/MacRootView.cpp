@@ -1,9 +1,13 @@
 #include "UI/Shell/MacRootView.h"
 
+#include "UI/Look/ConfirmDialog.h"
+
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Chat/MacChatView.h"
+#include "UI/Chat/MacConversationList.h"
+#include "Features/Chat/ConversationListModel.h"
 #include "UI/Accounts/MacAccountsView.h"
 #include "UI/Settings/MacDevicesView.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -160,28 +164,30 @@ void MacRootView::confirmLogout()
         m_logoutDialog->raise();
         return;
     }
-    auto *box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Question);
-    box->setWindowTitle(QStringLiteral("退出登录？"));
-    box->setText(QStringLiteral("退出登录？"));
-    box->setInformativeText(QStringLiteral("当前账号：") + (m_auth ? m_auth->username() : QString()));
-    QPushButton *logout = box->addButton(QStringLiteral("退出登录"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    logout->setObjectName(QStringLiteral("logoutConfirm"));
-    cancel->setObjectName(QStringLiteral("logoutCancel"));
-    QPalette pal = logout->palette();
-    pal.setColor(QPalette::ButtonText, Appearance::systemRed(this));
-    logout->setPalette(pal);
-    connect(box, &QMessageBox::buttonClicked, this, [this, logout](QAbstractButton *button) {
-        if (button == logout && m_auth)
-            m_auth->logout();
-    });
+    // The same confirmation as every destructive action of the pages.
+    QPointer<AuthStore> auth = m_auth;
+    QMessageBox *box = ConfirmDialog::present(this, QStringLiteral("退出登录？"),
+                                              QStringLiteral("当前账号：") + (m_auth ? m_auth->username() : QString()),
+                                              QStringLiteral("退出登录"), [auth] {
+                                                  if (auth)
+                                                      auth->logout();
+                                              });
     m_logoutDialog = box;
-    box->open();
+}
+
+void MacRootView::focusScreen()
+{
+    if (!m_screen)
+        return;
+    if (auto *chat = qobject_cast<MacChatView *>(m_screen); chat && chat->list()) {
+        chat->list()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *next = m_screen->nextInFocusChain();
+    while (next && next != m_screen && !(m_screen->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)))
+        next = next->nextInFocusChain();
+    if (next && next != m_screen)
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 void MacRootView::paintEvent(QPaintEvent *)

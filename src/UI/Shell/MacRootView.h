@@ -36,6 +36,9 @@ public:
 
     // Shows the logout confirmation (the rail's "退出").
     void confirmLogout();
+    // Gives the keyboard to the current screen: the conversation list of the
+    // chat screen, else the screen's first control.
+    void focusScreen();
 
     // Later screens register here; a section without a factory shows the
     // root view's placeholder for it.

@@ -2,6 +2,7 @@
 
 #include "UI/Settings/DeviceSessionsView.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/WindowCloseKeys.h"
 #include "UI/Form/MFSwitchRow.h"
 #include "UI/Form/MFText.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -28,6 +29,8 @@ QPointer<MacSettingsView> g_window;
 MacSettingsView::MacSettingsView(QWidget *parent)
     : QWidget(parent)
 {
+    // Esc and Ctrl+W close the window, as they close a sheet.
+    WindowCloseKeys::install(this, true);
     setFixedSize(kWidth, kHeight);
     m_launchAtLogin = Autostart::forApplication().isEnabled();
 
@@ -55,7 +58,7 @@ QWidget *MacSettingsView::buildGeneral()
     column->setContentsMargins(40, 28, 40, 20);
     column->setSpacing(8);
 
-    m_menuBar = new MFSwitchRow(u"在菜单栏显示小鱼图标和未读数"_s, QString(),
+    m_menuBar = new MFSwitchRow(u"在系统托盘显示小鱼图标和未读数"_s, QString(),
                                 MacStatusItemController::menuBarWanted(), 480, page);
     connect(m_menuBar, &MFSwitchRow::toggled, this, [](bool on) { MacStatusItemController::setMenuBarWanted(on); });
     column->addWidget(m_menuBar, 0, Qt::AlignHCenter);

@@ -19,7 +19,7 @@ public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 620;
     static inline const QString kFooter = QStringLiteral(
-        "左键点菜单栏图标直接打开主窗口，右键查看未读会话、账号状态和设置。关闭主窗口后 App 会继续在后台收消息。");
+        "左键点托盘图标直接打开主窗口，右键查看未读会话、账号状态和设置。关闭主窗口后 App 会继续在后台收消息。");
 
     explicit MacSettingsView(QWidget *parent = nullptr);
 

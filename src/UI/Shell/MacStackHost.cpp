@@ -229,11 +229,16 @@ void MacStackHost::syncPages()
     qsizetype keep = 0;
     while (keep < m_shownPath.size() && keep < path.size() && m_shownPath.at(keep) == path.at(keep))
         ++keep;
+    const bool popped = m_pages.size() > keep + 1;
     while (m_pages.size() > keep + 1) {
         MacPage *page = m_pages.takeLast();
+        m_coveredFocus.remove(page);
         m_stack->removeWidget(page);
         page->deleteLater();
     }
+    // The page about to be covered keeps who had the keyboard on it.
+    if (path.size() > keep && !m_pages.isEmpty())
+        m_coveredFocus.insert(m_pages.last(), FocusMemo::take(m_pages.last()));
     for (qsizetype i = keep; i < path.size(); ++i) {
         QWidget *content = makePage(path.at(i), m_router);
         // A page's own back control pops it, as long as it is the top page.
@@ -253,6 +258,9 @@ void MacStackHost::syncPages()
     m_shownPath = path;
     m_stack->setCurrentWidget(m_pages.last());
     m_back->setVisible(!path.isEmpty());
+    // Back on a page: the control that opened the page above has the keyboard again.
+    if (popped && path.size() == keep)
+        m_coveredFocus.take(m_pages.last()).restore();
 }
 
 bool MacStackHost::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/SettingsRoute.h"
+#include "UI/Pages/FocusMemo.h"
 
 #include <QHash>
 #include <QList>
@@ -77,6 +78,8 @@ private:
     QLabel *m_titleLabel = nullptr;
     QStackedWidget *m_stack = nullptr;
     QList<MacPage *> m_pages;
+    // For each page that another covers: its focus before the push.
+    QHash<MacPage *, FocusMemo> m_coveredFocus;
     // The values the pushed pages were built for, in order.
     QVariantList m_shownPath;
 };

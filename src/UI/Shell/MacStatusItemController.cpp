@@ -130,8 +130,9 @@ void MacStatusItemController::install(ChatStore *store)
         connect(m_item, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) { clicked(int(reason)); });
     }
-    applyVisibility();
+    // The icon first: a tray item shown without one only warns and stays blank.
     refresh(m_unread);
+    applyVisibility();
 }
 
 ChatStore *MacStatusItemController::store() const { return m_store; }

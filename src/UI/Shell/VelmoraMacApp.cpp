@@ -18,12 +18,13 @@
 #include "UI/Shell/MacStatusItemController.h"
 #include "UI/Look/ToastHost.h"
 #include "UI/Shell/MacChatShell.h"
+#include "UI/Shell/MacRail.h"
+#include "Platform/DockBadge.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QList>
-#include <QMenuBar>
 
 namespace {
 
@@ -99,10 +100,12 @@ void VelmoraMacApp::start()
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
         m_main->setWindowTitle(QStringLiteral("Velmora"));
         m_main->setDefaultSize(kMainSize);
+        // Only this window's title carries the unread count.
+        DockBadge::markBadgedWindow(m_main);
+        // The account commands: their keys work in the main window while
+        // signed in, and the rail's avatar offers them as its menu; there is
+        // no menu bar strip.
         m_commands = new MacCommands(m_chat, [this](const QString &accountId) { openChatWindow(accountId); }, this);
-        auto *bar = new QMenuBar;
-        bar->addMenu(m_commands->menu());
-        m_main->setMenuBar(bar);
         // The application's own keys, also on the sign-in screen: the
         // settings window and quitting (the tray menu offers both too).
         auto *settings = new QAction(QStringLiteral("设置…"), m_main);
@@ -167,6 +170,8 @@ void VelmoraMacApp::showMainContent()
     if (m_auth->isLoggedIn()) {
         auto *root = new MacRootView(m_auth, m_chat);
         root->setMinimumHeight(kRootMinimumHeight);
+        if (m_commands)
+            root->rail()->setAccountMenu(m_commands->menu());
         ToastHost::attach(root);
         content = root;
     } else {
@@ -175,9 +180,12 @@ void VelmoraMacApp::showMainContent()
         content = login;
     }
     m_main->setContent(content);
+    // Signed in, typing goes to the conversation list at once.
+    if (auto *root = qobject_cast<MacRootView *>(content))
+        root->focusScreen();
     // The account commands only mean something while signed in.
-    if (QMenuBar *bar = m_main->menuBar())
-        bar->setVisible(m_auth->isLoggedIn());
+    if (m_commands)
+        m_commands->setHost(m_auth->isLoggedIn() ? m_main.data() : nullptr);
     Q_EMIT mainContentChanged(m_auth->isLoggedIn());
 }
 

@@ -1,5 +1,7 @@
 #include "UI/SignIn/MacCaptchaSheet.h"
 
+#include "UI/Look/WindowCloseKeys.h"
+
 #include "UI/SignIn/GeetestView.h"
 #include "Platform/Appearance.h"
 
@@ -14,6 +16,7 @@ MacCaptchaSheet::MacCaptchaSheet(const GeetestParams &params, QWidget *parent, c
     , m_params(params)
 {
     setWindowTitle(QStringLiteral("安全验证"));
+    WindowCloseKeys::install(this, false);
     setWindowModality(Qt::WindowModal);
     setFixedSize(kSize);
 

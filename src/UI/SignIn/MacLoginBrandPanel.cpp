@@ -142,7 +142,7 @@ const QList<std::pair<QString, QString>> &MacLoginBrandPanel::features()
     static const QList<std::pair<QString, QString>> list = {
         {QStringLiteral("message.fill"), QStringLiteral("多账号消息统一收发，新消息即时提醒")},
         {QStringLiteral("doc.text.fill"), QStringLiteral("订单、发货、卡密批量管理")},
-        {QStringLiteral("menubar.rectangle"), QStringLiteral("常驻菜单栏，未读数一眼可见")},
+        {QStringLiteral("menubar.rectangle"), QStringLiteral("常驻系统托盘，未读数一眼可见")},
     };
     return list;
 }

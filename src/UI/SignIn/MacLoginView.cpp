@@ -188,10 +188,12 @@ void MacLoginView::setLoading(bool loading)
     Q_EMIT stateChanged();
 }
 
-void MacLoginView::setError(std::optional<QString> error)
+void MacLoginView::setError(std::optional<QString> error, const QString &detail)
 {
     m_error = std::move(error);
     m_errorText->setText(m_error.value_or(QString()));
+    // Qt's own words for a failed connection, for whoever wants them.
+    m_errorText->setToolTip(detail.toHtmlEscaped());
     m_errorLine->setVisible(m_error.has_value());
     Q_EMIT stateChanged();
 }
@@ -269,7 +271,7 @@ QCoro::Task<void> MacLoginView::start()
     } catch (const APIError &e) {
         if (!self || cancel.isCancelled())
             co_return;
-        setError(e.message);
+        setError(e.message, e.detail);
     }
     setLoading(false);
 }
@@ -320,7 +322,7 @@ QCoro::Task<void> MacLoginView::finish(std::optional<GeetestResult> result)
     } catch (const APIError &e) {
         if (!self || cancel.isCancelled())
             co_return;
-        setError(e.message);
+        setError(e.message, e.detail);
     }
     setLoading(false);
 }

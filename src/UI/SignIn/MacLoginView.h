@@ -74,7 +74,7 @@ protected:
 private:
     QWidget *buildForm();
     void setLoading(bool loading);
-    void setError(std::optional<QString> error);
+    void setError(std::optional<QString> error, const QString &detail = {});
     void refreshSubmit();
     void applyColors();
     void submit();

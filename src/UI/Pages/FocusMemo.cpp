@@ -1,0 +1,23 @@
+#include "UI/Pages/FocusMemo.h"
+
+#include "UI/Look/MFStyle.h"
+
+#include <QApplication>
+
+FocusMemo FocusMemo::take(const QWidget *page)
+{
+    FocusMemo memo;
+    QWidget *focus = QApplication::focusWidget();
+    if (!page || !focus || !page->isAncestorOf(focus))
+        return memo;
+    memo.widget = focus;
+    memo.byKeyboard = MFStyle::showsFocus(focus);
+    return memo;
+}
+
+void FocusMemo::restore() const
+{
+    if (!widget || !widget->isVisible() || !widget->isEnabled())
+        return;
+    widget->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}
