@@ -44,11 +44,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MFText::ColorFn secondaryColor()
-{
-    return [](const QPalette &pal) { return MFStyle::secondary(pal); };
-}
-
 MFText::ColorFn tertiaryColor()
 {
     return [](const QPalette &pal) { return MFStyle::tertiary(pal); };
