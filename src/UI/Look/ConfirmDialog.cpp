@@ -1,6 +1,7 @@
 #include "UI/Look/ConfirmDialog.h"
 
 #include "Models/NamedColor.h"
+#include "UI/Look/PlainText.h"
 
 #include <QMessageBox>
 #include <QPalette>
@@ -19,6 +20,9 @@ QMessageBox *ConfirmDialog::present(QWidget *parent, const QString &title, const
     box->setText(title);
     if (!message.isEmpty())
         box->setInformativeText(message);
+    // The question and the message often carry names from the server (a
+    // device, a buyer, a category): shown as written, never read as markup.
+    PlainText::setPlain(box);
     QPushButton *destructive = box->addButton(destructiveTitle, QMessageBox::DestructiveRole);
     destructive->setObjectName(QStringLiteral("confirmDestructive"));
     QPalette pal = destructive->palette();

@@ -3,6 +3,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Chat/MacChatView.h"
 #include "UI/Accounts/MacAccountsView.h"
 #include "UI/Settings/MacDevicesView.h"
@@ -179,6 +180,7 @@ void MacRootView::confirmLogout()
     box->setWindowTitle(QStringLiteral("退出登录？"));
     box->setText(QStringLiteral("退出登录？"));
     box->setInformativeText(QStringLiteral("当前账号：") + (m_auth ? m_auth->username() : QString()));
+    PlainText::setPlain(box); // the user name as typed, never read as markup
     QPushButton *logout = box->addButton(QStringLiteral("退出登录"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
