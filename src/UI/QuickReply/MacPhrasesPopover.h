@@ -15,6 +15,7 @@ class PhraseRow;
 class PhrasesPopoverModel;
 class QAbstractButton;
 class QHBoxLayout;
+class MacDragScroll;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -44,6 +45,7 @@ public:
     MacSearchBox *searchBox() const { return m_search; }
     QAbstractButton *manageButton() const { return m_manage; }
     QList<PhraseChip *> chips() const { return m_chips; }
+    MacDragScroll *chipStrip() const { return m_chipScroll; }
     QList<PhraseRow *> rows() const { return m_rows; }
     QWidget *spinner() const { return m_spinnerPage; }
     MacChatText *emptyLabel() const { return m_emptyText; }
@@ -68,7 +70,7 @@ private:
     PhrasesPopoverModel *m_model;
     MacSearchBox *m_search;
     QAbstractButton *m_manage;
-    QScrollArea *m_chipScroll;
+    MacDragScroll *m_chipScroll;
     QHBoxLayout *m_chipRow;
     QList<PhraseChip *> m_chips;
     QList<QuickPhraseCategory> m_chipCategories;
