@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUuid>
 
 #include <QCoroFuture>
@@ -172,10 +173,39 @@ QByteArray MultipartForm::body() const
 
 // ---- APIClient --------------------------------------------------------------
 
+namespace {
+QPointer<APIClient> sharedClient;
+} // namespace
+
 APIClient &APIClient::shared()
 {
-    static APIClient *instance = new APIClient(QCoreApplication::instance());
+    static APIClient *instance = [] {
+        auto *client = new APIClient(QCoreApplication::instance());
+        sharedClient = client;
+        return client;
+    }();
     return *instance;
+}
+
+void APIClient::endShared()
+{
+    APIClient *client = sharedClient.data();
+    if (!client)
+        return;
+    client->settleLogouts(std::chrono::milliseconds(0));
+    // Aborting finishes each reply at once; its awaiting request resumes and
+    // ends (with a failure), and deletes the reply later.
+    const QList<QNetworkReply *> replies = client->m_nam->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies) {
+        if (!reply->isFinished())
+            reply->abort();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Deleting the manager stops its HTTP thread and waits for it.
+    delete client->m_nam;
+    client->m_nam = new QNetworkAccessManager(client);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 APIClient::APIClient(QObject *parent)

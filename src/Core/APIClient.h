@@ -109,6 +109,13 @@ class APIClient : public QObject
 
 public:
     static APIClient &shared();
+    // Ends the network work of the shared client, when one was made: every
+    // request still under way is aborted (its caller sees the failure), and
+    // the network manager, with its connections and its HTTP thread, is
+    // deleted and replaced by an idle one. For the end of a process that
+    // checks for leaks (the tests' main): nothing of the client's network is
+    // left running or waiting to be deleted then.
+    static void endShared();
 
     static constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
     static constexpr std::chrono::milliseconds kUploadTimeout{300'000};

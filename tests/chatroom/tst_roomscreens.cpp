@@ -25,12 +25,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-ChatAccount account()
+ChatAccount screensAccount()
 {
     ChatAccount a;
     a.accountId = u"acc1"_s;
@@ -38,7 +39,7 @@ ChatAccount account()
     return a;
 }
 
-Conversation conversation()
+Conversation screensConversation()
 {
     Conversation c;
     c.cid = u"c1"_s;
@@ -112,7 +113,7 @@ QList<ChatMessage> fixture()
 // overlay over all of it.
 struct RoomHarness
 {
-    ChatRoomController controller{nullptr, account(), conversation()};
+    ChatRoomController controller{nullptr, screensAccount(), screensConversation()};
     QWidget room;
     MacMessageList *list = nullptr;
     MacMessageMenuOverlay *overlay = nullptr;
@@ -129,7 +130,7 @@ struct RoomHarness
     }
 };
 
-QString shoot(QWidget *widget, const QString &name, qreal scale)
+QString shootScreen(QWidget *widget, const QString &name, qreal scale)
 {
     ScreenTest::settle(widget);
     QPixmap shot(widget->size() * scale);
@@ -140,7 +141,7 @@ QString shoot(QWidget *widget, const QString &name, qreal scale)
     return shot.save(path, "PNG") ? path : QString();
 }
 
-void setDark(bool dark)
+void setScreensDark(bool dark)
 {
     ThemeStore::shared().setAppearance(dark ? AppearanceMode::Dark : AppearanceMode::Light);
     QCoreApplication::processEvents();
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
     }
 
-    void cleanupTestCase() { setDark(false); }
+    void cleanupTestCase() { setScreensDark(false); }
 
     void init()
     {
@@ -173,13 +174,13 @@ private Q_SLOTS:
     void fixtureScreenshots()
     {
         for (const bool dark : {false, true}) {
-            setDark(dark);
+            setScreensDark(dark);
             RoomHarness h;
             h.controller.merge(fixture());
             h.room.resize(820, 1400);
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"chatroom-fixture-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shoot(&h.room, name, scale).isEmpty());
+                QVERIFY(!shootScreen(&h.room, name, scale).isEmpty());
             }
             // Every row was laid out; the failed own text carries its mark.
             QCOMPARE(h.list->rowCount(), 11);
@@ -200,17 +201,17 @@ private Q_SLOTS:
             QVERIFY(h.overlay->isVisible());
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"chatroom-menu-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shoot(&h.room, name, scale).isEmpty());
+                QVERIFY(!shootScreen(&h.room, name, scale).isEmpty());
             }
             h.controller.dismissMenu();
         }
-        setDark(false);
+        setScreensDark(false);
     }
 
     void emojiPanelScreenshots()
     {
         for (const bool dark : {false, true}) {
-            setDark(dark);
+            setScreensDark(dark);
             QWidget frame;
             auto *column = new QVBoxLayout(&frame);
             column->setContentsMargins(0, 0, 0, 0);
@@ -219,11 +220,11 @@ private Q_SLOTS:
             frame.setAutoFillBackground(true);
             frame.resize(EmojiPanel::kWidth, panel->sizeHint().height());
             for (const qreal scale : {1.0, 2.0}) {
-                QVERIFY(!shoot(&frame, u"chatroom-emoji-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale)),
+                QVERIFY(!shootScreen(&frame, u"chatroom-emoji-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale)),
                                scale).isEmpty());
             }
         }
-        setDark(false);
+        setScreensDark(false);
     }
 
     void rightClickAnywhereOnTheRow()
@@ -327,6 +328,56 @@ private Q_SLOTS:
         QTRY_VERIFY(h.list->isAtBottom());
     }
 
+    // A reader who scrolls up while the room opens stays where they went:
+    // the opening's later scrolls to the bottom (0.25 s and 0.7 s) are
+    // dropped, whichever way they scrolled.
+    void readerScrollStopsTheOpeningScrolls_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("page up") << u"key"_s;
+        QTest::newRow("wheel") << u"wheel"_s;
+        QTest::newRow("scroll bar") << u"bar"_s;
+    }
+    void readerScrollStopsTheOpeningScrolls()
+    {
+        QFETCH(QString, how);
+        RoomHarness h;
+        h.room.resize(700, 600);
+        h.room.show();
+        h.controller.open();
+        QTRY_VERIFY(!h.controller.isLoading());
+        QTRY_VERIFY(h.list->isAtBottom());
+        // The opening's scrolls to the bottom, again from now on (the load's
+        // own may have run already on a busy machine).
+        h.list->scrollToBottom();
+        QCOMPARE(h.list->pendingScrolls() > 0, true);
+        QScrollBar *bar = h.list->verticalScrollBar();
+        if (how == u"key"_s) {
+            h.list->setFocus();
+            QTest::keyClick(h.list, Qt::Key_PageUp);
+        } else if (how == u"wheel"_s) {
+            const QPointF at = h.list->viewport()->rect().center();
+            QWheelEvent wheel(at, h.list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(h.list->viewport(), &wheel);
+        } else {
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub); // a click on the bar's track
+        }
+        QVERIFY(bar->value() < bar->maximum());
+        const int row = h.list->firstVisibleRow();
+        QTRY_COMPARE(h.list->pendingScrolls(), 0);
+        // Still where the reader went (rows measured meanwhile keep the top
+        // row in place), not at the bottom.
+        QVERIFY(!h.list->isAtBottom());
+        QCOMPARE(h.list->firstVisibleRow(), row);
+
+        // Without the reader, the scrolls still come.
+        h.list->scrollToBottom();
+        bar->setValue(0);
+        QTRY_COMPARE(h.list->pendingScrolls(), 0);
+        QVERIFY(h.list->isAtBottom());
+    }
+
     // The list's background: the chat theme's when it has one, else the page
     // background (white, #1E1E1E in dark); it follows a change of appearance
     // while the room is open.
@@ -351,7 +402,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, expected);
         ThemeStore::shared().select(preset);
-        setDark(!dark);
+        setScreensDark(!dark);
         RoomHarness h;
         h.controller.merge(fixture().mid(0, 2));
         h.room.resize(700, 600);
@@ -363,10 +414,10 @@ private Q_SLOTS:
         };
         QCOMPARE(pixel(), before);
         // The appearance changes while the room is open.
-        setDark(dark);
+        setScreensDark(dark);
         QTRY_COMPARE(pixel(), expected);
         ThemeStore::shared().select(u"default"_s);
-        setDark(false);
+        setScreensDark(false);
     }
 
     // Older messages put in front while the view is at the top, then one step

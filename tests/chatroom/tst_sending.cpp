@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ChatAccount account(bool connected = true)
+ChatAccount sendingAccount(bool connected = true)
 {
     ChatAccount a;
     a.accountId = u"acc1"_s;
@@ -28,7 +28,7 @@ ChatAccount account(bool connected = true)
     return a;
 }
 
-Conversation conversation()
+Conversation sendingConversation()
 {
     Conversation c;
     c.cid = u"c1"_s;
@@ -49,7 +49,7 @@ struct Room
     ChatRoomController controller;
 
     explicit Room(ChatStore *store = nullptr, bool connected = true)
-        : controller(store, account(connected), conversation())
+        : controller(store, sendingAccount(connected), sendingConversation())
     {
         controller.setDrafts(&drafts);
         controller.setReconcileDelayMs(30);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([scale] { ChatTiming::scale = scale; });
         ChatStore::setManualDisconnected({});
         ChatStore store;
-        store.setAccounts({account(false)});
+        store.setAccounts({sendingAccount(false)});
         if (!connects)
             room.connectReply = refused(u"连接失败"_s);
         room.sendReplies = {refused(first)};
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void otherErrorFailsWithoutReconnect()
     {
         ChatStore store;
-        store.setAccounts({account(false)});
+        store.setAccounts({sendingAccount(false)});
         room.sendReplies = {refused(u"内容违规"_s)};
         Room r(&store, false);
         QTRY_VERIFY(r.loaded());
@@ -371,13 +371,15 @@ private Q_SLOTS:
 
         // While another send runs, nothing is sent and the earlier text is back.
         r.controller.setText(u"第一条"_s);
-        room.sendReplies = {FakeServer::Response::json(QJsonObject{{"success", true}}).after(300)};
+        auto gate = std::make_shared<FakeServerGate>();
+        room.sendReplies = {FakeServer::Response::json(QJsonObject{{"success", true}}).heldBy(gate)};
         QCoro::Task<void> first = r.controller.send();
         QVERIFY(r.controller.isSending());
         r.controller.setText(u"草稿"_s);
         const int sent = int(room.sentTexts().size());
         awaitTask(r.controller.sendPhrase(u"快捷短语"_s));
         QCOMPARE(r.controller.text(), u"草稿"_s);
+        gate->open();
         awaitTask(std::move(first));
         QCOMPARE(room.sentTexts().size(), sent + 1);
         QVERIFY(!room.sentTexts().contains(u"快捷短语"_s));
@@ -386,7 +388,7 @@ private Q_SLOTS:
     void closedRoomReconcilesNothing()
     {
         ChatDrafts drafts;
-        ChatRoomController closing(nullptr, account(), conversation());
+        ChatRoomController closing(nullptr, sendingAccount(), sendingConversation());
         closing.setDrafts(&drafts);
         closing.setReconcileDelayMs(20);
         closing.open();

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // A sheet of avatars as the chat lists show them: pictures and lettered
@@ -175,6 +177,48 @@ private Q_SLOTS:
         QVERIFY(avatar.showsPlaceholder());
         QCOMPARE(avatar.maxPixel(), 900);
         QCOMPARE(avatar.contentMode(), CachedImage::ContentMode::Fill);
+    }
+
+    // A picture that failed (a network blip: the server answers 503, or the
+    // connection drops) is asked for again the next time the view shows, and
+    // then appears. A view that holds its picture asks for nothing more.
+    void failedPictureLoadsAgainWhenShownAgain_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("503") << false;
+        QTest::newRow("connection dropped") << true;
+    }
+    void failedPictureLoadsAgainWhenShownAgain()
+    {
+        QFETCH(bool, drop);
+        const QString path = QStringLiteral("/views/blip-%1").arg(++m_unique);
+        auto failing = std::make_shared<bool>(true);
+        const QByteArray png = TestImages::png(QSize(12, 12));
+        m_server.route(QStringLiteral("GET"), path, [failing, drop, png](const FakeServer::Request &) {
+            if (!*failing)
+                return FakeServer::Response::text(png, 200, "image/png");
+            return drop ? FakeServer::Response::dropped() : FakeServer::Response::text("busy", 503);
+        });
+        CachedImage view(address(path), CachedImage::ContentMode::Fill, 240, CachedImage::grayPlaceholder(0.25));
+        view.resize(40, 40);
+        view.show();
+        // The download and its one retry fail (a dropped connection may be
+        // tried once more by the network layer itself).
+        QTRY_VERIFY(m_server.requestCount(path) >= 2);
+        QTRY_VERIFY(!view.isLoading());
+        QVERIFY(view.showsPlaceholder());
+        const int failed = m_server.requestCount(path);
+
+        *failing = false;
+        view.hide();
+        view.show();
+        QTRY_VERIFY(!view.showsPlaceholder());
+        QCOMPARE(m_server.requestCount(path), failed + 1);
+        view.hide();
+        view.show();
+        QVERIFY(!view.isLoading());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server.requestCount(path), failed + 1);
     }
 
     void initial_data()

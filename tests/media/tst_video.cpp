@@ -31,6 +31,12 @@ class TestVideoViews : public QObject
     QTemporaryDir m_dir;
     QString m_fileUrl;
 
+    // A media pipeline starts slowly on a busy machine (two cores shared with
+    // other builds, under the sanitizers): extractions get the time they
+    // need, and the tests wait for the frame as long as that, never for a
+    // fixed time.
+    static constexpr int kSlowMachineMs = 120000;
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -43,6 +49,7 @@ private Q_SLOTS:
         file.write(avi);
         file.close();
         m_fileUrl = QUrl::fromLocalFile(file.fileName()).toString();
+        VideoFrameStore::shared().setTimeoutMs(kSlowMachineMs);
     }
 
     // Finished extractions release their players with deleteLater: let that
@@ -97,11 +104,12 @@ private Q_SLOTS:
     void firstFrameOfAServedVideo()
     {
         VideoFrameStore store;
+        store.setTimeoutMs(kSlowMachineMs);
         const QString url = m_server.baseUrl() + QStringLiteral("/v/clip.avi");
         QFutureWatcher<QImage> watcher;
         QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
         watcher.setFuture(store.frame(url));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.wait(kSlowMachineMs));
         const QImage frame = watcher.result();
         QVERIFY2(!frame.isNull(), "no frame came from the video");
         QCOMPARE(frame.size(), QSize(320, 240));
@@ -121,12 +129,12 @@ private Q_SLOTS:
         MacVideoPreview preview(m_fileUrl);
         QSignalSpy ready(&preview, &MacVideoPreview::readyChanged);
         preview.show();
-        QVERIFY(ready.wait(30000));
+        QVERIFY(ready.wait(kSlowMachineMs));
         QVERIFY(preview.isReady());
         QCOMPARE(preview.naturalSize().value_or(QSizeF()), QSizeF(320, 240));
         QCOMPARE(preview.size(), QSize(420, 342));
         QVERIFY(preview.videoWidget()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(preview.player()->playbackState(), QMediaPlayer::PlayingState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.player()->playbackState(), QMediaPlayer::PlayingState, kSlowMachineMs);
         QTest::keyClick(&preview, Qt::Key_Escape);
         QCOMPARE(preview.player()->playbackState(), QMediaPlayer::PausedState);
     }
@@ -139,7 +147,7 @@ private Q_SLOTS:
             QFutureWatcher<QImage> watcher;
             QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
             watcher.setFuture(store.frame(url));
-            QVERIFY(finished.wait(30000));
+            QVERIFY(finished.wait(kSlowMachineMs));
             QVERIFY(watcher.result().isNull());
             QCOMPARE(store.extractionsStarted(), round);
         }
@@ -159,7 +167,7 @@ private Q_SLOTS:
             row->addWidget(loaded);
             row->addWidget(black);
             ScreenTest::settle(&sheet);
-            QTRY_VERIFY_WITH_TIMEOUT(!loaded->frame().isNull(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded->frame().isNull(), kSlowMachineMs);
             QSignalSpy clicked(loaded, &QAbstractButton::clicked);
             QTest::mouseClick(loaded, Qt::LeftButton, {}, QPoint(100, 75));
             QCOMPARE(clicked.size(), 1);

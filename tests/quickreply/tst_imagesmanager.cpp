@@ -456,8 +456,13 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, saved);
-        open({u"1:../收款/码:/static/d/pay.webp"_s});
+        // The tile's thumbnail reads the same address: its load ends before
+        // the download, so the download is the one request counted after it.
         f->server.route(u"GET"_s, u"/static/d/pay.webp"_s, FakeServer::Response::text(body, status, "image/png"));
+        open({u"1:../收款/码:/static/d/pay.webp"_s});
+        QTRY_VERIFY(f->server.requestCount(u"/static/d/pay.webp"_s) > 0);
+        QTRY_VERIFY(!sheet->tileOf(1)->thumbnail()->isLoading());
+        const int before = f->server.requestCount(u"/static/d/pay.webp"_s);
         QTemporaryDir dir;
         QStringList suggested;
         const QString target = dir.filePath(u"saved.webp"_s);
@@ -468,7 +473,7 @@ private Q_SLOTS:
         QSignalSpy toast(&ToastCenter::shared(), &ToastCenter::changed);
         // The button itself (the pointer may leave the tile meanwhile).
         sheet->tileOf(1)->buttons().at(1)->click();
-        QTRY_COMPARE(f->server.requestCount(u"/static/d/pay.webp"_s), 1);
+        QTRY_COMPARE(f->server.requestCount(u"/static/d/pay.webp"_s), before + 1);
         if (saved) {
             QTRY_COMPARE(suggested, QStringList({u"收款码.webp"_s}));
             QTRY_VERIFY(QFile::exists(target));

@@ -190,10 +190,11 @@ private Q_SLOTS:
     void customCategoryRenameAndDelete()
     {
         open(kPhrases, true);
-        // The demo server's own categories: 通用 (id 1) and 售后 (after_sale).
+        // The demo server's own categories: 通用 (id 1, the built-in one) and
+        // 回访 (follow_up).
         PhraseCategoryRow *custom = nullptr;
         for (PhraseCategoryRow *row : column()->rows()) {
-            if (row->custom() && row->key() == u"after_sale"_s)
+            if (row->custom() && row->key() == u"follow_up"_s)
                 custom = row;
         }
         QVERIFY(custom);
@@ -204,16 +205,16 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->renameDialog());
         QCOMPARE(sheet->renameDialog()->windowTitle(), u"修改分类名称"_s);
         QCOMPARE(sheet->renameDialog()->textValue(), custom->name());
-        sheet->renameDialog()->setTextValue(u" 售后二 "_s);
+        sheet->renameDialog()->setTextValue(u" 回访二 "_s);
         sheet->renameDialog()->accept();
-        QTRY_VERIFY(column()->row(u"after_sale"_s) && column()->row(u"after_sale"_s)->name() == u"售后二"_s);
+        QTRY_VERIFY(column()->row(u"follow_up"_s) && column()->row(u"follow_up"_s)->name() == u"回访二"_s);
 
-        std::unique_ptr<QMenu> again(column()->menuFor(column()->row(u"after_sale"_s)));
+        std::unique_ptr<QMenu> again(column()->menuFor(column()->row(u"follow_up"_s)));
         action(again.get(), u"删除分类"_s)->trigger();
         QTRY_VERIFY(sheet->confirmDialog());
-        QCOMPARE(sheet->confirmDialog()->text(), u"删除分类「售后二」？"_s);
+        QCOMPARE(sheet->confirmDialog()->text(), u"删除分类「回访二」？"_s);
         ConfirmDialog::destructiveButton(sheet->confirmDialog())->click();
-        QTRY_VERIFY(!column()->row(u"after_sale"_s));
+        QTRY_VERIFY(!column()->row(u"follow_up"_s));
     }
 
     void addCategoryField()

@@ -26,7 +26,7 @@ QStringList chipKeys(const PhrasesPopoverModel &model)
 }
 
 // Payment phrases 1, 3, 5 between general phrases 2 and 4.
-const QStringList kMixed = {u"1:payment:付款一:扫码付款"_s, u"2:general:在的:在的亲"_s, u"3:payment:付款二:拍下改价"_s,
+const QStringList kModelMixed = {u"1:payment:付款一:扫码付款"_s, u"2:general:在的:在的亲"_s, u"3:payment:付款二:拍下改价"_s,
                             u"4:general:包邮:全国包邮"_s, u"5:payment:付款三:先付后发"_s};
 
 } // namespace
@@ -75,12 +75,13 @@ private Q_SLOTS:
     {
         loadModel();
         QCOMPARE(ids(model->phrases()), u"1,2,3,4"_s);
-        // Every server category gets a chip, also one sharing a built-in key.
+        // One chip per key: the server's "general" is the built-in one.
         QCOMPARE(chipKeys(*model), QStringList({u"-1:general"_s, u"-2:payment"_s, u"-3:shipping"_s,
-                                                u"-4:after_sales"_s, u"1:general"_s, u"2:after_sale"_s}));
+                                                u"-4:after_sales"_s, u"2:follow_up"_s}));
         QCOMPARE(model->count(u"all"_s), 4);
         QCOMPARE(model->count(u"general"_s), 3);
-        QCOMPARE(model->count(u"after_sale"_s), 1);
+        QCOMPARE(model->count(u"after_sales"_s), 1);
+        QCOMPARE(model->count(u"follow_up"_s), 0);
         QCOMPARE(model->count(u"payment"_s), 0);
         QCOMPARE(model->hintText(), u"点击填入输入框 · 拖动可调整顺序"_s);
         QCOMPARE(model->countText(), u"共 4 条"_s);
@@ -100,6 +101,42 @@ private Q_SLOTS:
         QCOMPARE(model->customCategories().size(), 1);
         QCOMPARE(model->customCategories().first().key, u"vip"_s);
         QCOMPARE(model->count(u"vip"_s), 0);
+    }
+
+    // A category is its key: the server's copies of a built-in key and a key
+    // it lists twice give no second chip; a different key is a category of
+    // its own (also "after_sale" beside the built-in "after_sales").
+    void oneChipPerKey_data()
+    {
+        QTest::addColumn<QString>("savedOrder");
+        QTest::addColumn<QStringList>("chips");
+        QTest::newRow("no saved order")
+            << QString()
+            << QStringList({u"-1:general"_s, u"-2:payment"_s, u"-3:shipping"_s, u"-4:after_sales"_s, u"7:vip"_s,
+                            u"9:after_sale"_s});
+        QTest::newRow("saved order")
+            << u"vip,general"_s
+            << QStringList({u"7:vip"_s, u"-1:general"_s, u"-2:payment"_s, u"-3:shipping"_s, u"-4:after_sales"_s,
+                            u"9:after_sale"_s});
+    }
+    void oneChipPerKey()
+    {
+        QFETCH(QString, savedOrder);
+        QFETCH(QStringList, chips);
+        if (!savedOrder.isEmpty())
+            QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), savedOrder);
+        const auto category = [](int id, const QString &key, const QString &name) {
+            return QJsonObject{{u"id"_s, id}, {u"key"_s, key}, {u"name"_s, name}};
+        };
+        f->server.route(u"GET"_s, PhraseServer::kCategories,
+                        FakeServer::Response::json(QJsonObject{
+                            {u"data"_s, QJsonArray{category(5, u"general"_s, u"通用"_s), category(7, u"vip"_s, u"会员"_s),
+                                                   category(8, u"vip"_s, u"会员二"_s),
+                                                   category(6, u"shipping"_s, u"发货"_s),
+                                                   category(9, u"after_sale"_s, u"售后"_s)}}}));
+        loadModel();
+        QCOMPARE(chipKeys(*model), chips);
+        QCOMPARE(model->count(u"general"_s), 3);
     }
 
     void failedLoadsLeaveEmptyLists_data()
@@ -161,7 +198,7 @@ private Q_SLOTS:
         QFETCH(bool, searching);
         QFETCH(QString, hint);
         QFETCH(QString, empty);
-        QStringList rows = kMixed;
+        QStringList rows = kModelMixed;
         rows.append(u"6:general:收款码:scan the qr code"_s);
         PhraseServer::servePhrases(f->server, rows);
         loadModel();
@@ -234,7 +271,7 @@ private Q_SLOTS:
         QFETCH(qint64, target);
         QFETCH(QString, shown);
         QFETCH(QString, sent);
-        PhraseServer::servePhrases(f->server, kMixed);
+        PhraseServer::servePhrases(f->server, kModelMixed);
         loadModel();
         model->setSelected(selected);
         QVERIFY(model->drop(payload, target));
@@ -282,7 +319,7 @@ private Q_SLOTS:
 
     void reordersAreSavedOneAfterAnother()
     {
-        PhraseServer::servePhrases(f->server, kMixed);
+        PhraseServer::servePhrases(f->server, kModelMixed);
         loadModel();
         // The first answer is slow; the second reorder waits for it.
         auto served = std::make_shared<int>(0);
@@ -303,7 +340,7 @@ private Q_SLOTS:
 
     void refusedReorderReloadsAndShowsTheError()
     {
-        PhraseServer::servePhrases(f->server, kMixed);
+        PhraseServer::servePhrases(f->server, kModelMixed);
         loadModel();
         // The server refuses the first reorder only after a later one was made.
         f->server.route(u"POST"_s, PhraseServer::kReorder,
@@ -320,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(f->server.requestsTo(u"GET"_s, PhraseServer::kPhrases).size(), 2);
 
         // The next successful reorder clears the error.
-        PhraseServer::servePhrases(f->server, kMixed);
+        PhraseServer::servePhrases(f->server, kModelMixed);
         QVERIFY(model->drop(u"phrase:2"_s, 1));
         QTRY_VERIFY(!model->saving());
         QCOMPARE(model->error(), std::nullopt);
@@ -329,7 +366,7 @@ private Q_SLOTS:
 
     void refusalWithoutMessageAndFailedReloadRestoresTheOrderBefore()
     {
-        PhraseServer::servePhrases(f->server, kMixed);
+        PhraseServer::servePhrases(f->server, kModelMixed);
         loadModel();
         f->server.route(u"POST"_s, PhraseServer::kReorder, FakeServer::Response::json(QJsonObject{{u"success"_s, false}}));
         f->server.route(u"GET"_s, PhraseServer::kPhrases, FakeServer::Response::text("down", 503));
@@ -341,7 +378,7 @@ private Q_SLOTS:
 
     void closingKeepsSendingTheReordersMade()
     {
-        PhraseServer::servePhrases(f->server, kMixed);
+        PhraseServer::servePhrases(f->server, kModelMixed);
         loadModel();
         f->server.route(u"POST"_s, PhraseServer::kReorder,
                         FakeServer::Response::json(QJsonObject{{u"success"_s, true}}).after(100));

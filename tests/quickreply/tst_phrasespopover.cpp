@@ -5,6 +5,7 @@
 #include "Features/QuickReply/MacPhraseCategoryOrder.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
 #include "UI/Look/MacChatText.h"
+#include "UI/Look/MacDragScroll.h"
 #include "UI/Look/MacSearchBox.h"
 #include "UI/QuickReply/MacPhrasesPopover.h"
 #include "UI/QuickReply/PhraseChip.h"
@@ -16,11 +17,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -29,13 +33,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kMixed = {u"1:payment:付款方式:支持微信和支付宝扫码付款，付款后请留言"_s,
+const QStringList kPopoverMixed = {u"1:payment:付款方式:支持微信和支付宝扫码付款，付款后请留言"_s,
                             u"2:general:在的:在的亲，宝贝还在，喜欢可以直接拍下哦"_s,
                             u"3:payment:改价:拍下后不要付款，我这边给您改好价格再付"_s,
                             u"4:general:包邮:全国包邮，偏远地区（新疆、西藏）需补运费，请拍下前先咨询客服确认"_s,
                             u"5:shipping:发货时间:每天下午四点前付款当天发货，之后的次日发出"_s};
 
-QStringList rowTitles(const MacPhrasesPopover &popover)
+QStringList popoverRowTitles(const MacPhrasesPopover &popover)
 {
     QStringList out;
     for (PhraseRow *row : popover.rows())
@@ -84,7 +88,7 @@ private:
     std::unique_ptr<Fixture> f;
     std::unique_ptr<MacPhrasesPopover> popover;
 
-    void open(const QStringList &rows = kMixed)
+    void open(const QStringList &rows = kPopoverMixed)
     {
         PhraseServer::servePhrases(f->server, rows);
         popover = std::make_unique<MacPhrasesPopover>();
@@ -109,7 +113,7 @@ private Q_SLOTS:
 
     void showsProgressThenChipsRowsAndFooter()
     {
-        PhraseServer::servePhrases(f->server, kMixed);
+        PhraseServer::servePhrases(f->server, kPopoverMixed);
         popover = std::make_unique<MacPhrasesPopover>();
         popover->load();
         QVERIFY(popover->spinner()->isVisibleTo(popover.get()));
@@ -117,9 +121,10 @@ private Q_SLOTS:
         popover->show();
         QTRY_COMPARE(popover->rows().size(), 5);
         QVERIFY(!popover->spinner()->isVisibleTo(popover.get()));
-        QCOMPARE(rowTitles(*popover), QStringList({u"付款方式"_s, u"在的"_s, u"改价"_s, u"包邮"_s, u"发货时间"_s}));
+        QCOMPARE(popoverRowTitles(*popover), QStringList({u"付款方式"_s, u"在的"_s, u"改价"_s, u"包邮"_s, u"发货时间"_s}));
+        // The server's "general" is the built-in chip, not a second one.
         QCOMPARE(chipTexts(*popover), QStringList({u"全部 5*"_s, u"通用 2"_s, u"付款 2"_s, u"发货 1"_s, u"售后 0"_s,
-                                                   u"通用 2"_s, u"售后 0"_s}));
+                                                   u"回访 0"_s}));
         QCOMPARE(popover->hintLabel()->text(), u"点击填入输入框 · 拖动可调整顺序"_s);
         QCOMPARE(popover->countLabel()->text(), u"共 5 条"_s);
         QCOMPARE(popover->manageButton()->toolTip(), u"管理快捷短语（新增、编辑、分类）"_s);
@@ -131,21 +136,70 @@ private Q_SLOTS:
 
     void chipsFollowTheSavedCategoryOrder()
     {
-        QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), u"shipping,after_sale"_s);
+        QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), u"shipping,after_sales"_s);
         open();
         QCOMPARE(chipTexts(*popover).mid(0, 4), QStringList({u"全部 5*"_s, u"发货 1"_s, u"售后 0"_s, u"通用 2"_s}));
+    }
+
+    // More categories than the popover is wide: the strip shows an arrow at
+    // the edge that has more chips, scrolls by the wheel and the arrows, and
+    // brings a chip that takes the focus into view.
+    void longChipRowScrolls()
+    {
+        QJsonArray categories;
+        for (int i = 1; i <= 12; ++i)
+            categories.append(QJsonObject{{u"id"_s, i}, {u"key"_s, u"c%1"_s.arg(i)}, {u"name"_s, u"分类%1"_s.arg(i)}});
+        f->server.route(u"GET"_s, PhraseServer::kCategories,
+                        FakeServer::Response::json(QJsonObject{{u"data"_s, categories}}));
+        open();
+        MacDragScroll *strip = popover->chipStrip();
+        QCOMPARE(popover->chips().size(), 1 + 4 + 12);
+        QTRY_VERIFY(strip->maxOffset() > 0);
+        QVERIFY(strip->rightArrowVisible());
+        QVERIFY(!strip->leftArrowVisible());
+
+        // A plain mouse wheel (vertical notches) moves the strip sideways. (A
+        // real wheel over a chip reaches the strip through the chip; a sent
+        // event does not travel up.)
+        const QPointF at = strip->rect().center();
+        QWheelEvent wheel(at, strip->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip, &wheel);
+        QVERIFY(strip->offset() < 0);
+        QVERIFY(strip->leftArrowVisible());
+
+        // The last chip, reached by the keyboard, comes into view whole.
+        strip->setOffset(0);
+        popover->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(popover.get()));
+        PhraseChip *last = popover->chips().last();
+        last->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(last->hasFocus());
+        const QRect shown(last->mapTo(strip, QPoint(0, 0)), last->size());
+        QVERIFY2(strip->rect().contains(shown), qPrintable(u"%1..%2 of %3"_s.arg(shown.left()).arg(shown.right()).arg(strip->width())));
+        QVERIFY(!strip->rightArrowVisible());
+        QTest::mouseClick(last, Qt::LeftButton);
+        QCOMPARE(popover->model()->selected(), u"c12"_s);
+
+        const QString scale = popover->devicePixelRatioF() > 1 ? u"@2x"_s : QString();
+        for (const auto &[name, palette] : {std::pair{u"light"_s, Appearance::lightPalette()},
+                                            std::pair{u"dark"_s, Appearance::darkPalette()}}) {
+            popover->setPalette(palette);
+            strip->setOffset(-strip->maxOffset() / 2);
+            QVERIFY(!ScreenTest::capture(popover.get(), u"phrases-popover-long-chips-"_s + name + scale).isEmpty());
+        }
     }
 
     void chipAndSearchNarrowTheList()
     {
         open();
         QTest::mouseClick(chipOf(*popover, u"payment"_s), Qt::LeftButton);
-        QTRY_COMPARE(rowTitles(*popover), QStringList({u"付款方式"_s, u"改价"_s}));
+        QTRY_COMPARE(popoverRowTitles(*popover), QStringList({u"付款方式"_s, u"改价"_s}));
         QVERIFY(chipOf(*popover, u"payment"_s)->isSelected());
         QCOMPARE(popover->countLabel()->text(), u"共 2 条"_s);
 
         popover->searchBox()->lineEdit()->insert(u"改好"_s);
-        QTRY_COMPARE(rowTitles(*popover), QStringList({u"改价"_s}));
+        QTRY_COMPARE(popoverRowTitles(*popover), QStringList({u"改价"_s}));
         QCOMPARE(popover->hintLabel()->text(), u"点击填入输入框"_s);
         QVERIFY(!popover->rows().first()->canDrag());
         // Counts ignore the search.
@@ -197,7 +251,7 @@ private Q_SLOTS:
     {
         open();
         QVERIFY(dropOn(popover->rows().at(0), PhrasesPopoverModel::payload(3)));
-        QTRY_COMPARE(rowTitles(*popover), QStringList({u"改价"_s, u"付款方式"_s, u"在的"_s, u"包邮"_s, u"发货时间"_s}));
+        QTRY_COMPARE(popoverRowTitles(*popover), QStringList({u"改价"_s, u"付款方式"_s, u"在的"_s, u"包邮"_s, u"发货时间"_s}));
         QTRY_VERIFY(!popover->model()->saving());
         QCOMPARE(PhraseServer::reorders(f->server), QStringList({u"3,1,2,4,5"_s}));
         for (PhraseRow *row : popover->rows())
@@ -230,13 +284,13 @@ private Q_SLOTS:
         QVERIFY(dropOn(popover->rows().at(0), PhrasesPopoverModel::payload(5)));
         QTRY_COMPARE(popover->hintLabel()->text(), u"保存顺序失败：服务忙"_s);
         QTRY_VERIFY(!popover->model()->saving());
-        QTRY_COMPARE(rowTitles(*popover), QStringList({u"付款方式"_s, u"在的"_s, u"改价"_s, u"包邮"_s, u"发货时间"_s}));
+        QTRY_COMPARE(popoverRowTitles(*popover), QStringList({u"付款方式"_s, u"在的"_s, u"改价"_s, u"包邮"_s, u"发货时间"_s}));
     }
 
     void screenshots()
     {
         QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), u"payment"_s);
-        QStringList rows = kMixed;
+        QStringList rows = kPopoverMixed;
         for (int i = 6; i <= 9; ++i)
             rows.append(u"%1:general:常用回复 %1:好的，我这边马上为您处理，请稍等片刻"_s.arg(i));
         open(rows);

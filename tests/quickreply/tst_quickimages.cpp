@@ -29,7 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kThree = {u"1:收款码"_s, u"2:发货说明"_s, u"3:售后流程"_s};
+const QStringList kThreeImages = {u"1:收款码"_s, u"2:发货说明"_s, u"3:售后流程"_s};
 
 QStringList tileTitles(const MacQuickImagesPopover &popover)
 {
@@ -40,7 +40,7 @@ QStringList tileTitles(const MacQuickImagesPopover &popover)
 }
 
 // Drags a text over a tile and drops it there; returns whether it was taken.
-bool dropOn(QuickImageTile *tile, const QString &text)
+bool dropOnTile(QuickImageTile *tile, const QString &text)
 {
     QMimeData mime;
     mime.setText(text);
@@ -79,7 +79,7 @@ private:
     std::shared_ptr<QuickImageServer::State> state;
     std::unique_ptr<MacQuickImagesPopover> popover;
 
-    void open(const QStringList &rows = kThree)
+    void open(const QStringList &rows = kThreeImages)
     {
         state = QuickImageServer::serve(f->server, rows);
         popover = std::make_unique<MacQuickImagesPopover>();
@@ -218,9 +218,9 @@ private Q_SLOTS:
     void dropOnItselfOrUnknownIdSendsNothing()
     {
         open();
-        QVERIFY(dropOn(popover->tiles().at(1), QuickReplyPayload::image(2)));
-        QVERIFY(dropOn(popover->tiles().at(1), QuickReplyPayload::image(42)));
-        QTRY_COMPARE(popover->dropTarget(), std::optional<qint64>());
+        QVERIFY(dropOnTile(popover->tiles().at(1), QuickReplyPayload::image(2)));
+        QVERIFY(dropOnTile(popover->tiles().at(1), QuickReplyPayload::image(42)));
+        QTRY_VERIFY(!popover->dropTarget().has_value());
         QVERIFY(!popover->model()->saving());
         QCOMPARE(QuickImageServer::ids(popover->model()->images()), u"1,2,3"_s);
         QVERIFY(QuickImageServer::reorders(f->server).isEmpty());
@@ -229,14 +229,14 @@ private Q_SLOTS:
     void draggingTileThreeOntoTileOneSendsTheFullList()
     {
         open();
-        QVERIFY(dropOn(popover->tiles().at(0), QuickReplyPayload::image(3)));
+        QVERIFY(dropOnTile(popover->tiles().at(0), QuickReplyPayload::image(3)));
         QTRY_COMPARE(tileTitles(*popover), QStringList({u"售后流程"_s, u"收款码"_s, u"发货说明"_s}));
         QTRY_VERIFY(!popover->model()->saving());
         QCOMPARE(QuickImageServer::reorders(f->server), QStringList({u"3,1,2"_s}));
         for (QuickImageTile *tile : popover->tiles())
             QVERIFY(!tile->isDropping());
         // A phrase is refused and changes nothing.
-        QVERIFY(!dropOn(popover->tiles().at(0), u"phrase:2"_s));
+        QVERIFY(!dropOnTile(popover->tiles().at(0), u"phrase:2"_s));
         QCOMPARE(QuickImageServer::reorders(f->server).size(), 1);
     }
 
@@ -245,8 +245,8 @@ private Q_SLOTS:
         open();
         popover->searchBox()->setText(u"说明"_s);
         QTRY_COMPARE(popover->tiles().size(), 1);
-        QVERIFY(!dropOn(popover->tiles().at(0), QuickReplyPayload::image(1)));
-        QCOMPARE(popover->dropTarget(), std::optional<qint64>());
+        QVERIFY(!dropOnTile(popover->tiles().at(0), QuickReplyPayload::image(1)));
+        QVERIFY(!popover->dropTarget().has_value());
         QVERIFY(!popover->tiles().at(0)->isDropping());
         QCOMPARE(QuickImageServer::ids(popover->model()->images()), u"1,2,3"_s);
         QVERIFY(QuickImageServer::reorders(f->server).isEmpty());
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(popover->dropTarget(), std::optional<qint64>(3));
         QDragLeaveEvent leave;
         QApplication::sendEvent(target, &leave);
-        QCOMPARE(popover->dropTarget(), std::optional<qint64>());
+        QVERIFY(!popover->dropTarget().has_value());
         QVERIFY(!target->isDropping());
         QuickImageTile *next = popover->tiles().at(1);
         QApplication::sendEvent(next, &enter);
@@ -275,14 +275,17 @@ private Q_SLOTS:
     void reordersRunOneAfterAnother()
     {
         open();
-        state->replies = {QuickImageServer::accepted(300)};
-        QVERIFY(dropOn(popover->tiles().at(0), QuickReplyPayload::image(3))); // 3,1,2
+        // The first answer is held until the second reorder has been made.
+        auto gate = std::make_shared<FakeServerGate>();
+        state->replies = {QuickImageServer::accepted(0).heldBy(gate)};
+        QVERIFY(dropOnTile(popover->tiles().at(0), QuickReplyPayload::image(3))); // 3,1,2
         QTRY_COMPARE(QuickImageServer::reorders(f->server).size(), 1);
         QTRY_COMPARE(tileTitles(*popover).first(), u"售后流程"_s);
-        QVERIFY(dropOn(popover->tiles().at(1), QuickReplyPayload::image(2))); // 3,2,1
+        QVERIFY(dropOnTile(popover->tiles().at(1), QuickReplyPayload::image(2))); // 3,2,1
         // The second waits for the first answer.
         QTest::qWait(100);
         QCOMPARE(QuickImageServer::reorders(f->server).size(), 1);
+        gate->open();
         QTRY_VERIFY(!popover->model()->saving());
         QCOMPARE(QuickImageServer::reorders(f->server), QStringList({u"3,1,2"_s, u"3,2,1"_s}));
         QCOMPARE(QuickImageServer::ids(popover->model()->images()), u"3,2,1"_s);
@@ -295,10 +298,10 @@ private Q_SLOTS:
         // dropped and the list is read again from the server.
         state->replies = {QuickImageServer::refused(u"服务忙"_s, 200)};
         const int reads = listReads();
-        QVERIFY(dropOn(popover->tiles().at(0), QuickReplyPayload::image(3)));
+        QVERIFY(dropOnTile(popover->tiles().at(0), QuickReplyPayload::image(3)));
         QTRY_COMPARE(QuickImageServer::reorders(f->server).size(), 1);
         QTRY_COMPARE(tileTitles(*popover).first(), u"售后流程"_s);
-        QVERIFY(dropOn(popover->tiles().at(2), QuickReplyPayload::image(1)));
+        QVERIFY(dropOnTile(popover->tiles().at(2), QuickReplyPayload::image(1)));
         QTRY_COMPARE(popover->hintLabel()->text(), u"保存顺序失败：服务忙"_s);
         QTRY_VERIFY(!popover->model()->saving());
         QCOMPARE(listReads(), reads + 1);
@@ -307,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(drawsRed(popover->hintLabel()));
 
         // The red line stays through later drags until one succeeds.
-        QVERIFY(dropOn(popover->tiles().at(0), QuickReplyPayload::image(2)));
+        QVERIFY(dropOnTile(popover->tiles().at(0), QuickReplyPayload::image(2)));
         QTRY_VERIFY(!popover->model()->saving());
         QTRY_COMPARE(popover->hintLabel()->text(), u"点击图片直接发送 · 拖动可调整顺序"_s);
         QCOMPARE(QuickImageServer::ids(popover->model()->images()), u"2,1,3"_s);
@@ -376,7 +379,7 @@ private Q_SLOTS:
         QApplication::sendEvent(target, &leave);
         popover->setPalette(Appearance::lightPalette());
         state->replies = {QuickImageServer::refused(u"服务忙"_s)};
-        QVERIFY(dropOn(popover->tiles().at(0), QuickReplyPayload::image(2)));
+        QVERIFY(dropOnTile(popover->tiles().at(0), QuickReplyPayload::image(2)));
         QTRY_VERIFY(popover->model()->error().has_value());
         QTRY_VERIFY(!popover->model()->saving());
         QVERIFY(!ScreenTest::capture(popover.get(), u"quick-images-popover-error"_s).isEmpty());

@@ -112,8 +112,10 @@ private Q_SLOTS:
     void refusedRevokeThroughTheConfirmation()
     {
         f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, 0, true), session(u"w"_s, u"web"_s, 10)}));
+        // The answer waits until the busy state has been seen.
+        auto gate = std::make_shared<FakeServerGate>();
         f->server.route("DELETE", kSessions + u"/w"_s,
-                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", ""}}).after(100));
+                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", ""}}).heldBy(gate));
         MacDevicesView view;
         view.show();
         QTRY_COMPARE(view.cards().size(), 2);
@@ -124,6 +126,7 @@ private Q_SLOTS:
         QCOMPARE(box->informativeText(), u"该设备会回到登录页，并且不再收到推送。"_s);
         ConfirmDialog::destructiveButton(box)->click();
         QTRY_VERIFY(card(view, u"w"_s) && !card(view, u"w"_s)->revokeButton()->isEnabled()); // busy
+        gate->open();
         QTRY_COMPARE(view.shownError().value_or(QString()), u"操作失败"_s);
         QVERIFY(card(view, u"w"_s)->revokeButton()->isEnabled());
         QCOMPARE(f->count(u"DELETE"_s, kSessions + u"/w"_s), 1);

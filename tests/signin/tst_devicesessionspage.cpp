@@ -19,15 +19,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto kSessions = u"/api/v1/auth/sessions"_s;
-const QDateTime kNow = QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC);
+const auto kPageSessions = u"/api/v1/auth/sessions"_s;
+const QDateTime kPageNow = QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC);
 
-QJsonObject session(const QString &sid, const QString &platform, bool current = false)
+QJsonObject pageSession(const QString &sid, const QString &platform, bool current = false)
 {
     return QJsonObject{{"sid", sid}, {"platform", platform}, {"device_name", u"设备 "_s + sid}, {"is_current", current}};
 }
 
-FakeServer::Response list(const QJsonArray &rows)
+FakeServer::Response pageList(const QJsonArray &rows)
 {
     return FakeServer::Response::json(QJsonObject{{"success", true}, {"data", rows}});
 }
@@ -107,11 +107,11 @@ private Q_SLOTS:
         QFETCH(QString, ends);
         DeviceSession s;
         if (activeAgo != -1)
-            s.lastActiveAt = kNow.addSecs(activeAgo == -600 ? 600 : -activeAgo);
+            s.lastActiveAt = kPageNow.addSecs(activeAgo == -600 ? 600 : -activeAgo);
         if (login)
-            s.loginAt = kNow.addDays(-2);
+            s.loginAt = kPageNow.addDays(-2);
         s.ip = ip;
-        const QString line = DeviceSessionRow::detailLine(s, kNow);
+        const QString line = DeviceSessionRow::detailLine(s, kPageNow);
         QVERIFY2(line.startsWith(starts) && line.endsWith(ends), qPrintable(line));
         if (starts.isEmpty())
             QVERIFY(line.isEmpty());
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     void firstLoadShowsOnlyTheSpinner()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, true)}).after(300));
+        f->server.route("GET", kPageSessions, pageList({pageSession(u"me"_s, u"mac"_s, true)}).after(300));
         DeviceSessionsView view;
         view.resize(640, 560);
         view.show();
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     void onlyThisDevice()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, true)}));
+        f->server.route("GET", kPageSessions, pageList({pageSession(u"me"_s, u"mac"_s, true)}));
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 1);
@@ -148,13 +148,13 @@ private Q_SLOTS:
 
     void reloadKeepsTheRowsUntilReplaced()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, true), session(u"w"_s, u"web"_s)}));
+        f->server.route("GET", kPageSessions, pageList({pageSession(u"me"_s, u"mac"_s, true), pageSession(u"w"_s, u"web"_s)}));
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
         QTRY_VERIFY(!view.model()->loading());
         QVERIFY(view.showsRevokeOthers());
-        f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, true)}).after(200));
+        f->server.route("GET", kPageSessions, pageList({pageSession(u"me"_s, u"mac"_s, true)}).after(200));
         QCoro::Task<void> reload = view.model()->load();
         QVERIFY(view.model()->loading());
         QCOMPARE(view.rows().size(), 2);
@@ -166,7 +166,7 @@ private Q_SLOTS:
 
     void emptyListAfterAFailedLoad()
     {
-        f->server.route("GET", kSessions, FakeServer::Response::json(QJsonObject{{"detail", "服务器忙"}}, 503));
+        f->server.route("GET", kPageSessions, FakeServer::Response::json(QJsonObject{{"detail", "服务器忙"}}, 503));
         DeviceSessionsView view;
         view.show();
         QTRY_VERIFY(view.shownError().has_value());
@@ -177,7 +177,7 @@ private Q_SLOTS:
 
     void cancelSendsNothing()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, true), session(u"w"_s, u"web"_s)}));
+        f->server.route("GET", kPageSessions, pageList({pageSession(u"me"_s, u"mac"_s, true), pageSession(u"w"_s, u"web"_s)}));
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
@@ -189,14 +189,16 @@ private Q_SLOTS:
         ConfirmDialog::cancelButton(box)->click();
         QTRY_VERIFY(!view.confirmation());
         QVERIFY(!view.pending().has_value());
-        QCOMPARE(f->count(u"DELETE"_s, kSessions + u"/w"_s), 0);
+        QCOMPARE(f->count(u"DELETE"_s, kPageSessions + u"/w"_s), 0);
     }
 
     void failedSignOutKeepsTheRow()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, true), session(u"w"_s, u"web"_s)}));
-        f->server.route("DELETE", kSessions + u"/w"_s,
-                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", ""}}).after(150));
+        f->server.route("GET", kPageSessions, pageList({pageSession(u"me"_s, u"mac"_s, true), pageSession(u"w"_s, u"web"_s)}));
+        // The answer waits until the row's spinner has been seen.
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route("DELETE", kPageSessions + u"/w"_s,
+                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", ""}}).heldBy(gate));
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
@@ -205,6 +207,7 @@ private Q_SLOTS:
         ConfirmDialog::destructiveButton(view.confirmation())->click();
         QTRY_VERIFY(!view.pending().has_value()); // cleared at once, without waiting for the request
         QTRY_VERIFY(row(view, u"w"_s) && row(view, u"w"_s)->showsSpinner());
+        gate->open();
         QTRY_COMPARE(view.shownError().value_or(QString()), u"操作失败"_s);
         QVERIFY(row(view, u"w"_s)->revokeButton());
         QVERIFY(row(view, u"w"_s)->revokeButton()->isEnabled());
@@ -212,8 +215,8 @@ private Q_SLOTS:
 
     void signOutRemovesTheRow()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, true), session(u"w"_s, u"web"_s)}));
-        f->server.route("DELETE", kSessions + u"/w"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("GET", kPageSessions, pageList({pageSession(u"me"_s, u"mac"_s, true), pageSession(u"w"_s, u"web"_s)}));
+        f->server.route("DELETE", kPageSessions + u"/w"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
         DeviceSessionsView view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
@@ -234,24 +237,24 @@ private Q_SLOTS:
     void screenshots()
     {
         QFETCH(bool, dark);
-        const auto iso = [](qint64 secondsAgo) { return kNow.addSecs(-secondsAgo).toString(Qt::ISODate); };
-        QJsonObject me = session(u"me"_s, u"mac"_s, true);
+        const auto iso = [](qint64 secondsAgo) { return kPageNow.addSecs(-secondsAgo).toString(Qt::ISODate); };
+        QJsonObject me = pageSession(u"me"_s, u"mac"_s, true);
         me.insert("device_name", u"工作室 MacBook Pro"_s);
         me.insert("app_version", "2.3.1");
         me.insert("ip", "192.168.1.20");
         me.insert("login_at", iso(86400 * 3));
         me.insert("last_active_at", iso(10));
-        QJsonObject phone = session(u"p"_s, u"ios"_s);
+        QJsonObject phone = pageSession(u"p"_s, u"ios"_s);
         phone.insert("device_name", u"张店长的 iPhone 15"_s);
         phone.insert("app_version", "1.4.0");
         phone.insert("ip", "117.136.8.14");
         phone.insert("last_active_at", iso(7200));
-        QJsonObject web = session(u"w"_s, u"web"_s);
+        QJsonObject web = pageSession(u"w"_s, u"web"_s);
         web.insert("device_name", u"Chrome · Windows"_s);
-        f->server.route("GET", kSessions, list({me, phone, web}));
-        f->server.route("DELETE", kSessions + u"/w"_s, FakeServer::Response::json(QJsonObject{{"detail", "会话不存在"}}, 404));
+        f->server.route("GET", kPageSessions, pageList({me, phone, web}));
+        f->server.route("DELETE", kPageSessions + u"/w"_s, FakeServer::Response::json(QJsonObject{{"detail", "会话不存在"}}, 404));
         DeviceSessionsView view;
-        view.setClock([] { return kNow; });
+        view.setClock([] { return kPageNow; });
         view.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
         view.resize(640, 620);
         view.show();

@@ -356,6 +356,17 @@ void FakeServer::Impl::answer(QTcpSocket *socket, const Response &response)
                 guard->disconnectFromHost();
         }
     };
+    if (response.gate && !response.gate->isOpen()) {
+        Response opened = response;
+        opened.gate.reset();
+        QObject::connect(response.gate.get(), &FakeServerGate::opened, q,
+                         [this, guard, opened] {
+                             if (guard)
+                                 answer(guard, opened);
+                         },
+                         Qt::SingleShotConnection);
+        return;
+    }
     if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, q, deliver);
     else if (response.drop)

@@ -41,6 +41,30 @@
 // closeSockets(path, 4401) or dropSockets(path); receivedFrames(path) holds what the
 // client sent. Answers are written as sent: any status code, no extra headers
 // but Content-Length.
+// Holds answers back until the test opens it: a reply that must stay
+// outstanding while the test checks what happens meanwhile, however slow the
+// machine is (a delay would race with the checks).
+class FakeServerGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    bool isOpen() const { return m_open; }
+    // Sends every answer held so far, and answers later ones at once.
+    void open()
+    {
+        m_open = true;
+        Q_EMIT opened();
+    }
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
 class FakeServer : public QObject
 {
     Q_OBJECT
@@ -73,6 +97,7 @@ public:
         bool drop = false;         // close the connection without answering (after delayMs)
         bool hang = false;         // never answer; the connection stays open until the client gives up
         bool close = false;        // close the connection right after writing the answer
+        std::shared_ptr<FakeServerGate> gate; // answer only once this gate is open
 
         static Response json(const QJsonValue &value, int status = 200);
         static Response json(const QByteArray &raw, int status = 200);
@@ -86,6 +111,7 @@ public:
         static Response cutShort(const QByteArray &body, qsizetype contentLength, bool close = true);
 
         Response &after(int ms) { delayMs = ms; return *this; }
+        Response &heldBy(std::shared_ptr<FakeServerGate> g) { gate = std::move(g); return *this; }
         Response &withHeader(const QByteArray &name, const QByteArray &value)
         {
             headers.append({name, value});

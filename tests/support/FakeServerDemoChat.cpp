@@ -257,8 +257,10 @@ void buildAccounts(DemoState &s)
 
 void buildQuickReplies(DemoState &s)
 {
+    // The server lists a built-in category too (general: one chip with the
+    // built-in one) and one of the operator's own.
     s.categories = {QJsonObject{{"id", 1}, {"key", "general"}, {"name", "通用"}},
-                    QJsonObject{{"id", 2}, {"key", "after_sale"}, {"name", "售后"}}};
+                    QJsonObject{{"id", 2}, {"key", "follow_up"}, {"name", "回访"}}};
     const QList<std::pair<const char *, const char *>> phrases = {
         {"在的", "在的，亲，宝贝还在哦"}, {"包邮", "全国包邮，偏远地区除外"}, {"发货时间", "今天下午统一发货"},
         {"退换", "收到有问题可以联系我处理"}};
@@ -267,7 +269,7 @@ void buildQuickReplies(DemoState &s)
         s.phrases.append(QJsonObject{{"id", id},
                                      {"title", QString::fromUtf8(title)},
                                      {"content", QString::fromUtf8(content)},
-                                     {"category", id == 4 ? "after_sale" : "general"},
+                                     {"category", id == 4 ? "after_sales" : "general"},
                                      {"sort_order", id}});
         ++id;
     }

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 
+#include "Core/APIClient.h"
 #include "Core/AppInfo.h"
 #include "Core/ThemeAppearance.h"
 #include "Core/ThemeStore.h"
@@ -66,6 +67,9 @@ int main(int argc, char **argv)
         failed += QTest::qExec(object.get(), args) != 0 ? 1 : 0;
         ++ran;
     }
+    // The shared client's connections and HTTP thread end now, not in the
+    // middle of the leak check at exit.
+    APIClient::endShared();
     std::printf("%d test classes run, %d failed\n", ran, failed);
     return failed == 0 && ran > 0 ? 0 : 1;
 }

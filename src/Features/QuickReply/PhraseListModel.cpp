@@ -5,6 +5,7 @@
 #include "Features/QuickReply/MacPhraseCategoryOrder.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <utility>
 
@@ -78,8 +79,19 @@ void PhraseListModel::setPhrases(QList<QuickPhrase> phrases)
 
 QList<QuickPhraseCategory> PhraseListModel::categories() const
 {
+    // A category is its key: a server category with a key already listed (a
+    // built-in one, or an earlier one of the server's) is the same category
+    // and gets no second entry.
     QList<QuickPhraseCategory> all = QuickPhraseCategory::builtIn();
-    all.append(m_customCategories);
+    QSet<QString> keys;
+    for (const QuickPhraseCategory &c : std::as_const(all))
+        keys.insert(c.key);
+    for (const QuickPhraseCategory &c : m_customCategories) {
+        if (!keys.contains(c.key)) {
+            keys.insert(c.key);
+            all.append(c);
+        }
+    }
     return MacPhraseCategoryOrder::apply(all);
 }
 

@@ -34,7 +34,9 @@ public:
     const QList<QuickPhrase> &phrases() const { return m_phrases; }
     // The server's categories, without those with a negative id.
     const QList<QuickPhraseCategory> &customCategories() const { return m_customCategories; }
-    // The built-in categories, then the server's, in the operator's order.
+    // The built-in categories, then the server's, in the operator's order;
+    // one entry per key (a server category whose key is listed already is
+    // left out).
     QList<QuickPhraseCategory> categories() const;
 
     QString selected() const { return m_selected; }

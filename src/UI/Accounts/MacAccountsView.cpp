@@ -10,6 +10,7 @@
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFFormPage.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Accounts/MacAccountRow.h"
 #include "UI/Pages/MacPage.h"
 #include "UI/Look/MacSearchBox.h"
@@ -115,6 +116,7 @@ MacAccountsView::MacAccountsView(ChatStore *store, QWidget *parent)
     auto *errorColumn = new QVBoxLayout(m_errorBox);
     errorColumn->setSpacing(8);
     m_errorText = new QLabel(m_errorBox);
+    PlainText::setPlain(m_errorText); // often the server's own message
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);

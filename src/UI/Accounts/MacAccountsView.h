@@ -57,6 +57,8 @@ public:
     MFButton *retryButton() const { return m_retry; }
     // The list's state text: "暂无账号", the error, or empty.
     QString stateText() const;
+    // The load failure under the list's place (the server's message).
+    QLabel *errorLabel() const { return m_errorText; }
     bool showsSpinner() const;
     bool showsPlaceholder() const;
     // The detail page at the root of the account's stack (null without one).

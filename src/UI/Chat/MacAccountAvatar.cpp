@@ -29,16 +29,31 @@ MacAccountAvatar::MacAccountAvatar(ChatStore *store, int size, QWidget *parent)
     });
 }
 
+QString MacAccountAvatar::loadPicture(const ChatStore *store, const std::optional<ChatAccount> &account)
+{
+    const QString url = account && store ? store->accountAvatars().value(account->accountId) : QString();
+    if (url.isEmpty())
+        return {};
+    if (ImageStore::shared().cached(url, ImageStore::kDefaultMaxPixel).isNull())
+        ImageStore::shared().image(url, ImageStore::kDefaultMaxPixel);
+    return ImageStore::cacheKey(ImageStore::normalize(url), ImageStore::kDefaultMaxPixel);
+}
+
 void MacAccountAvatar::requestPicture()
 {
     const QString url = m_account && m_store ? m_store->accountAvatars().value(m_account->accountId) : QString();
     const QString key = url.isEmpty() ? QString() : ImageStore::cacheKey(ImageStore::normalize(url), ImageStore::kDefaultMaxPixel);
     if (key == m_pictureKey)
         return;
-    m_pictureKey = key;
-    if (!url.isEmpty() && ImageStore::shared().cached(url, ImageStore::kDefaultMaxPixel).isNull())
-        ImageStore::shared().image(url, ImageStore::kDefaultMaxPixel);
+    m_pictureKey = loadPicture(m_store, m_account);
     update();
+}
+
+void MacAccountAvatar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown again after a failed load (a network blip): ask once more.
+    m_pictureKey = loadPicture(m_store, m_account);
 }
 
 void MacAccountAvatar::setAccount(std::optional<ChatAccount> account)

@@ -15,7 +15,8 @@ class QPainter;
 // the account's title, and a connection dot at the bottom-trailing edge
 // coloured by the account's status level (green online, orange connecting,
 // red failing or disabled, gray switched off). Without an account it shows the
-// "person.crop.circle.fill" symbol.
+// "person.crop.circle.fill" symbol. A picture that could not be loaded is
+// asked for again whenever the avatar is shown again.
 class MacAccountAvatar : public QWidget
 {
     Q_OBJECT
@@ -32,12 +33,17 @@ public:
     // Draws the avatar face into `circle` (for buttons that draw it themselves).
     static void paint(QPainter &p, const QRectF &circle, const std::optional<ChatAccount> &account,
                       const ChatStore *store, const QWidget *widget);
+    // Starts loading the account's picture when the image store has it not
+    // in memory (a running download is joined); returns the picture's cache
+    // key (empty when the account has no picture).
+    static QString loadPicture(const ChatStore *store, const std::optional<ChatAccount> &account);
 
     QSize sizeHint() const override { return {m_size, m_size}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Asks the image store for the account's picture when it is not in memory.

@@ -8,6 +8,7 @@
 #include "UI/Chat/MacBuyerFactsRow.h"
 #include "UI/Look/MacTag.h"
 #include "UI/Look/AvatarView.h"
+#include "UI/Look/PlainText.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 
@@ -150,7 +151,7 @@ void MacChatRoomHeader::sync()
     m_tag->setColor(OrderStatus::meta(live.orderStatus).color);
     m_item->setVisible(!live.itemTitle.isEmpty());
     m_item->setText(live.itemTitle);
-    m_item->setToolTip(live.itemTitle);
+    m_item->setToolTip(PlainText::toolTip(live.itemTitle));
     syncFacts();
 }
 

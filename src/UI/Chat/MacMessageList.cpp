@@ -57,6 +57,9 @@ MacMessageList::MacMessageList(ChatRoomController *controller, QWidget *parent)
     m_loadEarlier = button;
 
     connectModel();
+    // Every scroll the reader makes (wheel, keys, the scroll bar) comes as an
+    // action of the bar; scrolls made here set its value and do not.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { ++m_readerScrolls; });
     connect(controller, &ChatRoomController::pagingChanged, this, [this] {
         syncHeader();
         if (m_controller && !m_controller->isLoading() && !m_sawLoadEnd) {
@@ -463,15 +466,18 @@ void MacMessageList::dropFarLayouts(int first, int last)
 
 void MacMessageList::scrollToBottom()
 {
+    const int round = m_readerScrolls;
     for (const int delay : kScrollDelaysMs) {
         if (delay == 0) {
             goBottom();
             continue;
         }
         ++m_pendingScrolls;
-        QTimer::singleShot(delay, this, [this] {
+        QTimer::singleShot(delay, this, [this, round] {
             --m_pendingScrolls;
-            goBottom();
+            // The reader has scrolled since: the view stays where they took it.
+            if (round == m_readerScrolls)
+                goBottom();
         });
     }
 }

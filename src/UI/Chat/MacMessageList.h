@@ -34,10 +34,12 @@ class QAbstractButton;
 //
 // It scrolls to the bottom when the room's newest message changes, when the
 // first load ends and when it is first shown (at once, after 0.25 s and
-// after 0.7 s). A right-click, or a Control-click, anywhere on a row opens
-// the message menu; a left click on a picture or video reports it; text in a
-// bubble can be selected with the mouse and copied with Ctrl+C; Home and End
-// go to the top and to the newest message.
+// after 0.7 s); the delayed scrolls are dropped once the reader scrolls
+// (wheel, keys or the scroll bar) in the meantime. A right-click, or a
+// Control-click, anywhere on a row opens the message menu; a left click on a
+// picture or video reports it; text in a bubble can be selected with the
+// mouse and copied with Ctrl+C; Home and End go to the top and to the newest
+// message.
 class MacMessageList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -69,9 +71,11 @@ public:
     QAbstractButton *loadEarlierButton() const { return m_loadEarlier; }
     const MessageRowLayout *layoutOf(int row) const;
 
-    // Scrolls to the newest message now and again after 0.25 s and 0.7 s.
+    // Scrolls to the newest message now and again after 0.25 s and 0.7 s,
+    // unless the reader scrolls before then.
     void scrollToBottom();
-    // Delayed scrolls to the bottom still to come.
+    // Timers of delayed scrolls to the bottom still running (one dropped
+    // because the reader scrolled counts until its time has come).
     int pendingScrolls() const { return m_pendingScrolls; }
     // Lays out what is visible now (painting does it too); true when row
     // heights changed, so rows on screen may have moved.
@@ -163,6 +167,7 @@ private:
     int m_keptFrom = 0;
     int m_keptTo = -1;
     int m_pendingScrolls = 0;
+    int m_readerScrolls = 0; // scrolls the reader made
     QTimer m_refresh; // read marks change with time
     QTimer m_spinner; // turns the progress indicator while the first load runs
     int m_spinnerAngle = 0;

@@ -154,7 +154,9 @@ void CachedImage::paintImage(QPainter &painter, const QPainterPath &shape, const
 void CachedImage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_started)
+    // A picture that could not be had is asked for again whenever the view
+    // shows again (the store keeps no trace of a failure).
+    if (!m_started || (m_image.isNull() && !m_url.isEmpty() && !m_watcher.isRunning()))
         load();
 }
 

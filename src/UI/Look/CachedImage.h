@@ -14,7 +14,8 @@
 // this order: the picture it loaded; what the image store's memory already
 // holds for its address and bound (a row scrolled back into view shows its
 // picture at once); the caller's placeholder. It starts loading when shown
-// and again whenever the address changes; the picture loaded before stays
+// and again whenever the address changes, and a load that failed starts
+// again the next time the view is shown; the picture loaded before stays
 // until the new one arrives, and a result for an address it no longer shows
 // is dropped. Animated pictures show their first frame (StickerImage plays
 // them).

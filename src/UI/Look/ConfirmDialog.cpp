@@ -1,6 +1,7 @@
 #include "UI/Look/ConfirmDialog.h"
 
 #include "Models/NamedColor.h"
+#include "UI/Look/PlainText.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -10,9 +10,10 @@ class QWidget;
 
 // The confirmation before a destructive action: the question as a title that
 // is always visible, an optional message, one destructive button and "取消"
-// (the default, and what Esc chooses). Window-modal over `parent`; deletes
-// itself when closed. `onConfirm` runs only for the destructive button;
-// `onDismissed` runs whenever the dialog goes away.
+// (the default, and what Esc chooses). Both texts show as written, never as
+// markup. Window-modal over `parent`; deletes itself when closed. `onConfirm`
+// runs only for the destructive button; `onDismissed` runs whenever the
+// dialog goes away.
 namespace ConfirmDialog {
 
 QMessageBox *present(QWidget *parent, const QString &title, const QString &message, const QString &destructiveTitle,

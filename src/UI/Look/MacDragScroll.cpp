@@ -155,6 +155,21 @@ void MacDragScroll::apply()
     updateArrows();
 }
 
+void MacDragScroll::ensureVisible(const QWidget *child)
+{
+    if (!child || !m_content || !m_content->isAncestorOf(child))
+        return;
+    const QRect r(child->mapTo(m_content, QPoint(0, 0)), child->size());
+    // Room for the arrows that may stand over either end.
+    const int margin = kArrowSize + 4;
+    qreal x = m_x;
+    if (r.left() + x < margin)
+        x = margin - r.left();
+    else if (r.right() + x > width() - margin)
+        x = width() - margin - r.right();
+    setOffset(x, false);
+}
+
 bool MacDragScroll::leftArrowVisible() const { return maxOffset() > 1 && m_x < -1; }
 
 bool MacDragScroll::rightArrowVisible() const { return maxOffset() > 1 && m_x > 1 - maxOffset(); }
@@ -236,6 +251,10 @@ bool MacDragScroll::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ChildAdded:
         if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
             watch(child);
+        break;
+    case QEvent::FocusIn:
+        if (watched != m_content && watched->isWidgetType())
+            ensureVisible(static_cast<QWidget *>(watched));
         break;
     case QEvent::LayoutRequest:
         if (watched == m_content)

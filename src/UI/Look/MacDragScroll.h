@@ -10,7 +10,8 @@ class QVariantAnimation;
 // size and is shifted by an offset x in [-maxOffset, 0]. It scrolls by
 // dragging (from 4 px on, also over buttons in the content, whose click is
 // then cancelled), with the wheel or trackpad, and with two round arrow
-// buttons that move it 180 px with a short ease-out.
+// buttons that move it 180 px with a short ease-out. A widget of the content
+// that takes the keyboard focus is scrolled into view.
 class MacDragScroll : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     qreal maxOffset() const;
     // Moves to the clamped offset, animated or at once.
     void setOffset(qreal x, bool animated = false);
+    // Scrolls the least distance that shows the whole of `child` (a widget
+    // of the content).
+    void ensureVisible(const QWidget *child);
 
     bool leftArrowVisible() const;
     bool rightArrowVisible() const;

@@ -1,6 +1,7 @@
 #include "UI/QuickReply/MacPhrasesPopover.h"
 
 #include "Features/QuickReply/PhrasesPopoverModel.h"
+#include "UI/Look/MacDragScroll.h"
 #include "UI/Look/MacSearchBox.h"
 #include "UI/QuickReply/PhraseChip.h"
 #include "UI/QuickReply/PhraseRow.h"
@@ -34,21 +35,17 @@ MacPhrasesPopover::MacPhrasesPopover(QWidget *parent)
     setFixedSize(kWidth, kHeight);
     connect(searchBox(), &MacSearchBox::textChanged, m_model, &PhrasesPopoverModel::setSearch);
 
-    // Category chips, scrolling sideways without a bar.
-    m_chipScroll = new QScrollArea(this);
-    m_chipScroll->setFrameShape(QFrame::NoFrame);
-    m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chipScroll->setWidgetResizable(true);
-    m_chipScroll->viewport()->setAutoFillBackground(false);
-    m_chipScroll->setFixedHeight(28 + 10);
-    auto *chipHost = new QWidget(m_chipScroll);
+    // Category chips, scrolling sideways without a bar: by the wheel, by
+    // dragging, and by the arrows that show at an edge with more chips
+    // beyond it.
+    auto *chipHost = new QWidget;
     chipHost->setAutoFillBackground(false);
     m_chipRow = new QHBoxLayout(chipHost);
     m_chipRow->setContentsMargins(14, 0, 14, 10);
     m_chipRow->setSpacing(8);
-    m_chipRow->addStretch(1);
-    m_chipScroll->setWidget(chipHost);
+    m_chipRow->setSizeConstraint(QLayout::SetFixedSize);
+    m_chipScroll = new MacDragScroll(chipHost, this);
+    m_chipScroll->setFixedHeight(28 + 10);
     frameLayout()->addWidget(m_chipScroll);
 
     finishFrame([this](QWidget *host) {
@@ -102,7 +99,7 @@ void MacPhrasesPopover::rebuildChips()
         m_chips.clear();
         for (const QuickPhraseCategory &c : std::as_const(categories)) {
             auto *chip = new PhraseChip(c.name, c.key, m_chipRow->parentWidget());
-            m_chipRow->insertWidget(m_chipRow->count() - 1, chip);
+            m_chipRow->addWidget(chip);
             connect(chip, &QAbstractButton::clicked, m_model, [this, key = c.key] { m_model->setSelected(key); });
             m_chips.append(chip);
         }

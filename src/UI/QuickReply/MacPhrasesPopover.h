@@ -13,6 +13,7 @@ class PhraseRow;
 class PhrasesPopoverModel;
 class QAbstractButton;
 class QHBoxLayout;
+class MacDragScroll;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -39,6 +40,7 @@ public:
 
     PhrasesPopoverModel *model() const { return m_model; }
     QList<PhraseChip *> chips() const { return m_chips; }
+    MacDragScroll *chipStrip() const { return m_chipScroll; }
     QList<PhraseRow *> rows() const { return m_rows; }
 
 Q_SIGNALS:
@@ -53,7 +55,7 @@ private:
     void setDropTarget(std::optional<qint64> id);
 
     PhrasesPopoverModel *m_model;
-    QScrollArea *m_chipScroll;
+    MacDragScroll *m_chipScroll;
     QHBoxLayout *m_chipRow;
     QList<PhraseChip *> m_chips;
     QList<QuickPhraseCategory> m_chipCategories;

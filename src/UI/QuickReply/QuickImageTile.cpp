@@ -5,6 +5,7 @@
 #include "UI/Look/MacChatText.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/CachedImage.h"
+#include "UI/Look/PlainText.h"
 #include "Platform/Appearance.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ QuickImageTile::QuickImageTile(const QuickImage &image, int width, QWidget *pare
 {
     setObjectName(u"QuickImageTile"_s);
     setAccessibleName(image.title);
-    setToolTip(image.title);
+    setToolTip(PlainText::toolTip(image.title));
     setCursor(Qt::PointingHandCursor);
     MFStyle::trackKeyboardFocus();
 

@@ -4,6 +4,7 @@
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "Models/NamedColor.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/PlainText.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 
@@ -30,7 +31,7 @@ QLabel *clamped(const QString &text, qreal size, int weight, int lines, QWidget 
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setToolTip(text);
+    label->setToolTip(PlainText::toolTip(text));
     return label;
 }
 
@@ -123,7 +124,7 @@ RiskLogRow::RiskLogRow(const API::RiskLogItem &item, const QString &accountName,
         m_error->setContentsMargins(10, 7, 10, 7);
         m_error->setMaximumHeight(m_error->fontMetrics().lineSpacing() * 4 + 16);
         m_error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        m_error->setToolTip(item.error);
+        m_error->setToolTip(PlainText::toolTip(item.error));
         column->addWidget(m_error);
     }
 

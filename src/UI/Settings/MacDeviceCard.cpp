@@ -5,6 +5,7 @@
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
 #include "UI/Look/MacTag.h"
+#include "UI/Look/PlainText.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "UI/Look/Hairline.h"
@@ -163,7 +164,7 @@ MacDeviceCard::MacDeviceCard(const DeviceSession &session, bool busy, const QDat
     m_name->setTextFormat(Qt::PlainText);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_name->setMinimumWidth(40);
-    m_name->setToolTip(session.deviceName);
+    m_name->setToolTip(PlainText::toolTip(session.deviceName));
     nameRow->addWidget(m_name, 1);
     if (session.isCurrent) {
         m_currentTag = new MacTag(u"本机"_s, Appearance::accent(this), this);

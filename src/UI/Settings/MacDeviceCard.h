@@ -41,6 +41,7 @@ public:
     QString info(const QString &label) const;
     // Null for this device's card.
     QAbstractButton *revokeButton() const { return m_revoke; }
+    QLabel *nameLabel() const { return m_name; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

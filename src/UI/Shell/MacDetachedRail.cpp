@@ -3,6 +3,7 @@
 #include "Core/ChatStore.h"
 #include "Models/Chat.h"
 #include "UI/Chat/MacAccountAvatar.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Shell/MacChatWindows.h"
 #include "UI/Shell/MacCoordinator.h"
 #include "UI/Shell/MacRailItem.h"
@@ -47,6 +48,7 @@ MacDetachedRail::MacDetachedRail(const QString &accountId, ChatStore *store, QWi
 
     m_title = new QLabel(this);
     m_title->setObjectName(u"detachedRailTitle"_s);
+    PlainText::setPlain(m_title); // the marketplace's display name
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_title->setWordWrap(true);
     m_title->setFont(Appearance::font(10.5));
@@ -131,9 +133,9 @@ void MacDetachedRail::refresh()
     }
     const QString title = account ? account->title() : QString();
     m_avatar->setAccount(account);
-    m_avatar->setToolTip(title);
+    m_avatar->setToolTip(PlainText::toolTip(title));
     m_title->setText(title);
-    m_title->setToolTip(title);
+    m_title->setToolTip(PlainText::toolTip(title));
     tile(MacSection::messages)->setBadge(int(std::min<qint64>(unread, 1'000'000)));
 }
 

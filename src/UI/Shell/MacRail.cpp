@@ -4,6 +4,7 @@
 #include "Core/ChatStore.h"
 #include "UI/Chat/MacAccountSwitcher.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Shell/MacChatWindows.h"
 #include "UI/Shell/MacRailAccountButton.h"
 #include "UI/Shell/MacRailItem.h"
@@ -208,8 +209,9 @@ void MacRail::refreshAccount()
     const std::optional<ChatAccount> account = currentAccount();
     m_account->setAccount(account);
     m_account->setShowsDot(othersUnread() > 0);
-    m_account->setToolTip(account ? account->title() + QStringLiteral("（点击切换账号）") : m_username);
-    m_account->setAccessibleName(m_account->toolTip());
+    const QString accountText = account ? account->title() + QStringLiteral("（点击切换账号）") : m_username;
+    m_account->setToolTip(PlainText::toolTip(accountText));
+    m_account->setAccessibleName(accountText);
 }
 
 void MacRail::choose(MacSection section)

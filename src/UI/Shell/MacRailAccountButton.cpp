@@ -1,6 +1,7 @@
 #include "UI/Shell/MacRailAccountButton.h"
 
 #include "Core/ChatStore.h"
+#include "Core/ImageStore.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Chat/MacAccountAvatar.h"
 #include "Platform/Appearance.h"
@@ -20,8 +21,26 @@ MacRailAccountButton::MacRailAccountButton(ChatStore *store, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (store)
+    if (store) {
         connect(store, &ChatStore::connectionStateChanged, this, qOverload<>(&QWidget::update));
+        connect(store, &ChatStore::accountAvatarsChanged, this, &MacRailAccountButton::loadPicture);
+    }
+    connect(&ImageStore::shared(), &ImageStore::imageLoaded, this, [this](const QString &key) {
+        if (!m_pictureKey.isEmpty() && key == m_pictureKey)
+            update();
+    });
+}
+
+void MacRailAccountButton::loadPicture()
+{
+    m_pictureKey = MacAccountAvatar::loadPicture(m_store, m_account);
+    update();
+}
+
+void MacRailAccountButton::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    loadPicture();
 }
 
 void MacRailAccountButton::setAccount(std::optional<ChatAccount> account)
@@ -29,7 +48,7 @@ void MacRailAccountButton::setAccount(std::optional<ChatAccount> account)
     if (m_account == account)
         return;
     m_account = std::move(account);
-    update();
+    loadPicture();
 }
 
 void MacRailAccountButton::setShowsDot(bool on)

@@ -5,6 +5,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Chat/MacChatView.h"
 #include "UI/Chat/MacConversationList.h"
 #include "Features/Chat/ConversationListModel.h"

@@ -2,6 +2,7 @@
 
 #include "Core/ChatStore.h"
 #include "UI/Shell/MacChatWindows.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Pages/MacNavigation.h"
 #include "UI/Shell/MacCoordinator.h"
 #include "UI/Shell/MacSettingsView.h"
@@ -201,7 +202,7 @@ void MacStatusItemController::refresh(qint64 unread)
     if (!m_item)
         return;
     m_item->setIcon(icon());
-    m_item->setToolTip(toolTip());
+    m_item->setToolTip(PlainText::toolTip(toolTip()));
     Q_EMIT redrawn();
 }
 
@@ -291,12 +292,7 @@ QString MacStatusItemController::cutGraphemes(const QString &text, int n)
 
 QString MacStatusItemController::menuText(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out)
-        if (c == u'\n' || c == u'\r' || c == u'\t')
-            c = u' ';
-    out.replace(u'&', u"&&"_s);
-    return out;
+    return PlainText::menuText(text);
 }
 
 QString MacStatusItemController::conversationLabel(const QString &buyer, const QString &text, qint64 unread)
@@ -350,7 +346,7 @@ void MacStatusItemController::fillMenu(QMenu *menu)
         QAction *a = menu->addAction(menuText(conversationLabel(buyer, text, u.conv.unreadCount)));
         a->setData(QStringList{u.account.accountId, u.conv.cid});
         if (manyAccounts)
-            a->setToolTip(u.account.title());
+            a->setToolTip(PlainText::toolTip(u.account.title()));
         connect(a, &QAction::triggered, this, [this, a] { openConversation(a->data()); });
     }
     if (manyAccounts)

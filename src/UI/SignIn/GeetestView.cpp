@@ -1,5 +1,6 @@
 #include "UI/SignIn/GeetestView.h"
 
+#include "UI/Look/PlainText.h"
 #include "UI/SignIn/CaptchaWebLoader.h"
 #include "UI/SignIn/WebCaptcha/CaptchaWebApi.h"
 #include "Platform/Appearance.h"
@@ -63,7 +64,7 @@ GeetestView::GeetestView(const GeetestParams &params, QWidget *parent, const QUr
     // hand the caller the provider's load failure text.
     m_hint = new QLabel(QStringLiteral("验证加载失败"), this);
     m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setToolTip(loadError);
+    m_hint->setToolTip(PlainText::toolTip(loadError));
     layout->addWidget(m_hint);
     QTimer::singleShot(0, this, [this] { Q_EMIT error(QStringLiteral("验证加载失败")); });
 }

@@ -5,6 +5,7 @@
 #include "Core/AuthStore.h"
 #include "UI/Form/MFCheckbox.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/PlainText.h"
 #include "UI/SignIn/GeetestView.h"
 #include "UI/SignIn/MacCaptchaSheet.h"
 #include "UI/SignIn/MacLoginBrandPanel.h"
@@ -22,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSideInset = 48;
+constexpr int kFormSideInset = 48;
 constexpr int kTopBottomInset = 36;
 } // namespace
 
@@ -52,7 +53,7 @@ QWidget *MacLoginView::buildForm()
     panel->setObjectName(QStringLiteral("MacLoginForm"));
     panel->setFixedWidth(kFormWidth);
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(kSideInset, kTopBottomInset, kSideInset, kTopBottomInset);
+    column->setContentsMargins(kFormSideInset, kTopBottomInset, kFormSideInset, kTopBottomInset);
     column->setSpacing(0);
     column->addStretch(1);
 
@@ -92,6 +93,7 @@ QWidget *MacLoginView::buildForm()
     errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
     m_errorText = new QLabel(m_errorLine);
     m_errorText->setObjectName(QStringLiteral("loginError"));
+    PlainText::setPlain(m_errorText); // often the server's own message
     m_errorText->setWordWrap(true);
     m_errorText->setFont(Appearance::font(13));
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
