@@ -247,7 +247,7 @@ QCoro::Task<void> MacLoginView::start()
     } catch (const APIError &e) {
         if (!self || cancel.isCancelled())
             co_return;
-        setError(e.message);
+        setError(e.message, e.detail);
         setLoading(false);
         co_return;
     }
