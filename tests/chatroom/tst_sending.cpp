@@ -142,13 +142,13 @@ private Q_SLOTS:
     void theRowFollowsTheEcho()
     {
         ChatStore store;
-        store.setAccounts({account()});
+        store.setAccounts({sendingAccount()});
         const qint64 lastMs = room.history.last().value(u"time"_s).toInteger();
-        Conversation newer = conversation();
+        Conversation newer = sendingConversation();
         newer.cid = u"c0"_s;
         newer.lastMessageSummary = u"别的会话"_s;
         newer.lastMessageTime = lastMs + 60'000;
-        Conversation mine = conversation();
+        Conversation mine = sendingConversation();
         mine.lastMessageSummary = room.history.last().value(u"text"_s).toString();
         mine.lastMessageTime = lastMs;
         store.setConversations(u"acc1"_s, {newer, mine});
