@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // The order pane's second tab: the goods bought (title, item id, the
-// specification, quantity and amount paid). No picture.
+// variant (规格), quantity and amount paid). No picture.
 class OrderGoodsTab : public QWidget
 {
     Q_OBJECT
