@@ -3,7 +3,7 @@
 # everything is present.
 
 VELMORA_PACKAGES=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-charts-dev
   qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev qt6-webchannel-dev
   qt6-qpa-plugins qt6-wayland qt6-image-formats-plugins

@@ -53,7 +53,7 @@ int pageRequests(const AccountsFixture &f)
     return n;
 }
 
-void clickRow(QListView *list, int row)
+void clickScreenRow(QListView *list, int row)
 {
     const QRect r = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
@@ -153,7 +153,7 @@ private Q_SLOTS:
         f->fill(45);
         auto view = shown();
         QTRY_COMPARE(view->list()->model()->rowCount(), 20);
-        clickRow(view->list(), 4);
+        clickScreenRow(view->list(), 4);
         QCOMPARE(view->selectedId(), std::optional<QString>(u"acc-05"_s));
         QVERIFY(!view->showsPlaceholder());
         QPointer<AccountDetailView> detail = view->detail();
@@ -186,7 +186,7 @@ private Q_SLOTS:
         f->fill(5);
         auto view = shown();
         QTRY_COMPARE(view->list()->model()->rowCount(), 5);
-        clickRow(view->list(), 0);
+        clickScreenRow(view->list(), 0);
         QTest::keyClick(view->list(), Qt::Key_Down);
         QCOMPARE(view->selectedId(), std::optional<QString>(u"acc-02"_s));
     }
@@ -197,7 +197,7 @@ private Q_SLOTS:
         f->fill(3);
         auto view = shown();
         QTRY_COMPARE(view->list()->model()->rowCount(), 3);
-        clickRow(view->list(), 1);
+        clickScreenRow(view->list(), 1);
         AccountDetailView *detail = view->detail();
         const int before = pageRequests(*f);
         detail->remarkInput()->setText(u"测试店"_s);
@@ -308,7 +308,7 @@ private Q_SLOTS:
                         FakeServer::Response::json(QJsonObject{{"success", true}, {"items", QJsonArray{}}}));
         auto view = shown();
         QTRY_COMPARE(view->list()->model()->rowCount(), 2);
-        clickRow(view->list(), 0);
+        clickScreenRow(view->list(), 0);
         AccountDetailView *detail = view->detail();
         detail->setTab(4);
         AccountLinkCard *link = detail->linkCard(u"禁止发货设置"_s);
@@ -365,7 +365,7 @@ private Q_SLOTS:
                               FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonValue()}}));
         auto view = shown();
         QTRY_COMPARE(view->list()->model()->rowCount(), 2);
-        clickRow(view->list(), 0);
+        clickScreenRow(view->list(), 0);
         AccountDetailView *detail = view->detail();
         detail->setTab(4);
         QVERIFY(detail->linkCard(u"人脸验证"_s));
@@ -378,7 +378,7 @@ private Q_SLOTS:
 
         // Another account: a new stack.
         detail->linkCard(u"人脸验证"_s)->click();
-        clickRow(view->list(), 1);
+        clickScreenRow(view->list(), 1);
         QCOMPARE(view->stackDepth(), 1);
         QCOMPARE(view->detail()->model()->account().id, u"acc-02"_s);
     }
@@ -394,7 +394,7 @@ private Q_SLOTS:
         store.setAccounts({a1, a2, a3});
         auto view = shown();
         QTRY_COMPARE(view->list()->model()->rowCount(), 3);
-        clickRow(view->list(), 2);
+        clickScreenRow(view->list(), 2);
         view->sortButton()->click();
         auto *sheet = view->findChild<AccountSortSheet *>();
         QVERIFY(sheet);

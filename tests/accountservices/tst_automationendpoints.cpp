@@ -10,25 +10,25 @@ using namespace EndpointHarness;
 
 namespace {
 
-QString yes(bool b)
+QString automationYes(bool b)
 {
     return b ? u"1"_s : u"0"_s;
 }
 
 QString render(const API::ConfirmReceiptConfig &c)
 {
-    return u"enabled=%1 content=%2 image=%3"_s.arg(yes(c.enabled), c.content, c.image);
+    return u"enabled=%1 content=%2 image=%3"_s.arg(automationYes(c.enabled), c.content, c.image);
 }
 
 QString render(const API::AutoRateConfig &c)
 {
-    return u"enabled=%1 type=%2 text=%3 api=%4"_s.arg(yes(c.enabled), c.type, c.text, c.apiUrl);
+    return u"enabled=%1 type=%2 text=%3 api=%4"_s.arg(automationYes(c.enabled), c.type, c.text, c.apiUrl);
 }
 
 QString render(const API::DefaultReplyConfig &c)
 {
     return u"enabled=%1 once=%2 type=%3 content=%4 image=%5 api=%6 timeout=%7"_s.arg(
-        yes(c.enabled), yes(c.once), c.type, c.content, c.image, c.apiUrl, QString::number(c.apiTimeout));
+        automationYes(c.enabled), automationYes(c.once), c.type, c.content, c.image, c.apiUrl, QString::number(c.apiTimeout));
 }
 
 BlockRule sampleRule()

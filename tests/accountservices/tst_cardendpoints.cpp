@@ -10,7 +10,7 @@ using namespace EndpointHarness;
 
 namespace {
 
-QByteArray pngBytes()
+QByteArray cardPngBytes()
 {
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(32, 'p');
 }
@@ -68,7 +68,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("part");
-        QTest::newRow("png") << pngBytes() << QByteArray("filename=\"card.png\"\r\nContent-Type: image/png\r\n\r\n");
+        QTest::newRow("png") << cardPngBytes() << QByteArray("filename=\"card.png\"\r\nContent-Type: image/png\r\n\r\n");
         QTest::newRow("anything else is jpeg")
             << jpegBytes() << QByteArray("filename=\"card.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n");
         QTest::newRow("gif") << QByteArray("GIF89a") + QByteArray(8, 'g')
@@ -129,7 +129,7 @@ private slots:
             co_await API::deleteCard(3);
             co_return u"deleted"_s;
         };
-        const Render upload = []() -> QCoro::Task<QString> { co_return co_await API::uploadCardImage(pngBytes()); };
+        const Render upload = []() -> QCoro::Task<QString> { co_return co_await API::uploadCardImage(cardPngBytes()); };
 
         QTest::newRow("list: cards in order")
             << reply(R"({"list":[{"id":1,"name":"甲"},{"id":2,"name":"乙"}],"total_pages":3})") << list

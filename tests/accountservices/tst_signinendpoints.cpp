@@ -11,21 +11,21 @@ using namespace EndpointHarness;
 
 namespace {
 
-QString yes(bool b)
+QString signinYes(bool b)
 {
     return b ? u"1"_s : u"0"_s;
 }
 
 QString render(const GeetestParams &p)
 {
-    return u"ok=%1 message=%2 gt=%3 challenge=%4 offline=%5 new=%6"_s.arg(yes(p.ok), p.message, p.gt, p.challenge,
-                                                                          yes(p.offline), yes(p.newCaptcha));
+    return u"ok=%1 message=%2 gt=%3 challenge=%4 offline=%5 new=%6"_s.arg(signinYes(p.ok), p.message, p.gt, p.challenge,
+                                                                          signinYes(p.offline), signinYes(p.newCaptcha));
 }
 
 QString render(const LoginResult &r)
 {
     return u"success=%1 message=%2 token=%3 refresh=%4 user=%5 admin=%6"_s.arg(
-        yes(r.success), r.message, r.token, r.refreshToken, r.username, yes(r.isAdmin));
+        signinYes(r.success), r.message, r.token, r.refreshToken, r.username, signinYes(r.isAdmin));
 }
 
 } // namespace
@@ -133,7 +133,7 @@ private slots:
         const Render reg = []() -> QCoro::Task<QString> { co_return render(co_await API::geetestRegister()); };
         const Render check = []() -> QCoro::Task<QString> {
             const GeetestResult solved{u"c"_s, u"v"_s, u"s"_s};
-            co_return yes(co_await API::geetestValidate(solved));
+            co_return signinYes(co_await API::geetestValidate(solved));
         };
         const Render login = []() -> QCoro::Task<QString> {
             co_return render(co_await API::login(u"u"_s, u"p"_s, std::nullopt));

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto kPath = u"/api/v1/auto-rate/shop-1"_s;
+const auto kAutoratepagePath = u"/api/v1/auto-rate/shop-1"_s;
 
 } // namespace
 
@@ -32,7 +32,7 @@ class TestAutoRatePage : public QObject
 
     std::unique_ptr<AutoRateView> page(const QByteArray &answer)
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(answer));
+        f->server.route("GET", kAutoratepagePath, FakeServer::Response::json(answer));
         auto view = std::make_unique<AutoRateView>(u"shop-1"_s);
         view->show();
         return view;
@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<AccountSettingsFixture>();
         QVERIFY(f->start());
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("PUT", kAutoratepagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
     void cleanup() { f.reset(); }
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, apiUrl);
         QFETCH(QString, refusal);
-        f->server.route("GET", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("GET", kAutoratepagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
         AutoRateModel model(u"shop-1"_s);
         awaitTask(model.load());
         model.setConfig(API::AutoRateConfig{enabled, type, text, apiUrl});
@@ -119,13 +119,13 @@ private Q_SLOTS:
             QCOMPARE(model.alert()->title, refusal);
             QCOMPARE(model.alert()->message, type == "api"_L1 ? u"API 来源需要填写接口地址"_s
                                                                : u"固定文字来源需要填写评价内容"_s);
-            QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+            QCOMPARE(f->server.requestsTo("PUT", kAutoratepagePath).size(), 0);
             return;
         }
         QCOMPARE(model.alert()->title, u"已保存"_s);
         QCOMPARE(model.alert()->message, u"自动评价配置已保存"_s);
         // Flat, all four keys, nothing trimmed.
-        QCOMPARE(f->bodies("PUT", kPath).value(0),
+        QCOMPARE(f->bodies("PUT", kAutoratepagePath).value(0),
                  (QJsonObject{{"enabled", enabled}, {"rate_type", type}, {"text_content", text}, {"api_url", apiUrl}}));
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
     void failedLoadThenRetry()
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(QJsonObject{{"detail", "boom"}}, 502));
+        f->server.route("GET", kAutoratepagePath, FakeServer::Response::json(QJsonObject{{"detail", "boom"}}, 502));
         AutoRateView view(u"shop-1"_s);
         view.show();
         QTRY_COMPARE(view.model()->loadState(), AccountSettingsPageModel::LoadState::Failed);
@@ -156,9 +156,9 @@ private Q_SLOTS:
         closeAlerts(&view);
         QVERIFY(!view.saveButton()->isEnabled());
         awaitTask(view.model()->save());
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kAutoratepagePath).size(), 0);
 
-        f->server.route("GET", kPath, FakeServer::Response::json(QJsonObject{
+        f->server.route("GET", kAutoratepagePath, FakeServer::Response::json(QJsonObject{
                                           {"success", true},
                                           {"data", QJsonObject{{"enabled", true}, {"rate_type", "api"},
                                                                {"api_url", "https://erp.example/rate"}}}}));
@@ -167,8 +167,8 @@ private Q_SLOTS:
         QVERIFY(view.saveButton()->isEnabled());
         QCOMPARE(view.apiUrlField()->text(), u"https://erp.example/rate"_s);
         view.saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first(),
+        QTRY_COMPARE(f->server.requestsTo("PUT", kAutoratepagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kAutoratepagePath).first(),
                  (QJsonObject{{"enabled", true}, {"rate_type", "api"}, {"text_content", ""},
                               {"api_url", "https://erp.example/rate"}}));
         QTRY_COMPARE(openAlerts(&view).size(), 1);

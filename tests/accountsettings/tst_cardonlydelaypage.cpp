@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto kPath = u"/api/v1/cookies/shop-1/only-send-card-delay"_s;
+const auto kCardonlydelaypagePath = u"/api/v1/cookies/shop-1/only-send-card-delay"_s;
 
 // The card that shows as chosen, or -1.
 int chosenHours(const CardOnlyDelayView &page)
@@ -46,7 +46,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<AccountSettingsFixture>();
         QVERIFY(f->start());
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("PUT", kCardonlydelaypagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
     void cleanup() { f.reset(); }
 
@@ -75,8 +75,8 @@ private Q_SLOTS:
         QCOMPARE(page.customField()->text(), typed); // never rewritten
         QCOMPARE(chosenHours(page), card);
         page.saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first(), (QJsonObject{{"hours", hours}}));
+        QTRY_COMPARE(f->server.requestsTo("PUT", kCardonlydelaypagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kCardonlydelaypagePath).first(), (QJsonObject{{"hours", hours}}));
     }
 
     void summaryFollowsTheHours()
@@ -116,13 +116,13 @@ private Q_SLOTS:
         page.saveButton()->click();
         QTRY_COMPARE(dismissed.size(), 1);
         QCOMPARE(handed, 900);
-        QCOMPARE(f->bodies("PUT", kPath).first(), (QJsonObject{{"hours", 900}}));
+        QCOMPARE(f->bodies("PUT", kCardonlydelaypagePath).first(), (QJsonObject{{"hours", 900}}));
         QVERIFY(openAlerts(&page).isEmpty());
     }
 
     void failedSaveStaysOpen()
     {
-        f->server.route("PUT", kPath, AccountSettingsFixture::refused(QString()));
+        f->server.route("PUT", kCardonlydelaypagePath, AccountSettingsFixture::refused(QString()));
         int handed = -1;
         CardOnlyDelayView page(u"shop-1"_s, 6, [&handed](int h) { handed = h; });
         QSignalSpy dismissed(&page, &MFFormPage::dismissRequested);

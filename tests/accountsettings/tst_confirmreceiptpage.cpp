@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto kPath = u"/api/v1/confirm-receipt-messages/shop-1"_s;
+const auto kConfirmreceiptpagePath = u"/api/v1/confirm-receipt-messages/shop-1"_s;
 const auto kUpload = u"/api/v1/confirm-receipt-messages/shop-1/upload-image"_s;
 
 } // namespace
@@ -37,7 +37,7 @@ class TestConfirmReceiptPage : public QObject
 
     std::unique_ptr<ConfirmReceiptModel> loaded(const QJsonObject &answer)
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(answer));
+        f->server.route("GET", kConfirmreceiptpagePath, FakeServer::Response::json(answer));
         auto model = std::make_unique<ConfirmReceiptModel>(u"shop-1"_s);
         awaitTask(model->load());
         return model;
@@ -45,7 +45,7 @@ class TestConfirmReceiptPage : public QObject
 
     std::unique_ptr<ConfirmReceiptView> page(const QJsonObject &answer)
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(answer));
+        f->server.route("GET", kConfirmreceiptpagePath, FakeServer::Response::json(answer));
         auto view = std::make_unique<ConfirmReceiptView>(u"shop-1"_s);
         view->show();
         return view;
@@ -56,7 +56,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<AccountSettingsFixture>();
         QVERIFY(f->start());
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("PUT", kConfirmreceiptpagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
     void cleanup() { f.reset(); }
 
@@ -105,8 +105,8 @@ private Q_SLOTS:
         view->contentField()->setText(content);
         QCOMPARE(view->contentField()->counter()->isOver(), content.size() > 500);
         view->saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first(),
+        QTRY_COMPARE(f->server.requestsTo("PUT", kConfirmreceiptpagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kConfirmreceiptpagePath).first(),
                  (QJsonObject{{"enabled", enabled}, {"message_content", content}, {"message_image", "/static/r.png"}}));
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         QCOMPARE(openAlerts(view.get()).first()->text(), u"已保存"_s);
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(int, status);
         QFETCH(QString, message);
-        f->server.route("GET", kPath, FakeServer::Response::json(answer, status));
+        f->server.route("GET", kConfirmreceiptpagePath, FakeServer::Response::json(answer, status));
         ConfirmReceiptView view(u"shop-1"_s);
         view.show();
         QTRY_COMPARE(view.model()->loadState(), AccountSettingsPageModel::LoadState::Failed);
@@ -139,17 +139,17 @@ private Q_SLOTS:
         QVERIFY(!view.saveButton()->isEnabled());
         QVERIFY(!view.loadFailedRow()->isHidden());
         awaitTask(view.model()->save());
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kConfirmreceiptpagePath).size(), 0);
 
-        f->server.route("GET", kPath,
+        f->server.route("GET", kConfirmreceiptpagePath,
                         FakeServer::Response::json(QJsonObject{{"enabled", true}, {"message_content", "欢迎再来"}}));
         view.loadFailedRow()->retryButton()->click();
         QTRY_VERIFY(view.model()->isLoaded());
         QVERIFY(view.saveButton()->isEnabled());
         QVERIFY(view.enabledSwitch()->isOn());
         view.saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first(),
+        QTRY_COMPARE(f->server.requestsTo("PUT", kConfirmreceiptpagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kConfirmreceiptpagePath).first(),
                  (QJsonObject{{"enabled", true}, {"message_content", "欢迎再来"}, {"message_image", ""}}));
         QTRY_COMPARE(openAlerts(&view).size(), 1);
         closeAlerts(&view);
@@ -185,8 +185,8 @@ private Q_SLOTS:
         view->imageField()->deleteButton()->click();
         QCOMPARE(view->imageField()->pickText(), u"上传图片"_s);
         view->saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first().value("message_image").toString(), QString());
+        QTRY_COMPARE(f->server.requestsTo("PUT", kConfirmreceiptpagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kConfirmreceiptpagePath).first().value("message_image").toString(), QString());
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         closeAlerts(view.get());
     }

@@ -30,8 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto kPath = u"/api/v1/default-replies/shop-1"_s;
-const auto kUpload = u"/api/v1/default-replies/shop-1/upload-image"_s;
+const auto kDefaultreplypagePath = u"/api/v1/default-replies/shop-1"_s;
+const auto kDefaultReplyUpload = u"/api/v1/default-replies/shop-1/upload-image"_s;
 
 const QJsonObject kStored{{"enabled", true},          {"reply_once", true},    {"reply_type", "text"},
                           {"reply_content", "您好，稍后回复"}, {"reply_image", "/static/a.png"},
@@ -48,7 +48,7 @@ class TestDefaultReplyPage : public QObject
 
     std::unique_ptr<DefaultReplyModel> loaded(const QJsonObject &answer)
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(answer));
+        f->server.route("GET", kDefaultreplypagePath, FakeServer::Response::json(answer));
         auto model = std::make_unique<DefaultReplyModel>(u"shop-1"_s);
         awaitTask(model->load());
         return model;
@@ -57,7 +57,7 @@ class TestDefaultReplyPage : public QObject
     // A page shown and loaded with `answer`.
     std::unique_ptr<DefaultReplyView> page(const QJsonObject &answer)
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(answer));
+        f->server.route("GET", kDefaultreplypagePath, FakeServer::Response::json(answer));
         auto view = std::make_unique<DefaultReplyView>(u"shop-1"_s);
         view->show();
         return view;
@@ -68,7 +68,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<AccountSettingsFixture>();
         QVERIFY(f->start());
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("PUT", kDefaultreplypagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
     void cleanup() { f.reset(); }
 
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(!model->alert());
         // Saved back as read: "image" goes back as "text".
         awaitTask(model->save());
-        const QJsonObject body = f->bodies("PUT", kPath).value(0);
+        const QJsonObject body = f->bodies("PUT", kDefaultreplypagePath).value(0);
         QCOMPARE(body.value("reply_type").toString(), type);
         QCOMPARE(body.value("api_timeout").toInteger(), timeout);
     }
@@ -135,14 +135,14 @@ private Q_SLOTS:
         if (refused) {
             QCOMPARE(model->alert()->title, u"请输入 API 地址"_s);
             QCOMPARE(model->alert()->message, u"API 类型需要填写接口地址"_s);
-            QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+            QCOMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 0);
             QVERIFY(!model->isSaving());
             return;
         }
         QCOMPARE(model->alert()->title, u"已保存"_s);
         QCOMPARE(model->alert()->message, u"默认回复已保存"_s);
         // All seven keys, the address untrimmed, empty content and image as they are.
-        QCOMPARE(f->bodies("PUT", kPath).value(0),
+        QCOMPARE(f->bodies("PUT", kDefaultreplypagePath).value(0),
                  (QJsonObject{{"enabled", enabled}, {"reply_once", false}, {"reply_type", type},
                               {"reply_content", ""}, {"reply_image", ""}, {"api_url", apiUrl},
                               {"api_timeout", 80}}));
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
     void saveFailureKeepsTheEdits()
     {
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", false}}));
+        f->server.route("PUT", kDefaultreplypagePath, FakeServer::Response::json(QJsonObject{{"success", false}}));
         auto model = loaded(kStored);
         API::DefaultReplyConfig cfg = model->config();
         cfg.content = u"改过的内容"_s;
@@ -187,10 +187,10 @@ private Q_SLOTS:
         QTest::mouseClick(view->typeCards(), Qt::LeftButton, {}, view->typeCards()->cardRect(0).center());
         QCOMPARE(view->contentField()->text(), u"您好，稍后回复"_s);
         view->saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
+        QTRY_COMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 1);
         QJsonObject expected = kStored;
         expected.insert("api_timeout", 300);
-        QCOMPARE(f->bodies("PUT", kPath).first(), expected);
+        QCOMPARE(f->bodies("PUT", kDefaultreplypagePath).first(), expected);
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         closeAlerts(view.get());
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
     // A failed load offers a retry and never lets the initial values be saved.
     void failedLoadThenRetry()
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(QJsonObject{{"detail", "boom"}}, 500));
+        f->server.route("GET", kDefaultreplypagePath, FakeServer::Response::json(QJsonObject{{"detail", "boom"}}, 500));
         DefaultReplyView view(u"shop-1"_s);
         view.show();
         QTRY_COMPARE(view.model()->loadState(), AccountSettingsPageModel::LoadState::Failed);
@@ -209,9 +209,9 @@ private Q_SLOTS:
         QVERIFY(!view.loadFailedRow()->isHidden());
         QVERIFY(!view.imageField()->isEnabled());
         awaitTask(view.model()->save());
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 0);
 
-        f->server.route("GET", kPath, FakeServer::Response::json(kStored));
+        f->server.route("GET", kDefaultreplypagePath, FakeServer::Response::json(kStored));
         view.loadFailedRow()->retryButton()->click();
         QTRY_VERIFY(view.model()->isLoaded());
         QVERIFY(view.loadFailedRow()->isHidden());
@@ -220,8 +220,8 @@ private Q_SLOTS:
         QVERIFY(view.onceSwitch()->isOn());
         QCOMPARE(view.imageField()->url(), u"/static/a.png"_s);
         view.saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first(), kStored);
+        QTRY_COMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kDefaultreplypagePath).first(), kStored);
     }
 
     // "好" on "已保存" closes the page; on "保存失败" it only closes the alert.
@@ -232,7 +232,7 @@ private Q_SLOTS:
         view->setDismiss([&dismissed] { ++dismissed; });
         QTRY_VERIFY(view->model()->isLoaded());
 
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "忙"}}));
+        f->server.route("PUT", kDefaultreplypagePath, FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "忙"}}));
         view->saveButton()->click();
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         QCOMPARE(openAlerts(view.get()).first()->informativeText(), u"忙"_s);
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QTRY_COMPARE(openAlerts(view.get()).size(), 0);
         QCOMPARE(dismissed, 0);
 
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("PUT", kDefaultreplypagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
         view->saveButton()->click();
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         QCOMPARE(openAlerts(view.get()).first()->text(), u"已保存"_s);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(png);
         out.close();
-        f->server.route("POST", kUpload, FakeServer::Response::json(
+        f->server.route("POST", kDefaultReplyUpload, FakeServer::Response::json(
                                              QJsonObject{{"success", true}, {"image_url", "/static/uploads/r1.jpg"}}));
 
         auto view = page(kStored);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!view->model()->isUploading(), 30000);
         QCOMPARE(openAlerts(view.get()).size(), 0);
 
-        const QList<FakeServer::Request> uploads = f->server.requestsTo("POST", kUpload);
+        const QList<FakeServer::Request> uploads = f->server.requestsTo("POST", kDefaultReplyUpload);
         QCOMPARE(uploads.size(), 1);
         const UploadPart part = UploadPart::of(uploads.first());
         QCOMPARE(part.fileName, u"reply.jpg"_s);
@@ -285,10 +285,10 @@ private Q_SLOTS:
 
         QCOMPARE(view->imageField()->url(), u"/static/uploads/r1.jpg"_s);
         QCOMPARE(view->imageField()->pickText(), u"更换图片"_s);
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 0);
         view->saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first().value("reply_image").toString(), u"/static/uploads/r1.jpg"_s);
+        QTRY_COMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kDefaultreplypagePath).first().value("reply_image").toString(), u"/static/uploads/r1.jpg"_s);
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         closeAlerts(view.get());
     }
@@ -327,7 +327,7 @@ private Q_SLOTS:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(file);
         }
-        f->server.route("POST", kUpload, FakeServer::Response::json(answer));
+        f->server.route("POST", kDefaultReplyUpload, FakeServer::Response::json(answer));
         auto view = page(kStored);
         QTRY_VERIFY(view->model()->isLoaded());
         view->imageField()->setFileChooser([path](QWidget *) { return path; });
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!view->model()->isUploading());
         QVERIFY(view->imageField()->pickButton()->isEnabled());
         QCOMPARE(view->imageField()->url(), u"/static/a.png"_s);
-        QCOMPARE(f->server.requestsTo("POST", kUpload).size(), uploads);
+        QCOMPARE(f->server.requestsTo("POST", kDefaultReplyUpload).size(), uploads);
         closeAlerts(view.get());
     }
 
@@ -356,7 +356,7 @@ private Q_SLOTS:
         }
         FakeServer::Response slow = FakeServer::Response::json(
             QJsonObject{{"success", true}, {"image_url", "/static/late.jpg"}});
-        f->server.route("POST", kUpload, slow.after(300));
+        f->server.route("POST", kDefaultReplyUpload, slow.after(300));
         auto view = page(kStored);
         QTRY_VERIFY(view->model()->isLoaded());
         view->imageField()->setFileChooser([path](QWidget *) { return path; });
@@ -375,10 +375,10 @@ private Q_SLOTS:
         view->imageField()->deleteButton()->click();
         QCOMPARE(view->model()->config().image, QString());
         QCOMPARE(view->imageField()->pickText(), u"上传图片"_s);
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 0);
         view->saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first().value("reply_image").toString(), QString());
+        QTRY_COMPARE(f->server.requestsTo("PUT", kDefaultreplypagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kDefaultreplypagePath).first().value("reply_image").toString(), QString());
         QTRY_COMPARE(openAlerts(view.get()).size(), 1);
         closeAlerts(view.get());
     }

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto kPath = u"/api/v1/proxy/shop-1"_s;
+const auto kProxypagePath = u"/api/v1/proxy/shop-1"_s;
 
 QJsonObject stored(const QString &type)
 {
@@ -40,7 +40,7 @@ class TestProxyPage : public QObject
     // A model loaded from `data`.
     std::unique_ptr<ProxySettingsModel> loaded(const QJsonObject &data)
     {
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(data));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::envelope(data));
         auto model = std::make_unique<ProxySettingsModel>(u"shop-1"_s);
         awaitTask(model->load());
         return model;
@@ -51,7 +51,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<AccountSettingsFixture>();
         QVERIFY(f->start());
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("PUT", kProxypagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
     void cleanup() { f.reset(); }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         model->setUser(user);
         model->setPass(pass);
         awaitTask(model->save());
-        QCOMPARE(f->bodies("PUT", kPath), QList<QJsonObject>{body});
+        QCOMPARE(f->bodies("PUT", kProxypagePath), QList<QJsonObject>{body});
         QCOMPARE(model->alert()->title, u"已保存"_s);
         QCOMPARE(model->alert()->message, u"代理配置已保存"_s);
         QCOMPARE(model->config().host, host.trimmed());
@@ -143,7 +143,7 @@ private Q_SLOTS:
         model->setHost(host);
         model->setPort(port);
         awaitTask(model->save());
-        QCOMPARE(f->server.requestCount(kPath), 1); // the load only
+        QCOMPARE(f->server.requestCount(kProxypagePath), 1); // the load only
         QCOMPARE(model->alert()->title, u"提示"_s);
         QCOMPARE(model->alert()->message, hint);
         QCOMPARE(model->config().host, host); // untouched when refused
@@ -175,7 +175,7 @@ private Q_SLOTS:
 
     void unknownTypeShownAndSavedBack()
     {
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(stored(u"socks4"_s)));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::envelope(stored(u"socks4"_s)));
         ProxySettingsView page(u"shop-1"_s);
         page.show();
         QTRY_VERIFY(page.model()->isLoaded());
@@ -184,8 +184,8 @@ private Q_SLOTS:
         QVERIFY(page.showsServerRows());
         QVERIFY(page.saveButton()->isEnabled());
         page.saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first().value("proxy_type").toString(), u"socks4"_s);
+        QTRY_COMPARE(f->server.requestsTo("PUT", kProxypagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kProxypagePath).first().value("proxy_type").toString(), u"socks4"_s);
         QTRY_COMPARE(openAlerts(&page).size(), 1);
         QCOMPARE(openAlerts(&page).first()->text(), u"已保存"_s);
         closeAlerts(&page);
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
     void choosingNoneHidesButKeepsTheRows()
     {
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(stored(u"http"_s)));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::envelope(stored(u"http"_s)));
         ProxySettingsView page(u"shop-1"_s);
         page.show();
         QTRY_VERIFY(page.model()->isLoaded());
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     void passwordIsMasked()
     {
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(stored(u"http"_s)));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::envelope(stored(u"http"_s)));
         ProxySettingsView page(u"shop-1"_s);
         page.show();
         QTRY_VERIFY(page.model()->isLoaded());
@@ -222,7 +222,7 @@ private Q_SLOTS:
     // would remove the server's proxy, so Save stays off until a retry works.
     void failedLoadThenRetry()
     {
-        f->server.route("GET", kPath, AccountSettingsFixture::refused(u"代理服务不可用"_s));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::refused(u"代理服务不可用"_s));
         ProxySettingsView page(u"shop-1"_s);
         page.show();
         QTRY_COMPARE(page.model()->loadState(), AccountSettingsPageModel::LoadState::Failed);
@@ -238,9 +238,9 @@ private Q_SLOTS:
         awaitTask(page.model()->save());
         QTest::keyClick(&page, Qt::Key_S, Qt::ControlModifier);
         QApplication::processEvents();
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kProxypagePath).size(), 0);
 
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(stored(u"socks5"_s)));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::envelope(stored(u"socks5"_s)));
         page.loadFailedRow()->retryButton()->click();
         QTRY_VERIFY(page.model()->isLoaded());
         QVERIFY(page.saveButton()->isEnabled());
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheValues()
     {
         auto model = loaded(stored(u"http"_s));
-        f->server.route("PUT", kPath, AccountSettingsFixture::refused(QString()));
+        f->server.route("PUT", kProxypagePath, AccountSettingsFixture::refused(QString()));
         model->setHost(u"10.0.0.9"_s);
         awaitTask(model->save());
         QCOMPARE(model->alert()->title, u"保存失败"_s);
@@ -270,14 +270,14 @@ private Q_SLOTS:
     void screenshots()
     {
         QFETCH(bool, dark);
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(stored(u"http"_s)));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::envelope(stored(u"http"_s)));
         ProxySettingsView page(u"shop-1"_s);
         page.setPageClose({});
         page.show();
         QTRY_VERIFY(page.model()->isLoaded());
         QVERIFY(!captureThemed(&page, u"proxy-http"_s, dark, QSize(740, 560)).isEmpty());
 
-        f->server.route("GET", kPath, AccountSettingsFixture::refused(u"网络连接失败"_s));
+        f->server.route("GET", kProxypagePath, AccountSettingsFixture::refused(u"网络连接失败"_s));
         ProxySettingsView failed(u"shop-1"_s);
         failed.show();
         QTRY_COMPARE(failed.model()->loadState(), AccountSettingsPageModel::LoadState::Failed);

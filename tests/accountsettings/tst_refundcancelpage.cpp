@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto kPath = u"/api/v1/refund-cancel/shop-1"_s;
+const auto kRefundcancelpagePath = u"/api/v1/refund-cancel/shop-1"_s;
 
 } // namespace
 
@@ -30,7 +30,7 @@ class TestRefundCancelPage : public QObject
 
     std::unique_ptr<RefundCancelModel> loaded(const QJsonObject &data)
     {
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(data));
+        f->server.route("GET", kRefundcancelpagePath, AccountSettingsFixture::envelope(data));
         auto model = std::make_unique<RefundCancelModel>(u"shop-1"_s);
         awaitTask(model->load());
         return model;
@@ -41,7 +41,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<AccountSettingsFixture>();
         QVERIFY(f->start());
-        f->server.route("PUT", kPath, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("PUT", kRefundcancelpagePath, FakeServer::Response::json(QJsonObject{{"success", true}}));
     }
     void cleanup() { f.reset(); }
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(model->isEnabled());
         awaitTask(model->save());
         QCOMPARE(model->alert()->message, u"开启时请求 URL 不能为空"_s);
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kRefundcancelpagePath).size(), 0);
         // A loaded address of blanks is a change to a blank text: off.
         auto blanks = loaded(QJsonObject{{"enabled", true}, {"url", "  "}});
         QVERIFY(!blanks->isEnabled());
@@ -126,12 +126,12 @@ private Q_SLOTS:
         if (!hint.isEmpty()) {
             QCOMPARE(model->alert()->title, u"提示"_s);
             QCOMPARE(model->alert()->message, hint);
-            QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+            QCOMPARE(f->server.requestsTo("PUT", kRefundcancelpagePath).size(), 0);
             return;
         }
         QCOMPARE(model->alert()->title, u"已保存"_s);
         QCOMPARE(model->alert()->message, u"退款订单注销配置已保存"_s);
-        const QList<QJsonObject> bodies = f->bodies("PUT", kPath);
+        const QList<QJsonObject> bodies = f->bodies("PUT", kRefundcancelpagePath);
         QCOMPARE(bodies.size(), 1);
         const QJsonObject body = bodies.first();
         QCOMPARE(body.value("enabled").toBool(), enabled);
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void failedLoadThenRetry()
     {
-        f->server.route("GET", kPath, FakeServer::Response::json(QJsonObject{{"detail", "boom"}}, 500));
+        f->server.route("GET", kRefundcancelpagePath, FakeServer::Response::json(QJsonObject{{"detail", "boom"}}, 500));
         RefundCancelView page(u"shop-1"_s);
         page.show();
         QTRY_COMPARE(page.model()->loadState(), AccountSettingsPageModel::LoadState::Failed);
@@ -155,9 +155,9 @@ private Q_SLOTS:
         QVERIFY(!page.saveButton()->isEnabled());
         QVERIFY(!page.loadFailedRow()->isHidden());
         awaitTask(page.model()->save());
-        QCOMPARE(f->server.requestsTo("PUT", kPath).size(), 0);
+        QCOMPARE(f->server.requestsTo("PUT", kRefundcancelpagePath).size(), 0);
 
-        f->server.route("GET", kPath,
+        f->server.route("GET", kRefundcancelpagePath,
                         AccountSettingsFixture::envelope({{"enabled", true}, {"url", "https://x.example/c"}, {"timeout", 9}}));
         page.loadFailedRow()->retryButton()->click();
         QTRY_VERIFY(page.model()->isLoaded());
@@ -165,8 +165,8 @@ private Q_SLOTS:
         QVERIFY(page.enabledSwitch()->isOn());
         QCOMPARE(page.timeoutField()->text(), u"9"_s);
         page.saveButton()->click();
-        QTRY_COMPARE(f->server.requestsTo("PUT", kPath).size(), 1);
-        QCOMPARE(f->bodies("PUT", kPath).first(),
+        QTRY_COMPARE(f->server.requestsTo("PUT", kRefundcancelpagePath).size(), 1);
+        QCOMPARE(f->bodies("PUT", kRefundcancelpagePath).first(),
                  (QJsonObject{{"enabled", true}, {"timeout", 9}, {"url", "https://x.example/c"}}));
         QTRY_COMPARE(openAlerts(&page).size(), 1);
         closeAlerts(&page);
@@ -174,7 +174,7 @@ private Q_SLOTS:
 
     void switchRefusedOnScreen()
     {
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope({}));
+        f->server.route("GET", kRefundcancelpagePath, AccountSettingsFixture::envelope({}));
         RefundCancelView page(u"shop-1"_s);
         page.show();
         QTRY_VERIFY(page.model()->isLoaded());
@@ -194,7 +194,7 @@ private Q_SLOTS:
     void screenshots()
     {
         QFETCH(bool, dark);
-        f->server.route("GET", kPath, AccountSettingsFixture::envelope(
+        f->server.route("GET", kRefundcancelpagePath, AccountSettingsFixture::envelope(
                                           {{"enabled", true}, {"url", "https://erp.example/api/refund/cancel"}, {"timeout", 15}}));
         RefundCancelView page(u"shop-1"_s);
         page.show();

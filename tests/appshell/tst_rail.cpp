@@ -44,7 +44,7 @@ Conversation conversation(const QString &cid, int unread)
     return c;
 }
 
-QAbstractButton *buttonWithText(QWidget *root, const QString &text)
+QAbstractButton *railButtonWithText(QWidget *root, const QString &text)
 {
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
         if (b->text() == text)
@@ -233,8 +233,8 @@ private Q_SLOTS:
         QMessageBox *box = root.logoutDialog();
         QCOMPARE(box->text(), u"退出登录？"_s);
         QCOMPARE(box->informativeText(), u"当前账号：operator"_s);
-        QVERIFY(buttonWithText(box, u"退出登录"_s));
-        QAbstractButton *cancel = buttonWithText(box, u"取消"_s);
+        QVERIFY(railButtonWithText(box, u"退出登录"_s));
+        QAbstractButton *cancel = railButtonWithText(box, u"取消"_s);
         QVERIFY(cancel);
         cancel->click();
         QTRY_VERIFY(!root.logoutDialog());
@@ -242,7 +242,7 @@ private Q_SLOTS:
 
         root.confirmLogout();
         QTRY_VERIFY(root.logoutDialog());
-        buttonWithText(root.logoutDialog(), u"退出登录"_s)->click();
+        railButtonWithText(root.logoutDialog(), u"退出登录"_s)->click();
         QVERIFY(!auth.isLoggedIn());
     }
 };

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ChatAccount account(const QString &id)
+ChatAccount modelAccount(const QString &id)
 {
     ChatAccount a;
     a.accountId = id;
@@ -22,7 +22,7 @@ ChatAccount account(const QString &id)
     return a;
 }
 
-Conversation conv(const QString &cid, qint64 time, qint64 unread = 0, const QString &name = {})
+Conversation modelConv(const QString &cid, qint64 time, qint64 unread = 0, const QString &name = {})
 {
     Conversation c;
     c.cid = cid;
@@ -82,9 +82,9 @@ private Q_SLOTS:
     void pushedMessageMovesOneRow()
     {
         ChatStore store;
-        store.setAccounts({account(u"a"_s)});
-        store.setConversations(u"a"_s, {conv(u"1"_s, 5000), conv(u"2"_s, 4000), conv(u"3"_s, 3000),
-                                         conv(u"4"_s, 2000)});
+        store.setAccounts({modelAccount(u"a"_s)});
+        store.setConversations(u"a"_s, {modelConv(u"1"_s, 5000), modelConv(u"2"_s, 4000), modelConv(u"3"_s, 3000),
+                                         modelConv(u"4"_s, 2000)});
         ConversationListModel model(&store);
         model.setAccount(u"a"_s);
         QCOMPARE(rows(model), (QStringList{u"a:1"_s, u"a:2"_s, u"a:3"_s, u"a:4"_s}));
@@ -110,9 +110,9 @@ private Q_SLOTS:
     void mergedTiesFollowAccountOrder()
     {
         ChatStore store;
-        store.setAccounts({account(u"a"_s), account(u"b"_s)});
-        store.setConversations(u"b"_s, {conv(u"b1"_s, 7000), conv(u"b2"_s, 5000)});
-        store.setConversations(u"a"_s, {conv(u"a1"_s, 5000), conv(u"a2"_s, 5000), conv(u"a3"_s, 1000)});
+        store.setAccounts({modelAccount(u"a"_s), modelAccount(u"b"_s)});
+        store.setConversations(u"b"_s, {modelConv(u"b1"_s, 7000), modelConv(u"b2"_s, 5000)});
+        store.setConversations(u"a"_s, {modelConv(u"a1"_s, 5000), modelConv(u"a2"_s, 5000), modelConv(u"a3"_s, 1000)});
         ConversationListModel model(&store);
         model.setMerged(true);
         QCOMPARE(rows(model),
@@ -130,8 +130,8 @@ private Q_SLOTS:
     void filteredRowsComeAndGo()
     {
         ChatStore store;
-        store.setAccounts({account(u"a"_s)});
-        store.setConversations(u"a"_s, {conv(u"1"_s, 5000, 1), conv(u"2"_s, 4000), conv(u"3"_s, 3000)});
+        store.setAccounts({modelAccount(u"a"_s)});
+        store.setConversations(u"a"_s, {modelConv(u"1"_s, 5000, 1), modelConv(u"2"_s, 4000), modelConv(u"3"_s, 3000)});
         ConversationListModel model(&store);
         model.setAccount(u"a"_s);
         model.setFilter(true, {});
@@ -149,14 +149,14 @@ private Q_SLOTS:
     void nextPageAppendsRows()
     {
         ChatStore store;
-        store.setAccounts({account(u"a"_s)});
-        store.setConversations(u"a"_s, {conv(u"1"_s, 5000), conv(u"2"_s, 4000)});
+        store.setAccounts({modelAccount(u"a"_s)});
+        store.setConversations(u"a"_s, {modelConv(u"1"_s, 5000), modelConv(u"2"_s, 4000)});
         ConversationListModel model(&store);
         model.setAccount(u"a"_s);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        store.setConversations(u"a"_s, {conv(u"1"_s, 5000), conv(u"2"_s, 4000), conv(u"3"_s, 3000),
-                                         conv(u"4"_s, 2000)});
+        store.setConversations(u"a"_s, {modelConv(u"1"_s, 5000), modelConv(u"2"_s, 4000), modelConv(u"3"_s, 3000),
+                                         modelConv(u"4"_s, 2000)});
         QCOMPARE(rows(model), (QStringList{u"a:1"_s, u"a:2"_s, u"a:3"_s, u"a:4"_s}));
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().at(1).toInt(), 2);
@@ -166,9 +166,9 @@ private Q_SLOTS:
     void otherAccountsAreIgnored()
     {
         ChatStore store;
-        store.setAccounts({account(u"a"_s), account(u"b"_s)});
-        store.setConversations(u"a"_s, {conv(u"1"_s, 5000)});
-        store.setConversations(u"b"_s, {conv(u"9"_s, 5000), conv(u"8"_s, 4000)});
+        store.setAccounts({modelAccount(u"a"_s), modelAccount(u"b"_s)});
+        store.setConversations(u"a"_s, {modelConv(u"1"_s, 5000)});
+        store.setConversations(u"b"_s, {modelConv(u"9"_s, 5000), modelConv(u"8"_s, 4000)});
         ConversationListModel model(&store);
         model.setAccount(u"a"_s);
         QSignalSpy any(&model, &QAbstractItemModel::dataChanged);
@@ -198,11 +198,11 @@ private Q_SLOTS:
         QRandomGenerator rng(7);
         ChatStore store;
         const QStringList ids{u"a"_s, u"b"_s, u"c"_s};
-        store.setAccounts({account(u"a"_s), account(u"b"_s), account(u"c"_s)});
+        store.setAccounts({modelAccount(u"a"_s), modelAccount(u"b"_s), modelAccount(u"c"_s)});
         auto fill = [&](const QString &id, int count) {
             QList<Conversation> list;
             for (int i = 0; i < count; ++i)
-                list << conv(id + QString::number(i), 10'000 - i * 10 - rng.bounded(3), rng.bounded(2));
+                list << modelConv(id + QString::number(i), 10'000 - i * 10 - rng.bounded(3), rng.bounded(2));
             store.setConversations(id, list);
         };
         for (const QString &id : ids)

@@ -15,7 +15,7 @@ MacMenuAction action(const QString &title, int group, std::function<void()> run 
     return MacMenuAction{QUuid::createUuid(), u"doc.on.doc"_s, title, group, std::move(run)};
 }
 
-ChatMessage message(const QString &id, const QString &text, bool self, bool failed = false)
+ChatMessage menuMessage(const QString &id, const QString &text, bool self, bool failed = false)
 {
     ChatMessage m;
     m.messageId = id;
@@ -46,16 +46,16 @@ private Q_SLOTS:
         QTest::addColumn<ChatMessage>("message");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<qreal>("height");
-        QTest::newRow("own text from the server") << message(u"s1"_s, u"好的"_s, true)
+        QTest::newRow("own text from the server") << menuMessage(u"s1"_s, u"好的"_s, true)
                                                   << QStringList{u"复制"_s, u"引用"_s, u"保存"_s, u"撤回"_s} << 173.0;
-        QTest::newRow("own image, no text") << message(u"s2"_s, {}, true) << QStringList{u"撤回"_s} << 50.0;
-        QTest::newRow("local echo") << message(u"local-1"_s, u"好的"_s, true)
+        QTest::newRow("own image, no text") << menuMessage(u"s2"_s, {}, true) << QStringList{u"撤回"_s} << 50.0;
+        QTest::newRow("local echo") << menuMessage(u"local-1"_s, u"好的"_s, true)
                                     << QStringList{u"复制"_s, u"引用"_s, u"保存"_s} << 126.0;
-        QTest::newRow("failed own") << message(u"s3"_s, u"好的"_s, true, true)
+        QTest::newRow("failed own") << menuMessage(u"s3"_s, u"好的"_s, true, true)
                                     << QStringList{u"复制"_s, u"引用"_s, u"保存"_s} << 126.0;
-        QTest::newRow("buyer text") << message(u"b1"_s, u"在吗"_s, false)
+        QTest::newRow("buyer text") << menuMessage(u"b1"_s, u"在吗"_s, false)
                                     << QStringList{u"复制"_s, u"引用"_s, u"保存"_s} << 126.0;
-        QTest::newRow("buyer image") << message(u"b2"_s, {}, false) << QStringList{} << 12.0;
+        QTest::newRow("buyer image") << menuMessage(u"b2"_s, {}, false) << QStringList{} << 12.0;
     }
 
     void entries()
@@ -146,10 +146,10 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        controller.showMenu(message(u"b2"_s, {}, false), QPoint(300, 300));
+        controller.showMenu(menuMessage(u"b2"_s, {}, false), QPoint(300, 300));
         QVERIFY(!overlay->isVisible()); // no entries: nothing drawn, nothing caught
 
-        controller.showMenu(message(u"s1"_s, u"好的"_s, true), QPoint(795, 645));
+        controller.showMenu(menuMessage(u"s1"_s, u"好的"_s, true), QPoint(795, 645));
         QVERIFY(overlay->isVisible());
         QCOMPARE(overlay->geometry(), room->rect());
         QVERIFY(overlay->menu());
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!overlay->isVisible());
 
         // Esc closes it too.
-        controller.showMenu(message(u"s1"_s, u"好的"_s, true), QPoint(300, 300));
+        controller.showMenu(menuMessage(u"s1"_s, u"好的"_s, true), QPoint(300, 300));
         QTRY_VERIFY(overlay->menu() && overlay->menu()->hasFocus());
         QTest::keyClick(overlay->menu(), Qt::Key_Escape);
         QVERIFY(!controller.menuMessage());

@@ -68,7 +68,7 @@ void setDark(bool dark)
     QCoreApplication::processEvents();
 }
 
-ChatAccount account()
+ChatAccount frameAccount()
 {
     ChatAccount a;
     a.accountId = u"acc1"_s;
@@ -159,7 +159,7 @@ private Q_SLOTS:
     void init()
     {
         ChatStore::setManualDisconnected({u"acc1"_s});
-        store->setAccounts({account()});
+        store->setAccounts({frameAccount()});
         store->setConversations(u"acc1"_s, {conversation()});
         room.summaryReply = FakeServer::Response::json(QJsonObject{
             {"success", true}, {"data", QJsonObject{{"orders", QJsonObject{{"total", 3}, {"refund", 1}}}, {"rate_count", 12}}}});

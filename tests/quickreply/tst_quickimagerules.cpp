@@ -32,7 +32,7 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QString ids(const QList<qint64> &list)
+QString idText(const QList<qint64> &list)
 {
     QStringList out;
     for (qint64 id : list)
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QFETCH(qint64, before);
         QFETCH(QString, ids);
         const std::optional<qint64> target = before ? std::optional<qint64>(before) : std::nullopt;
-        QCOMPARE(::ids(QuickImageList::movedIds({1, 2, 3}, dragged, target)), ids);
+        QCOMPARE(idText(QuickImageList::movedIds({1, 2, 3}, dragged, target)), ids);
     }
 
     void searchAndVisible()

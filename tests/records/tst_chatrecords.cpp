@@ -9,7 +9,7 @@
 
 namespace {
 
-const RecordTest::Fields<ChatAccount> &accountReaders()
+const RecordTest::Fields<ChatAccount> &chatAccountReaders()
 {
     static const RecordTest::Fields<ChatAccount> f{
         {"accountId", [](const ChatAccount &a) { return QVariant(a.accountId); }},
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTest::newRow("title display name") << QByteArray(R"({"account_id":"a9","display_name":"店"})") << "title" << QVariant("店");
         QTest::newRow("title blank remark kept") << QByteArray(R"({"account_id":"a9","remark":" ","display_name":"店"})") << "title" << QVariant(" ");
     }
-    void chatAccount() { RECORD_CHECK_FIELD(ChatAccount, accountReaders()); }
+    void chatAccount() { RECORD_CHECK_FIELD(ChatAccount, chatAccountReaders()); }
 
     void conversation_data()
     {

@@ -24,7 +24,7 @@ const RecordTest::Fields<Material> &materialReaders()
     return f;
 }
 
-const RecordTest::Fields<ScheduledRule> &ruleReaders()
+const RecordTest::Fields<ScheduledRule> &publishRuleReaders()
 {
     static const RecordTest::Fields<ScheduledRule> f{
         {"intervalSeconds", [](const ScheduledRule &r) { return QVariant(r.intervalSeconds); }},
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::newRow("windows") << QByteArray(R"({"time_windows":[{"start":"08:00","end":9}]})") << "windows" << QVariant(QStringList{"08:00-9"});
         QTest::newRow("windows with text") << QByteArray(R"({"time_windows":[{"start":"08:00"},"x"]})") << "windows" << QVariant(QStringList());
     }
-    void scheduledRule() { RECORD_CHECK_FIELD(ScheduledRule, ruleReaders()); }
+    void scheduledRule() { RECORD_CHECK_FIELD(ScheduledRule, publishRuleReaders()); }
 
     void formatInterval_data()
     {

@@ -34,11 +34,11 @@ std::optional<APIError> errorOf(F &&f)
     return std::nullopt;
 }
 
-struct Phrase
+struct EnvelopePhrase
 {
     qint64 id = 0;
     QString title;
-    static Phrase fromJson(const QJsonObject &o)
+    static EnvelopePhrase fromJson(const QJsonObject &o)
     {
         return {o.value("id"_L1).toInteger(), o.value("title"_L1).toString()};
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(int, count);
-        const auto list = APIClient::decode<DataList<Phrase>>(json);
+        const auto list = APIClient::decode<DataList<EnvelopePhrase>>(json);
         QCOMPARE(list.data.size(), count);
         if (count == 2) {
             QCOMPARE(list.data.at(0).title, u"a"_s);
@@ -190,7 +190,7 @@ private Q_SLOTS:
 
     void dataListBareList()
     {
-        const auto e = errorOf([] { APIClient::decode<DataList<Phrase>>(R"([{"id":1}])"); });
+        const auto e = errorOf([] { APIClient::decode<DataList<EnvelopePhrase>>(R"([{"id":1}])"); });
         QVERIFY(e);
         QVERIFY(e->message.startsWith(u"数据解析失败："_s));
         QVERIFY(e->message.size() > u"数据解析失败："_s.size());

@@ -26,7 +26,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-ChatAccount account(const QString &id, const QString &remark, bool connected, const QString &status = u"active"_s)
+ChatAccount trayAccount(const QString &id, const QString &remark, bool connected, const QString &status = u"active"_s)
 {
     ChatAccount a;
     a.accountId = id;
@@ -36,7 +36,7 @@ ChatAccount account(const QString &id, const QString &remark, bool connected, co
     return a;
 }
 
-Conversation conv(const QString &cid, const QString &name, const QString &summary, qint64 unread, qint64 time,
+Conversation trayConv(const QString &cid, const QString &name, const QString &summary, qint64 unread, qint64 time,
                   const QString &item = {})
 {
     Conversation c;
@@ -78,18 +78,18 @@ class TestTrayMenu : public QObject
     // nine unread conversations, newest last message first: n9 … n1.
     void fill()
     {
-        store->setAccounts({account(u"a1"_s, u"数码小铺"_s, true), account(u"a2"_s, QString(), false),
-                            account(u"a3"_s, u"停用的店"_s, true, u"disabled"_s)});
+        store->setAccounts({trayAccount(u"a1"_s, u"数码小铺"_s, true), trayAccount(u"a2"_s, QString(), false),
+                            trayAccount(u"a3"_s, u"停用的店"_s, true, u"disabled"_s)});
         store->setConversations(
             u"a1"_s,
-            {conv(u"n9"_s, u"买家九"_s, u"这个耳机还在吗？能不能便宜一点，我今天就可以下单付款，谢谢老板"_s, 2, 9000),
-             conv(u"n7"_s, u"🧑‍💻程序员"_s, u"好的"_s, 1, 7000), conv(u"n5"_s, QString(), u"发货了吗"_s, 3, 5000),
-             conv(u"n3"_s, u"买家三"_s, QString(), 1, 3000, u"九成新机械键盘"_s),
-             conv(u"n1"_s, u"买家一"_s, u"最早的一条"_s, 1, 1000), conv(u"r0"_s, u"已读"_s, u"谢谢"_s, 0, 9900)});
-        store->setConversations(u"a2"_s, {conv(u"n8"_s, u"Tom & Jerry"_s, u"两行\n文字"_s, 1, 8000),
-                                          conv(u"n6"_s, u"买家六"_s, u"在"_s, 1, 6000),
-                                          conv(u"n4"_s, u"买家四"_s, u"图"_s, 1, 4000),
-                                          conv(u"n2"_s, u"买家二"_s, u"二"_s, 1, 2000)});
+            {trayConv(u"n9"_s, u"买家九"_s, u"这个耳机还在吗？能不能便宜一点，我今天就可以下单付款，谢谢老板"_s, 2, 9000),
+             trayConv(u"n7"_s, u"🧑‍💻程序员"_s, u"好的"_s, 1, 7000), trayConv(u"n5"_s, QString(), u"发货了吗"_s, 3, 5000),
+             trayConv(u"n3"_s, u"买家三"_s, QString(), 1, 3000, u"九成新机械键盘"_s),
+             trayConv(u"n1"_s, u"买家一"_s, u"最早的一条"_s, 1, 1000), trayConv(u"r0"_s, u"已读"_s, u"谢谢"_s, 0, 9900)});
+        store->setConversations(u"a2"_s, {trayConv(u"n8"_s, u"Tom & Jerry"_s, u"两行\n文字"_s, 1, 8000),
+                                          trayConv(u"n6"_s, u"买家六"_s, u"在"_s, 1, 6000),
+                                          trayConv(u"n4"_s, u"买家四"_s, u"图"_s, 1, 4000),
+                                          trayConv(u"n2"_s, u"买家二"_s, u"二"_s, 1, 2000)});
         tray().setOffline({});
         tray().refresh(store->totalUnread());
     }
@@ -247,8 +247,8 @@ private Q_SLOTS:
     void singleAccountItemsHaveNoTooltip()
     {
         ChatStore one;
-        one.setAccounts({account(u"a1"_s, u"唯一"_s, true)});
-        one.setConversations(u"a1"_s, {conv(u"c"_s, u"买家"_s, u"嗨"_s, 1, 1)});
+        one.setAccounts({trayAccount(u"a1"_s, u"唯一"_s, true)});
+        one.setConversations(u"a1"_s, {trayConv(u"c"_s, u"买家"_s, u"嗨"_s, 1, 1)});
         tray().setOffline({});
         tray().install(&one);
         std::unique_ptr<QMenu> menu(tray().buildMenu());

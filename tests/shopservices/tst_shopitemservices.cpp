@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString pageText(const API::ShopItemPage &page)
+QString itemPageText(const API::ShopItemPage &page)
 {
     QStringList ids;
     for (const ShopItem &i : page.items)
@@ -198,7 +198,7 @@ private Q_SLOTS:
         addReplyColumns();
 
         const Render page = [] {
-            return mapTo(API::shopItems(1, QString(), QString(), std::nullopt, std::nullopt, std::nullopt), pageText);
+            return mapTo(API::shopItems(1, QString(), QString(), std::nullopt, std::nullopt, std::nullopt), itemPageText);
         };
         const Render sync = [] { return API::syncItems(u"acc1"_s); };
         const Render offline = [] { return API::offlineItem(u"a"_s, u"i"_s); };

@@ -12,12 +12,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject session(const QString &sid, bool current, const QString &platform = u"web"_s)
+QJsonObject sessionRecord(const QString &sid, bool current, const QString &platform = u"web"_s)
 {
     return QJsonObject{{"sid", sid}, {"platform", platform}, {"device_name", u"设备 "_s + sid}, {"is_current", current}};
 }
 
-FakeServer::Response list(const QJsonArray &rows)
+FakeServer::Response sessionList(const QJsonArray &rows)
 {
     return FakeServer::Response::json(QJsonObject{{"success", true}, {"data", rows}});
 }
@@ -30,7 +30,7 @@ QString sids(const DeviceSessionsModel &model)
     return out.join(u',');
 }
 
-const auto kSessions = u"/api/v1/auth/sessions"_s;
+const auto kSessionsPath = u"/api/v1/auth/sessions"_s;
 const auto kRefresh = u"/api/v1/auth/refresh"_s;
 
 FakeServer::Response refreshed()
@@ -58,11 +58,11 @@ private Q_SLOTS:
 
     void currentSessionNeedsNoRefresh()
     {
-        f->server.route("GET", kSessions, list({session(u"a"_s, false), session(u"b"_s, true)}));
+        f->server.route("GET", kSessionsPath, sessionList({sessionRecord(u"a"_s, false), sessionRecord(u"b"_s, true)}));
         DeviceSessionsModel model;
         awaitTask(model.load());
         QCOMPARE(sids(model), u"a,b"_s);
-        QCOMPARE(f->count(u"GET"_s, kSessions), 1);
+        QCOMPARE(f->count(u"GET"_s, kSessionsPath), 1);
         QCOMPARE(f->count(u"POST"_s, kRefresh), 0);
         QVERIFY(!model.loading());
         QVERIFY(!model.error());
@@ -70,7 +70,7 @@ private Q_SLOTS:
 
     void currentAsNumberOne()
     {
-        f->server.route("GET", kSessions,
+        f->server.route("GET", kSessionsPath,
                         FakeServer::Response::json(QByteArray(R"({"data":[{"sid":"x","is_current":1}]})")));
         DeviceSessionsModel model;
         awaitTask(model.load());
@@ -97,18 +97,18 @@ private Q_SLOTS:
         QFETCH(bool, secondOk);
         int reads = 0;
         // A list held from before this load ("old").
-        f->server.route("GET", kSessions, list({session(u"old"_s, true)}));
+        f->server.route("GET", kSessionsPath, sessionList({sessionRecord(u"old"_s, true)}));
         DeviceSessionsModel model;
         awaitTask(model.load());
         f->server.clearRequests();
 
-        f->server.route("GET", kSessions, [&](const FakeServer::Request &) {
+        f->server.route("GET", kSessionsPath, [&](const FakeServer::Request &) {
             ++reads;
             if (reads == 1)
-                return list({session(u"s1"_s, false)});
+                return sessionList({sessionRecord(u"s1"_s, false)});
             if (!secondOk)
                 return FakeServer::Response::json(QJsonObject{{"detail", "服务器忙"}}, 503);
-            return list({session(u"s1"_s, false), session(u"me"_s, true, u"mac"_s)});
+            return sessionList({sessionRecord(u"s1"_s, false), sessionRecord(u"me"_s, true, u"mac"_s)});
         });
         f->server.route("POST", kRefresh,
                         refreshOk ? refreshed()
@@ -124,12 +124,12 @@ private Q_SLOTS:
 
     void emptyListRefreshesOnceWithoutLoop()
     {
-        f->server.route("GET", kSessions, list({}));
+        f->server.route("GET", kSessionsPath, sessionList({}));
         f->server.route("POST", kRefresh, refreshed());
         DeviceSessionsModel model;
         awaitTask(model.load());
         QVERIFY(model.sessions().isEmpty());
-        QCOMPARE(f->count(u"GET"_s, kSessions), 2);
+        QCOMPARE(f->count(u"GET"_s, kSessionsPath), 2);
         QCOMPARE(f->count(u"POST"_s, kRefresh), 1);
         QCOMPARE(AuthStore::shared().token().value_or(QString()), u"t2"_s);
     }
@@ -152,11 +152,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, refreshOk);
         int reads = 0;
-        f->server.route("GET", kSessions, [&](const FakeServer::Request &r) {
+        f->server.route("GET", kSessionsPath, [&](const FakeServer::Request &r) {
             ++reads;
             if (r.header("authorization") != "Bearer t2")
                 return FakeServer::Response::json(QJsonObject{{"detail", "令牌无效"}}, 401);
-            return list({session(u"me"_s, true, u"mac"_s)});
+            return sessionList({sessionRecord(u"me"_s, true, u"mac"_s)});
         });
         f->server.route("POST", kRefresh,
                         refreshOk ? refreshed()
@@ -173,8 +173,8 @@ private Q_SLOTS:
 
     void refusedRevokeShowsOperationFailed()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, true), session(u"x"_s, false)}));
-        f->server.route("DELETE", kSessions + u"/x"_s,
+        f->server.route("GET", kSessionsPath, sessionList({sessionRecord(u"me"_s, true), sessionRecord(u"x"_s, false)}));
+        f->server.route("DELETE", kSessionsPath + u"/x"_s,
                         FakeServer::Response::json(QJsonObject{{"success", false}, {"message", ""}}));
         DeviceSessionsModel model;
         awaitTask(model.load());
@@ -189,31 +189,31 @@ private Q_SLOTS:
 
     void revokeRemovesTheRowAndToasts()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, true), session(u"x"_s, false)}));
-        f->server.route("DELETE", kSessions + u"/x"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        f->server.route("GET", kSessionsPath, sessionList({sessionRecord(u"me"_s, true), sessionRecord(u"x"_s, false)}));
+        f->server.route("DELETE", kSessionsPath + u"/x"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
         DeviceSessionsModel model;
         awaitTask(model.load());
         awaitTask(model.revoke(model.sessions().at(1)));
         QCOMPARE(sids(model), u"me"_s);
         QCOMPARE(ToastCenter::shared().message().value_or(QString()), u"已退出「设备 x」"_s);
-        QCOMPARE(f->count(u"GET"_s, kSessions), 1); // no reload
+        QCOMPARE(f->count(u"GET"_s, kSessionsPath), 1); // no reload
     }
 
     void revokeOthersToastsThenReloads()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, true)}));
-        f->server.route("POST", kSessions + u"/revoke-others"_s,
+        f->server.route("GET", kSessionsPath, sessionList({sessionRecord(u"me"_s, true)}));
+        f->server.route("POST", kSessionsPath + u"/revoke-others"_s,
                         FakeServer::Response::json(QJsonObject{{"success", true}, {"message", ""}}));
         DeviceSessionsModel model;
         awaitTask(model.revokeOthers());
         QCOMPARE(ToastCenter::shared().message().value_or(u"none"_s), QString());
-        QCOMPARE(f->count(u"GET"_s, kSessions), 1);
+        QCOMPARE(f->count(u"GET"_s, kSessionsPath), 1);
         QCOMPARE(sids(model), u"me"_s);
     }
 
     void aModelGoneMidLoadIsLeftAlone()
     {
-        f->server.route("GET", kSessions, list({session(u"me"_s, true)}).after(150));
+        f->server.route("GET", kSessionsPath, sessionList({sessionRecord(u"me"_s, true)}).after(150));
         auto *model = new DeviceSessionsModel;
         QCoro::Task<void> task = model->load();
         delete model;

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime kNow = QDateTime::currentDateTimeUtc();
+const QDateTime kShotsNow = QDateTime::currentDateTimeUtc();
 
 // "name-light" / "name-dark", with "@2x" when the screen scale is 2.
 QString shotName(const QString &name, bool dark, const QWidget *w)
@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<SigninFixture>();
         QVERIFY(f->start(true));
-        const auto iso = [](qint64 secondsAgo) { return kNow.addSecs(-secondsAgo).toString(Qt::ISODate); };
+        const auto iso = [](qint64 secondsAgo) { return kShotsNow.addSecs(-secondsAgo).toString(Qt::ISODate); };
         f->server.route("GET", u"/api/v1/auth/sessions"_s, FakeServer::Response::json(QJsonObject{
             {"success", true},
             {"data", QJsonArray{

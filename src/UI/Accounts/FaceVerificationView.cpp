@@ -110,7 +110,7 @@ private:
     MacSpinner *m_spinner;
 };
 
-class HeaderBar : public QWidget
+class FaceHeaderBar : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -148,7 +148,7 @@ FaceVerificationView::FaceVerificationView(const QString &accountId, QWidget *pa
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    auto *header = new HeaderBar(this);
+    auto *header = new FaceHeaderBar(this);
     header->setFixedHeight(58);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(24, 0, 24, 0);

@@ -20,7 +20,7 @@ constexpr int kDot = 10;
 constexpr int kGap = 12;
 constexpr int kLineGap = 3;
 
-QFont titleFont() { return MFStyle::font(14.5, QFont::DemiBold); }
+QFont accountTitleFont() { return MFStyle::font(14.5, QFont::DemiBold); }
 QFont idFont() { return MFStyle::font(12); }
 QFont noteFont() { return MFStyle::font(11.5); }
 QFont stateFont() { return MFStyle::font(12, QFont::Medium); }
@@ -109,7 +109,7 @@ QString MacAccountRow::repliesText(const Account &account)
 
 int MacAccountRow::rowHeight(const Account &account, int width) const
 {
-    qreal h = QFontMetricsF(titleFont()).height() + kLineGap + QFontMetricsF(idFont()).height();
+    qreal h = QFontMetricsF(accountTitleFont()).height() + kLineGap + QFontMetricsF(idFont()).height();
     if (!account.enabled && !account.disableReason.isEmpty())
         h += kLineGap + QFontMetricsF(noteFont()).height();
     const ChatLine chat = chatLine(account);
@@ -177,11 +177,11 @@ void MacAccountRow::paint(QPainter *p, const QStyleOptionViewItem &option, const
     // Leading column.
     const qreal left = r.left() + kDot + kGap;
     const qreal width = std::max<qreal>(0, r.right() - rightWidth - 8 - left);
-    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF titleMetrics(accountTitleFont());
     const QFontMetricsF idMetrics(idFont());
     QList<std::function<qreal(qreal)>> lines; // each draws at a top and returns its height
     lines.append([&](qreal top) {
-        p->setFont(titleFont());
+        p->setFont(accountTitleFont());
         p->setPen(MFStyle::primary(pal));
         p->drawText(QRectF(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     titleMetrics.elidedText(title(account), Qt::ElideRight, width));

@@ -9,8 +9,8 @@
 
 namespace {
 constexpr int kBox = 16;
-constexpr int kSpacing = 8;
-constexpr qreal kSize = 13.5;
+constexpr int kCheckboxSpacing = 8;
+constexpr qreal kCheckboxSize = 13.5;
 } // namespace
 
 MFCheckbox::MFCheckbox(const QString &title, bool isOn, QWidget *parent) : QAbstractButton(parent)
@@ -29,8 +29,8 @@ QSize MFCheckbox::sizeHint() const
 {
     if (text().isEmpty())
         return QSize(kBox, kBox);
-    const QFontMetricsF fm(MFStyle::font(kSize));
-    return QSize(kBox + kSpacing + qCeil(fm.horizontalAdvance(text())), std::max(kBox, qCeil(fm.height())));
+    const QFontMetricsF fm(MFStyle::font(kCheckboxSize));
+    return QSize(kBox + kCheckboxSpacing + qCeil(fm.horizontalAdvance(text())), std::max(kBox, qCeil(fm.height())));
 }
 
 void MFCheckbox::paintEvent(QPaintEvent *)
@@ -49,9 +49,9 @@ void MFCheckbox::paintEvent(QPaintEvent *)
     if (!isEnabled())
         MFStyle::fillRounded(p, box, 4.5, MFStyle::withAlpha(MFStyle::textBackground(pal), 0.4));
     if (!text().isEmpty()) {
-        p.setFont(MFStyle::font(kSize));
+        p.setFont(MFStyle::font(kCheckboxSize));
         p.setPen(isEnabled() ? MFStyle::primary(pal) : MFStyle::primary(pal, 0.4));
-        p.drawText(QRectF(kBox + kSpacing, 0, width() - kBox - kSpacing, height()),
+        p.drawText(QRectF(kBox + kCheckboxSpacing, 0, width() - kBox - kCheckboxSpacing, height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
 }

@@ -5,9 +5,9 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal kSize = 13.5;
+constexpr qreal kLinkTextSize = 13.5;
 constexpr qreal kPad = 12;
-constexpr qreal kSpacing = 6;
+constexpr qreal kLinkSpacing = 6;
 } // namespace
 
 MFLinkLabel::MFLinkLabel(const QString &title, const QString &icon, QWidget *parent)
@@ -20,7 +20,7 @@ MFLinkLabel::MFLinkLabel(const QString &title, const QString &icon, QWidget *par
 
 qreal MFLinkLabel::titleX() const
 {
-    return m_icon.isEmpty() ? kPad : kPad + MFStyle::symbolBox(kSize) + kSpacing;
+    return m_icon.isEmpty() ? kPad : kPad + MFStyle::symbolBox(kLinkTextSize) + kLinkSpacing;
 }
 
 void MFLinkLabel::paintEvent(QPaintEvent *)
@@ -31,16 +31,16 @@ void MFLinkLabel::paintEvent(QPaintEvent *)
     MFStyle::fillRounded(p, box, MFStyle::kFieldRadius, MFStyle::textBackground(pal), MFStyle::border(pal), 1);
     if (isDown())
         MFStyle::fillRounded(p, box, MFStyle::kFieldRadius, MFStyle::primary(pal, 0.05));
-    const qreal icon = MFStyle::symbolBox(kSize);
+    const qreal icon = MFStyle::symbolBox(kLinkTextSize);
     if (!m_icon.isEmpty())
         MFStyle::symbol(p, m_icon, QRectF(kPad, (box.height() - icon) / 2, icon, icon), MFStyle::secondary(pal));
     const qreal chev = MFStyle::symbolBox(11);
     const QRectF chevRect(box.width() - kPad - chev, (box.height() - chev) / 2, chev, chev);
     MFStyle::chevron(p, chevRect, MFStyle::Chevron::Right, MFStyle::tertiary(pal), 1.6);
     const qreal x = titleX();
-    p.setFont(MFStyle::font(kSize));
+    p.setFont(MFStyle::font(kLinkTextSize));
     p.setPen(MFStyle::primary(pal));
-    const QRectF tr(x, 0, chevRect.left() - kSpacing - x, box.height());
+    const QRectF tr(x, 0, chevRect.left() - kLinkSpacing - x, box.height());
     p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(text(), Qt::ElideRight, int(tr.width())));
     if (MFStyle::showsFocus(this))

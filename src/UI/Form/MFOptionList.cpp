@@ -12,8 +12,8 @@ namespace {
 constexpr int kPadX = 14;
 constexpr int kPadY = 11;
 constexpr int kIndicator = 20;
-constexpr int kSpacing = 12;
-constexpr int kSeparatorIndent = kPadX + kIndicator + kSpacing; // 46
+constexpr int kOptionSpacing = 12;
+constexpr int kSeparatorIndent = kPadX + kIndicator + kOptionSpacing; // 46
 } // namespace
 
 MFOptionList::MFOptionList(QList<Option> options, const QVariant &selection, qreal width, QWidget *parent)
@@ -115,7 +115,7 @@ void MFOptionList::paintEvent(QPaintEvent *)
         const QFont df = MFStyle::font(12);
         const QFontMetricsF dfm(df);
         const qreal textH = tfm.height() + (o.detail.isEmpty() ? 0 : 2 + dfm.height());
-        const qreal x = kPadX + kIndicator + kSpacing;
+        const qreal x = kPadX + kIndicator + kOptionSpacing;
         const qreal w = m_width - x - kPadX;
         qreal y = r.top() + (r.height() - textH) / 2;
         p.setFont(tf);

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal kSize = 13.5;
-constexpr int kPad = 10;
+constexpr qreal kPathTextSize = 13.5;
+constexpr int kPathPad = 10;
 constexpr int kGap = 4;
 } // namespace
 
@@ -39,7 +39,7 @@ void MFPathBox::resizeEvent(QResizeEvent *)
     if (!m_trailing)
         return;
     const QSize s = m_trailing->sizeHint();
-    m_trailing->setGeometry(width() - kPad - s.width(), (height() - s.height()) / 2, s.width(), s.height());
+    m_trailing->setGeometry(width() - kPathPad - s.width(), (height() - s.height()) / 2, s.width(), s.height());
 }
 
 void MFPathBox::paintEvent(QPaintEvent *)
@@ -49,13 +49,13 @@ void MFPathBox::paintEvent(QPaintEvent *)
     const QRectF box(0, 0, m_width, 34);
     if (!m_plain)
         MFStyle::fillRounded(p, box, MFStyle::kFieldRadius, MFStyle::primary(pal, 0.03), MFStyle::border(pal), 1);
-    const QFont f = MFStyle::font(kSize);
+    const QFont f = MFStyle::font(kPathTextSize);
     p.setFont(f);
     const QFontMetricsF fm(f);
-    qreal right = box.width() - kPad;
+    qreal right = box.width() - kPathPad;
     if (m_trailing)
         right -= m_trailing->sizeHint().width() + kGap;
-    const qreal left = m_plain ? 0 : kPad;
+    const qreal left = m_plain ? 0 : kPathPad;
     const QRectF tr(left, 0, std::max<qreal>(0, right - left), box.height());
     if (!m_path.isEmpty()) {
         p.setPen(MFStyle::primary(pal));

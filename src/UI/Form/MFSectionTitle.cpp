@@ -7,9 +7,9 @@
 #include <QtMath>
 
 namespace {
-constexpr qreal kSize = 14;
+constexpr qreal kTitleTextSize = 14;
 constexpr int kTop = 8;
-constexpr int kSpacing = 10;
+constexpr int kTitleSpacing = 10;
 } // namespace
 
 MFSectionTitle::MFSectionTitle(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
@@ -19,26 +19,26 @@ MFSectionTitle::MFSectionTitle(const QString &title, QWidget *parent) : QWidget(
 
 QSize MFSectionTitle::sizeHint() const
 {
-    const QFontMetricsF fm(MFStyle::font(kSize, QFont::DemiBold));
-    return QSize(qCeil(fm.horizontalAdvance(m_title)) + kSpacing + 40, kTop + qCeil(fm.height()));
+    const QFontMetricsF fm(MFStyle::font(kTitleTextSize, QFont::DemiBold));
+    return QSize(qCeil(fm.horizontalAdvance(m_title)) + kTitleSpacing + 40, kTop + qCeil(fm.height()));
 }
 
 QSize MFSectionTitle::minimumSizeHint() const
 {
-    const QFontMetricsF fm(MFStyle::font(kSize, QFont::DemiBold));
-    return QSize(qCeil(fm.horizontalAdvance(m_title)) + kSpacing, kTop + qCeil(fm.height()));
+    const QFontMetricsF fm(MFStyle::font(kTitleTextSize, QFont::DemiBold));
+    return QSize(qCeil(fm.horizontalAdvance(m_title)) + kTitleSpacing, kTop + qCeil(fm.height()));
 }
 
 void MFSectionTitle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QFont f = MFStyle::font(kSize, QFont::DemiBold);
+    const QFont f = MFStyle::font(kTitleTextSize, QFont::DemiBold);
     const QFontMetricsF fm(f);
     p.setFont(f);
     p.setPen(MFStyle::primary(palette()));
     const QRectF line(0, kTop, width(), height() - kTop);
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
-    const qreal x = fm.horizontalAdvance(m_title) + kSpacing;
+    const qreal x = fm.horizontalAdvance(m_title) + kTitleSpacing;
     p.fillRect(QRectF(x, line.center().y() - 0.5, width() - x, 1), MFStyle::primary(palette(), 0.08));
 }
 

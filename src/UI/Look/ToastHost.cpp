@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int kShadow = 14;      // room around the capsule for its shadow
-constexpr int kPadH = 16;
+constexpr int kToastPadH = 16;
 constexpr int kPadV = 10;
 constexpr int kSpacing = 8;
 constexpr int kIconSize = 16;
@@ -67,7 +67,7 @@ QSize ToastHost::capsuleSize() const
 {
     const QFontMetrics fm(toastFont());
     const int textWidth = m_text.isEmpty() ? 0 : fm.horizontalAdvance(m_text);
-    const int width = kPadH * 2 + kIconSize + (textWidth > 0 ? kSpacing + textWidth : 0);
+    const int width = kToastPadH * 2 + kIconSize + (textWidth > 0 ? kSpacing + textWidth : 0);
     const int height = kPadV * 2 + std::max(kIconSize, fm.height());
     return {width, height};
 }
@@ -183,12 +183,12 @@ void ToastHost::paintEvent(QPaintEvent *)
     const QPixmap icon = Icons::pixmap(m_icon, kIconSize, Appearance::systemGreen(this), dpr);
     const int contentY = int(capsule.top());
     const int iconY = contentY + (int(capsule.height()) - kIconSize) / 2;
-    p.drawPixmap(int(capsule.left()) + kPadH, iconY, icon);
+    p.drawPixmap(int(capsule.left()) + kToastPadH, iconY, icon);
     if (!m_text.isEmpty()) {
         p.setFont(toastFont());
         p.setPen(Appearance::primary(this));
-        const QRectF textRect(capsule.left() + kPadH + kIconSize + kSpacing, capsule.top(),
-                              capsule.width() - 2 * kPadH - kIconSize - kSpacing, capsule.height());
+        const QRectF textRect(capsule.left() + kToastPadH + kIconSize + kSpacing, capsule.top(),
+                              capsule.width() - 2 * kToastPadH - kIconSize - kSpacing, capsule.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_text);
     }
 }

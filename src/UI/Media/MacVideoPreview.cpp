@@ -21,9 +21,9 @@
 
 namespace {
 
-const QColor kBarColour(28, 28, 28); // white level 0.11
+const QColor kVideoBarColour(28, 28, 28); // white level 0.11
 
-QColor white(qreal opacity)
+QColor videoWhite(qreal opacity)
 {
     return QColor(255, 255, 255, qRound(255 * opacity));
 }
@@ -188,13 +188,13 @@ void MacVideoPreview::paintEvent(QPaintEvent *)
     p.fillRect(rect(), Qt::black);
 
     // Title bar: symbol, "视频", and the close button (a child) at the end.
-    p.fillRect(QRect(0, 0, width(), kTitleHeight), kBarColour);
+    p.fillRect(QRect(0, 0, width(), kTitleHeight), kVideoBarColour);
     const qreal ratio = devicePixelRatioF();
-    const QPixmap symbol = Icons::pixmap(QStringLiteral("play.rectangle.fill"), 15, white(0.7), ratio);
+    const QPixmap symbol = Icons::pixmap(QStringLiteral("play.rectangle.fill"), 15, videoWhite(0.7), ratio);
     const QSizeF symbolSize = QSizeF(symbol.size()) / symbol.devicePixelRatio();
     p.drawPixmap(QPointF(14, (kTitleHeight - symbolSize.height()) / 2), symbol);
     p.setFont(Appearance::font(13, QFont::Medium));
-    p.setPen(white(0.85));
+    p.setPen(videoWhite(0.85));
     p.drawText(QRectF(14 + symbolSize.width() + 8, 0, width(), kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("视频"));
 
@@ -206,7 +206,7 @@ void MacVideoPreview::paintEvent(QPaintEvent *)
             p.save();
             p.translate(centre);
             p.rotate(i * 30.0);
-            p.setPen(QPen(white(std::max(0.15, 1.0 - age / 12.0)), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(videoWhite(std::max(0.15, 1.0 - age / 12.0)), 2.5, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(0, -7), QPointF(0, -13));
             p.restore();
         }

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QHash<int, MacPublishScreen::PageFactory> &factories()
+QHash<int, MacPublishScreen::PageFactory> &pageFactories()
 {
     static QHash<int, MacPublishScreen::PageFactory> table;
     return table;
@@ -108,9 +108,9 @@ QString MacPublishScreen::pageName(Mode mode)
 void MacPublishScreen::setPageFactory(Mode mode, PageFactory factory)
 {
     if (factory)
-        factories().insert(int(mode), std::move(factory));
+        pageFactories().insert(int(mode), std::move(factory));
     else
-        factories().remove(int(mode));
+        pageFactories().remove(int(mode));
 }
 
 void MacPublishScreen::setMode(Mode mode)
@@ -132,7 +132,7 @@ void MacPublishScreen::showPage()
         m_page->deleteLater();
     }
     QWidget *page = nullptr;
-    if (const PageFactory factory = factories().value(int(m_mode)))
+    if (const PageFactory factory = pageFactories().value(int(m_mode)))
         page = factory();
     if (!page)
         page = new MacPendingPage(title(m_mode));

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kPadX = 10;
-constexpr int kPadY = 8;
+constexpr int kRowPadX = 10;
+constexpr int kRowPadY = 8;
 constexpr qreal kNameSize = 13.5;
 constexpr qreal kCountSize = 11.5;
 
@@ -54,7 +54,7 @@ void PhraseCategoryRow::setSelected(bool selected)
 QSize PhraseCategoryRow::sizeHint() const
 {
     const QFontMetrics fm(MFStyle::font(kNameSize, QFont::DemiBold));
-    return QSize(120, fm.height() + 2 * kPadY + 2);
+    return QSize(120, fm.height() + 2 * kRowPadY + 2);
 }
 
 QSize PhraseCategoryRow::minimumSizeHint() const { return QSize(60, sizeHint().height()); }
@@ -73,7 +73,7 @@ void PhraseCategoryRow::paintEvent(QPaintEvent *)
     const QString count = QString::number(m_count);
     const QFont countFont = MFStyle::font(kCountSize);
     const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
-    const QRect inner = rect().adjusted(kPadX, 0, -kPadX, 0);
+    const QRect inner = rect().adjusted(kRowPadX, 0, -kRowPadX, 0);
     p.setFont(countFont);
     p.setPen(MFStyle::tertiary(pal));
     p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, count);

@@ -11,8 +11,8 @@ namespace {
 
 constexpr qreal kTitleSize = 12.5;
 constexpr qreal kCountSize = 11;
-constexpr qreal kGap = 5;
-constexpr qreal kPadding = 12;
+constexpr qreal kChipGap = 5;
+constexpr qreal kChipPadding = 12;
 constexpr int kHeight = 28;
 
 } // namespace
@@ -51,8 +51,8 @@ QSize PhraseChip::sizeHint() const
 {
     const QFontMetricsF title(MFStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal));
     const QFontMetricsF count(MFStyle::font(kCountSize));
-    const qreal w = title.horizontalAdvance(text()) + kGap + count.horizontalAdvance(QString::number(m_count));
-    return QSize(int(std::ceil(w + 2 * kPadding)), kHeight);
+    const qreal w = title.horizontalAdvance(text()) + kChipGap + count.horizontalAdvance(QString::number(m_count));
+    return QSize(int(std::ceil(w + 2 * kChipPadding)), kHeight);
 }
 
 void PhraseChip::paintEvent(QPaintEvent *)
@@ -71,10 +71,10 @@ void PhraseChip::paintEvent(QPaintEvent *)
     const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
     p.setFont(titleFont);
     p.setPen(m_selected ? MFStyle::accent(pal) : MFStyle::primary(pal));
-    p.drawText(QRectF(kPadding, 0, titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    p.drawText(QRectF(kChipPadding, 0, titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                text());
     p.setFont(countFont);
     p.setPen(m_selected ? MFStyle::accent(pal, 0.8) : MFStyle::secondary(pal, 0.8));
-    p.drawText(QRectF(kPadding + titleWidth + kGap, 0, r.width() - kPadding - titleWidth - kGap, r.height()),
+    p.drawText(QRectF(kChipPadding + titleWidth + kChipGap, 0, r.width() - kChipPadding - titleWidth - kChipGap, r.height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(m_count));
 }

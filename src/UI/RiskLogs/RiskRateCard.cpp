@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPadding = 16;
+constexpr int kCardPadding = 16;
 constexpr int kTile = 42;
 
-QFont captionFont() { return Appearance::font(12.5); }
+QFont rateCaptionFont() { return Appearance::font(12.5); }
 QFont figureFont()
 {
     QFont f = MFStyle::monoDigitFont(24);
@@ -78,10 +78,10 @@ QColor RiskRateCard::levelColor() const
 
 QSize RiskRateCard::sizeHint() const
 {
-    const QFontMetricsF caption(captionFont());
+    const QFontMetricsF caption(rateCaptionFont());
     const QFontMetricsF figure(figureFont());
     const int textHeight = int(std::ceil(caption.height() + 5 + figure.height()));
-    return QSize(240, 2 * kPadding + std::max(kTile, textHeight));
+    return QSize(240, 2 * kCardPadding + std::max(kTile, textHeight));
 }
 
 QSize RiskRateCard::minimumSizeHint() const
@@ -97,7 +97,7 @@ void RiskRateCard::paintEvent(QPaintEvent *)
     MFStyle::fillRounded(p, QRectF(rect()), 12, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.14 * 0.6), 1);
 
     const QColor color = levelColor();
-    const QRectF tile(kPadding, (height() - kTile) / 2.0, kTile, kTile);
+    const QRectF tile(kCardPadding, (height() - kTile) / 2.0, kTile, kTile);
     MFStyle::fillRounded(p, tile, 11, MFStyle::withAlpha(color, 0.12));
     const int symbolSide = 20;
     p.drawPixmap(QRectF(tile.center().x() - symbolSide / 2.0, tile.center().y() - symbolSide / 2.0, symbolSide,
@@ -105,12 +105,12 @@ void RiskRateCard::paintEvent(QPaintEvent *)
                      .toRect(),
                  Icons::pixmap(m_symbol, symbolSide, color, devicePixelRatioF()));
 
-    const QFontMetricsF captionMetrics(captionFont());
+    const QFontMetricsF captionMetrics(rateCaptionFont());
     const QFontMetricsF figureMetrics(figureFont());
     const qreal x = tile.right() + 14;
     const qreal blockHeight = captionMetrics.height() + 5 + figureMetrics.height();
     qreal y = (height() - blockHeight) / 2.0;
-    p.setFont(captionFont());
+    p.setFont(rateCaptionFont());
     p.setPen(MFStyle::secondary(pal));
     p.drawText(QPointF(x, y + captionMetrics.ascent()), caption());
     y += captionMetrics.height() + 5;
@@ -119,7 +119,7 @@ void RiskRateCard::paintEvent(QPaintEvent *)
     p.setPen(MFStyle::primary(pal));
     const QString figure = rateText();
     p.drawText(QPointF(x, baseline), figure);
-    p.setFont(captionFont());
+    p.setFont(rateCaptionFont());
     p.setPen(MFStyle::tertiary(pal));
     p.drawText(QPointF(x + figureMetrics.horizontalAdvance(figure) + 8, baseline), countsText());
 }

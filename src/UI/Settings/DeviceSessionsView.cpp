@@ -39,7 +39,7 @@ protected:
     }
 };
 
-QLabel *text(const QString &value, qreal size, QWidget *parent, QFont::Weight weight = QFont::Normal)
+QLabel *sessionText(const QString &value, qreal size, QWidget *parent, QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
@@ -73,12 +73,12 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(0);
 
-    m_title = text(u"设备管理"_s, 20, content, QFont::DemiBold);
+    m_title = sessionText(u"设备管理"_s, 20, content, QFont::DemiBold);
     column->addWidget(m_title);
     column->addSpacing(18);
 
     // The sessions.
-    m_header = text(QString(), 12.5, content, QFont::Medium);
+    m_header = sessionText(QString(), 12.5, content, QFont::Medium);
     m_header->setContentsMargins(14, 0, 14, 0);
     column->addWidget(m_header);
     column->addSpacing(6);
@@ -92,13 +92,13 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     placeholderLine->addStretch(1);
     m_spinner = new MacSpinner(MacSpinner::Size::Small, m_placeholder);
     placeholderLine->addWidget(m_spinner);
-    m_placeholderText = text(u"暂无登录设备"_s, 13, m_placeholder);
+    m_placeholderText = sessionText(u"暂无登录设备"_s, 13, m_placeholder);
     placeholderLine->addWidget(m_placeholderText);
     placeholderLine->addStretch(1);
     m_listLayout->addWidget(m_placeholder);
     column->addWidget(m_listCard);
     column->addSpacing(6);
-    m_footer = text(u"退出某台设备后，它会在几秒内回到登录页，并且不再收到推送。较早登录的设备会在下次刷新登录状态时出现在这里。"_s,
+    m_footer = sessionText(u"退出某台设备后，它会在几秒内回到登录页，并且不再收到推送。较早登录的设备会在下次刷新登录状态时出现在这里。"_s,
                     11.5, content);
     m_footer->setWordWrap(true);
     m_footer->setContentsMargins(14, 0, 14, 0);
@@ -115,7 +115,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     column->addWidget(m_othersCard);
 
     // The error.
-    m_error = text(QString(), 11.5, content);
+    m_error = sessionText(QString(), 11.5, content);
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->setContentsMargins(14, 16, 14, 0);

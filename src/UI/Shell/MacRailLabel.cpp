@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qreal kIconSize = 21;
+constexpr qreal kRailIconSize = 21;
 constexpr qreal kIconBoxHeight = 26;
 constexpr qreal kLineSpacing = 4;
 constexpr qreal kCaptionSize = 11;
@@ -84,7 +84,7 @@ QRectF MacRailLabel::iconBox() const
 {
     const qreal total = kIconBoxHeight + kLineSpacing + captionHeight();
     const qreal top = (height() - total) / 2;
-    const qreal side = MFStyle::symbolBox(kIconSize);
+    const qreal side = MFStyle::symbolBox(kRailIconSize);
     return QRectF((width() - side) / 2, top, side, kIconBoxHeight);
 }
 
@@ -109,7 +109,7 @@ void MacRailLabel::paintEvent(QPaintEvent *)
     const QColor color = m_selected ? MFStyle::accent(pal) : MFStyle::secondary(pal);
 
     const QRectF box = iconBox();
-    const qreal side = MFStyle::symbolBox(kIconSize);
+    const qreal side = MFStyle::symbolBox(kRailIconSize);
     const QRectF glyph((width() - side) / 2, box.center().y() - side / 2, side, side);
     const QPixmap pm = Icons::pixmap(m_icon, qRound(side), color, devicePixelRatioF());
     if (!pm.isNull())

@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kHeaderHeight = 52;
 
-QHash<QString, MacStackHost::PageFactory> &factories()
+QHash<QString, MacStackHost::PageFactory> &routeFactories()
 {
     static QHash<QString, MacStackHost::PageFactory> table;
     return table;
@@ -201,9 +201,9 @@ QString MacStackHost::valuePage(QMetaType type)
 void MacStackHost::setPageFactory(const QString &pageName, PageFactory factory)
 {
     if (factory)
-        factories().insert(pageName, std::move(factory));
+        routeFactories().insert(pageName, std::move(factory));
     else
-        factories().remove(pageName);
+        routeFactories().remove(pageName);
 }
 
 QWidget *MacStackHost::makePage(const QVariant &value, AppRouter *router)
@@ -213,7 +213,7 @@ QWidget *MacStackHost::makePage(const QVariant &value, AppRouter *router)
                              : valuePage(value.metaType());
     if (name.isEmpty())
         return new MacPendingPage(QString()); // a route that opens nothing
-    if (const PageFactory factory = factories().value(name)) {
+    if (const PageFactory factory = routeFactories().value(name)) {
         if (QWidget *page = factory(value, router))
             return page;
     }

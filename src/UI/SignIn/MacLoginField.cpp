@@ -12,7 +12,7 @@
 namespace {
 constexpr int kSideInset = 14;
 constexpr int kSymbolColumn = 22;
-constexpr int kSymbolSize = 17;
+constexpr int kFieldSymbolSize = 17;
 const QColor kFocusBorder(0xFF, 0xC2, 0x1A);
 } // namespace
 
@@ -106,9 +106,9 @@ void MacLoginField::paintEvent(QPaintEvent *)
     p.setBrush(MFStyle::primary(pal, 0.055));
     p.drawRoundedRect(r, kRadius, kRadius);
 
-    const QPixmap pm = Icons::pixmap(m_symbol, kSymbolSize, MFStyle::secondary(pal), devicePixelRatioF());
-    const qreal x = kSideInset + (kSymbolColumn - kSymbolSize) / 2.0;
-    p.drawPixmap(QPointF(x, (height() - kSymbolSize) / 2.0), pm);
+    const QPixmap pm = Icons::pixmap(m_symbol, kFieldSymbolSize, MFStyle::secondary(pal), devicePixelRatioF());
+    const qreal x = kSideInset + (kSymbolColumn - kFieldSymbolSize) / 2.0;
+    p.drawPixmap(QPointF(x, (height() - kFieldSymbolSize) / 2.0), pm);
 }
 
 #include "moc_MacLoginField.cpp"
