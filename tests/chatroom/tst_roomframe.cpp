@@ -286,7 +286,7 @@ private Q_SLOTS:
         });
         ChatStore::setManualDisconnected({});
         ChatStore linked;
-        ChatAccount connected = account();
+        ChatAccount connected = frameAccount();
         connected.connected = true;
         linked.setAccounts({connected});
         linked.setConversations(u"acc1"_s, {conversation()});

@@ -17,12 +17,6 @@ Q_DECLARE_METATYPE(OrderDetailText::Action)
 
 namespace {
 
-QJsonObject with(QJsonObject o, const QString &key, const QJsonValue &value)
-{
-    o.insert(key, value);
-    return o;
-}
-
 FakeServer::Response refused(const QString &message, int status = 200)
 {
     return FakeServer::Response::json(QJsonObject{{u"success"_s, false}, {u"message"_s, message}}, status);

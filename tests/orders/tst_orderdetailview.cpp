@@ -34,12 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject with(QJsonObject o, const QString &key, const QJsonValue &value)
-{
-    o.insert(key, value);
-    return o;
-}
-
 QStringList sectionTitles(const QList<OrderSection *> &sections)
 {
     QStringList out;

@@ -34,6 +34,13 @@
 // carry the expected time-out and a `FakeServer::Response` as the reply.
 namespace EndpointHarness {
 
+// A copy of `o` with `key` set to `value`: one field changed in a fixture.
+inline QJsonObject with(QJsonObject o, const QString &key, const QJsonValue &value)
+{
+    o.insert(key, value);
+    return o;
+}
+
 // A call whose result does not matter (request tables).
 using Call = std::function<QCoro::Task<void>()>;
 // A call whose result is rendered as a short text (reply tables).

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kGap = 8;
+constexpr int kChipGap = 8;
 constexpr int kPadH = 12;
 constexpr int kHeight = 28;
 constexpr int kInsetH = 12;
@@ -57,7 +57,7 @@ QRect CardTypeChips::chipRect(int i) const
     const QFontMetrics fm(chipFont());
     int x = kInsetH;
     for (int k = 0; k < i; ++k)
-        x += fm.horizontalAdvance(m_types.at(k).first) + 2 * kPadH + kGap;
+        x += fm.horizontalAdvance(m_types.at(k).first) + 2 * kPadH + kChipGap;
     return QRect(x, kInsetV, fm.horizontalAdvance(m_types.at(i).first) + 2 * kPadH, kHeight);
 }
 

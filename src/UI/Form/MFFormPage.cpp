@@ -43,7 +43,7 @@ private:
 };
 
 // The rounded card that holds tabs, error line and rows.
-class Card : public QWidget
+class FormPageCard : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -200,7 +200,7 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     m_cardHolder = new QWidget(this);
     m_cardHolderLayout = new QVBoxLayout(m_cardHolder);
     m_cardHolderLayout->setContentsMargins(16, 16, 16, 16);
-    auto *card = new Card(m_cardHolder);
+    auto *card = new FormPageCard(m_cardHolder);
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->setSpacing(0);

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A section's rounded card.
-class Card : public QWidget
+class SessionsCard : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -82,7 +82,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     m_header->setContentsMargins(14, 0, 14, 0);
     column->addWidget(m_header);
     column->addSpacing(6);
-    m_listCard = new Card(content);
+    m_listCard = new SessionsCard(content);
     m_listLayout = new QVBoxLayout(m_listCard);
     m_listLayout->setContentsMargins(0, 4, 0, 4);
     m_listLayout->setSpacing(0);
@@ -106,7 +106,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
 
     // Signing out everything else.
     column->addSpacing(20);
-    m_othersCard = new Card(content);
+    m_othersCard = new SessionsCard(content);
     auto *othersLine = new QHBoxLayout(m_othersCard);
     othersLine->setContentsMargins(10, 8, 10, 8);
     m_revokeOthers = new MFButton(u"退出其他所有设备"_s, MFButton::Look::Danger, [this] { confirmRevokeOthers(); }, m_othersCard);
