@@ -389,8 +389,10 @@ private Q_SLOTS:
         fakeNow += 1'000;
         awaitTask(store.refreshStatus());
         QVERIFY(store.isLive(u"acc1"_s));
-        QTRY_COMPARE(opened.size(), 3);
+        // The second try of this back-off; the account check that follows
+        // the socket's opening clears the count again.
         QCOMPARE(store.attempts().value(u"acc1"_s).count, 2);
+        QTRY_COMPARE(opened.size(), 3);
 
         // Switched off by hand: an ended socket stays ended.
         QTRY_COMPARE(store.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
@@ -944,7 +946,10 @@ private Q_SLOTS:
         ChatTiming::scale = 0.02;
         server->route(u"GET"_s, kAccounts, FakeServer::Response::dropped());
         awaitTask(store.refreshStatus());
-        QVERIFY(store.linkDown());
+        // An answer to the account check that followed the socket's opening,
+        // asked before the server went quiet, may still arrive and count as
+        // the server answering; the next check without an answer goes down again.
+        QTRY_VERIFY(store.linkDown());
         QTRY_VERIFY(store.linkLost());
         server->route(u"GET"_s, kAccounts, [this](const FakeServer::Request &) {
             return FakeServer::Response::json(QJsonObject{{"data", accountsJson}, {"hasMore", false}});
