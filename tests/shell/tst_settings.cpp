@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -24,6 +25,27 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What of a settings tab does not fit the fixed window: a scrolling page's
+// content wider than its viewport (it only scrolls up and down), or a plain
+// page asking for more than it got. Empty when the whole page shows.
+QString settingsTabClipping(QWidget *page)
+{
+    if (auto *scroll = qobject_cast<QScrollArea *>(page->findChild<QScrollArea *>())) {
+        const int need = scroll->widget()->minimumSizeHint().width();
+        const int have = scroll->viewport()->width();
+        return need <= have ? QString()
+                            : u"content needs %1 px, viewport has %2"_s.arg(need).arg(have);
+    }
+    const QSize need = page->minimumSizeHint();
+    return need.width() <= page->width() && need.height() <= page->height()
+               ? QString()
+               : u"page needs %1×%2, has %3×%4"_s.arg(need.width()).arg(need.height()).arg(page->width()).arg(page->height());
+}
+
+} // namespace
 
 class TestSettingsView : public QObject
 {
@@ -166,6 +188,8 @@ private Q_SLOTS:
                     QTRY_COMPARE(view.devicesPage()->rows().size(), 3);
                 }
                 QVERIFY(!ScreenTest::capture(&view, u"settings-"_s + names.at(i) + suffix).isEmpty());
+                const QString clipped = settingsTabClipping(view.tabs()->currentWidget());
+                QVERIFY2(clipped.isEmpty(), qPrintable(names.at(i) + u": "_s + clipped));
             }
             // The error line as it shows under the switches.
             QFile blocker(config->filePath(u"autostart"_s));
