@@ -15,10 +15,51 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString deliveryRgba(const QColor &c, qreal alpha)
+// A text on a rounded tint of its colour, painted (not a style sheet, so it
+// follows the card through palette changes).
+class DeliveryTintLabel : public QLabel
 {
-    return u"deliveryRgba(%1, %2, %3, %4)"_s.arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
+public:
+    DeliveryTintLabel(const QString &text, const QColor &tint, qreal radius, QWidget *parent)
+        : QLabel(text, parent)
+        , m_tint(tint)
+        , m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal radius = m_radius < 0 ? height() / 2.0 : m_radius;
+            MFStyle::fillRounded(p, QRectF(rect()), radius, m_tint);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor m_tint;
+    qreal m_radius;
+};
+
+// The red box of a failed delivery.
+class DeliveryFailBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor tint = NamedColor::red();
+        tint.setAlphaF(0.08f);
+        MFStyle::fillRounded(p, QRectF(rect()), 12, tint);
+    }
+};
 
 } // namespace
 
@@ -32,20 +73,22 @@ OrderDeliveryCard::OrderDeliveryCard(const Order &order, QWidget *parent)
     const QString method = OrderPageText::methodLabel(order.deliveryMethod);
     if (!method.isEmpty()) {
         const QColor orange = NamedColor::orange();
-        m_method = OrderPageParts::label(method, 12, this, QFont::Medium);
+        QColor tint = orange;
+        tint.setAlphaF(0.12f);
+        m_method = new DeliveryTintLabel(method, tint, -1, this);
         m_method->setObjectName(u"deliveryMethod"_s);
-        m_method->setStyleSheet(u"QLabel { color: %1; background: %2; border-radius: 9px; padding: 3px 8px; }"_s.arg(
-            orange.name(), deliveryRgba(orange, 0.12)));
+        m_method->setTextFormat(Qt::PlainText);
+        m_method->setFont(MFStyle::font(12, QFont::Medium));
+        m_method->setContentsMargins(8, 3, 8, 3);
+        MFStyle::setTextColor(m_method, orange);
         title->addWidget(m_method);
     }
     column()->addLayout(title);
 
     if (!order.deliveryFailReason.isEmpty()) {
         const QColor red = NamedColor::red();
-        auto *box = new QWidget(this);
+        auto *box = new DeliveryFailBox(this);
         box->setObjectName(u"deliveryFailBox"_s);
-        box->setAttribute(Qt::WA_StyledBackground);
-        box->setStyleSheet(u"#deliveryFailBox { background: %1; border-radius: 12px; }"_s.arg(deliveryRgba(red, 0.08)));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(6);

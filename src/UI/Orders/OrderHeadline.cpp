@@ -4,6 +4,7 @@
 #include "UI/Look/MFStyle.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -15,11 +16,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The symbol filled with a top-to-bottom gradient of `color`.
+// The symbols this desktop draws itself stand in for the ones it has not.
+QString headlineSymbolName(const QString &name)
+{
+    if (Icons::isOwn(name))
+        return name;
+    static const QHash<QString, QString> near = {{u"creditcard.fill"_s, u"creditcard"_s},
+                                                 {u"checkmark.seal.fill"_s, u"checkmark.circle.fill"_s}};
+    const QString other = near.value(name);
+    return !other.isEmpty() && Icons::isOwn(other) ? other : u"doc.text.fill"_s;
+}
+
 QPixmap headlineSymbol(const QString &name, const QColor &color, qreal dpr)
 {
-    QPixmap mask = Icons::pixmap(name, OrderHeadline::kIcon, QColor(Qt::black), dpr);
-    if (mask.isNull())
-        mask = Icons::pixmap(u"doc.text.fill"_s, OrderHeadline::kIcon, QColor(Qt::black), dpr);
+    const QPixmap mask = Icons::pixmap(headlineSymbolName(name), OrderHeadline::kIcon, QColor(Qt::black), dpr);
     QPixmap out(mask.size());
     out.setDevicePixelRatio(mask.devicePixelRatio());
     out.fill(Qt::transparent);
