@@ -4,9 +4,10 @@
 #include "Core/MediaURL.h"
 #include "Core/RemoteImage.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Orders/OrderBuyerAvatar.h"
 #include "Models/NamedColor.h"
 
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,7 +95,7 @@ struct MacOrderRow::Geometry
     qreal bottom = 0;
 };
 
-MacOrderRow::MacOrderRow(QAbstractItemView *view)
+MacOrderRow::MacOrderRow(QAbstractScrollArea *view)
     : QStyledItemDelegate(view)
     , m_view(view)
 {
@@ -220,7 +221,7 @@ void MacOrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
         MFStyle::fillRounded(*p, plate, 9, MFStyle::accent(pal, 0.16));
     else if (option.state & QStyle::State_MouseOver)
         MFStyle::fillRounded(*p, plate, 9, MFStyle::primary(pal, 0.055));
-    if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_Selected)
+    if (option.state & QStyle::State_HasFocus)
         MFStyle::focusRing(*p, plate.adjusted(1, 1, -1, -1), 8, pal);
 
     ImageStore &images = ImageStore::shared();
@@ -238,10 +239,8 @@ void MacOrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
     } else {
         if (!avatarURL.isEmpty())
             images.image(avatarURL, kAvatar * 3);
-        p->fillPath(avatarClip, MFStyle::gray(0.25));
-        p->setPen(Qt::white);
-        p->setFont(MFStyle::font(11, QFont::DemiBold));
-        p->drawText(g.avatar, Qt::AlignCenter, name.left(1));
+        // The buyer's own colour, the same for every order of that buyer.
+        OrderBuyerAvatar::paintPlaceholder(*p, g.avatar, order);
     }
     p->setFont(nameFont());
     p->setPen(MFStyle::primary(pal));
