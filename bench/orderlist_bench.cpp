@@ -1,7 +1,8 @@
 // The 订单 section's list at scale, served by the tests' fake server: 10,000
 // orders appended 20 at a time, then scrolled from top to bottom. Prints the
 // mean and worst time to append one page to the shown list (goal: 2 ms; the
-// model, the list's row measuring and one repaint, without the network), the
+// model, the list's row measuring and one repaint, without the network; the
+// part before the repaint also on its own), the
 // worst and mean frame while scrolling (goal: 16 ms), the rows painted per
 // frame against the rows in view, and the resident memory (goal: 150 MiB).
 //
@@ -136,7 +137,9 @@ int main(int argc, char **argv)
     double appendWorst = 0;
     int appends = 0;
     QObject::connect(vm, &OrdersViewModel::aboutToAppend, [&] { appendTimer.start(); });
+    double insertTotal = 0;
     QObject::connect(vm, &OrdersViewModel::ordersAppended, [&] {
+        insertTotal += double(appendTimer.nsecsElapsed()) / 1e6;
         list->viewport()->repaint();
         const double ms = double(appendTimer.nsecsElapsed()) / 1e6;
         appendTotal += ms;
@@ -167,8 +170,9 @@ int main(int argc, char **argv)
 
     std::printf("orders: %d, appended in %d pages of %d (all pages with the network: %.0f ms)\n", kOrders, appends,
                 kPage, loadMs);
-    std::printf("append a page: mean %.3f ms, worst %.3f ms (goal 2 ms)\n", appends ? appendTotal / appends : 0.0,
-                appendWorst);
+    std::printf("append a page: mean %.3f ms, worst %.3f ms (goal 2 ms); of it the rows' insertion and "
+                "measuring: mean %.3f ms\n",
+                appends ? appendTotal / appends : 0.0, appendWorst, appends ? insertTotal / appends : 0.0);
     std::printf("scroll top to bottom: %d frames, worst %.2f ms, mean %.2f ms (goal 16 ms)\n", frames.frames,
                 frames.worst, frames.mean);
     std::printf("rows painted: %d in %d frames (%.1f a frame; at most %d rows in view)\n", frames.paints,

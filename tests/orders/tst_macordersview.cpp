@@ -400,6 +400,18 @@ private Q_SLOTS:
         QCOMPARE(orders->accountLabel()->text(), u"全部账号"_s);
         QCOMPARE(orders->list()->model()->rowCount(), 20);
     }
+    // A section closed while its list is loading goes quietly.
+    void closingWhileLoading()
+    {
+        OrderListServer::serveAccounts(f->server, {});
+        f->server.route(u"GET"_s, OrderListServer::kList, hangingReply());
+        view = std::make_unique<MacOrdersView>(chat.get());
+        view->show();
+        QTRY_COMPARE(listRequests().size(), 1);
+        QVERIFY(view->viewModel()->loading());
+        view.reset();
+        QTRY_COMPARE(f->probe->entries().size(), 2); // the accounts and the aborted list
+    }
 };
 
 VELMORA_TEST(TestMacOrdersView)

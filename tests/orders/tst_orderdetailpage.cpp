@@ -271,6 +271,16 @@ private Q_SLOTS:
         QVERIFY(!page->cardKeysCard());
         QCOMPARE(f->server.requestsTo(u"GET"_s, OrderServer::kOrderCards + u"4001"_s).size(), 0);
     }
+    // A page closed while it loads goes quietly.
+    void closingWhileLoading()
+    {
+        f->server.route(u"GET"_s, OrderServer::kDetail + u"4001"_s, hangingReply());
+        page = std::make_unique<OrderDetailView>(u"4001"_s, chat.get());
+        page->show();
+        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderServer::kDetail + u"4001"_s).size(), 1);
+        page.reset();
+        QTRY_COMPARE(f->probe->entries().size(), 1);
+    }
 };
 
 VELMORA_TEST(TestOrderDetailPage)

@@ -176,8 +176,10 @@ MacOrdersView::MacOrdersView(ChatStore *chat, QWidget *parent)
 
 MacOrdersView::~MacOrdersView()
 {
-    // Answers still under way have no list to fill any more.
+    // Answers still under way have no list to fill any more, and nothing the
+    // model says while it goes reaches this half-gone screen.
     m_vm->cancelRequests();
+    disconnect(m_vm, nullptr, this, nullptr);
 }
 
 QCoro::Task<void> MacOrdersView::start()

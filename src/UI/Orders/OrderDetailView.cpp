@@ -127,6 +127,9 @@ OrderDetailView::OrderDetailView(const QString &orderNo, ChatStore *chat, QWidge
 
 OrderDetailView::~OrderDetailView()
 {
+    // The model cancels its requests as it goes: nothing it says then reaches
+    // this half-gone page.
+    disconnect(m_model, nullptr, this, nullptr);
     if (m_confirmBox)
         m_confirmBox->close();
     if (m_alertBox)
