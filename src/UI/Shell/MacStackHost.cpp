@@ -11,6 +11,7 @@
 #include "UI/Pages/MacPendingPage.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/PushedPage.h"
+#include "UI/Publishing/SinglePublishView.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
@@ -63,6 +64,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new RiskLogsView;
     if (pageName == u"CardsView"_s)
         return new CardsView;
+    if (pageName == u"SinglePublishView"_s)
+        return new SinglePublishView;
     if (pageName == u"PushedPage"_s)
         return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
     // An account opened from elsewhere: what its page reads back stays on it.
