@@ -150,7 +150,7 @@ void SinglePublishView::buildShipping()
     postageLine->setContentsMargins(0, 0, 0, 0);
     postageLine->setSpacing(10);
     auto *postageLabel = new MFText(u"邮费"_s, 13.5, [](const QPalette &pal) { return MFStyle::secondary(pal); });
-    postageLine->addWidget(postageLabel);
+    postageLine->addWidget(postageLabel, 0, Qt::AlignVCenter);
     m_postage = new MFInput(u"0.00"_s, m.postage(), std::nullopt, u"元"_s, 200);
     postageLine->addWidget(m_postage);
     postageLine->addStretch(1);
