@@ -98,16 +98,20 @@ int main(int argc, char **argv)
     MaterialPickerModel *m = picker.model();
     QElapsedTimer load;
     load.start();
-    awaitTask(m->start(), 60000);
+    // Showing the sheet loads the first page; the rest page by page.
+    picker.show();
+    while (m->rowCount() == 0 || m->isLoading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     while (m->page() < m->totalPages())
         awaitTask(m->more(), 60000);
     const double loadMs = double(load.nsecsElapsed()) / 1e6;
-    picker.show();
+    QListView *list = picker.list();
+    // The view lays its rows out in one go before the first frame.
+    list->doItemsLayout();
     QApplication::processEvents();
     if (m->rowCount() != kMaterials)
         return 2;
 
-    QListView *list = picker.list();
     QScrollBar *bar = list->verticalScrollBar();
     const int step = std::max(1, list->viewport()->height() / 3);
     const int visibleRows = list->viewport()->height() / MaterialRowContent::kRowHeight + 2;
@@ -136,6 +140,8 @@ int main(int argc, char **argv)
     }
     const long rssKiB = residentKiB();
     std::printf("materials            %d (loaded in %.0f ms)\n", kMaterials, loadMs);
+    std::printf("list height          %d px (last row at y %d, view rows %d)\n", bar->maximum() + list->viewport()->height(),
+                list->visualRect(m->index(kMaterials - 1)).y(), list->model()->rowCount());
     std::printf("scroll frames        %d, worst %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames, worst,
                 frames ? total / frames : 0.0);
     std::printf("rows painted/frame   at most %lld (%d fit the viewport)\n", static_cast<long long>(mostRows),
