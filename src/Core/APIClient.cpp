@@ -390,6 +390,7 @@ QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
     if (reply.status < 0) {
         APIError failure(u"网络错误："_s + reply.errorString, reply.cancelled);
         failure.unreachable = !reply.cancelled;
+        failure.timedOut = reply.timedOut;
         if (!reply.cancelled && !reply.timedOut)
             failure.detail = reply.detail;
         throw failure;

@@ -19,6 +19,9 @@ struct APIError : std::exception
     // No answer came at all (refused, unreachable, timed out): the server
     // could not be reached. Never set together with `cancelled`.
     bool unreachable = false;
+    // The request's own time-out ran out before the whole answer came: the
+    // server may have done what was asked. Set together with `unreachable`.
+    bool timedOut = false;
     QString detail;
 
     APIError() = default;

@@ -281,6 +281,7 @@ SessionPtr installAll(FakeServer &server)
     installChat(server, session);
     installChatContent(server, session);
     installAccounts(server, session);
+    installPublish(server, session);
     return session;
 }
 

@@ -68,5 +68,9 @@ void installChatContent(FakeServer &server, const SessionPtr &session);
 // Seller accounts, automation settings, cards, webhooks, QR login, devices,
 // risk logs (FakeServerDemoAccounts.cpp).
 void installAccounts(FakeServer &server, const SessionPtr &session);
+// Publish capability, materials, single and batch publishing, the publish
+// log, product pictures, category suggestions and AI descriptions
+// (FakeServerDemoPublish.cpp).
+void installPublish(FakeServer &server, const SessionPtr &session);
 
 } // namespace FakeServerDemo

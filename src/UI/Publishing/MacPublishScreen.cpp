@@ -3,6 +3,7 @@
 #include "UI/Look/MFStyle.h"
 #include "UI/Pages/MacPendingPage.h"
 #include "UI/Publishing/MacPublishModeRow.h"
+#include "UI/Publishing/SinglePublishView.h"
 #include "Platform/Appearance.h"
 
 #include <QHBoxLayout>
@@ -134,6 +135,9 @@ void MacPublishScreen::showPage()
     QWidget *page = nullptr;
     if (const PageFactory factory = pageFactories().value(int(m_mode)))
         page = factory();
+    // The pages this room builds itself, unless a factory stands in.
+    if (!page && m_mode == Mode::single)
+        page = new SinglePublishView;
     if (!page)
         page = new MacPendingPage(title(m_mode));
     m_page = page;

@@ -1,0 +1,301 @@
+// The demo's publishing: account capability (demo-shop-1 is a shop account,
+// the others ordinary sellers), the material library, single and batch
+// publishing with their log, product pictures, category suggestions and AI
+// descriptions.
+#include "FakeServerDemo.h"
+#include "FakeServerDemoState.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace {
+
+using Request = FakeServer::Request;
+using Response = FakeServer::Response;
+
+const QString kPubRoot = QStringLiteral("/api/v1/product-publish");
+
+struct PublishDemo
+{
+    QList<QJsonObject> materials; // newest first
+    QList<QJsonObject> logs;      // newest first
+    QHash<QString, QByteArray> uploads;
+    qint64 nextMaterial = 40;
+    qint64 nextLog = 900;
+    qint64 nextUpload = 1;
+};
+
+QJsonArray pubCategoryPath(const QStringList &names)
+{
+    QJsonArray out;
+    for (const QString &name : names)
+        out.append(QJsonObject{{"name", name}});
+    return out;
+}
+
+QJsonObject publishDemoMaterial(qint64 id, const QString &title, double price, int quantity, const QString &condition,
+                         qint64 libraryCategory, const QString &libraryName, const QStringList &path, bool specs,
+                         int images)
+{
+    QJsonArray pictures;
+    for (int i = 0; i < images; ++i)
+        pictures.append(QStringLiteral("/static/uploads/publish/m%1-%2.png").arg(id).arg(i + 1));
+    QJsonObject m{
+        {"id", id},
+        {"title", title},
+        {"description", QStringLiteral("%1，成色%2，支持验货，拍下请备注需要的款式。").arg(title, condition)},
+        {"price", price},
+        {"original_price", price > 50 ? price * 1.5 : 0},
+        {"quantity", quantity},
+        {"condition", condition},
+        {"images", pictures},
+        {"shipping_method", id % 3 == 0 ? QStringLiteral("fixed") : QStringLiteral("free")},
+        {"postage", id % 3 == 0 ? 8.0 : 0.0},
+        {"address", QStringLiteral("浙江省杭州市")},
+        {"brand", id % 2 ? QStringLiteral("小米") : QString()},
+        {"material_category_id", libraryCategory},
+        {"support_pickup", id % 4 == 0},
+        {"service_rights", QJsonArray{QStringLiteral("FAST_DELIVERY_24_HOUR")}},
+    };
+    if (libraryCategory)
+        m.insert("category", libraryName);
+    if (!path.isEmpty()) {
+        m.insert("platform_category_name", path.last());
+        m.insert("platform_category_path", pubCategoryPath(path));
+        m.insert("platform_category_id", QString::number(50000 + id));
+    }
+    if (specs) {
+        m.insert("specifications", QJsonArray{QJsonObject{{"name", QStringLiteral("颜色")},
+                                                          {"values", QJsonArray{QStringLiteral("白色"),
+                                                                                QStringLiteral("黑色")}}}});
+        m.insert("sku_rows", QJsonArray{QJsonObject{{"spec", QStringLiteral("白色")}, {"price", price}},
+                                        QJsonObject{{"spec", QStringLiteral("黑色")}, {"price", price + 5}}});
+    }
+    return m;
+}
+
+void seedPublishMaterials(PublishDemo &d)
+{
+    const QStringList titles = {
+        QStringLiteral("蓝牙耳机 Pro 降噪版"),   QStringLiteral("机械键盘 青轴 87 键"),
+        QStringLiteral("Switch 游戏卡带 塞尔达"), QStringLiteral("Kindle 电子书阅读器"),
+        QStringLiteral("小米充电宝 20000mAh"),   QStringLiteral("罗技 MX Master 3 鼠标"),
+        QStringLiteral("索尼 WH-1000XM4 头戴耳机"), QStringLiteral("iPad 保护壳 11 寸"),
+        QStringLiteral("Type-C 数据线 两条装"),  QStringLiteral("显示器支架 单臂"),
+        QStringLiteral("宜家台灯 北欧风"),       QStringLiteral("二手教材 高等数学 第七版"),
+    };
+    const QStringList conditions = {QStringLiteral("全新"), QStringLiteral("99新"), QStringLiteral("95新"),
+                                    QStringLiteral("9成新")};
+    for (int i = 0; i < 26; ++i) {
+        const qint64 id = 36 - i;
+        const QString title = titles.at(i % titles.size()) + (i >= titles.size() ? QStringLiteral(" · 第二批") : QString());
+        const qint64 category = i % 4 == 1 ? 0 : (i % 4 == 2 ? 3 : 2);
+        const QString categoryName = category == 3 ? QStringLiteral("数码配件") : QStringLiteral("热销");
+        const QStringList path = i % 5 == 4 ? QStringList()
+                                            : QStringList{QStringLiteral("数码"), QStringLiteral("影音电器"),
+                                                          QStringLiteral("耳机")};
+        d.materials.append(publishDemoMaterial(id, title, 12 + (i * 7) % 300 + (i % 2 ? 0.5 : 0), 5 + i,
+                                        conditions.at(i % conditions.size()), category, categoryName, path,
+                                        i % 3 == 0, i % 6 == 5 ? 0 : 1 + i % 3));
+    }
+}
+
+QString pubNowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+Response pubPage(const QList<QJsonObject> &rows, const Request &r)
+{
+    const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+    const int size = std::clamp(r.queryValue(QStringLiteral("page_size")).toInt(), 1, 100);
+    QJsonArray list;
+    for (int i = (page - 1) * size; i < page * size && i < rows.size(); ++i)
+        list.append(rows.at(i));
+    const int pages = std::max<int>(1, int((rows.size() + size - 1) / size));
+    return DemoSupport::ok({{"data", QJsonObject{{"list", list}, {"total", int(rows.size())}, {"total_pages", pages}}}});
+}
+
+void installMaterialRoutes(DemoSupport::Routes &server, const std::shared_ptr<PublishDemo> &d)
+{
+    server.route(QStringLiteral("GET"), kPubRoot + QStringLiteral("/materials"), [d](const Request &r) {
+        const QString title = r.queryValue(QStringLiteral("title"));
+        const bool uncategorized = r.queryValue(QStringLiteral("uncategorized")) == QLatin1String("true");
+        const QString category = r.queryValue(QStringLiteral("material_category_id"));
+        QList<QJsonObject> rows;
+        for (const QJsonObject &m : std::as_const(d->materials)) {
+            if (!title.isEmpty() && !m.value("title").toString().contains(title, Qt::CaseInsensitive))
+                continue;
+            if (uncategorized && m.value("material_category_id").toInteger() != 0)
+                continue;
+            if (!category.isEmpty() && m.value("material_category_id").toInteger() != category.toLongLong())
+                continue;
+            rows.append(m);
+        }
+        return pubPage(rows, r);
+    });
+    server.route(QStringLiteral("POST"), kPubRoot + QStringLiteral("/materials"), [d](const Request &r) {
+        QJsonObject m = r.json().toObject();
+        m.insert("id", ++d->nextMaterial);
+        d->materials.prepend(m);
+        return DemoSupport::ok({{"message", QStringLiteral("保存成功")}});
+    });
+    server.route(QStringLiteral("POST"), kPubRoot + QStringLiteral("/materials/batch-delete"), [d](const Request &r) {
+        QSet<qint64> ids;
+        for (const QJsonValue &v : r.json().toObject().value("ids").toArray())
+            ids.insert(v.toInteger());
+        d->materials.removeIf([&ids](const QJsonObject &m) { return ids.contains(m.value("id").toInteger()); });
+        return DemoSupport::ok();
+    });
+    const auto find = [d](qint64 id) -> qsizetype {
+        for (qsizetype i = 0; i < d->materials.size(); ++i)
+            if (d->materials.at(i).value("id").toInteger() == id)
+                return i;
+        return -1;
+    };
+    server.routePrefix(QStringLiteral("PUT"), kPubRoot + QStringLiteral("/materials/"), [d, find](const Request &r) {
+        const qsizetype i = find(DemoSupport::segments(r, kPubRoot + QStringLiteral("/materials/")).value(0).toLongLong());
+        if (i < 0)
+            return DemoSupport::fail(QStringLiteral("素材不存在"));
+        QJsonObject m = r.json().toObject();
+        m.insert("id", d->materials.at(i).value("id"));
+        d->materials[i] = m;
+        return DemoSupport::ok();
+    });
+    server.routePrefix(QStringLiteral("DELETE"), kPubRoot + QStringLiteral("/materials/"), [d, find](const Request &r) {
+        const qsizetype i = find(DemoSupport::segments(r, kPubRoot + QStringLiteral("/materials/")).value(0).toLongLong());
+        if (i >= 0)
+            d->materials.removeAt(i);
+        return DemoSupport::ok();
+    });
+    server.routePrefix(QStringLiteral("POST"), kPubRoot + QStringLiteral("/materials/"), [d, find](const Request &r) {
+        const QStringList seg = DemoSupport::segments(r, kPubRoot + QStringLiteral("/materials/"));
+        const qsizetype i = find(seg.value(0).toLongLong());
+        if (i < 0 || seg.value(1) != QLatin1String("duplicate"))
+            return DemoSupport::fail(QStringLiteral("素材不存在"));
+        QJsonObject copy = d->materials.at(i);
+        copy.insert("id", ++d->nextMaterial);
+        copy.insert("title", copy.value("title").toString() + QStringLiteral("（副本）"));
+        d->materials.prepend(copy);
+        return DemoSupport::ok();
+    });
+}
+
+void installPublishingRoutes(DemoSupport::Routes &server, const std::shared_ptr<PublishDemo> &d)
+{
+    server.routePrefix(QStringLiteral("GET"), kPubRoot + QStringLiteral("/accounts/"), [](const Request &r) {
+        const QStringList seg = DemoSupport::segments(r, kPubRoot + QStringLiteral("/accounts/"));
+        if (seg.value(1) != QLatin1String("capability"))
+            return Response::json(QJsonObject{{"detail", "Not Found"}}, 404);
+        return DemoSupport::ok({{"data", QJsonObject{{"is_fish_shop", seg.value(0) == QLatin1String("demo-shop-1")}}}});
+    });
+    server.route(QStringLiteral("POST"), kPubRoot + QStringLiteral("/publish/single"), [d](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        if (body.value("title").toString().isEmpty() || body.value("images").toArray().isEmpty())
+            return DemoSupport::fail(QStringLiteral("标题和图片不能为空"));
+        const qint64 id = ++d->nextLog;
+        const QString url = QStringLiteral("https://www.goofish.com/item?id=7%1").arg(id, 8, 10, QLatin1Char('0'));
+        d->logs.prepend(QJsonObject{{"id", id},
+                                    {"account_id", body.value("account_id")},
+                                    {"title", body.value("title")},
+                                    {"price", QString::number(body.value("price").toDouble(), 'f', 2)},
+                                    {"status", "success"},
+                                    {"item_url", url},
+                                    {"address", body.value("address")},
+                                    {"created_at", pubNowText()}});
+        return DemoSupport::ok({{"message", QStringLiteral("商品发布成功")}, {"data", QJsonObject{{"item_url", url}}}});
+    });
+    server.route(QStringLiteral("POST"), kPubRoot + QStringLiteral("/publish/batch"), [d](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        const int total = int(body.value("account_ids").toArray().size() * body.value("material_ids").toArray().size());
+        return DemoSupport::ok({{"message", QStringLiteral("已提交批量发布")},
+                                {"data", QJsonObject{{"batch_id", QStringLiteral("b-%1").arg(++d->nextLog)},
+                                                     {"total", total}}}});
+    });
+    server.routePrefix(QStringLiteral("GET"), kPubRoot + QStringLiteral("/publish/batch/"), [](const Request &) {
+        return DemoSupport::ok({{"data", QJsonObject{{"total", 2}, {"success", 2}, {"finished", true}}}});
+    });
+    server.route(QStringLiteral("GET"), kPubRoot + QStringLiteral("/logs"), [d](const Request &r) {
+        const QString account = r.queryValue(QStringLiteral("account_id"));
+        const QString status = r.queryValue(QStringLiteral("status"));
+        QList<QJsonObject> rows;
+        for (const QJsonObject &log : std::as_const(d->logs)) {
+            if ((account.isEmpty() || log.value("account_id").toString() == account)
+                && (status.isEmpty() || log.value("status").toString() == status))
+                rows.append(log);
+        }
+        return pubPage(rows, r);
+    });
+    server.route(QStringLiteral("DELETE"), kPubRoot + QStringLiteral("/logs/clear"), [d](const Request &r) {
+        const QString mode = r.queryValue(QStringLiteral("mode"));
+        d->logs.removeIf([&mode](const QJsonObject &log) {
+            return mode == QLatin1String("all") || log.value("status").toString() == mode;
+        });
+        return DemoSupport::ok({{"message", QStringLiteral("已清空")}});
+    });
+    server.route(QStringLiteral("POST"), kPubRoot + QStringLiteral("/category/recommend"), [](const Request &) {
+        const auto candidate = [](const QString &id, const QStringList &path, double score) {
+            return QJsonObject{{"cat_id", id}, {"cat_name", path.last()}, {"path", pubCategoryPath(path)},
+                               {"score", score}};
+        };
+        return DemoSupport::ok({{"data", QJsonObject{{"candidates", QJsonArray{
+            candidate(QStringLiteral("50012"), {QStringLiteral("数码"), QStringLiteral("影音电器"), QStringLiteral("耳机")}, 0.92),
+            candidate(QStringLiteral("50031"), {QStringLiteral("数码"), QStringLiteral("电脑配件")}, 0.61)}}}}});
+    });
+    server.route(QStringLiteral("POST"), kPubRoot + QStringLiteral("/upload/images"), [d](const Request &r) {
+        const QString name = QStringLiteral("upload-%1.png").arg(d->nextUpload++);
+        const qsizetype start = r.body.indexOf("\r\n\r\n");
+        const qsizetype end = r.body.lastIndexOf("\r\n--");
+        if (start >= 0 && end > start)
+            d->uploads.insert(name, r.body.mid(start + 4, end - start - 4));
+        const QString path = QStringLiteral("/static/uploads/publish/") + name;
+        return DemoSupport::ok({{"data", QJsonObject{{"paths", QJsonArray{path}}, {"urls", QJsonArray{path}}}}});
+    });
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/custom-ai-material/description/generate"),
+                 [](const Request &r) {
+                     const QJsonObject body = r.json().toObject();
+                     const QString title = body.value("title").toString();
+                     QString text = QStringLiteral("【%1】\n").arg(title);
+                     text += QStringLiteral("· 成色：%1\n").arg(body.value("condition").toString(QStringLiteral("全新")));
+                     if (body.contains("brand"))
+                         text += QStringLiteral("· 品牌：%1\n").arg(body.value("brand").toString());
+                     if (body.contains("price"))
+                         text += QStringLiteral("· 到手价：%1 元\n").arg(body.value("price").toDouble());
+                     text += QStringLiteral("· 自用闲置，功能完好，支持当面验货。\n· 拍下后 24 小时内发货，有问题随时联系。");
+                     if (body.contains("instruction"))
+                         text += QStringLiteral("\n（按要求：%1）").arg(body.value("instruction").toString());
+                     return DemoSupport::ok({{"data", QJsonObject{{"description", text}}}});
+                 });
+}
+
+void installPublishMedia(FakeServer &server, const std::shared_ptr<PublishDemo> &d)
+{
+    // Pictures: stored uploads, else a swatch named after the path.
+    const auto picture = [d](const QString &path) {
+        const QString name = path.section(QLatin1Char('/'), -1);
+        if (d->uploads.contains(name))
+            return Response::text(d->uploads.value(name), 200, "image/png");
+        return Response::text(DemoSupport::swatchPng(name, 240), 200, "image/png");
+    };
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/thumb"),
+                 [picture](const Request &r) { return picture(r.queryValue(QStringLiteral("path"))); });
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/static/uploads/publish/"),
+                       [picture](const Request &r) { return picture(r.path); });
+}
+
+} // namespace
+
+namespace FakeServerDemo {
+
+void installPublish(FakeServer &server, const SessionPtr &session)
+{
+    auto demo = std::make_shared<PublishDemo>();
+    seedPublishMaterials(*demo);
+    DemoSupport::Routes routes{server, session};
+    installMaterialRoutes(routes, demo);
+    installPublishingRoutes(routes, demo);
+    installPublishMedia(server, demo);
+}
+
+} // namespace FakeServerDemo
