@@ -2,6 +2,7 @@
 
 #include "Core/ChatStore.h"
 #include "Models/Chat.h"
+#include "UI/CardKeys/MacCardKeysScreen.h"
 #include "UI/Chat/MacChatView.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -101,6 +102,8 @@ void MacAccountChatWindow::setSection(MacSection section)
         screen = factory(shown, m_accountId, m_store);
     if (!screen && shown == MacSection::messages)
         screen = new MacChatView(m_store, m_accountId);
+    if (!screen && shown == MacSection::cardKeys)
+        screen = new MacCardKeysScreen;
     if (!screen)
         screen = new MacSectionPlaceholder(shown);
     m_screen = screen;
