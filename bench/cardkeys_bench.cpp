@@ -73,6 +73,9 @@ struct Frames
 {
     double worst = 0;
     double mean = 0;
+    int worstAt = 0;
+    int count = 0;
+    double p99 = 0;
 };
 
 Frames scroll(QAbstractScrollArea *area)
@@ -83,17 +86,26 @@ Frames scroll(QAbstractScrollArea *area)
     Frames out;
     int frames = 0;
     double total = 0;
+    QList<double> all;
     for (int v = 0; v <= bar->maximum(); v += step) {
         timer.start();
         bar->setValue(v);
         area->viewport()->repaint();
         QApplication::processEvents();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        out.worst = std::max(out.worst, ms);
+        all.append(ms);
+        if (ms > out.worst) {
+            out.worst = ms;
+            out.worstAt = frames;
+        }
         total += ms;
         ++frames;
     }
     out.mean = frames ? total / frames : 0;
+    out.count = frames;
+    std::sort(all.begin(), all.end());
+    if (!all.isEmpty())
+        out.p99 = all.at(std::min<qsizetype>(all.size() - 1, all.size() * 99 / 100));
     return out;
 }
 
@@ -183,7 +195,9 @@ int main(int argc, char **argv)
     const long rss = residentKiB();
 
     std::printf("card keys: %d rows in %.0f ms\n", kKeys, loadMs);
-    std::printf("scroll: worst frame %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.worst, frames.mean);
+    std::printf("scroll: worst frame %.2f ms (frame %d of %d), 99th percentile %.2f ms, mean %.2f ms"
+                " (goal <= 16 ms)\n",
+                frames.worst, frames.worstAt, frames.count, frames.p99, frames.mean);
     std::printf("replace: %.2f us per call (goal <= 20 us)\n", replaceUs);
     std::printf("refreshVPN: %d pages in %.0f ms, last answer to rows updated %.2f ms in %d model updates,"
                 " %d online (goal <= 30 ms, one update)\n",

@@ -2,6 +2,9 @@
 
 #include "Models/Lenient.h"
 #include "Models/NamedColor.h"
+#include "Models/RecordJson.h"
+
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -44,19 +47,42 @@ QStringList detailParts(const CardKey &card)
     return parts;
 }
 
+namespace {
+
+// Rows are painted again and again while a list scrolls; each expiry text is
+// parsed once (the cache is emptied when it grows large).
+std::optional<QDateTime> cardKeyExpiryTime(const QString &text)
+{
+    static QHash<QString, std::optional<QDateTime>> parsed;
+    if (const auto it = parsed.constFind(text); it != parsed.constEnd())
+        return *it;
+    if (parsed.size() > 8192)
+        parsed.clear();
+    const std::optional<QDateTime> time = PJ::parseDate(text);
+    parsed.insert(text, time && time->isValid() ? time : std::nullopt);
+    return parsed.value(text);
+}
+
+} // namespace
+
 Expiry expiry(const CardKey &card, const QDateTime &now)
 {
+    // The same rules as CardKey::isExpired and CardKey::expiryColor, with
+    // the parsed time kept.
     Expiry out;
-    if (card.permanent)
+    if (card.permanent) {
         out.text = u"永久有效"_s;
-    else if (card.expiresAt.isEmpty())
+        out.color = NamedColor::green();
+        return out;
+    }
+    if (card.expiresAt.isEmpty()) {
         out.text = u"未兑换"_s;
-    else if (card.isExpired(now))
-        out.text = u"已过期"_s;
-    else
-        out.text = u"到期 "_s + PJ::dateTimeText(card.expiresAt);
-    if (!card.expiresAt.isEmpty() || card.permanent)
-        out.color = card.expiryColor(now);
+        return out;
+    }
+    const std::optional<QDateTime> time = cardKeyExpiryTime(card.expiresAt);
+    const bool expired = time && *time < now;
+    out.text = expired ? u"已过期"_s : u"到期 "_s + RecordJson::displayDateTime(card.expiresAt);
+    out.color = expired ? NamedColor::red() : NamedColor::green();
     return out;
 }
 
