@@ -18,6 +18,7 @@
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/MacSearchBox.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Shell/MacRootView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -310,6 +311,12 @@ private Q_SLOTS:
         view.refreshConfiguration();
         QTRY_VERIFY(!view.showsList());
         QTRY_VERIFY(!view.isVPNLoopRunning());
+    }
+
+    void theSectionShowsTheScreen()
+    {
+        std::unique_ptr<QWidget> screen(MacRootView::makeScreen(MacSection::cardKeys, nullptr));
+        QVERIFY(qobject_cast<MacCardKeysScreen *>(screen.get()));
     }
 
     void sectionScreen()
