@@ -98,6 +98,7 @@ struct PendingWrites
     {
         QByteArray data;
         quint64 sequence = 0;
+        bool removed = false; // a deletion on its way
     };
     std::mutex lock;
     QHash<QString, Entry> byPath;
@@ -153,7 +154,7 @@ void write(const QString &key, const QByteArray &data)
         PendingWrites &p = pending();
         std::lock_guard guard(p.lock);
         sequence = ++p.lastSequence;
-        p.byPath.insert(path, {data, sequence});
+        p.byPath.insert(path, {data, sequence, false});
     }
     writerPool().start([path, folder, data, sequence] {
         const auto done = qScopeGuard([&] {
@@ -176,6 +177,26 @@ void write(const QString &key, const QByteArray &data)
     });
 }
 
+void remove(const QString &key)
+{
+    const QString path = file(key);
+    quint64 sequence = 0;
+    {
+        PendingWrites &p = pending();
+        std::lock_guard guard(p.lock);
+        sequence = ++p.lastSequence;
+        p.byPath.insert(path, {QByteArray(), sequence, true});
+    }
+    writerPool().start([path, sequence] {
+        QFile::remove(path);
+        PendingWrites &p = pending();
+        std::lock_guard guard(p.lock);
+        const auto it = p.byPath.constFind(path);
+        if (it != p.byPath.constEnd() && it->sequence == sequence)
+            p.byPath.erase(it);
+    });
+}
+
 std::optional<QByteArray> read(const QString &key)
 {
     const QString path = file(key);
@@ -183,8 +204,11 @@ std::optional<QByteArray> read(const QString &key)
         PendingWrites &p = pending();
         std::lock_guard guard(p.lock);
         const auto it = p.byPath.constFind(path);
-        if (it != p.byPath.constEnd())
+        if (it != p.byPath.constEnd()) {
+            if (it->removed)
+                return std::nullopt;
             return it->data;
+        }
     }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))

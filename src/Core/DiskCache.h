@@ -34,6 +34,10 @@ QString fileName(const QString &serverURL, const QString &username, const QStrin
 // call wins. Errors are ignored.
 void write(const QString &key, const QByteArray &data);
 
+// Deletes the entry of the current session, after every write of it handed
+// over before; a read in between already finds nothing.
+void remove(const QString &key);
+
 // Reads the entry of the current session: the last write of that key, also
 // while it is still on its way to disk; none when there is no usable file.
 std::optional<QByteArray> read(const QString &key);

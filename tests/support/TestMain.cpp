@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "Core/APIClient.h"
+#include "Core/CardKeys/CardKeyAPI.h"
 #include "Core/AppInfo.h"
 #include "Core/ThemeAppearance.h"
 #include "Core/ThemeStore.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     // The shared client's connections and HTTP thread end now, not in the
     // middle of the leak check at exit.
     APIClient::endShared();
+    CardKeyAPI::endShared();
     std::printf("%d test classes run, %d failed\n", ran, failed);
     return failed == 0 && ran > 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // Then sign in with the server address http://127.0.0.1:8000, user "demo",
 // password "demo".
 
+#include "FakeCardKeySystem.h"
 #include "FakeServer.h"
 #include "FakeServerDemo.h"
 
@@ -84,6 +85,18 @@ int main(int argc, char **argv)
     out << "velmora-fakeserver listening on " << server.baseUrl()
         << (parser.isSet(demoOption) ? " with the demo data (user demo, password demo)" : "")
         << Qt::endl;
+
+    // The external card-key system is a server of its own: with the demo
+    // data it listens on a second free port.
+    FakeCardKeySystem cardKeys;
+    if (parser.isSet(demoOption)) {
+        cardKeys.installDemoData();
+        if (!cardKeys.listen()) {
+            std::fprintf(stderr, "velmora-fakeserver: cannot start the demo card-key system\n");
+            return 1;
+        }
+        out << "card-key system listening on " << cardKeys.domain() << " key " << cardKeys.key() << Qt::endl;
+    }
 
     if (!parser.isSet(quietOption)) {
         QObject::connect(&server, &FakeServer::requestReceived, &server,

@@ -2,6 +2,7 @@
 
 #include "Core/ChatStore.h"
 #include "Models/Chat.h"
+#include "UI/CardKeys/MacCardKeysScreen.h"
 #include "UI/Chat/MacChatView.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -105,6 +106,8 @@ void MacAccountChatWindow::setSection(MacSection section)
     // Every account's orders, as in the main window.
     if (!screen && shown == MacSection::orders)
         screen = new MacOrdersView(m_store);
+    if (!screen && shown == MacSection::cardKeys)
+        screen = new MacCardKeysScreen;
     if (!screen)
         screen = new MacSectionPlaceholder(shown);
     m_screen = screen;

@@ -16,6 +16,7 @@
 #include "UI/Manage/MacManageView.h"
 #include "UI/Pages/MacNavigation.h"
 #include "UI/Publishing/MacPublishScreen.h"
+#include "UI/CardKeys/MacCardKeysScreen.h"
 #include "UI/Shell/MacRail.h"
 #include "UI/Orders/MacOrdersView.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
@@ -132,6 +133,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
     }
     case MacSection::publish:
         return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
+    case MacSection::cardKeys:
+        return new MacCardKeysScreen;
     default:
         return new MacSectionPlaceholder(section);
     }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Core/CardKeys/CardKeyConfig.h"
+#include "Models/CardKey.h"
+#include "Models/CardKeyOptions.h"
+#include "Models/VPNSession.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The client of the external card-key system: its own network session (no
+// cache, 20 s without data or 60 s in all end a request), the configured
+// domain followed by "/api/external", the communication key as bearer token.
+// It never goes through the seller server's client, never retries and keeps
+// nothing between calls. Every failure is an APIError whose message the
+// screens show as it stands (`cancelled` always false).
+//
+// Every call reads the configuration once, when it starts; `via` replaces it
+// for that one call (the settings sheet tries typed values this way, without
+// storing them).
+namespace CardKeyAPI {
+
+using BatchResult = CardKeyBatchResult;
+using Via = std::optional<CardKeyConfig::Connection>;
+
+inline constexpr int kPageSize = 30;
+
+struct ListPage
+{
+    QList<CardKey> items;
+    qint64 total = 0;
+    CardKeyStats stats;
+};
+
+struct UpdateResult
+{
+    QString message;
+    std::optional<CardKey> item;
+    bool deleted = false;
+};
+
+struct AllCodes
+{
+    QStringList codes;
+    bool truncated = false;
+};
+
+struct Sessions
+{
+    QList<VPNSession> rows;
+    double totalIn = 0;
+    double totalOut = 0;
+};
+
+QCoro::Task<ListPage> list(int page, QString keyword, QString status, QString productId, QString vpn, Via via = {});
+QCoro::Task<CardKey> detail(QString code);
+QCoro::Task<QString> vpnKick(QString code);
+QCoro::Task<UpdateResult> update(QString code, QString action, QJsonObject extra = {});
+QCoro::Task<CardKeyOptions> options();
+QCoro::Task<QStringList> generate(QString productId, int count, QString note, std::optional<QString> channelId,
+                                  std::optional<QString> extraProductId, std::optional<int> durationHours,
+                                  std::optional<int> freeRenewals, QString prefix);
+QCoro::Task<BatchResult> batch(QStringList codes, QString action, QJsonObject extra = {});
+QCoro::Task<AllCodes> allCodes(QString keyword, QString status);
+QCoro::Task<Sessions> vpnSessions();
+
+// The reply ladder on its own: what a reply with this status and body gives
+// (the object, or the APIError thrown).
+QJsonObject interpret(int status, const QByteArray &body);
+
+// The client's own session, made on first use.
+QNetworkAccessManager *session();
+// Ends the session's connections and thread (tests' exit, application quit).
+void endShared();
+
+// Shorter time limits for tests; the defaults are 20 s and 60 s.
+void setTimeouts(std::chrono::milliseconds idle, std::chrono::milliseconds total);
+
+} // namespace CardKeyAPI

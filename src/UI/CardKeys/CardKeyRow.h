@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints one card key in the list, up to three lines:
+//  1. the code (monospaced), then at the trailing end the VPN tag (a dot and
+//     "在线" green, "离线" secondary, "未知" orange; half opacity when stale)
+//     and the status capsule (its label on its colour at 14 %);
+//  2. product, channel, redeemer and, while online, the remote address, in
+//     the secondary colour, with the expiry text at the trailing end at its
+//     full width;
+//  3. the note, when there is one.
+// In multi-select mode a check circle leads the row; outside it a copy
+// button ends it. Everything comes from the card-key list model.
+class CardKeyRow : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTwoLineHeight = 58;
+    static constexpr int kThreeLineHeight = 79;
+    static constexpr int kPadH = 14;
+    static constexpr int kCopySize = 22;
+    static constexpr int kCheckSize = 18;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Where the copy button and the check circle of a row drawn in `rowRect` sit.
+    static QRect copyRect(const QRect &rowRect);
+    static QRect checkRect(const QRect &rowRect);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};

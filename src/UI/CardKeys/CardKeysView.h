@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class AppRouter;
+class CardKeyChips;
+class CardKeyListModel;
+class CardKeyListView;
+class CardKeysViewModel;
+class MFButton;
+class MacDragScroll;
+class MacSearchBox;
+class MacSpinner;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+struct CardKey;
+
+// The operator's list of the card keys held in the external card-key system.
+// Not configured: a panel that leads to the settings ("去配置"). Configured:
+// the search box, the status chips with their counts and "VPN 在线", the
+// paged list with its loading, error and empty states, single selection
+// for a detail beside it and the multi-select mode of the router (the
+// chosen codes are the list model's). While the window is active and the
+// system configured, the VPN states of the listed keys are refreshed every
+// 30 s (the first refresh 30 s after the window became active).
+//
+// It follows the announcements of other screens: "cardKeysNeedReload"
+// reloads, "cardKeyChanged" replaces the row, "cardKeyRemoved" drops the row
+// and reloads.
+class CardKeysView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using OpenConfig = std::function<void()>;
+    using Select = std::function<void(const CardKey &)>;
+
+    static inline int vpnIntervalMs = 30000; // tests shorten it
+
+    CardKeysView(AppRouter *router, OpenConfig openConfig, Select select, QWidget *parent = nullptr);
+    ~CardKeysView() override;
+
+    CardKeysViewModel *viewModel() const { return m_vm; }
+    CardKeyListModel *listModel() const { return m_model; }
+    CardKeyListView *list() const { return m_list; }
+    MacSearchBox *searchBox() const { return m_search; }
+    CardKeyChips *chips() const { return m_chips; }
+    MacDragScroll *chipStrip() const { return m_chipScroll; }
+    QWidget *notConfiguredPanel() const { return m_panel; }
+    MFButton *configureButton() const { return m_configure; }
+    MFButton *retryButton() const { return m_retry; }
+    MFButton *checkConfigButton() const { return m_checkConfig; }
+    MacSpinner *moreSpinner() const { return m_moreSpinner; }
+
+    // Whether the configured list (not the panel) is shown.
+    bool showsList() const;
+    // The state over the list: "" when none, else the error or the empty text.
+    QString overlayText() const;
+    bool showsOverlaySpinner() const;
+    bool isVPNLoopRunning() const { return m_vpnTimer.isActive() || m_vpnBusy; }
+
+    // Marks the key shown beside the list.
+    void setHighlighted(const QString &code);
+    // Re-reads the configuration (after the settings sheet closed).
+    void refreshConfiguration();
+    // The actions of a row (the button, the menu and the keys call them).
+    void copyRow(int row);
+    QMenu *rowMenu(int row);
+    void clickRow(int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void requestReload();
+    void render();
+    void placeOverlay();
+    void applyColors();
+    void restartVPNLoop();
+    void runVPNRefresh(int loop);
+
+    AppRouter *m_router;
+    OpenConfig m_openConfig;
+    Select m_select;
+    CardKeysViewModel *m_vm;
+    CardKeyListModel *m_model;
+
+    QStackedWidget *m_stack;
+    QWidget *m_panel;
+    QLabel *m_panelIcon;
+    QLabel *m_panelTitle;
+    QLabel *m_panelText;
+    MFButton *m_configure;
+
+    QWidget *m_listPage;
+    MacSearchBox *m_search;
+    MacDragScroll *m_chipScroll;
+    CardKeyChips *m_chips;
+    CardKeyListView *m_list;
+    MacSpinner *m_moreSpinner;
+    QWidget *m_overlay;
+    MacSpinner *m_overlaySpinner;
+    QLabel *m_overlayText;
+    QWidget *m_overlayButtons;
+    MFButton *m_retry;
+    MFButton *m_checkConfig;
+
+    QTimer m_vpnTimer;
+    int m_vpnLoop = 0;
+    bool m_vpnBusy = false;
+    bool m_configured = false;
+    bool m_reloadPending = false;
+};

@@ -1,0 +1,178 @@
+#include "UI/CardKeys/MacCardKeysScreen.h"
+
+#include "Core/AppEvents.h"
+#include "Core/AppRouter.h"
+#include "Platform/Icons.h"
+#include "UI/CardKeys/CardKeysView.h"
+#include "UI/CardKeys/MacCardKeyConfigSheet.h"
+#include "UI/Look/Hairline.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/PageContext.h"
+#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/SheetFrame.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+MacCardKeysScreen::DetailFactory &cardKeyDetailFactory()
+{
+    static MacCardKeysScreen::DetailFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void MacCardKeysScreen::setDetailFactory(DetailFactory factory)
+{
+    cardKeyDetailFactory() = std::move(factory);
+}
+
+MacCardKeysScreen::MacCardKeysScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_router(new AppRouter(this))
+{
+    setObjectName(u"MacCardKeysScreen"_s);
+    PageContext::setRouter(this, m_router);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *left = new QWidget(this);
+    left->setFixedWidth(kListWidth);
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new MacTitleBar(u"卡密"_s, left);
+    m_settings = new QToolButton(m_bar);
+    m_settings->setObjectName(u"cardKeySettings"_s);
+    m_settings->setAutoRaise(true);
+    m_settings->setToolTip(u"卡密系统设置"_s);
+    m_settings->setAccessibleName(u"卡密系统设置"_s);
+    m_settings->setIconSize(QSize(16, 16));
+    m_settings->setFixedSize(30, 30);
+    m_settings->setFocusPolicy(Qt::TabFocus);
+    connect(m_settings, &QToolButton::clicked, this, [this] { openConfig(); });
+    m_bar->addTrailing(m_settings);
+    column->addWidget(m_bar);
+    m_list = new CardKeysView(
+        m_router, [this] { openConfig(); }, [this](const CardKey &card) { select(card); }, left);
+    column->addWidget(m_list, 1);
+    row->addWidget(left);
+    row->addWidget(new Hairline(Qt::Vertical, this));
+
+    m_right = new QStackedWidget(this);
+    m_empty = new QWidget(m_right);
+    m_empty->setObjectName(u"cardKeyEmptyState"_s);
+    auto *emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setSpacing(10);
+    emptyColumn->addStretch(1);
+    m_emptyIcon = new QLabel(m_empty);
+    m_emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(m_emptyIcon);
+    m_emptyTitle = new QLabel(u"选择一张卡密"_s, m_empty);
+    m_emptyTitle->setTextFormat(Qt::PlainText);
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptyTitle->setFont(MFStyle::font(17, QFont::DemiBold));
+    emptyColumn->addWidget(m_emptyTitle);
+    m_emptyText = new QLabel(u"从左侧选择卡密查看详情和操作"_s, m_empty);
+    m_emptyText->setTextFormat(Qt::PlainText);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setFont(MFStyle::font(13));
+    emptyColumn->addWidget(m_emptyText);
+    emptyColumn->addStretch(1);
+    m_right->addWidget(m_empty);
+    row->addWidget(m_right, 1);
+
+    connect(&AppEvents::shared(), &AppEvents::cardKeyRemoved, this, [this](const QString &code) {
+        if (m_selected && m_selected->code == code)
+            clearSelection();
+    });
+    applyColors();
+}
+
+MacCardKeysScreen::~MacCardKeysScreen() = default;
+
+bool MacCardKeysScreen::showsEmptyState() const
+{
+    return m_right->currentWidget() == m_empty;
+}
+
+SheetFrame *MacCardKeysScreen::shownSheet() const
+{
+    return m_sheet.data();
+}
+
+SheetFrame *MacCardKeysScreen::openConfig()
+{
+    if (m_sheet) {
+        m_sheet->raise();
+        return m_sheet;
+    }
+    auto *page = new MacCardKeyConfigSheet([] { Q_EMIT AppEvents::shared().cardKeysNeedReload(); });
+    m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);
+    // What the sheet stored shows as soon as it is gone.
+    QPointer<CardKeysView> list = m_list;
+    connect(m_sheet, &QObject::destroyed, this, [list] {
+        if (list)
+            list->refreshConfiguration();
+    });
+    return m_sheet;
+}
+
+void MacCardKeysScreen::select(const CardKey &card)
+{
+    const bool sameKey = m_selected && m_selected->code == card.code;
+    m_selected = card;
+    m_list->setHighlighted(card.code);
+    if (sameKey && m_detail)
+        return; // the detail keeps its own state while the same code stays selected
+    if (m_detail) {
+        m_right->removeWidget(m_detail);
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    if (const DetailFactory &factory = cardKeyDetailFactory())
+        m_detail = factory(card, m_right);
+    if (m_detail) {
+        m_right->addWidget(m_detail);
+        m_right->setCurrentWidget(m_detail);
+    } else {
+        m_right->setCurrentWidget(m_empty);
+    }
+}
+
+void MacCardKeysScreen::clearSelection()
+{
+    m_selected.reset();
+    m_list->setHighlighted(QString());
+    if (m_detail) {
+        m_right->removeWidget(m_detail);
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    m_right->setCurrentWidget(m_empty);
+}
+
+void MacCardKeysScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void MacCardKeysScreen::applyColors()
+{
+    const QPalette &pal = palette();
+    m_settings->setIcon(Icons::tinted(u"gearshape"_s, MFStyle::primary(pal, 0.75)));
+    m_emptyIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 40, MFStyle::tertiary(pal), devicePixelRatioF()));
+    MFStyle::setTextColor(m_emptyTitle, MFStyle::primary(pal));
+    MFStyle::setTextColor(m_emptyText, MFStyle::secondary(pal));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Models/CardKey.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppRouter;
+class CardKeysView;
+class MacTitleBar;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class SheetFrame;
+
+// The 卡密 section: the card-key list in a 400-wide column under the title
+// bar "卡密" (with the settings button) on the left, and the selected key on
+// the right, or "选择一张卡密" while none is selected. The screen owns its
+// router, so multi-select mode starts off each time the section is entered.
+// Saving or clearing the settings announces "cardKeysNeedReload"; a removed
+// key that is selected clears the selection.
+class MacCardKeysScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kListWidth = 400;
+
+    // The page shown beside the list for a selected key; without one the
+    // right side keeps its empty state.
+    using DetailFactory = std::function<QWidget *(const CardKey &card, QWidget *parent)>;
+    static void setDetailFactory(DetailFactory factory);
+
+    explicit MacCardKeysScreen(QWidget *parent = nullptr);
+    ~MacCardKeysScreen() override;
+
+    AppRouter *router() const { return m_router; }
+    CardKeysView *list() const { return m_list; }
+    MacTitleBar *titleBar() const { return m_bar; }
+    QToolButton *settingsButton() const { return m_settings; }
+    const std::optional<CardKey> &selected() const { return m_selected; }
+    // Whether the right side shows its empty state.
+    bool showsEmptyState() const;
+    QWidget *detail() const { return m_detail; }
+
+    SheetFrame *openConfig();
+    SheetFrame *shownSheet() const;
+    void select(const CardKey &card);
+    void clearSelection();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyColors();
+
+    AppRouter *m_router;
+    MacTitleBar *m_bar;
+    QToolButton *m_settings;
+    CardKeysView *m_list;
+    QStackedWidget *m_right;
+    QWidget *m_empty;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyText;
+    QWidget *m_detail = nullptr;
+    std::optional<CardKey> m_selected;
+    QPointer<SheetFrame> m_sheet;
+};
