@@ -174,11 +174,12 @@ AIChannelsView::AIChannelsView(QWidget *parent)
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addWidget(m_errorBox);
 
-    auto *spinBox = new QVBoxLayout;
+    m_spinBox = new QWidget(m_body);
+    auto *spinBox = new QVBoxLayout(m_spinBox);
     spinBox->setContentsMargins(0, 60, 0, 0);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_body);
+    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_spinBox);
     spinBox->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    column->addLayout(spinBox);
+    column->addWidget(m_spinBox);
 
     m_emptyBox = new QWidget(m_body);
     auto *emptyColumn = new QVBoxLayout(m_emptyBox);
@@ -233,7 +234,7 @@ QString AIChannelsView::stateText() const
 
 bool AIChannelsView::showsSpinner() const
 {
-    return m_spinner->isVisibleTo(this);
+    return m_spinBox->isVisibleTo(this);
 }
 
 void AIChannelsView::render()
@@ -246,7 +247,7 @@ void AIChannelsView::render()
     const bool error = empty && m_vm->error().has_value();
     m_errorText->setText(m_vm->error().value_or(QString()));
     m_errorBox->setVisible(error);
-    m_spinner->setVisible(!error && empty && m_vm->isLoading());
+    m_spinBox->setVisible(!error && empty && m_vm->isLoading());
     m_emptyBox->setVisible(!error && empty && !m_vm->isLoading());
     m_cardsBox->setVisible(!empty);
 

@@ -62,6 +62,7 @@ private:
     QWidget *m_errorBox;
     QLabel *m_errorText;
     MFButton *m_retry;
+    QWidget *m_spinBox;
     MacSpinner *m_spinner;
     QWidget *m_emptyBox;
     QLabel *m_emptyIcon;

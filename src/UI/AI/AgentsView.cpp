@@ -76,6 +76,7 @@ AgentsView::AgentsView(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_listHost = new QWidget(scroll);
+    m_listHost->setAutoFillBackground(true);
     m_list = new QVBoxLayout(m_listHost);
     m_list->setContentsMargins(0, 4, 0, 4);
     m_list->setSpacing(0);
@@ -254,6 +255,9 @@ void AgentsView::changeEvent(QEvent *event)
 void AgentsView::applyColors()
 {
     const QPalette &pal = palette();
+    QPalette listPal = m_listHost->palette();
+    listPal.setColor(QPalette::Window, MFStyle::textBackground(pal));
+    m_listHost->setPalette(listPal);
     m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, MFStyle::primary(pal, 0.75)));
     m_add->setIcon(Icons::tinted(u"plus"_s, MFStyle::primary(pal, 0.75)));
     render();
