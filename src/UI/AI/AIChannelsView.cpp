@@ -88,10 +88,13 @@ public:
         column->addWidget(m_title);
         m_value = value;
     }
-    void applyColors()
+    // Colours come from the page's palette: the page re-colours its
+    // totals when its own palette changes, before this box has the new one.
+    void applyColors(const QPalette &pal)
     {
-        MFStyle::setTextColor(m_value, MFStyle::primary(palette()));
-        MFStyle::setTextColor(m_title, MFStyle::secondary(palette()));
+        MFStyle::setTextColor(m_value, MFStyle::primary(pal));
+        MFStyle::setTextColor(m_title, MFStyle::secondary(pal));
+        update();
     }
 
 protected:
@@ -312,7 +315,7 @@ void AIChannelsView::applyColors()
     bodyPal.setColor(QPalette::Window, aiChannelsPageColor(pal));
     m_body->setPalette(bodyPal);
     for (QWidget *stat : std::as_const(m_stats))
-        static_cast<AIChannelsStat *>(stat)->applyColors();
+        static_cast<AIChannelsStat *>(stat)->applyColors(pal);
     MFStyle::setTextColor(m_errorText, MFStyle::red(pal));
     m_emptyIcon->setPixmap(Icons::pixmap(u"cpu"_s, 40, MFStyle::tertiary(pal), devicePixelRatioF()));
     if (auto *t = m_emptyBox->findChild<QLabel *>(u"channelsEmptyText"_s))
