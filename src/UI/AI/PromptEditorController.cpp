@@ -11,7 +11,20 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A line's character count, kept with the line until the line changes.
+struct PromptLineCount : QTextBlockUserData
+{
+    int revision = -1;
+    qsizetype count = 0;
+};
+
+} // namespace
 
 PromptEditorController::PromptEditorController(QObject *parent)
     : QObject(parent)
@@ -115,7 +128,24 @@ void PromptEditorController::onContentsChange()
 
 void PromptEditorController::updateCount()
 {
-    const qsizetype count = graphemeCount(m_view->toPlainText());
+    // Only the lines that changed are counted again, so a keystroke in a
+    // long prompt stays cheap. No cluster spans a line break.
+    qsizetype count = 0;
+    int lines = 0;
+    for (QTextBlock block = m_view->document()->begin(); block.isValid(); block = block.next()) {
+        auto *cached = static_cast<PromptLineCount *>(block.userData());
+        if (!cached) {
+            cached = new PromptLineCount;
+            block.setUserData(cached);
+        }
+        if (cached->revision != block.revision()) {
+            cached->revision = block.revision();
+            cached->count = graphemeCount(block.text());
+        }
+        count += cached->count;
+        ++lines;
+    }
+    count += std::max(0, lines - 1);
     if (count == m_charCount)
         return;
     m_charCount = count;
