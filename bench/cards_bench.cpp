@@ -4,7 +4,8 @@
 //     (goal: every frame within 16 ms);
 //  2. the linked items editor with 20,000 search results and 20,000 linked
 //     ids: the mean time of one toggle (link or unlink, list included; goal
-//     20 µs), linking 20,000 matches at once (goal 50 ms), the worst frame
+//     20 µs), linking 20,000 matches at once up to the list shown again
+//     (goal 50 ms), the worst frame
 //     while scrolling (goal 16 ms) and the resident memory (goal 200 MiB).
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_cards_bench
@@ -196,10 +197,14 @@ int main(int argc, char **argv)
     all.reserve(kItems);
     for (int i = 0; i < kItems; ++i)
         all.append(API::pickItem(item(i)));
+    // Counted up to the list shown again: the view lays out its rows anew
+    // once after so large a change, and that belongs to the action, not to
+    // the scrolling measured below.
     timer.start();
     m->linkAll(all);
-    const double mergeMs = double(timer.nsecsElapsed()) / 1e6;
     QApplication::processEvents();
+    editor.list()->viewport()->repaint();
+    const double mergeMs = double(timer.nsecsElapsed()) / 1e6;
     if (m->selected().size() != 2 * kItems)
         return 5;
 

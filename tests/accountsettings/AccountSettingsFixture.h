@@ -2,6 +2,7 @@
 
 #include "Core/AuthStore.h"
 #include "FakeServer.h"
+#include "PageTestUtil.h"
 #include "ScreenTest.h"
 #include "Platform/Appearance.h"
 
@@ -40,35 +41,6 @@ struct AccountSettingsFixture
     // The JSON bodies of every request with this method and path, in order.
     QList<QJsonObject> bodies(const QString &method, const QString &path) const
     {
-        QList<QJsonObject> out;
-        for (const FakeServer::Request &r : server.requestsTo(method, path))
-            out.append(r.json().toObject());
-        return out;
+        return requestBodies(server, method, path);
     }
 };
-
-// The result alerts open over `page`, oldest first.
-inline QList<QMessageBox *> openAlerts(const QWidget *page)
-{
-    QList<QMessageBox *> out;
-    for (QMessageBox *box : page->findChildren<QMessageBox *>(QStringLiteral("resultAlert"))) {
-        if (box->isVisible())
-            out.append(box);
-    }
-    return out;
-}
-
-inline void closeAlerts(const QWidget *page)
-{
-    for (QMessageBox *box : openAlerts(page))
-        box->done(0);
-    QApplication::processEvents();
-}
-
-// Saves `page` as "<name>-light|dark[@2x].png" in the area's output folder.
-inline QString captureThemed(QWidget *page, const QString &name, bool dark, QSize size)
-{
-    page->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-    const QString scale = page->devicePixelRatioF() > 1 ? QStringLiteral("@2x") : QString();
-    return ScreenTest::capture(page, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + scale, size);
-}

@@ -5,6 +5,7 @@
 #include "UI/Shell/MacRailItem.h"
 #include "UI/Accounts/MacAccountsView.h"
 #include "UI/Cards/CardsView.h"
+#include "UI/Orders/MacOrdersView.h"
 #include "UI/Shell/MacRootView.h"
 #include "UI/Shell/MacStackHost.h"
 #include "UI/Pages/MacSection.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
             QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
         } else if (shown == MacSection::accounts) {
             QVERIFY(qobject_cast<MacAccountsView *>(root.screen())); // the account page is built
+        } else if (shown == MacSection::orders) {
+            QVERIFY(qobject_cast<MacOrdersView *>(root.screen())); // every account's orders
         } else if (shown == MacSection::cards) {
             // The delivery cards in a stack host, as AI 通道.
             auto *host = qobject_cast<MacStackHost *>(root.screen());

@@ -2,6 +2,7 @@
 #include "Core/SettingsRoute.h"
 #include "Models/Account.h"
 #include "UI/Pages/MacPage.h"
+#include "UI/Orders/OrderDetailView.h"
 #include "UI/Pages/MacPendingPage.h"
 #include "UI/Publishing/MacPublishScreen.h"
 #include "UI/Shell/MacStackHost.h"
@@ -98,11 +99,11 @@ private Q_SLOTS:
         QCOMPARE(MacStackHost::routerFor(host.currentPage()->content()), host.router());
         QCOMPARE(MacStackHost::routerFor(nullptr), nullptr);
 
-        // A page not yet part of the application names itself.
+        // An order number opens the order page for it.
         host.router()->push(QVariant::fromValue(u"2024000111"_s));
-        auto *pending = qobject_cast<MacPendingPage *>(host.currentPage()->content());
-        QVERIFY(pending);
-        QCOMPARE(pending->pageName(), u"订单详情"_s);
+        auto *orderPage = qobject_cast<OrderDetailView *>(host.currentPage()->content());
+        QVERIFY(orderPage);
+        QCOMPARE(orderPage->model()->orderNo(), u"2024000111"_s);
         // Replacing the whole path keeps nothing of the old pages above the root.
         QPointer<MacPage> second = host.pages().at(1);
         host.router()->setPath({QVariant::fromValue(SettingsRoute::theme)});

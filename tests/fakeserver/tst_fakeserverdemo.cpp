@@ -153,6 +153,29 @@ private Q_SLOTS:
         QCOMPARE(small.body.value("hasMore").toBool(), true);
     }
 
+    // The order list has a second page of 20, and its filters narrow it.
+    void ordersFillTwoPages()
+    {
+        const QByteArray token = login().value("token").toString().toUtf8();
+        const Reply first = call("GET", "/api/v1/orders?page=1&page_size=20", token);
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.body.value("data").toArray().size(), 20);
+        QCOMPARE(first.body.value("total_pages").toInt(), 2);
+        const Reply second = call("GET", "/api/v1/orders?page=2&page_size=20", token);
+        const QJsonArray rest = second.body.value("data").toArray();
+        QVERIFY(!rest.isEmpty());
+        QStringList numbers;
+        for (const QJsonArray &list : {first.body.value("data").toArray(), rest}) {
+            for (const QJsonValue &o : list)
+                numbers.append(o.toObject().value("order_id").toString());
+        }
+        numbers.removeDuplicates();
+        QCOMPARE(numbers.size(), 20 + rest.size()); // every order once
+        const Reply shipped = call("GET", "/api/v1/orders?page=1&page_size=20&status=shipped", token);
+        for (const QJsonValue &o : shipped.body.value("data").toArray())
+            QCOMPARE(o.toObject().value("status").toString(), QStringLiteral("shipped"));
+    }
+
     void connectSwitchChangesTheAccount()
     {
         const QByteArray token = login().value("token").toString().toUtf8();

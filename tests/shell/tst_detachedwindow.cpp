@@ -7,6 +7,9 @@
 #include "UI/Shell/MacDetachedRail.h"
 #include "UI/Shell/MacRailItem.h"
 #include "UI/Pages/MacSceneWindow.h"
+#include "Features/Orders/OrdersViewModel.h"
+#include "UI/Orders/MacOrdersView.h"
+#include "UI/Orders/OrderAccountLabel.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
 #include "Platform/Appearance.h"
 
@@ -160,9 +163,11 @@ private Q_SLOTS:
         QCOMPARE(content->section(), MacSection(MacSection::orders));
         QVERIFY(rail->tile(MacSection::orders)->selected());
         QVERIFY(!rail->tile(MacSection::messages)->selected());
-        auto *placeholder = qobject_cast<MacSectionPlaceholder *>(content->screen());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->section(), MacSection(MacSection::orders));
+        // Every account's orders, starting on "全部账号".
+        auto *orders = qobject_cast<MacOrdersView *>(content->screen());
+        QVERIFY(orders);
+        QVERIFY(orders->viewModel()->accountId().isEmpty());
+        QCOMPARE(orders->accountLabel()->text(), u"全部账号"_s);
         QCOMPARE(MacCoordinator::shared().locateTick(), tick + 1);
 
         // "Show the messages" for another account changes nothing here.

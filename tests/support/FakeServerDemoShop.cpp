@@ -64,6 +64,33 @@ void buildOrders(DemoState &s)
         plain.insert(QLatin1String("delivery_method"), QStringLiteral("manual"));
         plain.insert(QLatin1String("delivery_content"), QStringLiteral("无物流发货"));
     }
+    // Earlier orders of other buyers, so the order list has a second page.
+    static const char *const earlierStatuses[] = {"completed", "completed", "refunded", "cancelled",
+                                                  "shipped",   "completed", "refunding", "pending_payment"};
+    static const char *const earlierBuyers[] = {"青柠", "阿木", "Momo", "", "一只鹅", "北方的雪", "小林"};
+    const qsizetype recent = s.orders.size();
+    for (int e = 0; recent > 0 && e < 14; ++e) {
+        QJsonObject o = s.orders.at(e % recent);
+        const QString status = QString::fromLatin1(earlierStatuses[e % 8]);
+        const bool delivered = status == QLatin1String("shipped") || status == QLatin1String("completed")
+                               || status == QLatin1String("refunded");
+        o.insert(QLatin1String("order_id"), QStringLiteral("39%1").arg(2000 + e));
+        o.insert(QLatin1String("cookie_id"), s.accounts.at(e % s.accounts.size()).json.value(QLatin1String("account_id")));
+        o.insert(QLatin1String("buyer_id"), QStringLiteral("buyer_3%1").arg(100 + e % 7));
+        o.insert(QLatin1String("buyer_fish_nick"), QString::fromUtf8(earlierBuyers[e % 7]));
+        o.insert(QLatin1String("buyer_avatar"), QString());
+        o.insert(QLatin1String("chat_id"), QString());
+        o.insert(QLatin1String("status"), status);
+        o.insert(QLatin1String("quantity"), e % 5 == 0 ? 2 : 1);
+        o.insert(QLatin1String("is_bargain"), e % 3 == 0);
+        o.insert(QLatin1String("is_rated"), status == QLatin1String("completed"));
+        o.insert(QLatin1String("amount"), QString::number(29.9 + 10 * e, 'f', 2));
+        o.insert(QLatin1String("delivery_method"), delivered ? QStringLiteral("auto") : QString());
+        o.insert(QLatin1String("delivery_content"), delivered ? QStringLiteral("兑换码：DEMO-OLD-%1").arg(e) : QString());
+        o.insert(QLatin1String("delivery_fail_reason"), QString());
+        o.insert(QLatin1String("placed_at"), minutesAgoText(60 * 24 * (e + 2)));
+        s.orders.append(o);
+    }
 }
 
 void buildItems(DemoState &s)

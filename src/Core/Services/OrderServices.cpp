@@ -3,6 +3,7 @@
 #include "Core/APIEnvelopes.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
+#include "Models/Account.h"
 #include "Models/Lenient.h"
 
 #include <QJsonArray>
@@ -170,6 +171,40 @@ QCoro::Task<QString> generateProductDescription(QString title, QString descripti
             co_return text.toString();
     }
     throw APIError(JsonReply::stringMessage(obj, u"AI 生成失败"_s));
+}
+
+OrderPage OrderPage::fromJson(const QJsonObject &obj)
+{
+    OrderPage page;
+    const QJsonValue data = PageDetail::dataValue(obj);
+    if (data.isArray()) {
+        const QJsonArray list = data.toArray();
+        page.data.reserve(list.size());
+        for (const QJsonValue &element : list) {
+            if (element.isObject())
+                page.data.append(Order::fromJson(element.toObject()));
+            else
+                ++page.skipped;
+        }
+    }
+    page.total = PageDetail::readTotal(obj);
+    page.totalPages = PageDetail::readTotalPages(obj);
+    return page;
+}
+
+QCoro::Task<OrderPage> orders(QString accountId, QString status, QString search, int page, int pageSize,
+                              CancelToken cancel)
+{
+    Query query{{u"page"_s, QString::number(page)}, {u"page_size"_s, QString::number(pageSize)}};
+    if (!accountId.isEmpty())
+        query.insert(u"cookie_id"_s, accountId);
+    if (!status.isEmpty())
+        query.insert(u"status"_s, status);
+    if (!search.isEmpty())
+        query.insert(u"search"_s, search);
+    const QByteArray reply = co_await c().send(HTTPMethod::GET, u"/api/v1/orders"_s, std::move(query),
+                                               std::nullopt, {}, std::nullopt, std::move(cancel));
+    co_return APIClient::decode<OrderPage>(reply);
 }
 
 } // namespace API

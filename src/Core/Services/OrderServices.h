@@ -51,6 +51,25 @@ QCoro::Task<QString> resendCard(QString orderNo, CancelToken cancel = {});
 // The conversation id of the order's buyer.
 QCoro::Task<QString> orderChatId(QString orderNo, CancelToken cancel = {});
 
+// One page of the order list. The orders are read one by one: an element
+// that is not a JSON object is left out (counted in `skipped`) and the rest
+// of the page stays. "data" missing or not a list reads as no orders;
+// "total_pages" is read as it comes (the list raises it to at least 1).
+struct OrderPage
+{
+    QList<Order> data;
+    qint64 total = 0;
+    qint64 totalPages = 1;
+    int skipped = 0;
+
+    static OrderPage fromJson(const QJsonObject &obj);
+};
+
+// GET "/api/v1/orders" with "page" and "page_size", and "cookie_id",
+// "status" and "search" (as typed) each only when not empty.
+QCoro::Task<OrderPage> orders(QString accountId, QString status, QString search, int page, int pageSize,
+                              CancelToken cancel = {});
+
 QCoro::Task<QList<TrendPoint>> orderTrend(CancelToken cancel = {});
 
 // `dateType`: "today", "recent1d", "recent7d", "recent30d" or "customDate";

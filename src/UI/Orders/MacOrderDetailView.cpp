@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-OrderDetailModel::ChatOpener &chatOpener()
+OrderDetailModel::ChatOpener &registeredChatOpener()
 {
     static OrderDetailModel::ChatOpener opener;
     return opener;
@@ -68,7 +68,12 @@ QStringList tabTitles()
 
 } // namespace
 
-void MacOrderDetailView::setChatOpener(OrderDetailModel::ChatOpener opener) { chatOpener() = std::move(opener); }
+void MacOrderDetailView::setChatOpener(OrderDetailModel::ChatOpener opener)
+{
+    registeredChatOpener() = std::move(opener);
+}
+
+OrderDetailModel::ChatOpener MacOrderDetailView::chatOpener() { return registeredChatOpener(); }
 
 MacOrderDetailView::MacOrderDetailView(const QString &orderNo, std::function<void()> onOpenCardManager,
                                        QWidget *parent)
@@ -77,7 +82,7 @@ MacOrderDetailView::MacOrderDetailView(const QString &orderNo, std::function<voi
 {
     setObjectName(u"MacOrderDetailView"_s);
     m_model->setCardManager(std::move(onOpenCardManager));
-    m_model->setChatOpener(chatOpener());
+    m_model->setChatOpener(registeredChatOpener());
 
     m_states = new QStackedLayout(this);
     m_spinnerPage = new QWidget(this);

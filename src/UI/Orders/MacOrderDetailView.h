@@ -36,6 +36,7 @@ public:
     // How the pane opens the chat with an order's buyer; the shell registers
     // the coordinator's `openChat` here at start-up.
     static void setChatOpener(OrderDetailModel::ChatOpener opener);
+    static OrderDetailModel::ChatOpener chatOpener();
 
     // `onOpenCardManager`, when given, is called instead of showing the
     // card-keys tab inside the pane.

@@ -3,11 +3,17 @@
 #include "Core/ImageStore.h"
 #include "Core/MediaURL.h"
 #include "Core/RemoteImage.h"
+#include "Platform/Icons.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Orders/OrderBuyerAvatar.h"
 #include "Models/NamedColor.h"
 
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPixmap>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -30,12 +36,52 @@ QFont yenFont() { return MFStyle::font(11, QFont::DemiBold); }
 QFont wholeFont() { return MFStyle::font(17, QFont::Bold); }
 QFont centsFont() { return MFStyle::font(11.5, QFont::DemiBold); }
 
-// Lays out `text` in at most `maxLines` lines of `width`, the last one elided.
+QStringList layOutLines(const QString &text, const QFont &font, qreal width, int maxLines);
+
+// The lines of a text at a width, laid out once: a row painted again (a
+// scroll, a hover) reuses them. The store is emptied when it grows large.
 QStringList wrapped(const QString &text, const QFont &font, qreal width, int maxLines)
 {
-    QStringList lines;
+    static QHash<QString, QStringList> orderRowLines;
     if (text.isEmpty() || width <= 0)
-        return lines;
+        return {};
+    const QString key = text + QChar(0x1f) + QString::number(width, 'f', 1) + QChar(0x1f)
+                        + QString::number(maxLines) + QChar(0x1f) + QString::number(font.pixelSize())
+                        + QString::number(font.pointSizeF()) + QString::number(font.weight());
+    const auto found = orderRowLines.constFind(key);
+    if (found != orderRowLines.cend())
+        return *found;
+    if (orderRowLines.size() > 8192)
+        orderRowLines.clear();
+    const QStringList lines = layOutLines(text, font, width, maxLines);
+    orderRowLines.insert(key, lines);
+    return lines;
+}
+
+// A symbol tinted at a size, drawn once per colour and pixel ratio.
+void orderRowSymbol(QPainter &p, const QString &name, const QRectF &r, const QColor &color)
+{
+    static QHash<QString, QPixmap> orderRowSymbols;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const int size = qCeil(std::min(r.width(), r.height()));
+    const QString key = name + QChar(0x1f) + QString::number(size) + QChar(0x1f) + color.name(QColor::HexArgb)
+                        + QChar(0x1f) + QString::number(dpr);
+    auto found = orderRowSymbols.constFind(key);
+    if (found == orderRowSymbols.cend()) {
+        QPixmap pixmap = Icons::pixmap(name, size, color, dpr);
+        if (pixmap.isNull()) {
+            MFStyle::symbol(p, name, r, color); // a symbol the kit draws itself
+            return;
+        }
+        found = orderRowSymbols.insert(key, pixmap);
+    }
+    const QRectF target(r.center().x() - size / 2.0, r.center().y() - size / 2.0, size, size);
+    p.drawPixmap(target, *found, QRectF(QPointF(0, 0), QSizeF(found->size())));
+}
+
+QStringList layOutLines(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    QStringList lines;
     QTextLayout layout(text, font);
     layout.beginLayout();
     int start = 0;
@@ -94,7 +140,7 @@ struct MacOrderRow::Geometry
     qreal bottom = 0;
 };
 
-MacOrderRow::MacOrderRow(QAbstractItemView *view)
+MacOrderRow::MacOrderRow(QAbstractScrollArea *view)
     : QStyledItemDelegate(view)
     , m_view(view)
 {
@@ -220,7 +266,7 @@ void MacOrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
         MFStyle::fillRounded(*p, plate, 9, MFStyle::accent(pal, 0.16));
     else if (option.state & QStyle::State_MouseOver)
         MFStyle::fillRounded(*p, plate, 9, MFStyle::primary(pal, 0.055));
-    if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_Selected)
+    if (option.state & QStyle::State_HasFocus)
         MFStyle::focusRing(*p, plate.adjusted(1, 1, -1, -1), 8, pal);
 
     ImageStore &images = ImageStore::shared();
@@ -238,10 +284,8 @@ void MacOrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
     } else {
         if (!avatarURL.isEmpty())
             images.image(avatarURL, kAvatar * 3);
-        p->fillPath(avatarClip, MFStyle::gray(0.25));
-        p->setPen(Qt::white);
-        p->setFont(MFStyle::font(11, QFont::DemiBold));
-        p->drawText(g.avatar, Qt::AlignCenter, name.left(1));
+        // The buyer's own colour, the same for every order of that buyer.
+        OrderBuyerAvatar::paintPlaceholder(*p, g.avatar, order);
     }
     p->setFont(nameFont());
     p->setPen(MFStyle::primary(pal));
@@ -334,7 +378,7 @@ void MacOrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
     const qreal timeWidth = small.horizontalAdvance(order.placedAt);
     if (!accountName.isEmpty()) {
         const qreal iconSize = MFStyle::symbolBox(10);
-        MFStyle::symbol(*p, u"storefront"_s,
+        orderRowSymbol(*p, u"storefront"_s,
                         QRectF(mx, metaRect.center().y() - iconSize / 2, iconSize, iconSize), tertiary);
         mx += iconSize + 4;
         const qreal sepWidth = small.horizontalAdvance(u"·"_s);
@@ -355,7 +399,7 @@ void MacOrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
         const QColor red = MFStyle::red(pal);
         const qreal iconSize = MFStyle::symbolBox(10);
         const qreal first = g.fail.top() + (small.lineSpacing() - iconSize) / 2;
-        MFStyle::symbol(*p, u"exclamationmark.triangle.fill"_s, QRectF(g.fail.left(), first, iconSize, iconSize), red);
+        orderRowSymbol(*p, u"exclamationmark.triangle.fill"_s, QRectF(g.fail.left(), first, iconSize, iconSize), red);
         p->setPen(red);
         for (qsizetype i = 0; i < g.failLines.size(); ++i)
             p->drawText(QRectF(g.fail.left() + 14, g.fail.top() + i * small.lineSpacing(), g.fail.width() - 14,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Orders/OrderListModel.h"
 #include "Models/Order.h"
 
 #include <QColor>
@@ -7,7 +8,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
-class QAbstractItemView;
+class QAbstractScrollArea;
 
 // Paints one order of a long order list: the buyer with avatar and status,
 // the item picture, title (two lines at most) with its SKU and "小刀" tags and
@@ -21,14 +22,15 @@ class MacOrderRow : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    static constexpr int kOrderRole = Qt::UserRole + 40;
-    static constexpr int kAccountNameRole = Qt::UserRole + 41;
+    static constexpr int kOrderRole = OrderListModel::OrderRole;
+    static constexpr int kAccountNameRole = OrderListModel::AccountNameRole;
     static constexpr int kImage = 56;
     static constexpr int kAvatar = 24;
     static constexpr int kPadH = 16;
     static constexpr int kPadV = 10;
 
-    explicit MacOrderRow(QAbstractItemView *view);
+    // `view` is repainted when a picture arrives (an item view or the order list).
+    explicit MacOrderRow(QAbstractScrollArea *view);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -53,6 +55,6 @@ private:
     struct Geometry;
     Geometry layout(const Order &order, const QString &accountName, const QRect &rect) const;
 
-    QPointer<QAbstractItemView> m_view;
+    QPointer<QAbstractScrollArea> m_view;
     mutable int m_paints = 0;
 };

@@ -6,6 +6,7 @@
 #include "UI/Look/MFStyle.h"
 #include "UI/Shell/MacChatWindows.h"
 #include "UI/Shell/MacDetachedRail.h"
+#include "UI/Orders/MacOrdersView.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
 #include "UI/Look/ToastHost.h"
 #include "Platform/Appearance.h"
@@ -101,6 +102,9 @@ void MacAccountChatWindow::setSection(MacSection section)
         screen = factory(shown, m_accountId, m_store);
     if (!screen && shown == MacSection::messages)
         screen = new MacChatView(m_store, m_accountId);
+    // Every account's orders, as in the main window.
+    if (!screen && shown == MacSection::orders)
+        screen = new MacOrdersView(m_store);
     if (!screen)
         screen = new MacSectionPlaceholder(shown);
     m_screen = screen;

@@ -17,6 +17,7 @@
 #include "UI/Pages/MacNavigation.h"
 #include "UI/Publishing/MacPublishScreen.h"
 #include "UI/Shell/MacRail.h"
+#include "UI/Orders/MacOrdersView.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
 #include "UI/Shell/MacStackHost.h"
 #include "UI/RiskLogs/RiskLogsView.h"
@@ -111,6 +112,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
     switch (section.value()) {
     case MacSection::messages:
         return new MacChatView(store);
+    case MacSection::orders:
+        return new MacOrdersView(store);
     case MacSection::manage:
         return new MacManageView([](MacSection picked) { MacNavigation::shared().show(picked); });
     case MacSection::accounts:

@@ -12,6 +12,8 @@
 #include "UI/Pages/MacPage.h"
 #include "UI/Pages/MacPendingPage.h"
 #include "UI/Look/PageContext.h"
+#include "UI/Orders/OrderDetailView.h"
+#include "UI/Shell/MacCoordinator.h"
 #include "UI/Pages/PushedPage.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
@@ -69,6 +71,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new AgentsView;
     if (pageName == u"AIChannelsView"_s)
         return new AIChannelsView;
+    if (pageName == u"OrderDetailView"_s)
+        return new OrderDetailView(value.toString(), MacCoordinator::shared().store());
     if (pageName == u"PushedPage"_s)
         return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
     // An account opened from elsewhere: what its page reads back stays on it.

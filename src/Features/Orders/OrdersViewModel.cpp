@@ -1,0 +1,135 @@
+#include "Features/Orders/OrdersViewModel.h"
+
+#include "Core/APIError.h"
+#include "Core/Services/AccountServices.h"
+#include "Core/Services/OrderServices.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+OrdersViewModel::OrdersViewModel(QObject *parent)
+    : QObject(parent)
+    , m_cancel(CancelToken::make())
+{
+}
+
+OrdersViewModel::~OrdersViewModel() { m_cancel.cancel(); }
+
+void OrdersViewModel::setStatus(const QString &status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    Q_EMIT changed();
+}
+
+void OrdersViewModel::setAccountId(const QString &accountId)
+{
+    if (m_accountId == accountId)
+        return;
+    m_accountId = accountId;
+    Q_EMIT changed();
+}
+
+void OrdersViewModel::setSearch(const QString &search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    Q_EMIT changed();
+}
+
+void OrdersViewModel::cancelRequests()
+{
+    m_cancel.cancel();
+    m_cancel = CancelToken::make();
+}
+
+QCoro::Task<void> OrdersViewModel::reload()
+{
+    ++m_generation;
+    m_page = 1;
+    QCoro::Task<void> task = fetch(m_generation, true);
+    co_await std::move(task);
+}
+
+QCoro::Task<void> OrdersViewModel::loadMore()
+{
+    if (m_page >= m_totalPages || m_loading)
+        co_return;
+    ++m_page;
+    QCoro::Task<void> task = fetch(m_generation, false);
+    co_await std::move(task);
+}
+
+QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
+{
+    const QPointer<OrdersViewModel> self(this);
+    if (!m_loading) {
+        m_loading = true;
+        Q_EMIT changed();
+    }
+    const int page = m_page;
+    std::optional<API::OrderPage> answer;
+    std::optional<APIError> failure;
+    try {
+        QCoro::Task<API::OrderPage> request =
+            API::orders(m_accountId, m_status, m_search, page, kPageSize, m_cancel);
+        answer = co_await std::move(request);
+    } catch (const APIError &e) {
+        failure = e;
+    }
+    if (!self || gen != m_generation)
+        co_return; // overtaken by a newer query, which owns the loading flag
+    if (answer) {
+        if (replace) {
+            Q_EMIT aboutToReset();
+            m_orders = std::move(answer->data);
+            Q_EMIT ordersReset();
+        } else if (!answer->data.isEmpty()) {
+            Q_EMIT aboutToAppend(int(m_orders.size()), int(answer->data.size()));
+            m_orders.append(std::move(answer->data));
+            Q_EMIT ordersAppended();
+        }
+        m_totalPages = std::max<qint64>(1, answer->totalPages);
+        m_error.reset();
+    } else {
+        if (!replace)
+            m_page = std::max(1, m_page - 1); // the same page is asked for again next time
+        if (failure && !failure->cancelled)
+            m_error = failure->message;
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> OrdersViewModel::loadAccountsIfNeeded()
+{
+    if (!m_accounts.isEmpty() || m_accountsLoading)
+        co_return;
+    const QPointer<OrdersViewModel> self(this);
+    m_accountsLoading = true;
+    QList<Account> accounts;
+    try {
+        QCoro::Task<Page<Account>> request = API::accounts(1, kAccountsPageSize, QString(), m_cancel);
+        accounts = (co_await std::move(request)).data;
+    } catch (const APIError &) {
+        accounts.clear(); // the filter offers every account only
+    }
+    if (!self)
+        co_return;
+    m_accountsLoading = false;
+    m_accounts = std::move(accounts);
+    Q_EMIT accountsChanged();
+}
+
+QString OrdersViewModel::accountName(const QString &accountId) const
+{
+    for (const Account &a : m_accounts) {
+        if (a.id == accountId)
+            return a.remark.isEmpty() ? a.id : a.remark;
+    }
+    return accountId;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Core/CancelToken.h"
+#include "Models/Account.h"
+#include "Models/Order.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The order list of every seller account: the server's list page by page
+// (20 at a time) for a status, a seller account and a search text, and the
+// seller accounts offered by the account filter.
+//
+// Loads are numbered by generation: `reload` opens a new one and starts over
+// at page 1, `loadMore` appends the next page within the current one. An
+// answer or failure of an older generation is dropped whole, and only the
+// current generation ends `loading`. The rows shown stay until the new first
+// page arrives; a failed next page is stepped back so that it is asked for
+// again.
+//
+// The screen sets the filters and then calls `reload`; the model never
+// changes them itself.
+class OrdersViewModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPageSize = 20;
+    static constexpr int kAccountsPageSize = 100;
+
+    explicit OrdersViewModel(QObject *parent = nullptr);
+    ~OrdersViewModel() override;
+
+    const QList<Order> &orders() const { return m_orders; }
+    bool loading() const { return m_loading; }
+    // The text of the last failed load of the current generation.
+    const std::optional<QString> &error() const { return m_error; }
+
+    QString status() const { return m_status; }
+    void setStatus(const QString &status);
+    // The seller account's id; empty for every account.
+    QString accountId() const { return m_accountId; }
+    void setAccountId(const QString &accountId);
+    // Sent to the server as typed.
+    QString search() const { return m_search; }
+    void setSearch(const QString &search);
+
+    const QList<Account> &accounts() const { return m_accounts; }
+
+    int page() const { return m_page; }
+    qint64 totalPages() const { return m_totalPages; }
+    int generation() const { return m_generation; }
+
+    // A new generation from page 1.
+    QCoro::Task<void> reload();
+    // The next page, while there is one and no load runs.
+    QCoro::Task<void> loadMore();
+    // The first 100 seller accounts, once; a failure leaves none, silently.
+    QCoro::Task<void> loadAccountsIfNeeded();
+
+    // The account's remark, else its id; an id not among the accounts as given.
+    QString accountName(const QString &accountId) const;
+
+    // Aborts the requests under way (the screen is going away): their
+    // failures show no message.
+    void cancelRequests();
+
+Q_SIGNALS:
+    // Loading, error or a filter changed.
+    void changed();
+    void accountsChanged();
+    // Row signals for the list model: each change is announced before it is
+    // made and reported after. A first page replaces the rows; a next page
+    // only ever appends.
+    void aboutToReset();
+    void ordersReset();
+    void aboutToAppend(int first, int count);
+    void ordersAppended();
+
+private:
+    QCoro::Task<void> fetch(int gen, bool replace);
+
+    QList<Order> m_orders;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    QString m_status;
+    QString m_accountId;
+    QString m_search;
+    QList<Account> m_accounts;
+    bool m_accountsLoading = false;
+    int m_page = 1;
+    qint64 m_totalPages = 1;
+    int m_generation = 0;
+    CancelToken m_cancel;
+};
