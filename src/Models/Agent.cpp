@@ -43,6 +43,8 @@ bool isHorizontalSpace(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
+} // namespace
+
 QString trimHorizontal(const QString &s)
 {
     qsizetype begin = 0;
@@ -53,8 +55,6 @@ QString trimHorizontal(const QString &s)
         --end;
     return s.mid(begin, end - begin);
 }
-
-} // namespace
 
 LinkedItem LinkedItem::fromJson(const QJsonObject &o)
 {

@@ -72,3 +72,7 @@ struct Agent
     friend bool operator==(const Agent &, const Agent &) = default;
 };
 size_t qHash(const Agent &a, size_t seed = 0);
+
+// The text without leading and trailing tabs and Unicode space separators
+// (U+0020, U+00A0, the ideographic space U+3000, ...); line breaks stay.
+QString trimHorizontal(const QString &s);

@@ -60,6 +60,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("arrow.up.and.down.text.horizontal"), QStringLiteral("format-line-spacing-normal")},
         {QStringLiteral("bell.badge"), QStringLiteral("notifications")},
         {QStringLiteral("bell.slash.fill"), QStringLiteral("notifications-disabled")},
+        {QStringLiteral("bold"), QStringLiteral("format-text-bold")},
         {QStringLiteral("bolt"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.horizontal.circle"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.slash"), QStringLiteral("network-disconnect")},

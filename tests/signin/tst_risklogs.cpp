@@ -5,7 +5,7 @@
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Form/MFMenu.h"
-#include "UI/RiskLogs/FilterPill.h"
+#include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "UI/RiskLogs/RiskRateCard.h"

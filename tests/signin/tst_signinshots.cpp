@@ -5,7 +5,7 @@
 #include "Features/Accounts/QRLoginModel.h"
 #include "UI/Accounts/FaceVerificationView.h"
 #include "UI/Settings/MacDeviceCard.h"
-#include "UI/RiskLogs/FilterPill.h"
+#include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/Accounts/QRLoginView.h"
 #include "UI/Settings/MacDevicesView.h"

@@ -61,6 +61,7 @@ struct AccountsState
     QHash<QString, QJsonObject> receipt, rate, reply, proxy, refund, agree;
     QHash<QString, QJsonArray> rules;
     QHash<QString, QJsonObject> faceShots;
+    QHash<QString, QJsonObject> ai; // AI reply settings by account
 
     QList<QJsonObject> cards;
     QHash<qint64, QStringList> cardItems;
@@ -335,9 +336,61 @@ void installAccountRoutes(FakeServer &server, const SessionPtr &session, const S
         if (index < 0)
             return refused(QStringLiteral("账号不存在"));
         QJsonObject a = s->accounts.at(index);
-        a.insert("ai_enabled", r.json().toObject().value("ai_enabled").toBool());
+        const QJsonObject body = r.json().toObject();
+        a.insert("ai_enabled", body.value("ai_enabled").toBool());
         s->accounts[index] = a;
+        // The account detail's switch sends only "ai_enabled"; the AI settings page the whole record.
+        const QString id = a.value("id").toString();
+        QJsonObject stored = s->ai.value(id);
+        for (auto it = body.begin(); it != body.end(); ++it)
+            stored.insert(it.key(), it.value());
+        s->ai.insert(id, stored);
         return ok(QStringLiteral("AI 回复已更新"));
+    }));
+    server.routePrefix("GET", "/api/v1/ai-reply-settings/", signedIn(session, [s](const Request &r) {
+        const int index = s->account(segmentsAfter(r, QStringLiteral("/api/v1/ai-reply-settings/")).value(0));
+        if (index < 0)
+            return refused(QStringLiteral("账号不存在"));
+        const QJsonObject a = s->accounts.at(index);
+        QJsonObject settings{{"ai_enabled", a.value("ai_enabled").toBool()},
+                             {"bargain_enabled", true},
+                             {"provider_type", "openai_compatible"},
+                             {"base_url", ""},
+                             {"api_key", ""},
+                             {"model_name", "qwen-plus"},
+                             {"max_discount_percent", 10},
+                             {"max_discount_amount", 100},
+                             {"max_bargain_rounds", 3},
+                             {"custom_prompts", ""},
+                             {"ai_time_range_start", ""},
+                             {"ai_time_range_end", ""},
+                             {"credit_check_enabled", false}};
+        if (index == 0) {
+            settings.insert("ai_channel_id", 1);
+            settings.insert("ai_time_range_start", "08:00");
+            settings.insert("ai_time_range_end", "23:00");
+        }
+        const QJsonObject stored = s->ai.value(a.value("id").toString());
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            settings.insert(it.key(), it.value());
+        settings.insert("ai_enabled", a.value("ai_enabled").toBool());
+        settings.insert("success", true);
+        return Response::json(settings);
+    }));
+    server.route("POST", "/api/v1/ai-reply-settings/models", signedIn(session, [](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        if (body.value("api_key").toString().trimmed().isEmpty())
+            return refused(QStringLiteral("API Key 无效"));
+        QJsonArray models;
+        for (const char *name : {"qwen-plus", "qwen-max", "qwen-turbo", "qwen-vl-plus"})
+            models.append(QJsonObject{{"id", name}});
+        return Response::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"models", models}}}});
+    }));
+    server.routePrefix("POST", "/api/v1/ai-reply-test/", signedIn(session, [s](const Request &r) {
+        const int index = s->account(segmentsAfter(r, QStringLiteral("/api/v1/ai-reply-test/")).value(0));
+        if (index < 0)
+            return refused(QStringLiteral("账号不存在"));
+        return ok(QStringLiteral("AI 连接正常，模型回复：您好！"));
     }));
 
     server.routePrefix("*", "/api/v1/cookies/", signedIn(session, [s](const Request &r) {

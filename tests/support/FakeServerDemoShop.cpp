@@ -167,7 +167,27 @@ void buildAI(DemoState &s)
                               {"default_model_name", "qwen-plus"},
                               {"is_default_chat", true},
                               {"enabled", true},
-                              {"account_count", 2}}};
+                              {"account_count", 2}},
+                  QJsonObject{{"id", 2},
+                              {"name", "素材生成"},
+                              {"provider_type", "openai_compatible"},
+                              {"base_url", "https://api.openai.com/v1"},
+                              {"api_key", "sk-demo-material"},
+                              {"default_model_name", "gpt-4o-mini"},
+                              {"default_vision_model_name", "gpt-4o"},
+                              {"image_generation_model_name", "dall-e-3"},
+                              {"image_generation_size", "1024x1792"},
+                              {"is_default_material", true},
+                              {"enabled", true},
+                              {"account_count", 0}},
+                  QJsonObject{{"id", 3},
+                              {"name", "Claude 备用"},
+                              {"provider_type", "anthropic"},
+                              {"base_url", "https://api.anthropic.com"},
+                              {"api_key", ""},
+                              {"default_model_name", "claude-sonnet-4-20250514"},
+                              {"enabled", false},
+                              {"account_count", 1}}};
 }
 
 QJsonObject *findOrder(DemoState &s, const QString &orderNo)
@@ -399,18 +419,6 @@ void installAgentRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
             data.append(c);
         return ok({{"data", data}});
     });
-    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/ai-reply-settings/"), [](const Request &) {
-        return ok({{"ai_enabled", true},
-                   {"bargain_enabled", true},
-                   {"ai_channel_id", 1},
-                   {"provider_type", "openai_compatible"},
-                   {"model_name", "qwen-plus"},
-                   {"max_discount_percent", 10},
-                   {"max_discount_amount", 100},
-                   {"max_bargain_rounds", 3},
-                   {"ai_time_range_start", "08:00"},
-                   {"ai_time_range_end", "23:00"}});
-    });
 }
 
 } // namespace
@@ -423,4 +431,5 @@ void installShopDemoRoutes(Routes &server, const std::shared_ptr<DemoState> &sta
     installOrderRoutes(server, state);
     installItemRoutes(server, state);
     installAgentRoutes(server, state);
+    installAIDemoRoutes(server, state);
 }

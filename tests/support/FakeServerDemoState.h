@@ -78,3 +78,5 @@ QByteArray swatchPng(const QString &seed, int size = 96);
 } // namespace DemoSupport
 
 void installShopDemoRoutes(DemoSupport::Routes &routes, const std::shared_ptr<DemoState> &state);
+// Writes of AI channels and agents (FakeServerDemoAI.cpp).
+void installAIDemoRoutes(DemoSupport::Routes &routes, const std::shared_ptr<DemoState> &state);

@@ -12,6 +12,22 @@ using namespace Qt::StringLiterals;
 
 namespace API {
 
+const QList<AIProviderPreset> &aiProviderPresets()
+{
+    static const QList<AIProviderPreset> presets{
+        {u"openai_compatible"_s, u"OpenAI兼容"_s, u"阿里云百炼、OpenAI、DeepSeek、Moonshot 等 OpenAI 协议接口"_s,
+         aiProviderDefaultURLs().value(u"openai_compatible"_s), u"qwen-plus"_s},
+        {u"anthropic"_s, u"Anthropic Claude"_s, u"Anthropic 官方 Messages API"_s,
+         aiProviderDefaultURLs().value(u"anthropic"_s), u"claude-sonnet-4-20250514"_s},
+        {u"gemini"_s, u"Google Gemini"_s, u"Google AI Studio 官方接口"_s, aiProviderDefaultURLs().value(u"gemini"_s),
+         u"gemini-2.5-flash"_s},
+        {u"dashscope_app"_s, u"DashScope应用"_s,
+         u"阿里云百炼应用编排（地址需包含 /apps/{app_id}，请替换为真实应用 ID）"_s,
+         aiProviderDefaultURLs().value(u"dashscope_app"_s), u"qwen-plus"_s},
+    };
+    return presets;
+}
+
 namespace {
 
 const QString kChannels = u"/api/v1/ai-channels"_s;

@@ -20,6 +20,19 @@ namespace API {
 const QMap<QString, QString> &aiProviderDefaultURLs();
 inline const QString kDefaultAIProvider = QStringLiteral("openai_compatible");
 
+// One provider the client offers: its type, label, one-line hint, default
+// address and default chat model.
+struct AIProviderPreset
+{
+    QString value;
+    QString label;
+    QString hint;
+    QString baseUrl;
+    QString model;
+};
+// The four providers, in the order the pickers list them.
+const QList<AIProviderPreset> &aiProviderPresets();
+
 // One AI channel. `id` 0 marks a channel the server has not stored yet.
 struct AIChannel
 {

@@ -115,6 +115,17 @@ QCoro::Task<std::optional<qint64>> saveAgent(Agent agent, bool isNew, CancelToke
     co_return agent.id;
 }
 
+QCoro::Task<void> saveAgentPrompts(qint64 id, QStringList prompts, CancelToken cancel)
+{
+    prompts.resize(4);
+    QJsonObject body;
+    body.insert(u"content"_s, prompts.at(0));
+    body.insert(u"pre_sale_content"_s, prompts.at(1));
+    body.insert(u"after_sale_content"_s, prompts.at(2));
+    body.insert(u"risk_content"_s, prompts.at(3));
+    co_await sendChecked(HTTPMethod::PUT, agentPath(id), body, u"保存失败"_s, cancel);
+}
+
 QCoro::Task<void> setAgentActive(qint64 id, bool active, CancelToken cancel)
 {
     QJsonObject body;

@@ -25,6 +25,10 @@ QCoro::Task<Agent> agent(qint64 id, CancelToken cancel = {});
 // existing agent is saved in three requests (fields, items, tool servers),
 // each only after the previous passed, and its own id comes back.
 QCoro::Task<std::optional<qint64>> saveAgent(Agent agent, bool isNew, CancelToken cancel = {});
+// Saves the four prompts of an agent (general, pre-sale, after-sale, risk)
+// and nothing else. The reply must be a JSON object ("数据解析失败"
+// otherwise); "success" false fails with its "message" or "保存失败".
+QCoro::Task<void> saveAgentPrompts(qint64 id, QStringList prompts, CancelToken cancel = {});
 QCoro::Task<void> setAgentActive(qint64 id, bool active, CancelToken cancel = {});
 // A 2xx reply with an empty body is success.
 QCoro::Task<void> deleteAgent(qint64 id, CancelToken cancel = {});

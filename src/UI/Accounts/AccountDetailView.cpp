@@ -25,6 +25,7 @@
 #include "UI/Form/MFText.h"
 #include "UI/Look/MacSpinner.h"
 #include "UI/Pages/PushedPage.h"
+#include "UI/Accounts/AISettingsView.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
@@ -63,7 +64,7 @@ QList<AccountDetailView::Link> AccountDetailView::links()
     // Pages not yet part of the application have no destination and stay
     // out of the grid until they are.
     return {
-        Link{3, u"sparkles"_s, u"AI 设置"_s, u"智能回复、议价、提示词"_s, {}},
+        Link{3, u"sparkles"_s, u"AI 设置"_s, u"智能回复、议价、提示词"_s, pageFor<AISettingsView>()},
         Link{3, u"text.bubble"_s, u"默认回复"_s, u"没匹配到关键词时的回复"_s, pageFor<DefaultReplyView>()},
         Link{3, u"envelope.badge"_s, u"确认收货消息"_s, u"买家确认收货后自动发送"_s, pageFor<ConfirmReceiptView>()},
         Link{3, u"star.bubble"_s, u"自动评价"_s, u"收到评价请求时自动评价买家"_s, pageFor<AutoRateView>()},

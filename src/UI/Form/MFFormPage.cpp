@@ -294,6 +294,13 @@ MFFormPage::MFFormPage(const QString &title, QWidget *parent)
     refresh();
 }
 
+void MFFormPage::addAccessoryButton(QWidget *button)
+{
+    auto *group = static_cast<QHBoxLayout *>(m_buttons->layout());
+    button->setParent(m_buttons);
+    group->insertWidget(0, button);
+}
+
 void MFFormPage::setTitle(const QString &title)
 {
     m_title = title;

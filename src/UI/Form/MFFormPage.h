@@ -70,6 +70,9 @@ public:
     // The rows of the page, in a leading-aligned column spaced 20 apart.
     QVBoxLayout *contentLayout() const { return m_content; }
     void addRow(QWidget *row);
+    // A further button of the page, placed before its cancel and save
+    // buttons; it answers neither Esc nor Ctrl+S.
+    void addAccessoryButton(QWidget *button);
 
     // Derived mode.
     bool isDialog() const;

@@ -12,7 +12,7 @@
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
 #include "UI/Pages/MacTitleBar.h"
-#include "UI/RiskLogs/FilterPill.h"
+#include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/RiskLogs/RiskRateCard.h"
 #include "Platform/Appearance.h"

@@ -127,6 +127,11 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         QWidget *channels = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr);
         return new MacStackHost(section.title(), false, 1000, channels);
     }
+    case MacSection::agents: {
+        // Until the agent management page takes this section over.
+        QWidget *agents = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::agents), nullptr);
+        return new MacStackHost(section.title(), false, 1000, agents);
+    }
     case MacSection::cards: {
         QWidget *cards = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::cards), nullptr);
         return new MacStackHost(section.title(), false, 1000, cards);
@@ -148,7 +153,7 @@ void MacRootView::showSection(MacSection section)
     m_section = section;
     m_rail->setSection(MacNavigation::railSection(section));
     m_rail->setImmersive(section.position() != MacSection::aiChannels && section.position() != MacSection::publish
-                        && section.position() != MacSection::cards);
+                        && section.position() != MacSection::cards && section.position() != MacSection::agents);
     if (m_screen) {
         m_content->removeWidget(m_screen);
         m_screen->hide();

@@ -3,6 +3,8 @@
 #include "Core/AppRouter.h"
 #include "Models/Account.h"
 #include "Models/ShopItem.h"
+#include "UI/AI/AIChannelsView.h"
+#include "UI/AI/AgentsView.h"
 #include "UI/Accounts/AccountDetailView.h"
 #include "UI/Cards/CardsView.h"
 #include "UI/Form/MFFormPage.h"
@@ -66,6 +68,10 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new RiskLogsView;
     if (pageName == u"CardsView"_s)
         return new CardsView;
+    if (pageName == u"AgentsView"_s)
+        return new AgentsView;
+    if (pageName == u"AIChannelsView"_s)
+        return new AIChannelsView;
     if (pageName == u"OrderDetailView"_s)
         return new OrderDetailView(value.toString(), MacCoordinator::shared().store());
     if (pageName == u"SinglePublishView"_s)

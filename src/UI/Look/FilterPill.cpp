@@ -1,4 +1,4 @@
-#include "UI/RiskLogs/FilterPill.h"
+#include "UI/Look/FilterPill.h"
 
 #include "UI/Look/MFStyle.h"
 #include "Platform/Appearance.h"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/ResultAlert.h"
+#include "Models/Agent.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The agents list ("AI 智能体"): the server's first 100 agents for the search
+// text, the row switch and deletion. Of overlapping loads only the newest is
+// applied. A switch moves at once and goes back when the server refuses it;
+// a deletion removes the row once the server has deleted the agent.
+class AgentsViewModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AgentsViewModel(QObject *parent = nullptr);
+
+    const QList<Agent> &agents() const { return m_agents; }
+    QString keyword() const { return m_keyword; }
+    void setKeyword(const QString &keyword) { m_keyword = keyword; }
+    // True until the first load has ended.
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    std::optional<ResultAlert> alert() const { return m_alert; }
+    void clearAlert();
+    int indexOf(qint64 id) const;
+    // Loads that have ended, applied or dropped.
+    int settledLoads() const { return m_settled; }
+
+    QCoro::Task<void> load();
+    QCoro::Task<void> setActive(qint64 id, bool active);
+    QCoro::Task<void> remove(qint64 id);
+
+Q_SIGNALS:
+    void changed();
+    void alertRaised();
+
+private:
+    void raise(const QString &title, const QString &message);
+
+    QList<Agent> m_agents;
+    QString m_keyword;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    std::optional<ResultAlert> m_alert;
+    int m_generation = 0;
+    int m_settled = 0;
+};

@@ -1,0 +1,132 @@
+#include "UI/AI/AgentRow.h"
+
+#include "Features/AI/AgentEdits.h"
+#include "UI/Form/MFSwitch.h"
+#include "UI/Look/MFStyle.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AgentRow::AgentRow(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"AgentRow"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    MFStyle::trackKeyboardFocus();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(10);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(5);
+    m_name = new QLabel(this);
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setFont(MFStyle::font(13, QFont::Bold));
+    column->addWidget(m_name);
+    m_description = new QLabel(this);
+    m_description->setTextFormat(Qt::PlainText);
+    m_description->setWordWrap(true);
+    m_description->setFont(MFStyle::font(11));
+    m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 2 + 2);
+    column->addWidget(m_description);
+    m_info = new QLabel(this);
+    m_info->setTextFormat(Qt::PlainText);
+    m_info->setFont(MFStyle::font(10.5));
+    column->addWidget(m_info);
+    row->addLayout(column, 1);
+    m_switch = new MFSwitch(false, this);
+    m_switch->setObjectName(u"agentRowSwitch"_s);
+    m_switch->setAccessibleName(u"启用"_s);
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    // The switch asks; the row follows the list.
+    connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) {
+        m_switch->setChecked(m_agent.isActive);
+        Q_EMIT toggleRequested(on);
+    });
+    applyColors();
+}
+
+void AgentRow::setAgent(const Agent &agent)
+{
+    m_agent = agent;
+    m_name->setText(m_name->fontMetrics().elidedText(agent.name, Qt::ElideRight, 520));
+    m_description->setText(agent.description);
+    m_description->setVisible(!agent.description.isEmpty());
+    m_info->setText(infoText());
+    m_switch->setChecked(agent.isActive);
+    setAccessibleName(agent.name);
+}
+
+QString AgentRow::infoText() const
+{
+    return AgentEdits::rowInfo(m_agent).join(u"    "_s);
+}
+
+bool AgentRow::showsDescription() const
+{
+    return m_description->isVisibleTo(this);
+}
+
+void AgentRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus() && MFStyle::showsFocus(this))
+        MFStyle::focusRing(p, QRectF(rect()).adjusted(3, 2, -3, -2), 8, palette());
+    p.fillRect(QRectF(16, height() - 1, width() - 32, 1), MFStyle::primary(palette(), 0.08));
+}
+
+void AgentRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && !m_switch->geometry().contains(event->position().toPoint()))
+        Q_EMIT openRequested();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void AgentRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Q_EMIT openRequested();
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        Q_EMIT deleteRequested();
+        return;
+    case Qt::Key_Space:
+        Q_EMIT toggleRequested(!m_agent.isActive);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void AgentRow::contextMenuEvent(QContextMenuEvent *event)
+{
+    Q_EMIT menuRequested(event->globalPos());
+}
+
+void AgentRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void AgentRow::applyColors()
+{
+    const QPalette &pal = palette();
+    MFStyle::setTextColor(m_name, MFStyle::primary(pal));
+    MFStyle::setTextColor(m_description, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_info, MFStyle::tertiary(pal));
+    update();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Models/Agent.h"
+
+#include <QWidget>
+
+class MFSwitch;
+class QLabel;
+
+// One agent on the agents list: its name, note and info line (priority,
+// linked items, window) and the on/off switch. A click outside the switch
+// (or Return) opens its settings; Delete asks to delete it; the context menu
+// key or a right click asks for its menu.
+class AgentRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AgentRow(QWidget *parent = nullptr);
+
+    void setAgent(const Agent &agent);
+    const Agent &agent() const { return m_agent; }
+    MFSwitch *activeSwitch() const { return m_switch; }
+    QString infoText() const;
+    bool showsDescription() const;
+
+Q_SIGNALS:
+    void openRequested();
+    void toggleRequested(bool on);
+    void deleteRequested();
+    void menuRequested(const QPoint &globalPos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyColors();
+
+    Agent m_agent;
+    QLabel *m_name;
+    QLabel *m_description;
+    QLabel *m_info;
+    MFSwitch *m_switch;
+};

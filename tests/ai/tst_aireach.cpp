@@ -1,0 +1,57 @@
+#include "AIFixture.h"
+#include "TestRegistry.h"
+
+#include "Models/Account.h"
+#include "UI/AI/AIChannelsView.h"
+#include "UI/AI/AgentsView.h"
+#include "UI/Accounts/AISettingsView.h"
+#include "UI/Accounts/AccountDetailView.h"
+#include "UI/Pages/MacSection.h"
+#include "UI/Shell/MacRootView.h"
+#include "UI/Shell/MacStackHost.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Where the AI screens stand in the application.
+class TestAIReach : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sectionsShowTheScreens()
+    {
+        std::unique_ptr<QWidget> agents(MacRootView::makeScreen(MacSection::agents, nullptr));
+        auto *host = qobject_cast<MacStackHost *>(agents.get());
+        QVERIFY(host);
+        QCOMPARE(host->title(), u"AI 客服"_s);
+        QVERIFY(host->findChild<AgentsView *>());
+        std::unique_ptr<QWidget> channels(MacRootView::makeScreen(MacSection::aiChannels, nullptr));
+        host = qobject_cast<MacStackHost *>(channels.get());
+        QVERIFY(host);
+        QCOMPARE(host->title(), u"AI 通道"_s);
+        QVERIFY(host->findChild<AIChannelsView *>());
+    }
+
+    void accountDetailOpensTheSettings()
+    {
+        for (const AccountDetailView::Link &link : AccountDetailView::links()) {
+            if (link.title != u"AI 设置"_s)
+                continue;
+            QCOMPARE(link.subtitle, u"智能回复、议价、提示词"_s);
+            QVERIFY(link.make);
+            Account a;
+            a.id = u"shop-1"_s;
+            std::unique_ptr<QWidget> page(link.make(a));
+            auto *settings = qobject_cast<AISettingsView *>(page.get());
+            QVERIFY(settings);
+            QCOMPARE(settings->title(), u"AI 设置"_s);
+            return;
+        }
+        QFAIL("no AI 设置 link");
+    }
+};
+
+VELMORA_TEST(TestAIReach)
+#include "tst_aireach.moc"
