@@ -8,6 +8,7 @@
 //  4. the resident memory afterwards (goal 150 MiB).
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_cardkeys_bench
+#include "BenchUtil.h"
 #include "Core/AppRouter.h"
 #include "Core/AuthStore.h"
 #include "Core/CardKeys/CardKeyConfig.h"
@@ -35,17 +36,6 @@ namespace {
 
 constexpr int kKeys = 10'000;
 constexpr int kReplaces = 20'000;
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 QJsonObject benchKey(int i, bool online, const QString &expires)
 {
@@ -192,7 +182,7 @@ int main(int argc, char **argv)
     const double refreshMs = double(refresh.nsecsElapsed()) / 1e6;
     const int vpnOnline = int(std::count_if(vm->items().cbegin(), vm->items().cend(),
                                             [](const CardKey &c) { return c.vpnState == QLatin1String("online"); }));
-    const long rss = residentKiB();
+    const long rss = BenchUtil::residentKiB();
 
     std::printf("card keys: %d rows in %.0f ms\n", kKeys, loadMs);
     std::printf("scroll: worst frame %.2f ms (frame %d of %d), 99th percentile %.2f ms, mean %.2f ms"

@@ -9,6 +9,7 @@
 //     while scrolling (goal 16 ms) and the resident memory (goal 200 MiB).
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_cards_bench
+#include "BenchUtil.h"
 #include "Core/AuthStore.h"
 #include "FakeServer.h"
 #include "Features/Cards/CardLinkedItemsModel.h"
@@ -36,17 +37,6 @@ constexpr int kDataEvery = 100; // 20 batch-data cards
 constexpr int kDataLines = 100'000;
 constexpr int kItems = 20'000;
 constexpr int kToggles = 2000;
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 QString dataLines()
 {
@@ -209,7 +199,7 @@ int main(int argc, char **argv)
         return 5;
 
     const Frames editorFrames = scroll(editor.list());
-    const long rss = residentKiB();
+    const long rss = BenchUtil::residentKiB();
 
     std::printf("card list: %d cards (%d of %d data lines) loaded in %.0f ms; scrolling: worst frame %.2f ms, "
                 "mean %.2f ms (goal <= 16 ms)\n",

@@ -5,6 +5,7 @@
 // while scrolling the list from top to bottom, and the resident memory.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen bench_chatlist_bench
+#include "BenchUtil.h"
 #include "Core/ChatStore.h"
 #include "Features/Chat/ConversationListModel.h"
 #include "UI/Chat/MacConversationList.h"
@@ -84,17 +85,6 @@ std::vector<Push> pushes()
 }
 
 double meanMicros(qint64 ns) { return double(ns) / 1000.0 / kMessages; }
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 } // namespace
 
@@ -180,6 +170,6 @@ int main(int argc, char **argv)
                 meanMicros(viewNs), meanMicros(viewNs - storeNs));
     std::printf("scrolling: %d frames, worst %.3f ms, mean %.3f ms\n", frames, double(worst) / 1e6,
                 double(total) / 1e6 / std::max(1, frames));
-    std::printf("resident memory: %.1f MiB\n", double(residentKiB()) / 1024.0);
+    std::printf("resident memory: %.1f MiB\n", double(BenchUtil::residentKiB()) / 1024.0);
     return 0;
 }

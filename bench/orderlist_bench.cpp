@@ -7,6 +7,7 @@
 // frame against the rows in view, and the resident memory (goal: 150 MiB).
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_orderlist_bench
+#include "BenchUtil.h"
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "FakeServer.h"
@@ -31,17 +32,6 @@ namespace {
 
 constexpr int kOrders = 10'000;
 constexpr int kPage = OrdersViewModel::kPageSize;
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 QJsonObject order(int i)
 {
@@ -166,7 +156,7 @@ int main(int argc, char **argv)
     }
 
     const Frames frames = scroll(list);
-    const long rss = residentKiB();
+    const long rss = BenchUtil::residentKiB();
 
     std::printf("orders: %d, appended in %d pages of %d (all pages with the network: %.0f ms)\n", kOrders, appends,
                 kPage, loadMs);

@@ -6,6 +6,7 @@
 // resident memory (goal: 250 MiB).
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_publish_bench
+#include "BenchUtil.h"
 #include "Core/AuthStore.h"
 #include "FakeServer.h"
 #include "Features/Publishing/MaterialPickerModel.h"
@@ -29,17 +30,6 @@ namespace {
 
 constexpr int kMaterials = 10'000;
 constexpr int kPictures = 64; // distinct thumbnails
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 QJsonObject material(int i)
 {
@@ -138,7 +128,7 @@ int main(int argc, char **argv)
         ++frames;
         mostRows = std::max(mostRows, picker.rowPainter()->paintedRows());
     }
-    const long rssKiB = residentKiB();
+    const long rssKiB = BenchUtil::residentKiB();
     std::printf("materials            %d (loaded in %.0f ms)\n", kMaterials, loadMs);
     std::printf("list height          %d px (last row at y %d, view rows %d)\n", bar->maximum() + list->viewport()->height(),
                 list->visualRect(m->index(kMaterials - 1)).y(), list->model()->rowCount());
