@@ -15,6 +15,7 @@
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Look/BarToolButton.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -36,18 +37,6 @@ QCoro::Task<void> agentsReload(QPointer<AgentsViewModel> vm)
         co_await vm->load();
 }
 
-QToolButton *agentsToolButton(const QString &tip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setIconSize(QSize(16, 16));
-    button->setFixedSize(30, 30);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
 } // namespace
 
 AgentsView::AgentsView(QWidget *parent)
@@ -64,10 +53,10 @@ AgentsView::AgentsView(QWidget *parent)
     m_search->setObjectName(u"agentsSearch"_s);
     m_search->setFixedWidth(220);
     m_bar->addTrailing(m_search);
-    m_refresh = agentsToolButton(u"刷新 (F5)"_s, m_bar);
+    m_refresh = barToolButton(u"刷新 (F5)"_s, m_bar);
     m_refresh->setObjectName(u"agentsRefresh"_s);
     m_bar->addTrailing(m_refresh);
-    m_add = agentsToolButton(u"新增智能体"_s, m_bar);
+    m_add = barToolButton(u"新增智能体"_s, m_bar);
     m_add->setObjectName(u"agentsAdd"_s);
     m_bar->addTrailing(m_add);
     column->addWidget(m_bar);

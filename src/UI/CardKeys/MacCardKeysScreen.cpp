@@ -1,5 +1,7 @@
 #include "UI/CardKeys/MacCardKeysScreen.h"
 
+#include "UI/Look/BarToolButton.h"
+
 #include "Core/AppEvents.h"
 #include "Core/AppRouter.h"
 #include "Platform/Icons.h"
@@ -51,14 +53,8 @@ MacCardKeysScreen::MacCardKeysScreen(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_bar = new MacTitleBar(u"卡密"_s, left);
-    m_settings = new QToolButton(m_bar);
+    m_settings = barToolButton(u"卡密系统设置"_s, m_bar);
     m_settings->setObjectName(u"cardKeySettings"_s);
-    m_settings->setAutoRaise(true);
-    m_settings->setToolTip(u"卡密系统设置"_s);
-    m_settings->setAccessibleName(u"卡密系统设置"_s);
-    m_settings->setIconSize(QSize(16, 16));
-    m_settings->setFixedSize(30, 30);
-    m_settings->setFocusPolicy(Qt::TabFocus);
     connect(m_settings, &QToolButton::clicked, this, [this] { openConfig(); });
     m_bar->addTrailing(m_settings);
     column->addWidget(m_bar);

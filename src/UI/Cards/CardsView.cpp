@@ -18,6 +18,7 @@
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Look/BarToolButton.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,18 +41,6 @@ QCoro::Task<void> reloadList(QPointer<CardsViewModel> vm)
         co_await vm->reload();
 }
 
-QToolButton *toolButton(const QString &tip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setIconSize(QSize(16, 16));
-    button->setFixedSize(30, 30);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
 } // namespace
 
 CardsView::CardsView(QWidget *parent)
@@ -68,10 +57,10 @@ CardsView::CardsView(QWidget *parent)
     m_search = new MacSearchBox(u"搜索卡券名称"_s, false, m_bar);
     m_search->setFixedWidth(240);
     m_bar->addTrailing(m_search);
-    m_refresh = toolButton(u"刷新 (F5)"_s, m_bar);
+    m_refresh = barToolButton(u"刷新 (F5)"_s, m_bar);
     m_refresh->setObjectName(u"cardsRefresh"_s);
     m_bar->addTrailing(m_refresh);
-    m_add = toolButton(u"新增卡券"_s, m_bar);
+    m_add = barToolButton(u"新增卡券"_s, m_bar);
     m_add->setObjectName(u"cardsAdd"_s);
     m_bar->addTrailing(m_add);
     column->addWidget(m_bar);
