@@ -161,10 +161,15 @@ int main(int argc, char **argv)
     CardLinkedItemsView editor(1, QStringLiteral("卡券 1"), false);
     editor.resize(780, 900);
     CardLinkedItemsModel *m = editor.model();
-    awaitTask(m->start(), 60000);
+    // Showing the editor starts its loading; nothing else may start it again,
+    // or the second load would land in the middle of the measurements.
+    editor.show();
+    QElapsedTimer ready;
+    ready.start();
+    while ((!m->isInitialReady() || m->isLoadingList() || m->results().isEmpty()) && ready.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     while (m->page() < m->totalPages())
         awaitTask(m->loadMore(), 60000);
-    editor.show();
     QApplication::processEvents();
     if (m->results().size() != kItems || m->selected().size() != kItems)
         return 3;
