@@ -112,11 +112,11 @@ void buildItems(DemoState &s)
                              {"is_seller_item", true},
                              {"is_polished", k % 2 == 0},
                              {"is_multi_spec", k == 0},
-                             {"multi_quantity_delivery", false},
+                             {"multi_quantity_delivery", k == 2},
                              {"has_card", k == 0},
                              {"has_default_reply", k == 1},
                              {"default_reply_enabled", k == 1},
-                             {"has_ai_prompt", false},
+                             {"has_ai_prompt", k == 1},
                              {"updated_at", minutesAgoText(30 * (k + 1))}};
             if (k == 0) {
                 item.insert(QLatin1String("item_sku_list"),
@@ -368,20 +368,19 @@ void installItemRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
                 continue;
             if (!keyword.isEmpty() && !item.value(QLatin1String("item_title")).toString().contains(keyword))
                 continue;
-            hits.append(item);
+            bool passes = true;
+            for (const char *flag : {"is_polished", "is_multi_spec", "multi_quantity_delivery"}) {
+                const QString wanted = r.queryValue(QLatin1String(flag));
+                if (!wanted.isEmpty() && item.value(QLatin1String(flag)).toBool() != (wanted == QLatin1String("true")))
+                    passes = false;
+            }
+            if (passes)
+                hits.append(item);
         }
         QJsonArray data;
         for (qint64 i = (page - 1) * size; i < std::min<qint64>(hits.size(), page * size); ++i)
             data.append(hits.at(i));
         return ok({{"data", data}, {"total", hits.size()}, {"total_pages", std::max<qint64>(1, (hits.size() + size - 1) / size)}});
-    });
-    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/items/"), [](const Request &r) {
-        const QStringList seg = segments(r, QStringLiteral("/api/v1/items/"));
-        if (seg.value(2) == QLatin1String("default-reply"))
-            return ok({{"data", QJsonObject{{"enabled", false}, {"reply_content", ""}, {"reply_type", "text"}}}});
-        if (seg.value(2) == QLatin1String("ai-prompt"))
-            return ok({{"data", QJsonObject{{"ai_prompt", ""}}}});
-        return Response::json(QJsonObject{{"detail", "Not Found"}}, 404);
     });
     server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/items/get-all-from-account"), [s](const Request &) {
         return ok({{"total_count", s->items.size()}, {"saved_count", 0}, {"message", "同步完成"}});
@@ -430,6 +429,7 @@ void installShopDemoRoutes(Routes &server, const std::shared_ptr<DemoState> &sta
     buildAI(*state);
     installOrderRoutes(server, state);
     installItemRoutes(server, state);
+    installItemDemoRoutes(server, state);
     installAgentRoutes(server, state);
     installAIDemoRoutes(server, state);
 }

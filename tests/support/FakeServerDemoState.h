@@ -32,6 +32,8 @@ struct DemoState
     QList<Account> accounts;
     QList<QJsonObject> orders;          // server order objects, newest first
     QList<QJsonObject> items;           // server item objects
+    QHash<QString, QJsonObject> itemReplies; // "account|item" -> default reply
+    QHash<QString, QString> itemPrompts;     // "account|item" -> AI prompt
     QList<QJsonObject> phrases;
     QList<QJsonObject> categories;
     QList<QJsonObject> quickImages;
@@ -78,5 +80,8 @@ QByteArray swatchPng(const QString &seed, int size = 96);
 } // namespace DemoSupport
 
 void installShopDemoRoutes(DemoSupport::Routes &routes, const std::shared_ptr<DemoState> &state);
+// One item of every kind beyond the shop's, the per-item reads and every item
+// write (FakeServerDemoItems.cpp).
+void installItemDemoRoutes(DemoSupport::Routes &routes, const std::shared_ptr<DemoState> &state);
 // Writes of AI channels and agents (FakeServerDemoAI.cpp).
 void installAIDemoRoutes(DemoSupport::Routes &routes, const std::shared_ptr<DemoState> &state);

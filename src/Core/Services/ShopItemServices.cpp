@@ -121,6 +121,15 @@ QCoro::Task<QString> syncItems(QString accountId, CancelToken cancel)
     co_return messageOrText(obj, u"同步完成"_s);
 }
 
+QCoro::Task<void> setItemFlag(QString accountId, QString itemId, QString segment, QString key, bool value,
+                              CancelToken cancel)
+{
+    QJsonObject body;
+    body.insert(key, value);
+    const QString path = itemPath(accountId, itemId, u'/' + RequestPath::segment(segment));
+    co_await writeData(HTTPMethod::PUT, path, body, u"操作失败"_s, cancel);
+}
+
 QCoro::Task<QString> offlineItem(QString accountId, QString itemId, CancelToken cancel)
 {
     const QJsonObject obj = co_await writeData(HTTPMethod::POST, kItems + u"batch-offline"_s,

@@ -46,6 +46,11 @@ QCoro::Task<ShopItemPage> shopItems(qint64 page, QString accountId, QString keyw
 // Fetches the account's items (or every account's, for an empty id) from the
 // marketplace; returns the counting text or the server's text.
 QCoro::Task<QString> syncItems(QString accountId, CancelToken cancel = {});
+// One switch of an item: PUT .../{segment} with {key: value}; the segment is
+// encoded as one path segment. A reply that is not a JSON object fails with
+// "数据解析失败"; "success" false with the server's message or "操作失败".
+QCoro::Task<void> setItemFlag(QString accountId, QString itemId, QString segment, QString key, bool value,
+                              CancelToken cancel = {});
 QCoro::Task<QString> offlineItem(QString accountId, QString itemId, CancelToken cancel = {});
 QCoro::Task<QString> deleteXianyuItem(QString accountId, QString itemId, CancelToken cancel = {});
 // Deletes only the server's record (a DELETE with a JSON body).

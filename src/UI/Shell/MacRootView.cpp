@@ -17,6 +17,7 @@
 #include "UI/Pages/MacNavigation.h"
 #include "UI/Publishing/MacPublishScreen.h"
 #include "UI/CardKeys/MacCardKeysScreen.h"
+#include "UI/Items/MacItemsView.h"
 #include "UI/Shell/MacRail.h"
 #include "UI/Orders/MacOrdersView.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
@@ -140,6 +141,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
     case MacSection::cardKeys:
         return new MacCardKeysScreen;
+    case MacSection::items:
+        return new MacItemsView;
     default:
         return new MacSectionPlaceholder(section);
     }

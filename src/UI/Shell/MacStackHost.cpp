@@ -8,6 +8,8 @@
 #include "UI/Accounts/AccountDetailView.h"
 #include "UI/Cards/CardsView.h"
 #include "UI/Form/MFFormPage.h"
+#include "UI/Items/ItemDetailView.h"
+#include "UI/Items/ItemsView.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Pages/MacPage.h"
 #include "UI/Pages/MacPendingPage.h"
@@ -76,6 +78,11 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new OrderDetailView(value.toString(), MacCoordinator::shared().store());
     if (pageName == u"SinglePublishView"_s)
         return new SinglePublishView;
+    if (pageName == u"ItemsView"_s)
+        return new ItemsView;
+    // The pushed item's own copy: what its page changes stays on the page.
+    if (pageName == u"ItemDetailView"_s)
+        return new ItemDetailView(value.value<ShopItem>());
     if (pageName == u"PushedPage"_s)
         return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
     // An account opened from elsewhere: what its page reads back stays on it.

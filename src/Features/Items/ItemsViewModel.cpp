@@ -1,0 +1,238 @@
+#include "Features/Items/ItemsViewModel.h"
+
+#include "Core/APIError.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/ShopItemServices.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Spaces of every width and tabs; line breaks are not blanks here.
+bool isItemsSearchBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString itemsTriKeyPart(std::optional<bool> value)
+{
+    if (!value)
+        return u"-"_s;
+    return *value ? u"true"_s : u"false"_s;
+}
+
+} // namespace
+
+ItemsViewModel::ItemsViewModel(QObject *parent)
+    : QObject(parent)
+    , m_cancel(CancelToken::make())
+{
+}
+
+ItemsViewModel::~ItemsViewModel()
+{
+    m_cancel.cancel();
+}
+
+void ItemsViewModel::setSearch(const QString &search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    Q_EMIT changed();
+}
+
+void ItemsViewModel::setAccountId(const QString &accountId)
+{
+    if (m_accountId == accountId)
+        return;
+    m_accountId = accountId;
+    Q_EMIT changed();
+}
+
+void ItemsViewModel::setPolished(std::optional<bool> value)
+{
+    if (m_polished == value)
+        return;
+    m_polished = value;
+    Q_EMIT changed();
+}
+
+void ItemsViewModel::setMultiSpec(std::optional<bool> value)
+{
+    if (m_multiSpec == value)
+        return;
+    m_multiSpec = value;
+    Q_EMIT changed();
+}
+
+void ItemsViewModel::setMultiQty(std::optional<bool> value)
+{
+    if (m_multiQty == value)
+        return;
+    m_multiQty = value;
+    Q_EMIT changed();
+}
+
+void ItemsViewModel::setSyncing(bool syncing)
+{
+    if (m_syncing == syncing)
+        return;
+    m_syncing = syncing;
+    Q_EMIT changed();
+}
+
+bool ItemsViewModel::filterActive() const
+{
+    return m_polished.has_value() || m_multiSpec.has_value() || m_multiQty.has_value();
+}
+
+std::optional<QString> ItemsViewModel::cacheKey() const
+{
+    return cacheKeyFor(m_search, m_accountId, m_polished, m_multiSpec, m_multiQty);
+}
+
+std::optional<QString> ItemsViewModel::cacheKeyFor(const QString &search, const QString &accountId,
+                                                   std::optional<bool> polished, std::optional<bool> multiSpec,
+                                                   std::optional<bool> multiQty)
+{
+    if (!std::all_of(search.cbegin(), search.cend(), isItemsSearchBlank))
+        return std::nullopt;
+    return u"items|"_s + accountId + u'|' + itemsTriKeyPart(polished) + u'|' + itemsTriKeyPart(multiSpec) + u'|'
+           + itemsTriKeyPart(multiQty);
+}
+
+std::optional<bool> ItemsViewModel::nextTri(std::optional<bool> value)
+{
+    if (!value)
+        return true;
+    if (*value)
+        return false;
+    return std::nullopt;
+}
+
+QString ItemsViewModel::stateWord(std::optional<bool> value)
+{
+    if (!value)
+        return u"不限"_s;
+    return *value ? u"是"_s : u"否"_s;
+}
+
+QString ItemsViewModel::triTitle(const QString &label, std::optional<bool> value)
+{
+    return label + u"："_s + stateWord(value);
+}
+
+void ItemsViewModel::setRows(QList<ShopItem> items)
+{
+    Q_EMIT aboutToReset();
+    m_items = std::move(items);
+    Q_EMIT itemsReset();
+}
+
+QCoro::Task<void> ItemsViewModel::start()
+{
+    const QPointer<ItemsViewModel> self(this);
+    if (m_items.isEmpty()) {
+        if (const std::optional<QString> key = cacheKey()) {
+            if (const std::optional<QByteArray> bytes = DiskCache::read(*key)) {
+                std::optional<QList<ShopItem>> copy = ShopItem::decodeCache(*bytes);
+                if (copy && !copy->isEmpty())
+                    setRows(std::move(*copy));
+            }
+        }
+    }
+    QCoro::Task<void> task = reload();
+    co_await std::move(task);
+}
+
+QCoro::Task<void> ItemsViewModel::reload()
+{
+    ++m_generation;
+    m_page = 1;
+    QCoro::Task<void> task = fetch(m_generation, true);
+    co_await std::move(task);
+}
+
+QCoro::Task<void> ItemsViewModel::loadMore()
+{
+    if (m_page >= m_totalPages || m_loading)
+        co_return;
+    ++m_page;
+    QCoro::Task<void> task = fetch(m_generation, false);
+    co_await std::move(task);
+}
+
+QCoro::Task<void> ItemsViewModel::fetch(int gen, bool replace)
+{
+    const QPointer<ItemsViewModel> self(this);
+    if (!m_loading) {
+        m_loading = true;
+        Q_EMIT changed();
+    }
+    // The key the answer belongs to: the filters as they were asked for.
+    const std::optional<QString> key = cacheKey();
+    std::optional<API::ShopItemPage> answer;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<API::ShopItemPage> request =
+            API::shopItems(m_page, m_accountId, m_search, m_polished, m_multiSpec, m_multiQty, m_cancel);
+        answer = co_await std::move(request);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self || gen != m_generation)
+        co_return; // overtaken by a newer reload, which owns the loading flag
+    if (answer) {
+        if (replace) {
+            if (key)
+                DiskCache::write(*key, ShopItem::encodeCache(answer->items));
+            setRows(std::move(answer->items));
+        } else if (!answer->items.isEmpty()) {
+            Q_EMIT aboutToAppend(int(m_items.size()), int(answer->items.size()));
+            m_items.append(std::move(answer->items));
+            Q_EMIT itemsAppended();
+        }
+        m_totalPages = std::max<qint64>(1, answer->totalPages);
+        m_total = answer->total;
+        m_error.reset();
+    } else {
+        if (!replace)
+            m_page = std::max(1, m_page - 1); // the same page is asked for again next time
+        if (m_items.isEmpty() || !replace)
+            m_error = failure.value_or(QString());
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void ItemsViewModel::replace(const ShopItem &item)
+{
+    const QString id = item.id();
+    for (qsizetype i = 0, n = m_items.size(); i < n; ++i) {
+        if (m_items.at(i).id() == id) {
+            m_items[i] = item;
+            Q_EMIT itemChanged(int(i));
+            return;
+        }
+    }
+}
+
+void ItemsViewModel::remove(const ShopItem &item)
+{
+    const QString id = item.id();
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items.at(i).id() == id) {
+            Q_EMIT aboutToRemove(int(i));
+            m_items.removeAt(i);
+            Q_EMIT itemRemoved();
+        }
+    }
+}
+
+#include "moc_ItemsViewModel.cpp"

@@ -1,0 +1,99 @@
+#include "Features/Items/LocalItemEditModel.h"
+
+#include "Core/APIError.h"
+#include "Core/Services/ShopItemServices.h"
+#include "Features/Items/ItemEditHandle.h"
+
+#include <utility>
+
+namespace {
+
+QCoro::Task<void> localItemNothing()
+{
+    co_return;
+}
+
+} // namespace
+
+LocalItemEditModel::LocalItemEditModel(ShopItem item, ItemEditHandle *handle, SavedAction onSaved, QObject *parent)
+    : QObject(parent)
+    , m_item(std::move(item))
+    , m_handle(handle)
+    , m_onSaved(std::move(onSaved))
+{
+}
+
+void LocalItemEditModel::show()
+{
+    m_shown = m_item;
+    price = m_item.price;
+    detail = m_item.detail;
+    Q_EMIT fieldsLoaded();
+    if (!m_handle)
+        return;
+    const QPointer<LocalItemEditModel> self(this);
+    m_handle->setSaveAction([self]() -> QCoro::Task<void> { return self ? self->save() : localItemNothing(); });
+    m_handle->setReloadAction([self]() -> QCoro::Task<void> {
+        if (self)
+            self->restore();
+        return localItemNothing();
+    });
+}
+
+void LocalItemEditModel::restore()
+{
+    price = m_shown.price;
+    detail = m_shown.detail;
+    Q_EMIT fieldsLoaded();
+}
+
+void LocalItemEditModel::setSaving(bool saving)
+{
+    m_saving = saving;
+    if (m_handle)
+        m_handle->setSaving(saving);
+}
+
+void LocalItemEditModel::setError(const std::optional<QString> &error)
+{
+    m_error = error;
+    if (m_handle)
+        m_handle->setError(error.value_or(QString()));
+}
+
+QCoro::Task<void> LocalItemEditModel::save()
+{
+    const QPointer<LocalItemEditModel> self(this);
+    const SavedAction onSaved = m_onSaved;
+    ShopItem updated = m_item;
+    updated.detail = detail;
+    updated.price = price;
+    setSaving(true);
+    setError(std::nullopt);
+    Q_EMIT changed();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> request = API::updateLocalItem(m_item.cookieId, m_item.itemId, updated.detail, updated.price);
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!failure && onSaved)
+        onSaved(updated);
+    if (!self)
+        co_return;
+    if (failure) {
+        setError(*failure);
+    } else {
+        m_item = updated;
+        if (!m_handle) {
+            Q_EMIT closeRequested();
+            if (!self)
+                co_return;
+        }
+    }
+    setSaving(false);
+    Q_EMIT changed();
+}
+
+#include "moc_LocalItemEditModel.cpp"

@@ -1,0 +1,87 @@
+#include "UI/Items/ItemDefaultReplyView.h"
+
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/MFText.h"
+#include "UI/Form/MFTextArea.h"
+#include "UI/Look/ConfirmDialog.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/PageContext.h"
+
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+ItemDefaultReplyView::ItemDefaultReplyView(const ShopItem &item, ItemReplyModel::SavedAction onSaved,
+                                           QWidget *parent)
+    : SettingsFormPage(u"商品默认回复"_s, parent)
+    , m_model(new ItemReplyModel(item, std::move(onSaved), this))
+{
+    setObjectName(u"ItemDefaultReplyView"_s);
+    setSaveTitle(u"保存"_s);
+    attach(m_model);
+
+    m_enabled = new MFSwitchRow(u"启用"_s, {}, false, 480);
+    m_once = new MFSwitchRow(u"每个买家只回复一次"_s, {}, false, 480);
+    addRow(new MFRow(u"开关"_s, m_enabled));
+    addRow(new MFRow(u"频率"_s, m_once));
+
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(6);
+    m_content = new MFTextArea(u"买家咨询这个商品时自动回复的内容"_s, {}, std::nullopt, 150, 480);
+    contentColumn->addWidget(m_content);
+    m_hint = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::secondary(pal); }, content);
+    m_hint->setObjectName(u"itemReplyHint"_s);
+    m_hint->setFixedWidth(480);
+    contentColumn->addWidget(m_hint);
+    addRow(new MFRow(u"回复内容"_s, content));
+
+    m_delete = new MFButton(u"删除这条配置"_s, MFButton::Look::Plain, [this] {
+        const QPointer<ItemReplyModel> model(m_model);
+        m_confirm = ConfirmDialog::present(this, u"删除这个商品的默认回复配置？"_s, QString(), u"删除"_s, [model] {
+            if (model)
+                model->deleteReply();
+        });
+    });
+    m_delete->setDanger(true);
+    m_delete->setObjectName(u"itemReplyDelete"_s);
+    addRow(new MFRow(QString(), m_delete));
+
+    const auto edit = [this](auto change) {
+        API::ItemReply reply = m_model->reply();
+        change(reply);
+        m_model->setReply(reply);
+    };
+    connect(m_enabled, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &r) { r.enabled = on; }); });
+    connect(m_once, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &r) { r.once = on; }); });
+    connect(m_content, &MFTextArea::textChanged, this, [edit](const QString &text) {
+        edit([text](auto &r) { r.content = text; });
+    });
+    connect(m_model, &ItemReplyModel::closeRequested, this, [this] {
+        if (const PageContext::Action close = PageContext::pageClose(this))
+            close();
+    });
+    addFields({m_enabled, m_once, m_content});
+    refresh();
+}
+
+void ItemDefaultReplyView::render()
+{
+    const API::ItemReply reply = m_model->reply();
+    if (m_enabled->isOn() != reply.enabled)
+        m_enabled->setOn(reply.enabled);
+    if (m_once->isOn() != reply.once)
+        m_once->setOn(reply.once);
+    if (m_content->text() != reply.content)
+        m_content->setText(reply.content);
+    const QString hint = ItemReplyModel::typeHint(reply.type);
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
+    m_delete->setEnabled(!m_model->isLoading());
+}
+
+#include "moc_ItemDefaultReplyView.cpp"

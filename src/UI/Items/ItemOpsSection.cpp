@@ -1,0 +1,99 @@
+#include "UI/Items/ItemOpsSection.h"
+
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFPathBox.h"
+#include "UI/Form/MFRow.h"
+#include "UI/Form/MFSwitchRow.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+ItemOpsSection::ItemOpsSection(ItemDetailModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(u"itemOpsSection"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    const auto add = [column](QWidget *row) { column->addWidget(row, 0, Qt::AlignLeft); };
+
+    m_itemId = new MFPathBox({}, u"未选择"_s, 480);
+    add(new MFRow(u"商品ID"_s, m_itemId));
+    m_account = new MFPathBox({}, u"未选择"_s, 480);
+    add(new MFRow(u"所属账号"_s, m_account));
+    m_category = new MFPathBox({}, u"未选择"_s, 480);
+    m_categoryRow = new MFRow(u"分类"_s, m_category);
+    add(m_categoryRow);
+
+    m_multiQty = new MFSwitchRow(u"多数量发货"_s, {}, false, 300);
+    m_multiQty->setObjectName(u"itemMultiQty"_s);
+    add(new MFRow(u"多数量发货"_s, false, u"买家拍多件时按数量发多个卡密"_s, m_multiQty));
+    m_multiSpec = new MFSwitchRow(u"多规格"_s, {}, false, 300);
+    m_multiSpec->setObjectName(u"itemMultiSpec"_s);
+    add(new MFRow(u"多规格"_s, false, u"该商品有多个规格时开启，按规格匹配卡券"_s, m_multiSpec));
+
+    m_price = new MFButton(u"改价 / 改库存"_s, MFButton::Look::Plain, [this] { Q_EMIT priceRequested(); });
+    m_price->setObjectName(u"itemPriceButton"_s);
+    m_priceRow = new MFRow(u"改价 / 改库存"_s, false, u"价格和库存会同步到闲鱼平台"_s, m_price);
+    add(m_priceRow);
+
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(10);
+    const auto actionButton = [this, actionRow](ItemDetailModel::Confirm confirm) {
+        const ItemDetailModel::ConfirmText text = ItemDetailModel::confirmText(confirm);
+        auto *button = new MFButton(text.button, MFButton::Look::Plain, [this, confirm] {
+            Q_EMIT confirmRequested(confirm);
+        });
+        button->setDanger(confirm != ItemDetailModel::Confirm::offline);
+        actionRow->addWidget(button, 0, Qt::AlignVCenter);
+        return button;
+    };
+    m_offline = actionButton(ItemDetailModel::Confirm::offline);
+    m_deleteXianyu = actionButton(ItemDetailModel::Confirm::deleteXianyu);
+    m_deleteLocal = actionButton(ItemDetailModel::Confirm::deleteLocal);
+    add(new MFRow(u"商品操作"_s, actions));
+
+    connect(m_multiQty, &MFSwitchRow::toggled, this, [this](bool on) {
+        m_model->setFlag(ItemDetailModel::Flag::multiQuantity, on);
+    });
+    connect(m_multiSpec, &MFSwitchRow::toggled, this, [this](bool on) {
+        m_model->setFlag(ItemDetailModel::Flag::multiSpec, on);
+    });
+    render();
+}
+
+MFButton *ItemOpsSection::actionButton(ItemDetailModel::Confirm confirm) const
+{
+    switch (confirm) {
+    case ItemDetailModel::Confirm::offline:
+        return m_offline;
+    case ItemDetailModel::Confirm::deleteXianyu:
+        return m_deleteXianyu;
+    case ItemDetailModel::Confirm::deleteLocal:
+        return m_deleteLocal;
+    }
+    return nullptr;
+}
+
+void ItemOpsSection::render()
+{
+    const ShopItem &item = m_model->item();
+    m_itemId->setPath(item.itemId);
+    m_account->setPath(item.cookieId);
+    m_category->setPath(item.category);
+    m_categoryRow->setVisible(!item.category.isEmpty());
+    if (m_multiQty->isOn() != item.multiQuantityDelivery)
+        m_multiQty->setOn(item.multiQuantityDelivery);
+    if (m_multiSpec->isOn() != item.isMultiSpec)
+        m_multiSpec->setOn(item.isMultiSpec);
+    m_multiQty->setEnabled(!m_model->flagPending(ItemDetailModel::Flag::multiQuantity));
+    m_multiSpec->setEnabled(!m_model->flagPending(ItemDetailModel::Flag::multiSpec));
+    m_priceRow->setVisible(item.isSellerItem);
+}
+
+#include "moc_ItemOpsSection.cpp"

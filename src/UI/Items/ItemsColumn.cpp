@@ -1,0 +1,378 @@
+#include "UI/Items/ItemsColumn.h"
+
+#include "Core/APIError.h"
+#include "Core/ResultAlert.h"
+#include "Core/Services/ShopItemServices.h"
+#include "Features/Items/ItemListModel.h"
+#include "Features/Items/ItemRowText.h"
+#include "Features/Items/ItemsViewModel.h"
+#include "Features/Items/ShopItemEvents.h"
+#include "Features/Publishing/PublishAccountsVM.h"
+#include "Platform/Appearance.h"
+#include "Platform/Icons.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFMenu.h"
+#include "UI/Items/ItemFilterLabel.h"
+#include "UI/Items/ItemListView.h"
+#include "UI/Look/BarToolButton.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/MacSpinner.h"
+#include "UI/Look/ResultAlertBox.h"
+#include "UI/Pages/MacTitleBar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isItemsRefreshKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_R && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+} // namespace
+
+ItemsColumn::ItemsColumn(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_vm(new ItemsViewModel(this))
+    , m_accounts(new PublishAccountsVM(this))
+    , m_model(new ItemListModel(m_vm, this))
+{
+    setObjectName(u"itemsColumn"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_bar = new MacTitleBar(title, this);
+    m_filterLabel = new ItemFilterLabel;
+    m_menu = new MFMenu({}, 200, Qt::BottomEdge, m_filterLabel, m_bar);
+    m_menu->setObjectName(u"itemsFilterMenu"_s);
+    m_menu->setItemsProvider([this] { return menuItems(); });
+    m_bar->addTrailing(m_menu);
+    m_sync = barToolButton(u"同步商品"_s, m_bar);
+    m_sync->setObjectName(u"itemsSync"_s);
+    m_bar->addTrailing(m_sync);
+    m_syncSpinner = new MacSpinner(MacSpinner::Size::Small, m_bar);
+    m_syncSpinner->setObjectName(u"itemsSyncSpinner"_s);
+    m_syncSpinner->setFixedSize(30, 30);
+    m_syncSpinner->hide();
+    m_bar->addTrailing(m_syncSpinner);
+    m_refresh = barToolButton(u"刷新（Ctrl+R）"_s, m_bar);
+    m_refresh->setObjectName(u"itemsRefresh"_s);
+    m_bar->addTrailing(m_refresh);
+    column->addWidget(m_bar);
+
+    auto *searchRow = new QWidget(this);
+    auto *searchLayout = new QVBoxLayout(searchRow);
+    searchLayout->setContentsMargins(12, 10, 12, 10);
+    m_search = new MacSearchBox(u"商品ID / 标题 / 详情"_s, false, searchRow);
+    m_search->setObjectName(u"itemsSearch"_s);
+    searchLayout->addWidget(m_search);
+    column->addWidget(searchRow);
+
+    m_listArea = new QWidget(this);
+    auto *listColumn = new QVBoxLayout(m_listArea);
+    listColumn->setContentsMargins(0, 4, 0, 4);
+    listColumn->setSpacing(0);
+    m_list = new ItemListView(m_model, m_listArea);
+    listColumn->addWidget(m_list, 1);
+    m_moreSpinner = new MacSpinner(MacSpinner::Size::Small, m_listArea);
+    m_moreSpinner->setObjectName(u"itemsMoreSpinner"_s);
+    auto *moreRow = new QHBoxLayout;
+    moreRow->setContentsMargins(8, 8, 8, 8);
+    moreRow->addStretch(1);
+    moreRow->addWidget(m_moreSpinner);
+    moreRow->addStretch(1);
+    listColumn->addLayout(moreRow);
+    column->addWidget(m_listArea, 1);
+
+    m_overlay = new QWidget(m_listArea);
+    m_overlay->setObjectName(u"itemsOverlay"_s);
+    auto *overlayColumn = new QVBoxLayout(m_overlay);
+    overlayColumn->setContentsMargins(16, 16, 16, 16);
+    overlayColumn->setSpacing(8);
+    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
+    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
+    m_overlayText = new QLabel(m_overlay);
+    m_overlayText->setObjectName(u"itemsOverlayText"_s);
+    m_overlayText->setTextFormat(Qt::PlainText);
+    m_overlayText->setWordWrap(true);
+    m_overlayText->setAlignment(Qt::AlignCenter);
+    m_overlayText->setFont(MFStyle::font(13));
+    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
+    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_vm->reload(); }, m_overlay);
+    m_retry->setObjectName(u"itemsRetry"_s);
+    overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+
+    connect(m_vm, &ItemsViewModel::changed, this, &ItemsColumn::render);
+    connect(m_accounts, &PublishAccountsVM::accountsChanged, this, &ItemsColumn::render);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ItemsColumn::render);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ItemsColumn::render);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ItemsColumn::render);
+
+    // Typing only changes the search; Return or the clear button reloads.
+    connect(m_search, &SearchBoxBase::textChanged, this, [this](const QString &text) { m_vm->setSearch(text); });
+    connect(m_search, &MacSearchBox::submitted, this, [this] { m_vm->reload(); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_vm->reload(); });
+    connect(m_sync, &QToolButton::clicked, this, [this] { sync(); });
+    connect(m_list, &ItemListView::itemChosen, this, &ItemsColumn::itemChosen);
+    connect(m_list, &ItemListView::lastRowVisible, this, [this] {
+        if (!m_vm->items().isEmpty())
+            m_vm->loadMore();
+    });
+
+    connect(&ShopItemEvents::shared(), &ShopItemEvents::changed, this, [this](const ShopItem &item) {
+        m_vm->replace(item);
+    });
+    connect(&ShopItemEvents::shared(), &ShopItemEvents::removed, this, [this](const ShopItem &item) {
+        m_vm->remove(item);
+        Q_EMIT itemRemoved(item);
+    });
+
+    applyColors();
+}
+
+ItemsColumn::~ItemsColumn()
+{
+    disconnect(m_vm, nullptr, this, nullptr);
+}
+
+QList<MFMenuItem> ItemsColumn::menuItems()
+{
+    QList<MFMenuItem> items;
+    items.append(MFMenuItem::header(u"账号"_s));
+    MFMenuItem::ActionOptions all;
+    all.checked = m_vm->accountId().isEmpty();
+    items.append(MFMenuItem::action(u"全部账号"_s, [this] { chooseAccount(QString()); }, all));
+    for (const Account &account : m_accounts->accounts()) {
+        MFMenuItem::ActionOptions options;
+        options.checked = m_vm->accountId() == account.id;
+        const QString id = account.id;
+        items.append(MFMenuItem::action(ItemRowText::accountTitle(account), [this, id] { chooseAccount(id); },
+                                        options));
+    }
+    items.append(MFMenuItem::divider());
+    items.append(MFMenuItem::header(u"筛选"_s));
+    items.append(triItem(u"已擦亮"_s, &ItemsViewModel::polished, &ItemsViewModel::setPolished));
+    items.append(triItem(u"多规格"_s, &ItemsViewModel::multiSpec, &ItemsViewModel::setMultiSpec));
+    items.append(triItem(u"多数量发货"_s, &ItemsViewModel::multiQty, &ItemsViewModel::setMultiQty));
+    return items;
+}
+
+MFMenuItem ItemsColumn::triItem(const QString &label, std::optional<bool> (ItemsViewModel::*get)() const,
+                                void (ItemsViewModel::*set)(std::optional<bool>))
+{
+    MFMenuItem::ActionOptions options;
+    const std::optional<bool> value = (m_vm->*get)();
+    options.checked = value.has_value();
+    return MFMenuItem::action(ItemsViewModel::triTitle(label, value), [this, get, set] { cycle(get, set); },
+                              options);
+}
+
+void ItemsColumn::cycle(std::optional<bool> (ItemsViewModel::*get)() const,
+                        void (ItemsViewModel::*set)(std::optional<bool>))
+{
+    (m_vm->*set)(ItemsViewModel::nextTri((m_vm->*get)()));
+    render();
+    m_vm->start();
+}
+
+void ItemsColumn::chooseAccount(const QString &accountId)
+{
+    m_vm->setAccountId(accountId);
+    render();
+    m_vm->start();
+}
+
+QCoro::Task<void> ItemsColumn::firstShow()
+{
+    const QPointer<ItemsColumn> self(this);
+    QCoro::Task<void> accounts = m_accounts->load();
+    co_await std::move(accounts);
+    if (!self)
+        co_return;
+    if (m_vm->items().isEmpty()) {
+        QCoro::Task<void> first = m_vm->start();
+        co_await std::move(first);
+    }
+}
+
+QCoro::Task<void> ItemsColumn::sync()
+{
+    if (m_vm->syncing())
+        co_return;
+    const QPointer<ItemsColumn> self(this);
+    m_vm->setSyncing(true);
+    std::optional<QString> message;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QString> request = API::syncItems(m_vm->accountId());
+        message = co_await std::move(request);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        showAlert(u"同步失败"_s, *failure, true);
+        m_vm->setSyncing(false);
+        co_return;
+    }
+    showAlert(u"同步完成"_s, message.value_or(QString()), false);
+    QCoro::Task<void> reload = m_vm->reload();
+    co_await std::move(reload);
+    if (!self)
+        co_return;
+    m_vm->setSyncing(false);
+}
+
+void ItemsColumn::showAlert(const QString &title, const QString &message, bool failed)
+{
+    if (m_alertBox)
+        m_alertBox->done(0);
+    const ResultAlert alert(title, message, failed ? ResultAlert::Outcome::Failed : ResultAlert::Outcome::Notice);
+    m_alertBox = ResultAlertBox::present(alert, this);
+}
+
+QString ItemsColumn::listState() const
+{
+    if (!m_overlay->isVisibleTo(m_listArea))
+        return {};
+    if (m_overlaySpinner->isVisibleTo(m_overlay))
+        return u"spinner"_s;
+    return m_retry->isVisibleTo(m_overlay) ? u"error"_s : u"empty"_s;
+}
+
+QString ItemsColumn::overlayText() const
+{
+    return m_overlayText->isVisibleTo(m_overlay) ? m_overlayText->text() : QString();
+}
+
+bool ItemsColumn::showsMoreSpinner() const
+{
+    return m_moreSpinner->isVisibleTo(m_listArea);
+}
+
+void ItemsColumn::render()
+{
+    const QString label = ItemRowText::accountLabel(m_vm->accountId(), m_accounts->accounts());
+    m_filterLabel->setText(label);
+    m_filterLabel->setFilled(!m_vm->accountId().isEmpty() || m_vm->filterActive());
+    m_menu->setToolTip((u"筛选："_s + label).toHtmlEscaped());
+    m_menu->setAccessibleName(u"筛选："_s + label);
+    m_menu->updateGeometry();
+
+    const bool syncing = m_vm->syncing();
+    m_sync->setEnabled(!syncing);
+    m_sync->setVisible(!syncing);
+    m_syncSpinner->setVisible(syncing);
+
+    const bool empty = m_vm->items().isEmpty();
+    const QPalette &pal = palette();
+    if (empty && m_vm->loading()) {
+        m_overlaySpinner->show();
+        m_overlayText->hide();
+        m_retry->hide();
+        m_overlay->show();
+    } else if (empty && m_vm->error()) {
+        m_overlaySpinner->hide();
+        m_overlayText->setText(*m_vm->error());
+        MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
+        m_overlayText->show();
+        m_retry->show();
+        m_overlay->show();
+    } else if (empty) {
+        m_overlaySpinner->hide();
+        m_overlayText->setText(u"暂无商品，点右上角同步"_s);
+        MFStyle::setTextColor(m_overlayText, MFStyle::secondary(pal));
+        m_overlayText->show();
+        m_retry->hide();
+        m_overlay->show();
+    } else {
+        m_overlay->hide();
+    }
+    m_moreSpinner->setVisible(m_vm->loading() && !empty);
+    placeOverlay();
+}
+
+void ItemsColumn::placeOverlay()
+{
+    if (!m_overlay->isVisibleTo(m_listArea))
+        return;
+    m_overlayText->setMaximumWidth(std::max(0, m_listArea->width() - 24));
+    m_overlay->adjustSize();
+    const QSize size(std::min(m_overlay->width(), m_listArea->width()), m_overlay->height());
+    m_overlay->setGeometry(QRect(QPoint((m_listArea->width() - size.width()) / 2,
+                                        (m_listArea->height() - size.height()) / 2),
+                                 size));
+    m_overlay->raise();
+}
+
+bool ItemsColumn::event(QEvent *event)
+{
+    // Ctrl+R reloads this list while the focus is in it, ahead of the
+    // window's own Ctrl+R.
+    if (event->type() == QEvent::ShortcutOverride && isItemsRefreshKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ItemsColumn::keyPressEvent(QKeyEvent *event)
+{
+    if (isItemsRefreshKey(event)) {
+        m_vm->reload();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ItemsColumn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeOverlay();
+    if (m_started)
+        return;
+    m_started = true;
+    firstShow();
+}
+
+void ItemsColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlay();
+}
+
+void ItemsColumn::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void ItemsColumn::applyColors()
+{
+    const QColor tint = MFStyle::primary(palette(), 0.75);
+    m_sync->setIcon(Icons::tinted(u"arrow.triangle.2.circlepath"_s, tint));
+    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, tint));
+    render();
+    update();
+}
+
+void ItemsColumn::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Appearance::textBackground(this));
+}
+
+#include "moc_ItemsColumn.cpp"

@@ -1,0 +1,236 @@
+#include "ItemsServer.h"
+#include "TestRegistry.h"
+#include "TestUtil.h"
+
+#include "Core/AuthStore.h"
+#include "Features/Items/ItemNumbers.h"
+#include "Features/Items/ItemPriceEditModel.h"
+#include "Features/Items/ItemRowText.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace EndpointHarness;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ShopItem rulesItem(int skus)
+{
+    ShopItem item;
+    item.cookieId = u"acc1"_s;
+    item.itemId = u"777"_s;
+    item.price = u"12"_s;
+    item.quantity = u"3"_s;
+    for (int i = 0; i < skus; ++i)
+        item.skus.append({u"s%1"_s.arg(i), u"1%1"_s.arg(i), u"%1"_s.arg(i + 1), u"颜色:%1"_s.arg(i)});
+    return item;
+}
+
+} // namespace
+
+// The texts of the item rows and detail, the strict number rules and the
+// price sheet's request.
+class TestItemRules : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Fixture> f;
+
+private Q_SLOTS:
+    void init() { QVERIFY(startFixture(f)); }
+    void cleanup() { f.reset(); }
+
+    void rowTexts()
+    {
+        ShopItem item;
+        item.itemId = u"42"_s;
+        QCOMPARE(ItemRowText::title(item), u"42"_s);
+        QCOMPARE(ItemRowText::price(item), QString());
+        QCOMPARE(ItemRowText::stock(item), QString());
+        item.price = u"￥12.50"_s;
+        QCOMPARE(ItemRowText::price(item), u"¥12.50"_s);
+        item.price = u" ¥12 "_s;
+        QCOMPARE(ItemRowText::price(item), u"¥12"_s);
+        item.quantity = u"5"_s;
+        QCOMPARE(ItemRowText::stock(item), u"库存 5"_s);
+        QCOMPARE(ItemRowText::idLine(item), u"ID 42"_s);
+        item.title = u"标题"_s;
+        QCOMPARE(ItemRowText::title(item), u"标题"_s);
+        QCOMPARE(ItemRowText::detailTitle(ShopItem()), u"商品"_s);
+    }
+
+    void tagsInOrder()
+    {
+        ShopItem item;
+        item.isPolished = item.isMultiSpec = item.multiQuantityDelivery = true;
+        item.hasCard = item.hasDefaultReply = item.hasAIPrompt = true;
+        QStringList texts;
+        for (const auto &tag : ItemRowText::tags(item))
+            texts.append(tag.first);
+        QCOMPARE(texts, (QStringList{u"已擦亮"_s, u"多规格"_s, u"多数量发货"_s, u"卡券"_s, u"默认回复"_s, u"AI"_s}));
+        QVERIFY(ItemRowText::tags(ShopItem()).isEmpty());
+    }
+
+    void imageAddresses()
+    {
+        QCOMPARE(ItemRowText::imageURL(u"/x"_s), f->server.baseUrl() + u"/x"_s);
+        QCOMPARE(ItemRowText::imageURL(u"static/x.png"_s), u"static/x.png"_s);
+        QCOMPARE(ItemRowText::imageURL(u"https://img.example/a.jpg"_s), u"https://img.example/a.jpg"_s);
+        QCOMPARE(ItemRowText::imageURL(QString()), QString());
+    }
+
+    void accountLabels()
+    {
+        Account named;
+        named.id = u"a1"_s;
+        named.remark = u"主号"_s;
+        Account bare;
+        bare.id = u"a2"_s;
+        const QList<Account> accounts{named, bare};
+        QCOMPARE(ItemRowText::accountLabel(QString(), accounts), u"全部账号"_s);
+        QCOMPARE(ItemRowText::accountLabel(u"a1"_s, accounts), u"主号"_s);
+        QCOMPARE(ItemRowText::accountLabel(u"a2"_s, accounts), u"a2"_s);
+        QCOMPARE(ItemRowText::accountLabel(u"gone"_s, accounts), u"gone"_s);
+    }
+
+    void replyAndPromptStates()
+    {
+        ShopItem item;
+        item.defaultReplyEnabled = true; // without a reply this means nothing
+        QCOMPARE(ItemRowText::replyStatus(item), u"未配置"_s);
+        QCOMPARE(ItemRowText::linkTitle(item.hasDefaultReply), u"去配置"_s);
+        item.hasDefaultReply = true;
+        QCOMPARE(ItemRowText::replyStatus(item), u"已启用"_s);
+        item.defaultReplyEnabled = false;
+        QCOMPARE(ItemRowText::replyStatus(item), u"已配置，未启用"_s);
+        QCOMPARE(ItemRowText::linkTitle(true), u"修改配置"_s);
+        QCOMPARE(ItemRowText::promptStatus(item), u"未配置"_s);
+        item.hasAIPrompt = true;
+        QCOMPARE(ItemRowText::promptStatus(item), u"已配置"_s);
+    }
+
+    void prices_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("0") << u"0"_s << false;
+        QTest::newRow("-1") << u"-1"_s << false;
+        QTest::newRow("leading blank") << u" 1"_s << false;
+        QTest::newRow("trailing blank") << u"1 "_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("inf") << u"inf"_s << false;
+        QTest::newRow("Infinity") << u"Infinity"_s << false;
+        QTest::newRow("nan") << u"nan"_s << false;
+        QTest::newRow("overflow") << u"1e400"_s << false;
+        QTest::newRow("unit") << u"12元"_s << false;
+        QTest::newRow("0.01") << u"0.01"_s << true;
+        QTest::newRow("1e2") << u"1e2"_s << true;
+        QTest::newRow("+5.") << u"+5."_s << true;
+        QTest::newRow(".5") << u".5"_s << true;
+    }
+    void prices()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(ItemNumbers::price(text).has_value(), valid);
+    }
+
+    void stocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("value"); // -1: refused
+        QTest::newRow("0") << u"0"_s << qint64(0);
+        QTest::newRow("+3") << u"+3"_s << qint64(3);
+        QTest::newRow("012") << u"012"_s << qint64(12);
+        QTest::newRow("3.0") << u"3.0"_s << qint64(-1);
+        QTest::newRow("-1") << u"-1"_s << qint64(-1);
+        QTest::newRow("leading blank") << u" 3"_s << qint64(-1);
+        QTest::newRow("sign only") << u"+"_s << qint64(-1);
+        QTest::newRow("overflow") << u"99999999999999999999"_s << qint64(-1);
+    }
+    void stocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, value);
+        QCOMPARE(ItemNumbers::stock(text).value_or(-1), value);
+    }
+
+    void oneSkuSendsThePriceBody()
+    {
+        ItemPriceEditModel model(rulesItem(1), {});
+        QVERIFY(!model.skuMode());
+        model.setPrice(u"12.5"_s);
+        model.setQuantity(u"012"_s);
+        const auto out = std::get<ItemPriceEditModel::Outgoing>(model.outgoing());
+        QCOMPARE(out.body, (QJsonObject{{u"price"_s, 12.5}, {u"quantity"_s, 12}}));
+        QCOMPARE(out.updated.price, u"12.5"_s);
+        QCOMPARE(out.updated.quantity, u"012"_s); // as typed
+    }
+
+    void twoSkusSendSkus()
+    {
+        ItemPriceEditModel model(rulesItem(2), {});
+        QVERIFY(model.skuMode());
+        model.setSkuPrice(u"s1"_s, u"20"_s);
+        const auto out = std::get<ItemPriceEditModel::Outgoing>(model.outgoing());
+        const QJsonArray skus = out.body.value(u"skus"_s).toArray();
+        QCOMPARE(out.body.keys(), QStringList{u"skus"_s});
+        QCOMPARE(skus.size(), 2);
+        QCOMPARE(skus.at(1).toObject(),
+                 (QJsonObject{{u"sku_id"_s, u"s1"_s}, {u"price"_s, 20}, {u"quantity"_s, 2}}));
+        QCOMPARE(out.updated.skus.at(1).price, u"20"_s);
+        QCOMPARE(out.updated.price, u"12"_s); // the item's own price stays
+        model.setSkuQuantity(u"s0"_s, QString());
+        QCOMPARE(std::get<QString>(model.outgoing()), u"请填写每个规格的有效价格和库存"_s);
+    }
+
+    void duplicateSkuIdsShareAField()
+    {
+        ShopItem item = rulesItem(2);
+        item.skus[1].id = item.skus[0].id;
+        ItemPriceEditModel model(item, {});
+        model.setSkuPrice(u"s0"_s, u"7"_s);
+        const auto out = std::get<ItemPriceEditModel::Outgoing>(model.outgoing());
+        const QJsonArray skus = out.body.value(u"skus"_s).toArray();
+        QCOMPARE(skus.at(0).toObject().value(u"price"_s).toDouble(), 7.0);
+        QCOMPARE(skus.at(1).toObject().value(u"price"_s).toDouble(), 7.0);
+        QCOMPARE(out.updated.skus.at(1).price, u"7"_s);
+    }
+
+    void infinitePriceIsRefusedWithThePriceText()
+    {
+        ItemPriceEditModel model(rulesItem(0), {});
+        model.setPrice(u"inf"_s);
+        awaitTask(model.save());
+        QCOMPARE(model.error().value_or(QString()), u"请填写有效的价格和库存"_s);
+        QVERIFY(f->server.requests().isEmpty());
+    }
+
+    void savedPriceIsHandedBackEvenAfterTheSheetWent()
+    {
+        f->server.route(u"PUT"_s, u"/api/v1/items/acc1/777/price"_s, ItemsServer::ok());
+        std::optional<ShopItem> handed;
+        auto *model = new ItemPriceEditModel(rulesItem(0), [&handed](const ShopItem &i) { handed = i; });
+        model->setPrice(u"9.9"_s);
+        QCoro::Task<void> save = model->save();
+        delete model; // the sheet closed with 取消 while the request runs
+        awaitTask(std::move(save));
+        QVERIFY(handed);
+        QCOMPARE(handed->price, u"9.9"_s);
+    }
+
+    void failedPriceSaveKeepsTheServersText()
+    {
+        f->server.route(u"PUT"_s, u"/api/v1/items/acc1/777/price"_s, ItemsServer::refused(QString()));
+        ItemPriceEditModel model(rulesItem(0), {});
+        awaitTask(model.save());
+        QCOMPARE(model.error().value_or(QString()), u"改价失败"_s);
+        QVERIFY(!model.saving());
+    }
+};
+
+VELMORA_TEST(TestItemRules)
+#include "tst_itemrules.moc"
