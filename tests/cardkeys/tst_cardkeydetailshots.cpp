@@ -111,11 +111,11 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         {
             CardKeyDetailView view(CardKey::fromJson(shotsOnlineKey()));
-            view.resize(760, 760);
+            view.resize(760, 1000);
             ScreenTest::settle(&view);
             QTRY_VERIFY(!view.model()->loadingForm());
             QTRY_COMPARE(view.model()->channels().size(), 2);
-            QVERIFY(!captureCardKeysThemed(&view, u"cardkey-detail-online"_s, dark, QSize(760, 760)).isEmpty());
+            QVERIFY(!captureCardKeysThemed(&view, u"cardkey-detail-online"_s, dark, QSize(760, 1000)).isEmpty());
             view.tabs()->setSelection(1);
             view.sections()->setTab(1);
             QVERIFY(!captureCardKeysThemed(&view, u"cardkey-detail-form"_s, dark, QSize(760, 560)).isEmpty());

@@ -77,7 +77,7 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     m_channelRow = new QWidget(productBody);
     QHBoxLayout *channelLine = detailLine(m_channelRow);
     m_channel = new CardKeyKVGrid(m_channelRow);
-    channelLine->addWidget(m_channel, 1);
+    channelLine->addWidget(m_channel, 1, Qt::AlignVCenter);
     auto *channelFace = new MFButtonFace(u"切换…"_s);
     m_channelMenu = new MFMenu({}, 220, Qt::BottomEdge, channelFace, m_channelRow);
     m_channelMenu->setObjectName(u"channelMenu"_s);
@@ -96,7 +96,7 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     auto *productRow = new QWidget(productBody);
     QHBoxLayout *productLine = detailLine(productRow);
     m_product = new CardKeyKVGrid(productRow);
-    productLine->addWidget(m_product, 1);
+    productLine->addWidget(m_product, 1, Qt::AlignVCenter);
     m_pendingTag = new MacTag(u"买家待选择"_s, NamedColor::orange(), productRow);
     productLine->addWidget(m_pendingTag);
     m_productButton = new MFButton(u"更换…"_s, MFButton::Look::Plain, [this] {
@@ -110,7 +110,7 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     auto *extraRow = new QWidget(productBody);
     QHBoxLayout *extraLine = detailLine(extraRow);
     m_extra = new CardKeyKVGrid(extraRow);
-    extraLine->addWidget(m_extra, 1);
+    extraLine->addWidget(m_extra, 1, Qt::AlignVCenter);
     m_extraButton = new MFButton(u"设置…"_s, MFButton::Look::Plain, [this] {
         if (m_hooks.pickProduct)
             m_hooks.pickProduct(CardProductPickMode::extra);

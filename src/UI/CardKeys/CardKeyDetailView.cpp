@@ -176,6 +176,7 @@ void CardKeyDetailView::buildTop()
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_code->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_code->setMinimumWidth(80);
+    m_code->installEventFilter(this);
     first->addWidget(m_code, 1);
     m_copy = new QToolButton(m_titleBlock);
     m_copy->setObjectName(u"copyCode"_s);
@@ -188,6 +189,7 @@ void CardKeyDetailView::buildTop()
         ToastCenter::shared().confirmCopy(u"卡密已复制"_s);
     });
     first->addWidget(m_copy);
+    first->addStretch(0);
     lines->addLayout(first);
     m_product = new QLabel(m_titleBlock);
     m_product->setTextFormat(Qt::PlainText);
@@ -280,8 +282,9 @@ void CardKeyDetailView::render()
 {
     const CardKey &card = m_model->card();
     const QPalette &pal = palette();
-    const QFontMetrics fm(m_code->font());
-    m_code->setText(fm.elidedText(card.code, Qt::ElideMiddle, std::max(40, m_code->width())));
+    // The code takes what it needs (up to the room there is), the copy button follows it.
+    m_code->setMaximumWidth(QFontMetrics(m_code->font()).horizontalAdvance(card.code) + 2);
+    elideCode();
     m_code->setToolTip(PlainText::toolTip(card.code));
     m_product->setText(card.productName.isEmpty() ? card.productId : card.productName);
 
@@ -466,8 +469,6 @@ void CardKeyDetailView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrangeTop();
-    const QFontMetrics fm(m_code->font());
-    m_code->setText(fm.elidedText(m_model->card().code, Qt::ElideMiddle, std::max(40, m_code->width())));
     placeBusy();
 }
 
@@ -480,6 +481,19 @@ void CardKeyDetailView::changeEvent(QEvent *event)
     } else if (event->type() == QEvent::ActivationChange) {
         restartVPNLoop();
     }
+}
+
+void CardKeyDetailView::elideCode()
+{
+    const QFontMetrics fm(m_code->font());
+    m_code->setText(fm.elidedText(m_model->card().code, Qt::ElideMiddle, std::max(40, m_code->width())));
+}
+
+bool CardKeyDetailView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_code && event->type() == QEvent::Resize)
+        elideCode();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CardKeyDetailView::paintEvent(QPaintEvent *)

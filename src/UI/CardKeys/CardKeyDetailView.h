@@ -71,9 +71,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildTop();
+    void elideCode();
     void render();
     void renderAlert();
     void openPendingChannel();

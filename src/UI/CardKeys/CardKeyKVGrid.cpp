@@ -1,6 +1,7 @@
 #include "UI/CardKeys/CardKeyKVGrid.h"
 
 #include "UI/Look/MFStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -39,6 +40,7 @@ void CardKeyKVGrid::setLines(const QList<Line> &lines)
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const Line &line = m_lines.at(i);
         m_values.at(i)->setText(line.value.isEmpty() ? line.placeholder : line.value);
+        m_values.at(i)->setToolTip(PlainText::toolTip(line.value));
     }
     applyColors();
 }
@@ -63,10 +65,12 @@ void CardKeyKVGrid::rebuild()
         auto *value = new QLabel(line.value.isEmpty() ? line.placeholder : line.value, cell);
         value->setTextFormat(Qt::PlainText);
         value->setFont(MFStyle::font(13));
-        value->setWordWrap(true);
+        // One line: a wrapped label makes the grid guess its height and
+        // leaves gaps between the rows.
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         value->setObjectName(u"kvValue"_s);
+        value->setToolTip(PlainText::toolTip(line.value));
         value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         row->addWidget(value, 1, Qt::AlignTop);
         m_cells.append(cell);

@@ -10,7 +10,7 @@ class QLabel;
 // The key/value lines of the card-key detail in adaptive columns: as many
 // columns at least 260 wide as fit, 24 apart, rows 12 apart. A line is the
 // label with "：" in the secondary colour, then the value (selectable,
-// wrapping, plain text), or the placeholder in the tertiary colour while the
+// one line, plain text, the whole value also as its tooltip), or the placeholder in the tertiary colour while the
 // value is empty.
 class CardKeyKVGrid : public QWidget
 {

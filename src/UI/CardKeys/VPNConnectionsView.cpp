@@ -66,8 +66,7 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     headerRow->addWidget(m_dot, 0, Qt::AlignVCenter);
     headerRow->addStretch(1);
     m_search = new SearchField(u"搜索卡密、买家、备注、IP"_s, header);
-    m_search->setMaximumWidth(260);
-    m_search->setMinimumWidth(200);
+    m_search->setFixedWidth(260);
     connect(m_search, &SearchField::textChanged, m_vm, &VPNConnectionsViewModel::setSearch);
     headerRow->addWidget(m_search);
     m_close = new MFButton(u"关闭"_s, MFButton::Look::Plain, [this] { closeSheet(); }, header);
