@@ -24,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListView>
-#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -139,24 +138,8 @@ int main(int argc, char **argv)
     }
 
     // Scrolling: painting never filters or sorts.
-    QListView *list = view.list();
-    QScrollBar *bar = list->verticalScrollBar();
-    const int step = std::max(1, list->viewport()->height() / 3);
     const int buildsBeforeScroll = vm->viewBuilds();
-    double frameWorst = 0;
-    double frameTotal = 0;
-    int frames = 0;
-    for (int v = 0; v <= bar->maximum(); v += step) {
-        QElapsedTimer t;
-        t.start();
-        bar->setValue(v);
-        list->viewport()->repaint();
-        QApplication::processEvents();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        frameWorst = std::max(frameWorst, ms);
-        frameTotal += ms;
-        ++frames;
-    }
+    const BenchUtil::Frames frames = BenchUtil::scroll(view.list());
     const long rss = BenchUtil::residentKiB();
 
     std::printf("connections: %d per answer\n", kConnections);
@@ -164,9 +147,10 @@ int main(int argc, char **argv)
                 " (goal <= 5 ms, one build per change)\n",
                 changes ? total / changes : 0.0, worst, changes, builds);
     std::printf("answer (request, reading 2,000 sessions, one view build): worst %.1f ms\n", answerWorst);
-    std::printf("scroll: worst frame %.2f ms, mean %.2f ms over %d frames, %d view builds while scrolling"
-                " (goal <= 16 ms, none)\n",
-                frameWorst, frames ? frameTotal / frames : 0.0, frames, vm->viewBuilds() - buildsBeforeScroll);
+    std::printf("scroll: worst frame %.2f ms (frame %d of %d), 99th percentile %.2f ms, mean %.2f ms,"
+                " %d view builds while scrolling (goal <= 16 ms, none)\n",
+                frames.worst, frames.worstAt, frames.count, frames.p99, frames.mean,
+                vm->viewBuilds() - buildsBeforeScroll);
     std::printf("resident memory: %.1f MiB\n", rss / 1024.0);
     DiskCache::flush();
     return 0;
