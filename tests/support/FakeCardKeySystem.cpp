@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -17,6 +18,7 @@ struct DemoCardKeys
     QJsonArray products;
     QJsonArray channels;
     int next = 1;
+    int polls = 0;
 
     QJsonObject *find(const QString &code)
     {
@@ -96,7 +98,15 @@ void buildCardKeyDemo(DemoCardKeys &d)
          {"redeemed_at", cardKeyDemoTime(-86400)}, {"injected_at", cardKeyDemoTime(-86400)}, {"expires_at", cardKeyDemoTime(86400 * 6)},
          {"product_id", "p-week"}, {"product_name", QStringLiteral("周卡 · 7 天")}, {"vpn_state", "online"},
          {"vpn_stale", true}, {"vpn_connections", 2}, {"vpn_online_seconds", 86461},
-         {"vpn_remote_ip", "198.51.100.7"}});
+         {"vpn_remote_ip", "198.51.100.7"}, {"vpn_has_rate", true}, {"vpn_rate_in_bps", 1300000},
+         {"vpn_rate_out_bps", 160000}, {"vpn_bytes_in", 3.2e9}, {"vpn_bytes_out", 2.1e8}});
+    add("VK-7F3A-21C8-0010", "in_use",
+        {{"channel_id", "c-hk"}, {"channel_name", QStringLiteral("香港线路")}, {"redeemed_by", QStringLiteral("Mia")},
+         {"redeemed_at", cardKeyDemoTime(-3600 * 5)}, {"injected_at", cardKeyDemoTime(-3600 * 5)},
+         {"expires_at", cardKeyDemoTime(86400 * 29)}, {"note", QStringLiteral("新客户")}, {"vpn_state", "online"},
+         {"vpn_connections", 1}, {"vpn_online_seconds", 1260}, {"vpn_remote_ip", "192.0.2.61"},
+         {"vpn_has_rate", true}, {"vpn_rate_in_bps", 9000}, {"vpn_rate_out_bps", 2000}, {"vpn_bytes_in", 4.5e6},
+         {"vpn_bytes_out", 1.1e6}, {"vpn_injection", QStringLiteral("待注入")}, {"vpn_inject_css", "warn"}});
     add("VK-7F3A-21C8-0003", "used",
         {{"redeemed_by", QStringLiteral("买家小林")}, {"redeemed_at", cardKeyDemoTime(-86400 * 40)},
          {"injected_at", cardKeyDemoTime(-86400 * 40)}, {"expires_at", cardKeyDemoTime(-86400 * 10)}, {"used", true},
@@ -226,10 +236,12 @@ void FakeCardKeySystem::installDemoData()
             return cardKeyDemoOk({{"item", *c}});
         return cardKeyDemoFail(QStringLiteral("卡密不存在"), 404);
     });
-    routeExternal("POST", "/cards/update", [d](const Request &r) {
+    routeExternal("POST", "/cards/update", [this, d](const Request &r) {
         const QJsonObject body = r.json().toObject();
         const QString code = body.value(QLatin1String("code")).toString();
         const QString action = body.value(QLatin1String("action")).toString();
+        if (m_unsupported.contains(action))
+            return cardKeyDemoFail(QStringLiteral("unsupported action: ") + action, 400);
         QJsonObject *c = d->find(code);
         if (!c)
             return cardKeyDemoFail(QStringLiteral("卡密不存在"));
@@ -237,29 +249,70 @@ void FakeCardKeySystem::installDemoData()
             d->cards.removeIf([&code](const QJsonObject &o) { return o.value(QLatin1String("code")).toString() == code; });
             return cardKeyDemoOk({{"message", QStringLiteral("已删除")}, {"deleted", true}});
         }
+        QString message = QStringLiteral("已完成");
         if (action == QLatin1String("note")) {
             c->insert("note", body.value(QLatin1String("note")));
+            message = QStringLiteral("备注已保存");
         } else if (action == QLatin1String("freeze")) {
             c->insert("disabled", true);
             c->insert("status", "disabled");
+            message = QStringLiteral("已冻结");
         } else if (action == QLatin1String("unfreeze")) {
             c->insert("disabled", false);
             c->insert("status", c->value(QLatin1String("used")).toBool() ? "used" : "unredeemed");
+            if (!c->value(QLatin1String("injected_at")).toString().isEmpty()
+                && !c->value(QLatin1String("expires_at")).toString().isEmpty())
+                c->insert("status", "in_use");
+            message = QStringLiteral("已解冻");
         } else if (action == QLatin1String("permanent")) {
             c->insert("permanent", true);
+            c->insert("expires_at", QStringLiteral("2099-12-31 23:59:59"));
+            message = QStringLiteral("已设为永久有效");
         } else if (action == QLatin1String("renew")) {
             const qint64 hours = body.value(QLatin1String("hours")).toInteger();
-            c->insert("expires_at", cardKeyDemoTime(hours * 3600));
+            const QDateTime from = std::max(QDateTime::currentDateTime(),
+                                            QDateTime::fromString(c->value(QLatin1String("expires_at")).toString(),
+                                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            c->insert("expires_at", from.addSecs(hours * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            message = QStringLiteral("已续期 %1 小时").arg(hours);
         } else if (action == QLatin1String("channel")) {
-            c->insert("channel_id", body.value(QLatin1String("channel_id")));
+            const QString id = body.value(QLatin1String("channel_id")).toString();
+            c->insert("channel_id", id);
+            for (const QJsonValue &ch : std::as_const(d->channels)) {
+                if (ch.toObject().value(QLatin1String("id")).toString() == id)
+                    c->insert("channel_name", ch.toObject().value(QLatin1String("name")));
+            }
+            message = QStringLiteral("通道已切换");
         } else if (action == QLatin1String("product") || action == QLatin1String("extra_product")) {
-            c->insert(action == QLatin1String("product") ? "product_id" : "extra_product_id",
-                      body.value(QLatin1String("product_id")));
+            const QString id = body.value(QLatin1String("product_id")).toString();
+            const bool main = action == QLatin1String("product");
+            QString name;
+            for (const QJsonValue &p : std::as_const(d->products)) {
+                if (p.toObject().value(QLatin1String("id")).toString() == id)
+                    name = p.toObject().value(QLatin1String("name")).toString();
+            }
+            c->insert(main ? "product_id" : "extra_product_id", id);
+            c->insert(main ? "product_name" : "extra_product_name", name);
+            if (main)
+                c->insert("product_pending", false);
+            message = main ? QStringLiteral("产品已更换") : QStringLiteral("附加产品已更新");
+        } else if (action == QLatin1String("variables")) {
+            const QJsonObject values = body.value(QLatin1String("values")).toObject();
+            QJsonArray form = c->value(QLatin1String("form")).toArray();
+            for (qsizetype i = 0; i < form.size(); ++i) {
+                QJsonObject field = form.at(i).toObject();
+                const QString key = field.value(QLatin1String("key")).toString();
+                if (values.contains(key))
+                    field.insert("value", values.value(key));
+                form.replace(i, field);
+            }
+            c->insert("form", form);
+            message = QStringLiteral("表单已更新");
         } else {
             return cardKeyDemoFail(QStringLiteral("unsupported action: ") + action, 400);
         }
         c->insert("status_text", cardKeyDemoStatusText(c->value(QLatin1String("status")).toString()));
-        return cardKeyDemoOk({{"message", QStringLiteral("已完成")}, {"item", *c}});
+        return cardKeyDemoOk({{"message", message}, {"item", *c}});
     });
     routeExternal("POST", "/cards/batch", [d](const Request &r) {
         const QJsonObject body = r.json().toObject();
@@ -291,20 +344,30 @@ void FakeCardKeySystem::installDemoData()
                        {"default_duration_minutes", 43200}, {"default_free_renewals", 1}});
     });
     routeExternal("GET", "/vpn/sessions", [d](const Request &) {
+        // The connections move on every poll: time and bytes grow, rates wobble.
+        ++d->polls;
         QJsonArray sessions;
         double in = 0;
         double out = 0;
-        for (const QJsonObject &c : d->cards) {
+        int index = 0;
+        for (QJsonObject &c : d->cards) {
             if (c.value(QLatin1String("vpn_state")).toString() != QLatin1String("online"))
                 continue;
-            const double rin = c.value(QLatin1String("vpn_rate_in_bps")).toDouble();
-            const double rout = c.value(QLatin1String("vpn_rate_out_bps")).toDouble();
+            const double wobble = 1.0 + 0.25 * std::sin(d->polls * 0.9 + index * 1.7);
+            const double rin = c.value(QLatin1String("vpn_rate_in_bps")).toDouble() * wobble;
+            const double rout = c.value(QLatin1String("vpn_rate_out_bps")).toDouble() * wobble;
+            c.insert("vpn_online_seconds", c.value(QLatin1String("vpn_online_seconds")).toInteger() + 3);
+            c.insert("vpn_bytes_in", c.value(QLatin1String("vpn_bytes_in")).toDouble() + rin * 3);
+            c.insert("vpn_bytes_out", c.value(QLatin1String("vpn_bytes_out")).toDouble() + rout * 3);
             in += rin;
             out += rout;
+            ++index;
             sessions.append(QJsonObject{
                 {"username", c.value(QLatin1String("code"))}, {"ike_id", QStringLiteral("ike-%1").arg(sessions.size() + 1)},
                 {"remote_ip", c.value(QLatin1String("vpn_remote_ip"))}, {"note", c.value(QLatin1String("note"))},
-                {"status", "ESTABLISHED"}, {"injection", QStringLiteral("已注入")}, {"inject_css", "ok"},
+                {"name", c.value(QLatin1String("redeemed_by"))},
+                {"status", "ESTABLISHED"}, {"injection", c.value(QLatin1String("vpn_injection")).toString(QStringLiteral("已注入"))},
+                {"inject_css", c.value(QLatin1String("vpn_inject_css")).toString(QStringLiteral("ok"))},
                 {"expires_at", c.value(QLatin1String("expires_at"))},
                 {"established_seconds", c.value(QLatin1String("vpn_online_seconds"))},
                 {"has_rate", c.value(QLatin1String("vpn_has_rate"))}, {"rate_in_bps", rin}, {"rate_out_bps", rout},

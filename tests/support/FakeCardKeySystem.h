@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // A stand-in for the external card-key system: a FakeServer on a port of its
 // own that answers "/api/external/…" only with the right bearer key (a wrong
@@ -35,9 +36,18 @@ public:
     static QJsonObject card(const QString &code, const QString &status, QJsonObject extra = {});
     static Response page(const QJsonArray &items, qint64 total, const QJsonObject &stats = {});
 
-    // The demo data set, with its own state.
+    // The demo data set, with its own state. Its update route answers every
+    // action of the detail ("renew", "permanent", "freeze", "unfreeze",
+    // "delete", "note", "channel", "product", "extra_product", "variables"),
+    // its connections move on every poll, and a kick drops the key's VPN.
     void installDemoData();
+
+    // Actions the demo's update route refuses as an older system would:
+    // HTTP 400 with "unsupported action: <action>".
+    void setUnsupported(const QStringList &actions) { m_unsupported = actions; }
+    const QStringList &unsupported() const { return m_unsupported; }
 
 private:
     QString m_key = QStringLiteral("ck-test-key");
+    QStringList m_unsupported;
 };

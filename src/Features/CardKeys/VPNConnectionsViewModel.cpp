@@ -2,11 +2,14 @@
 
 #include "Core/APIError.h"
 #include "Core/CardKeys/CardKeyAPI.h"
+#include "Core/AppEvents.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 
+#include <QJsonObject>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,7 @@ void VPNConnectionsViewModel::setSearch(const QString &search)
     if (m_search == search)
         return;
     m_search = search;
+    rebuildView();
     Q_EMIT changed();
 }
 
@@ -51,6 +55,7 @@ void VPNConnectionsViewModel::setSort(Sort sort)
     if (m_sort == sort)
         return;
     m_sort = sort;
+    rebuildView();
     Q_EMIT changed();
 }
 
@@ -104,13 +109,14 @@ QCoro::Task<void> VPNConnectionsViewModel::fetch()
         m_totalOut = answer->totalOut;
         m_error.reset();
         m_loaded = true;
+        rebuildView();
     } else {
         m_error = failure;
     }
     Q_EMIT changed();
 }
 
-QList<VPNSession> VPNConnectionsViewModel::view() const
+void VPNConnectionsViewModel::rebuildView()
 {
     const QString query = CardKeyConfig::trimBlanks(m_search).toLower();
     QList<VPNSession> out;
@@ -139,5 +145,86 @@ QList<VPNSession> VPNConnectionsViewModel::view() const
         });
         break;
     }
-    return out;
+    m_view = std::move(out);
+    ++m_viewBuilds;
+}
+
+QCoro::Task<void> VPNConnectionsViewModel::runRowAction(RowAction action, QString code)
+{
+    QPointer<VPNConnectionsViewModel> self(this);
+    ++m_actionsInFlight;
+    setBusyCode(code);
+    ResultAlert outcome;
+    try {
+        if (action == RowAction::kick) {
+            QCoro::Task<QString> request = CardKeyAPI::vpnKick(code);
+            const QString message = co_await std::move(request);
+            outcome = ResultAlert(u"完成"_s, message, ResultAlert::Outcome::Saved);
+        } else {
+            QJsonObject extra;
+            if (action == RowAction::renew)
+                extra.insert(u"hours"_s, 24);
+            QCoro::Task<CardKeyAPI::UpdateResult> request =
+                CardKeyAPI::update(code, action == RowAction::renew ? u"renew"_s : u"freeze"_s, extra);
+            const CardKeyAPI::UpdateResult result = co_await std::move(request);
+            outcome = ResultAlert(u"完成"_s, result.message, ResultAlert::Outcome::Saved);
+            // Lists and an open detail show the key as it is now.
+            if (result.item)
+                Q_EMIT AppEvents::shared().cardKeyChanged(*result.item);
+        }
+    } catch (const APIError &e) {
+        outcome = ResultAlert(u"操作失败"_s, e.message, ResultAlert::Outcome::Failed);
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> refresh = fetch();
+    co_await std::move(refresh);
+    if (!self)
+        co_return;
+    setBusyCode(QString());
+    --m_actionsInFlight;
+    Q_EMIT actionFinished(outcome);
+    if (self && m_released && m_actionsInFlight == 0)
+        deleteLater();
+}
+
+void VPNConnectionsViewModel::release()
+{
+    stop();
+    m_released = true;
+    if (m_actionsInFlight == 0)
+        deleteLater();
+}
+
+bool VPNConnectionsViewModel::heavy(const VPNSession &row)
+{
+    return row.rateIn + row.rateOut >= 1048576.0;
+}
+
+bool VPNConnectionsViewModel::showsShare(const VPNSession &row, double totalIn, double totalOut)
+{
+    return row.hasRate && totalIn + totalOut > 0;
+}
+
+double VPNConnectionsViewModel::share(const VPNSession &row, double totalIn, double totalOut)
+{
+    if (!showsShare(row, totalIn, totalOut))
+        return 0;
+    const double value = (row.rateIn + row.rateOut) / (totalIn + totalOut);
+    // Figures that are not numbers give no share rather than a broken bar.
+    if (!std::isfinite(value) || value <= 0)
+        return 0;
+    return std::min(1.0, value);
+}
+
+QString VPNConnectionsViewModel::shareText(double share)
+{
+    return QString::number(qint64(std::trunc(share * 100))) + u"%"_s;
+}
+
+qreal VPNConnectionsViewModel::barWidth(double share, qreal width)
+{
+    if (share <= 0)
+        return 0;
+    return std::min(width, std::max<qreal>(4, share * width));
 }

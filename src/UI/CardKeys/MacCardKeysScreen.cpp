@@ -6,7 +6,9 @@
 #include "Core/AppRouter.h"
 #include "Platform/Icons.h"
 #include "UI/CardKeys/CardKeysView.h"
+#include "Core/CardKeys/CardKeyConfig.h"
 #include "UI/CardKeys/MacCardKeyConfigSheet.h"
+#include "UI/CardKeys/VPNConnectionsView.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/PageContext.h"
@@ -56,6 +58,10 @@ MacCardKeysScreen::MacCardKeysScreen(QWidget *parent)
     m_settings = barToolButton(u"卡密系统设置"_s, m_bar);
     m_settings->setObjectName(u"cardKeySettings"_s);
     connect(m_settings, &QToolButton::clicked, this, [this] { openConfig(); });
+    m_connections = barToolButton(u"连接管理：VPN 在线连接"_s, m_bar);
+    m_connections->setObjectName(u"cardKeyConnections"_s);
+    connect(m_connections, &QToolButton::clicked, this, [this] { openConnections(); });
+    m_bar->addTrailing(m_connections);
     m_bar->addTrailing(m_settings);
     column->addWidget(m_bar);
     m_list = new CardKeysView(
@@ -87,14 +93,33 @@ MacCardKeysScreen::MacCardKeysScreen(QWidget *parent)
     m_right->addWidget(m_empty);
     row->addWidget(m_right, 1);
 
+    connect(&AppEvents::shared(), &AppEvents::cardKeysNeedReload, this, [this] { refreshConnectionsButton(); });
     connect(&AppEvents::shared(), &AppEvents::cardKeyRemoved, this, [this](const QString &code) {
         if (m_selected && m_selected->code == code)
             clearSelection();
     });
     applyColors();
+    refreshConnectionsButton();
 }
 
 MacCardKeysScreen::~MacCardKeysScreen() = default;
+
+void MacCardKeysScreen::refreshConnectionsButton()
+{
+    m_connections->setVisible(CardKeyConfig::isConfigured());
+}
+
+SheetFrame *MacCardKeysScreen::openConnections()
+{
+    if (m_sheet) {
+        m_sheet->raise();
+        return m_sheet;
+    }
+    auto *page = new VPNConnectionsView;
+    m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);
+    m_sheet->resize(VPNConnectionsView::kIdeal);
+    return m_sheet;
+}
 
 bool MacCardKeysScreen::showsEmptyState() const
 {
@@ -116,9 +141,12 @@ SheetFrame *MacCardKeysScreen::openConfig()
     m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);
     // What the sheet stored shows as soon as it is gone.
     QPointer<CardKeysView> list = m_list;
-    connect(m_sheet, &QObject::destroyed, this, [list] {
+    QPointer<MacCardKeysScreen> self(this);
+    connect(m_sheet, &QObject::destroyed, this, [list, self] {
         if (list)
             list->refreshConfiguration();
+        if (self)
+            self->refreshConnectionsButton();
     });
     return m_sheet;
 }
@@ -168,6 +196,7 @@ void MacCardKeysScreen::applyColors()
 {
     const QPalette &pal = palette();
     m_settings->setIcon(Icons::tinted(u"gearshape"_s, MFStyle::primary(pal, 0.75)));
+    m_connections->setIcon(Icons::tinted(u"network"_s, MFStyle::primary(pal, 0.75)));
     m_emptyIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 40, MFStyle::tertiary(pal), devicePixelRatioF()));
     MFStyle::setTextColor(m_emptyTitle, MFStyle::primary(pal));
     MFStyle::setTextColor(m_emptyText, MFStyle::secondary(pal));

@@ -21,7 +21,8 @@ class SheetFrame;
 // the right, or "选择一张卡密" while none is selected. The screen owns its
 // router, so multi-select mode starts off each time the section is entered.
 // Saving or clearing the settings announces "cardKeysNeedReload"; a removed
-// key that is selected clears the selection.
+// key that is selected clears the selection. While the system is configured
+// the title bar also offers the live VPN connections ("network").
 class MacCardKeysScreen : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     CardKeysView *list() const { return m_list; }
     MacTitleBar *titleBar() const { return m_bar; }
     QToolButton *settingsButton() const { return m_settings; }
+    // "network": the live VPN connections, shown while the system is configured.
+    QToolButton *connectionsButton() const { return m_connections; }
+    SheetFrame *openConnections();
     const std::optional<CardKey> &selected() const { return m_selected; }
     // Whether the right side shows its empty state.
     bool showsEmptyState() const;
@@ -56,10 +60,12 @@ protected:
 
 private:
     void applyColors();
+    void refreshConnectionsButton();
 
     AppRouter *m_router;
     MacTitleBar *m_bar;
     QToolButton *m_settings;
+    QToolButton *m_connections;
     CardKeysView *m_list;
     QStackedWidget *m_right;
     QWidget *m_empty;

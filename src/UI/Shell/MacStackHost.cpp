@@ -6,6 +6,7 @@
 #include "UI/AI/AIChannelsView.h"
 #include "UI/AI/AgentsView.h"
 #include "UI/Accounts/AccountDetailView.h"
+#include "UI/CardKeys/CardKeyDetailView.h"
 #include "UI/Cards/CardsView.h"
 #include "UI/Form/MFFormPage.h"
 #include "UI/Items/ItemDetailView.h"
@@ -88,6 +89,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
     // An account opened from elsewhere: what its page reads back stays on it.
     if (pageName == u"AccountDetailView"_s)
         return new AccountDetailView(value.value<Account>());
+    if (pageName == u"CardKeyDetailView"_s)
+        return new CardKeyDetailView(value.value<CardKey>());
     return nullptr;
 }
 
@@ -212,8 +215,7 @@ QString MacStackHost::valuePage(QMetaType type)
         return u"ItemDetailView"_s;
     if (type == QMetaType::fromType<PushedPage>())
         return u"PushedPage"_s;
-    // A card key names its type when its screens register their page.
-    if (QByteArray(type.name()) == "CardKey")
+    if (type == QMetaType::fromType<CardKey>())
         return u"CardKeyDetailView"_s;
     return {};
 }

@@ -3,6 +3,8 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "Core/URLCache.h"
+#include "UI/CardKeys/CardKeyDetailView.h"
+#include "UI/CardKeys/MacCardKeysScreen.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Orders/MacCustomerOrdersSheet.h"
 #include "UI/Orders/MacOrderDetailView.h"
@@ -63,6 +65,9 @@ void VelmoraMacApp::installScreenLinks()
                                    const QString &chatId) {
         MacCustomerOrdersSheet::present(parent, accountId, buyerId, chatId);
     });
+    // The 卡密 section shows the selected key's detail beside the list.
+    MacCardKeysScreen::setDetailFactory(
+        [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
     MacOrderDetailView::setChatOpener([](const QString &accountId, const QString &chatId, const QString &buyerId,
                                          const QString &buyerName) {
         MacCoordinator::shared().openChat(accountId, chatId, buyerId, buyerName);
