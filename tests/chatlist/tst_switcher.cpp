@@ -10,6 +10,7 @@
 #include "ListServer.h"
 #include "ListShots.h"
 #include "TestRegistry.h"
+#include "ScreenTest.h"
 #include "TestUtil.h"
 
 #include <QAbstractButton>
@@ -177,6 +178,7 @@ private Q_SLOTS:
         switcher.show();
         awaitTask(store.loadAccounts());
         QCOMPARE(switcher.connectButton()->text(), u"断开当前账号"_s);
+        ScreenTest::settle(&switcher); // the button laid out with its new text before the click
         QTest::mouseClick(switcher.connectButton(), Qt::LeftButton);
         QTRY_COMPARE(switcher.connectButton()->text(), u"连接当前账号"_s);
         QVERIFY(switcher.connectButton()->isEnabled());
