@@ -19,6 +19,7 @@
 #include "UI/Pages/MacPendingPage.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Publishing/AIDescriptionButton.h"
+#include "UI/Publishing/BatchPublishView.h"
 #include "UI/Publishing/MacPublishScreen.h"
 #include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/ServiceRightsRow.h"
@@ -224,7 +225,7 @@ private Q_SLOTS:
         MacPublishScreen screen;
         QVERIFY(qobject_cast<SinglePublishView *>(screen.page()));
         screen.setMode(MacPublishScreen::Mode::batch);
-        QVERIFY(qobject_cast<MacPendingPage *>(screen.page()));
+        QVERIFY(qobject_cast<BatchPublishView *>(screen.page()));
     }
 };
 

@@ -1,7 +1,8 @@
 // The demo's publishing: account capability (demo-shop-1 is a shop account,
-// the others ordinary sellers), the material library, single and batch
-// publishing with their log, product pictures, category suggestions and AI
-// descriptions.
+// the others ordinary sellers), the material library with its two
+// categories, single and batch publishing (a batch runs for about ten
+// seconds), the publish log in every state, product pictures, category
+// suggestions and AI descriptions.
 #include "FakeServerDemo.h"
 #include "FakeServerDemoState.h"
 
@@ -16,10 +17,21 @@ using Response = FakeServer::Response;
 
 const QString kPubRoot = QStringLiteral("/api/v1/product-publish");
 
+// A batch as the demo runs it: every piece takes its share of about ten
+// seconds, account after account in turn.
+struct PublishDemoBatch
+{
+    qint64 startedMs = 0;
+    QStringList accounts;
+    int materials = 0;
+};
+
 struct PublishDemo
 {
     QList<QJsonObject> materials; // newest first
     QList<QJsonObject> logs;      // newest first
+    QList<QJsonObject> categories;
+    QHash<QString, PublishDemoBatch> batches;
     QHash<QString, QByteArray> uploads;
     qint64 nextMaterial = 40;
     qint64 nextLog = 900;
@@ -87,18 +99,131 @@ void seedPublishMaterials(PublishDemo &d)
     };
     const QStringList conditions = {QStringLiteral("全新"), QStringLiteral("99新"), QStringLiteral("95新"),
                                     QStringLiteral("9成新")};
-    for (int i = 0; i < 26; ++i) {
+    // Two library categories; three materials in none.
+    d.categories = {
+        QJsonObject{{"id", 2}, {"name", QStringLiteral("热销")}, {"description", QStringLiteral("常卖的数码小件")},
+                    {"image_pack_ids", QJsonArray{1, 2}}, {"agent_ids", QJsonArray{1}}, {"card_ids", QJsonArray{1, 3}}},
+        QJsonObject{{"id", 3}, {"name", QStringLiteral("数码配件")}, {"description", QString()},
+                    {"image_pack_ids", QJsonArray{3}}, {"agent_ids", QJsonArray()}, {"card_ids", QJsonArray{2}}},
+    };
+    for (int i = 0; i < 25; ++i) {
         const qint64 id = 36 - i;
         const QString title = titles.at(i % titles.size()) + (i >= titles.size() ? QStringLiteral(" · 第二批") : QString());
-        const qint64 category = i % 4 == 1 ? 0 : (i % 4 == 2 ? 3 : 2);
+        const qint64 category = (i == 3 || i == 11 || i == 19) ? 0 : (i % 2 ? 3 : 2);
         const QString categoryName = category == 3 ? QStringLiteral("数码配件") : QStringLiteral("热销");
         const QStringList path = i % 5 == 4 ? QStringList()
                                             : QStringList{QStringLiteral("数码"), QStringLiteral("影音电器"),
                                                           QStringLiteral("耳机")};
-        d.materials.append(publishDemoMaterial(id, title, 12 + (i * 7) % 300 + (i % 2 ? 0.5 : 0), 5 + i,
-                                        conditions.at(i % conditions.size()), category, categoryName, path,
-                                        i % 3 == 0, i % 6 == 5 ? 0 : 1 + i % 3));
+        QJsonObject m = publishDemoMaterial(id, title, 12 + (i * 7) % 300 + (i % 2 ? 0.5 : 0), 5 + i,
+                                            conditions.at(i % conditions.size()), category, categoryName, path,
+                                            i % 3 == 0, i % 6 == 5 ? 0 : 1 + i % 3);
+        if (i == 2)
+            m.insert("videos", QJsonArray{QStringLiteral("/static/uploads/publish/m34.mp4")});
+        d.materials.append(m);
     }
+}
+
+// The categories with their current material counts.
+QJsonArray pubCategoryList(const PublishDemo &d, qint64 *uncategorized)
+{
+    QHash<qint64, int> counts;
+    for (const QJsonObject &m : d.materials)
+        ++counts[m.value("material_category_id").toInteger()];
+    *uncategorized = counts.value(0);
+    QJsonArray out;
+    for (QJsonObject c : d.categories) {
+        c.insert("material_count", counts.value(c.value("id").toInteger()));
+        out.append(c);
+    }
+    return out;
+}
+
+void seedPublishLogs(PublishDemo &d)
+{
+    struct Seed
+    {
+        const char *account;
+        QString title;
+        const char *price;
+        const char *status;
+        QString error;
+        int minutesAgo;
+    };
+    const QList<Seed> seeds = {
+        {"demo-shop-1", QStringLiteral("蓝牙耳机 Pro 降噪版"), "129.00", "publishing", QString(), 1},
+        {"demo-shop-2", QStringLiteral("Kindle 电子书阅读器"), "358.00", "pending", QString(), 2},
+        {"demo-shop-1", QStringLiteral("机械键盘 青轴 87 键"), "199.50", "success", QString(), 15},
+        {"demo-shop-3", QStringLiteral("罗技 MX Master 3 鼠标 <b>官方</b> & 正品"), "", "failed",
+         QStringLiteral("发布失败：商品标题包含违禁词，请修改后重试"), 42},
+        {"demo-shop-2", QStringLiteral("Switch 游戏卡带 塞尔达 传说 王国之泪 中文版 全新未拆封 支持当面交易"), "268.00",
+         "success", QString(), 90},
+        {"demo-shop-1", QStringLiteral("小米充电宝 20000mAh"), "79.00", "failed",
+         QStringLiteral("登录已失效，请重新扫码登录该账号"), 180},
+    };
+    for (const Seed &seed : seeds) {
+        const qint64 id = ++d.nextLog;
+        const bool ok = QLatin1String(seed.status) == QLatin1String("success");
+        d.logs.append(QJsonObject{
+            {"id", id},
+            {"account_id", QString::fromLatin1(seed.account)},
+            {"title", seed.title},
+            {"price", QString::fromLatin1(seed.price)},
+            {"status", QString::fromLatin1(seed.status)},
+            {"item_url", ok ? QStringLiteral("https://www.goofish.com/item?id=7%1").arg(id, 8, 10, QLatin1Char('0'))
+                            : QString()},
+            {"error_message", seed.error},
+            {"resolved_address_text", QStringLiteral("浙江省杭州市")},
+            {"created_at", DemoSupport::minutesAgoText(seed.minutesAgo)},
+        });
+    }
+}
+
+// The status of a batch at this moment: pieces done in order, every fifth
+// one failed; the second account's item sync fails once its share is done.
+QJsonObject pubBatchStatus(const PublishDemoBatch &b)
+{
+    const int accounts = int(b.accounts.size());
+    const int total = accounts * b.materials;
+    const qint64 elapsed = DemoSupport::nowMs() - b.startedMs;
+    const qint64 perPiece = total > 0 ? std::max<qint64>(1, 10000 / total) : 1;
+    const int done = int(std::min<qint64>(total, elapsed / perPiece));
+    QJsonObject out{{"total", total}};
+    int success = 0, failed = 0, publishing = 0, pending = 0;
+    QJsonArray perAccount;
+    for (int a = 0; a < accounts; ++a) {
+        int s = 0, f = 0, p = 0, w = 0;
+        for (int m = 0; m < b.materials; ++m) {
+            const int k = a * b.materials + m;
+            if (k < done)
+                (k % 5 == 4 ? f : s) += 1;
+            else if (k == done)
+                p += 1;
+            else
+                w += 1;
+        }
+        success += s;
+        failed += f;
+        publishing += p;
+        pending += w;
+        QJsonObject entry{{"account_id", b.accounts.at(a)}, {"total", b.materials}, {"success", s}, {"failed", f},
+                          {"publishing", p}, {"pending", w}};
+        const bool accountDone = (a + 1) * b.materials <= done;
+        if (accountDone) {
+            entry.insert("sync_status", a == 1 ? QStringLiteral("failed") : QStringLiteral("success"));
+            if (a == 1)
+                entry.insert("sync_message", QStringLiteral("商品列表同步失败：闲鱼接口限流，稍后会自动重试"));
+        } else {
+            entry.insert("sync_status", QStringLiteral("pending"));
+        }
+        perAccount.append(entry);
+    }
+    out.insert("success", success);
+    out.insert("failed", failed);
+    out.insert("publishing", publishing);
+    out.insert("pending", pending);
+    out.insert("finished", done >= total);
+    out.insert("account_statuses", perAccount);
+    return out;
 }
 
 QString pubNowText()
@@ -182,6 +307,35 @@ void installMaterialRoutes(DemoSupport::Routes &server, const std::shared_ptr<Pu
     });
 }
 
+void installCategoryRoutes(DemoSupport::Routes &server, const std::shared_ptr<PublishDemo> &d)
+{
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/material-categories"), [d](const Request &) {
+        qint64 uncategorized = 0;
+        const QJsonArray list = pubCategoryList(*d, &uncategorized);
+        return DemoSupport::ok({{"data", QJsonObject{{"list", list}, {"uncategorized", uncategorized}}}});
+    });
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/material-categories/assign"), [d](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        const qint64 category = body.value("category_id").toInteger();
+        bool known = false;
+        for (const QJsonObject &c : std::as_const(d->categories))
+            known = known || c.value("id").toInteger() == category;
+        if (!known)
+            return DemoSupport::fail(QStringLiteral("分类不存在"));
+        QSet<qint64> ids;
+        for (const QJsonValue &v : body.value("material_ids").toArray())
+            ids.insert(v.toInteger());
+        int assigned = 0;
+        for (QJsonObject &m : d->materials) {
+            if (ids.contains(m.value("id").toInteger())) {
+                m.insert("material_category_id", category);
+                ++assigned;
+            }
+        }
+        return DemoSupport::ok({{"data", QJsonObject{{"assigned", assigned}}}});
+    });
+}
+
 void installPublishingRoutes(DemoSupport::Routes &server, const std::shared_ptr<PublishDemo> &d)
 {
     server.routePrefix(QStringLiteral("GET"), kPubRoot + QStringLiteral("/accounts/"), [](const Request &r) {
@@ -208,13 +362,24 @@ void installPublishingRoutes(DemoSupport::Routes &server, const std::shared_ptr<
     });
     server.route(QStringLiteral("POST"), kPubRoot + QStringLiteral("/publish/batch"), [d](const Request &r) {
         const QJsonObject body = r.json().toObject();
-        const int total = int(body.value("account_ids").toArray().size() * body.value("material_ids").toArray().size());
-        return DemoSupport::ok({{"message", QStringLiteral("已提交批量发布")},
-                                {"data", QJsonObject{{"batch_id", QStringLiteral("b-%1").arg(++d->nextLog)},
-                                                     {"total", total}}}});
+        PublishDemoBatch batch;
+        batch.startedMs = DemoSupport::nowMs();
+        for (const QJsonValue &v : body.value("account_ids").toArray())
+            batch.accounts.append(v.toString());
+        batch.materials = int(body.value("material_ids").toArray().size());
+        const int total = int(batch.accounts.size()) * batch.materials;
+        if (total == 0)
+            return DemoSupport::fail(QStringLiteral("请选择账号和素材"));
+        const QString id = QStringLiteral("b-%1").arg(++d->nextLog);
+        d->batches.insert(id, batch);
+        return DemoSupport::ok({{"message", QStringLiteral("已提交批量发布，共 %1 件，服务器将依次发布").arg(total)},
+                                {"data", QJsonObject{{"batch_id", id}, {"total", total}}}});
     });
-    server.routePrefix(QStringLiteral("GET"), kPubRoot + QStringLiteral("/publish/batch/"), [](const Request &) {
-        return DemoSupport::ok({{"data", QJsonObject{{"total", 2}, {"success", 2}, {"finished", true}}}});
+    server.routePrefix(QStringLiteral("GET"), kPubRoot + QStringLiteral("/publish/batch/"), [d](const Request &r) {
+        const QString id = DemoSupport::segments(r, kPubRoot + QStringLiteral("/publish/batch/")).value(0);
+        if (!d->batches.contains(id))
+            return DemoSupport::fail(QStringLiteral("批次不存在"));
+        return DemoSupport::ok({{"data", pubBatchStatus(d->batches.value(id))}});
     });
     server.route(QStringLiteral("GET"), kPubRoot + QStringLiteral("/logs"), [d](const Request &r) {
         const QString account = r.queryValue(QStringLiteral("account_id"));
@@ -229,7 +394,10 @@ void installPublishingRoutes(DemoSupport::Routes &server, const std::shared_ptr<
     });
     server.route(QStringLiteral("DELETE"), kPubRoot + QStringLiteral("/logs/clear"), [d](const Request &r) {
         const QString mode = r.queryValue(QStringLiteral("mode"));
-        d->logs.removeIf([&mode](const QJsonObject &log) {
+        const QString tenDaysAgo = DemoSupport::minutesAgoText(10 * 24 * 60);
+        d->logs.removeIf([&mode, &tenDaysAgo](const QJsonObject &log) {
+            if (mode == QLatin1String("expired"))
+                return log.value("created_at").toString() < tenDaysAgo;
             return mode == QLatin1String("all") || log.value("status").toString() == mode;
         });
         return DemoSupport::ok({{"message", QStringLiteral("已清空")}});
@@ -292,8 +460,10 @@ void installPublish(FakeServer &server, const SessionPtr &session)
 {
     auto demo = std::make_shared<PublishDemo>();
     seedPublishMaterials(*demo);
+    seedPublishLogs(*demo);
     DemoSupport::Routes routes{server, session};
     installMaterialRoutes(routes, demo);
+    installCategoryRoutes(routes, demo);
     installPublishingRoutes(routes, demo);
     installPublishMedia(server, demo);
 }

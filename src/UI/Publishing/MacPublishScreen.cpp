@@ -2,7 +2,9 @@
 
 #include "UI/Look/MFStyle.h"
 #include "UI/Pages/MacPendingPage.h"
+#include "UI/Publishing/BatchPublishView.h"
 #include "UI/Publishing/MacPublishModeRow.h"
+#include "UI/Publishing/PublishLogsView.h"
 #include "UI/Publishing/SinglePublishView.h"
 #include "Platform/Appearance.h"
 
@@ -138,6 +140,10 @@ void MacPublishScreen::showPage()
     // The pages this room builds itself, unless a factory stands in.
     if (!page && m_mode == Mode::single)
         page = new SinglePublishView;
+    if (!page && m_mode == Mode::batch)
+        page = new BatchPublishView;
+    if (!page && m_mode == Mode::logs)
+        page = new PublishLogsView;
     if (!page)
         page = new MacPendingPage(title(m_mode));
     m_page = page;

@@ -139,6 +139,11 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
     }
     case MacSection::publish:
         return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
+    case MacSection::materials: {
+        // Until the material management page takes this section over.
+        QWidget *materials = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::materials), nullptr);
+        return new MacStackHost(section.title(), false, 1000, materials);
+    }
     case MacSection::cardKeys:
         return new MacCardKeysScreen;
     case MacSection::items:
@@ -156,7 +161,8 @@ void MacRootView::showSection(MacSection section)
     m_section = section;
     m_rail->setSection(MacNavigation::railSection(section));
     m_rail->setImmersive(section.position() != MacSection::aiChannels && section.position() != MacSection::publish
-                        && section.position() != MacSection::cards && section.position() != MacSection::agents);
+                        && section.position() != MacSection::cards && section.position() != MacSection::agents
+                        && section.position() != MacSection::materials);
     if (m_screen) {
         m_content->removeWidget(m_screen);
         m_screen->hide();

@@ -18,6 +18,9 @@
 #include "UI/Orders/OrderDetailView.h"
 #include "UI/Shell/MacCoordinator.h"
 #include "UI/Pages/PushedPage.h"
+#include "UI/Publishing/BatchPublishView.h"
+#include "UI/Publishing/MaterialsView.h"
+#include "UI/Publishing/PublishLogsView.h"
 #include "UI/Publishing/SinglePublishView.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
@@ -84,6 +87,12 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
     // The pushed item's own copy: what its page changes stays on the page.
     if (pageName == u"ItemDetailView"_s)
         return new ItemDetailView(value.value<ShopItem>());
+    if (pageName == u"MaterialsView"_s)
+        return new MaterialsView;
+    if (pageName == u"BatchPublishView"_s)
+        return new BatchPublishView;
+    if (pageName == u"PublishLogsView"_s)
+        return new PublishLogsView;
     if (pageName == u"PushedPage"_s)
         return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
     // An account opened from elsewhere: what its page reads back stays on it.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Core/CancelToken.h"
+#include "Models/MaterialCategory.h"
+
+#include <QList>
+
+#include <QCoroTask>
+
+// The material categories: their list with the number of materials in none,
+// and putting materials into one. The answer must be a JSON object
+// ("数据解析失败" otherwise); "success" false (or 0) fails with the server's
+// "message", or the operation's own text when that is empty.
+namespace API {
+
+struct MaterialCategoryList
+{
+    QList<MaterialCategory> list; // the server's order
+    qint64 uncategorized = 0;     // materials without a category
+};
+
+// The categories; "加载分类失败" when refused without a message.
+QCoro::Task<MaterialCategoryList> materialCategories(CancelToken cancel = {});
+
+// Puts the materials into the category; the number the server says it
+// assigned (0 when it does not say). "归类失败" when refused without a
+// message.
+QCoro::Task<qint64> assignMaterialCategory(QList<qint64> materialIds, qint64 categoryId, CancelToken cancel = {});
+
+} // namespace API

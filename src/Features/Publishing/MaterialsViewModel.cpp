@@ -1,0 +1,347 @@
+#include "Features/Publishing/MaterialsViewModel.h"
+
+#include "Core/APIError.h"
+#include "Core/DiskCache.h"
+#include "Core/Services/MaterialCategoryServices.h"
+#include "Core/Services/PublishServices.h"
+#include "Features/Publishing/MaterialPickerModel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+MaterialsViewModel::MaterialsViewModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int MaterialsViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant MaterialsViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
+        return {};
+    const Material &m = m_items.at(index.row());
+    switch (role) {
+    case MaterialPickerModel::MaterialRole:
+        return QVariant::fromValue(m);
+    case MaterialPickerModel::PickedRole:
+        return m_selecting ? QVariant(m_selected.contains(m.id)) : QVariant();
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return m.title;
+    default:
+        return {};
+    }
+}
+
+MaterialsViewModel::Overlay MaterialsViewModel::overlay() const
+{
+    if (!m_items.isEmpty())
+        return Overlay::None;
+    if (m_loading)
+        return Overlay::Spinner;
+    return m_error ? Overlay::Error : Overlay::Empty;
+}
+
+void MaterialsViewModel::setCategoryFilter(std::optional<qint64> filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    Q_EMIT changed();
+    reload();
+}
+
+QCoro::Task<void> MaterialsViewModel::start()
+{
+    if (m_items.isEmpty() && m_search.isEmpty() && !m_filter) {
+        // The last unfiltered first page, until the server answers.
+        if (const std::optional<QByteArray> bytes = DiskCache::read(kCacheKey)) {
+            const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
+            QList<Material> cached;
+            bool usable = doc.isArray();
+            for (const QJsonValue &v : doc.array()) {
+                if (!v.isObject()) {
+                    usable = false;
+                    break;
+                }
+                cached.append(Material::fromJson(v.toObject()));
+            }
+            if (usable && !cached.isEmpty()) {
+                beginResetModel();
+                m_items = cached;
+                endResetModel();
+                Q_EMIT changed();
+            }
+        }
+    }
+    QCoro::Task<void> load = reload();
+    co_await std::move(load);
+}
+
+QCoro::Task<void> MaterialsViewModel::reload()
+{
+    ++m_generation;
+    m_page = 1;
+    QCoro::Task<void> load = fetch(m_generation, true);
+    co_await std::move(load);
+}
+
+QCoro::Task<void> MaterialsViewModel::loadMore()
+{
+    if (m_page >= m_totalPages || m_loading)
+        co_return;
+    ++m_page;
+    QCoro::Task<void> load = fetch(m_generation, false);
+    co_await std::move(load);
+}
+
+void MaterialsViewModel::rowShown(int row)
+{
+    if (!m_items.isEmpty() && row == m_items.size() - 1)
+        loadMore();
+}
+
+QCoro::Task<void> MaterialsViewModel::fetch(quint64 generation, bool replace)
+{
+    QPointer<MaterialsViewModel> self(this);
+    m_loading = true;
+    Q_EMIT changed();
+    // What the request is made with decides whether its answer is the
+    // unfiltered first page.
+    const QString search = m_search;
+    const std::optional<qint64> filter = m_filter;
+    std::optional<API::MaterialPage> answer;
+    QString failure;
+    try {
+        QCoro::Task<API::MaterialPage> request = API::materials(m_page, search, kPageSize, filter);
+        answer = co_await std::move(request);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self || generation != m_generation)
+        co_return; // a newer reload owns the list and the loading flag
+    if (answer) {
+        if (replace) {
+            beginResetModel();
+            m_items = answer->items;
+            endResetModel();
+            if (search.isEmpty() && !filter)
+                writeCache(answer->items);
+        } else if (!answer->items.isEmpty()) {
+            beginInsertRows({}, int(m_items.size()), int(m_items.size() + answer->items.size() - 1));
+            m_items += answer->items;
+            endInsertRows();
+        }
+        m_totalPages = int(std::clamp<qint64>(answer->totalPages, 1, std::numeric_limits<int>::max()));
+        m_error.reset();
+    } else {
+        if (!replace)
+            --m_page; // the same page is asked for again next time
+        m_error = failure;
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void MaterialsViewModel::writeCache(const QList<Material> &items) const
+{
+    QJsonArray array;
+    for (const Material &m : items)
+        array.append(m.raw);
+    DiskCache::write(kCacheKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QCoro::Task<void> MaterialsViewModel::loadCategories()
+{
+    QPointer<MaterialsViewModel> self(this);
+    try {
+        QCoro::Task<API::MaterialCategoryList> request = API::materialCategories();
+        const API::MaterialCategoryList answer = co_await std::move(request);
+        if (!self)
+            co_return;
+        m_categories = answer.list;
+        m_uncategorized = answer.uncategorized;
+        Q_EMIT changed();
+    } catch (const APIError &) {
+        // The chips keep what they showed.
+    }
+}
+
+void MaterialsViewModel::setSelecting(bool selecting)
+{
+    m_selecting = selecting;
+    m_selected.clear();
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {MaterialPickerModel::PickedRole});
+    Q_EMIT changed();
+}
+
+void MaterialsViewModel::toggleSelected(qint64 id)
+{
+    if (m_selected.contains(id))
+        m_selected.remove(id);
+    else
+        m_selected.insert(id);
+    for (int row = 0; row < m_items.size(); ++row) {
+        if (m_items.at(row).id == id)
+            Q_EMIT dataChanged(index(row), index(row), {MaterialPickerModel::PickedRole});
+    }
+    Q_EMIT changed();
+}
+
+QString MaterialsViewModel::selectAllTitle() const
+{
+    return m_selected.size() == m_items.size() ? u"取消全选"_s : u"全选"_s;
+}
+
+void MaterialsViewModel::toggleSelectAll()
+{
+    if (m_selected.size() == m_items.size()) {
+        m_selected.clear();
+    } else {
+        m_selected.clear();
+        for (const Material &m : std::as_const(m_items))
+            m_selected.insert(m.id);
+    }
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {MaterialPickerModel::PickedRole});
+    Q_EMIT changed();
+}
+
+QString MaterialsViewModel::batchDeleteTitle() const
+{
+    return u"删除（"_s + QString::number(m_selected.size()) + u"）"_s;
+}
+
+QString MaterialsViewModel::batchDeleteQuestion() const
+{
+    return u"删除选中的 "_s + QString::number(m_selected.size()) + u" 条素材？"_s;
+}
+
+void MaterialsViewModel::removeIds(const QSet<qint64> &ids)
+{
+    for (int row = int(m_items.size()) - 1; row >= 0; --row) {
+        if (!ids.contains(m_items.at(row).id))
+            continue;
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+QCoro::Task<void> MaterialsViewModel::duplicate(Material material)
+{
+    QPointer<MaterialsViewModel> self(this);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> request = API::duplicateMaterial(material.id);
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        if (!e.cancelled)
+            failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        Q_EMIT alertRaised(ResultAlert(u"复制失败"_s, *failure, ResultAlert::Outcome::Failed));
+        co_return;
+    }
+    QCoro::Task<void> load = reload();
+    co_await std::move(load);
+}
+
+QCoro::Task<void> MaterialsViewModel::remove(Material material)
+{
+    QPointer<MaterialsViewModel> self(this);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> request = API::deleteMaterial(material.id);
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        if (!e.cancelled)
+            failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        Q_EMIT alertRaised(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed));
+        co_return;
+    }
+    removeIds({material.id});
+    Q_EMIT changed();
+    // The pages behind the loaded ones moved up: start over from page 1.
+    QCoro::Task<void> load = reload();
+    co_await std::move(load);
+}
+
+QCoro::Task<void> MaterialsViewModel::batchDelete()
+{
+    QPointer<MaterialsViewModel> self(this);
+    const QList<qint64> ids(m_selected.cbegin(), m_selected.cend());
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> request = API::deleteMaterials(ids);
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        if (!e.cancelled)
+            failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        Q_EMIT alertRaised(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed));
+        co_return;
+    }
+    removeIds(QSet<qint64>(ids.cbegin(), ids.cend()));
+    m_selected.clear();
+    m_selecting = false;
+    Q_EMIT changed();
+    QCoro::Task<void> load = reload();
+    co_await std::move(load);
+}
+
+QCoro::Task<void> MaterialsViewModel::assign(qint64 categoryId)
+{
+    QPointer<MaterialsViewModel> self(this);
+    const QList<qint64> ids(m_selected.cbegin(), m_selected.cend());
+    std::optional<qint64> assigned;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<qint64> request = API::assignMaterialCategory(ids, categoryId);
+        assigned = co_await std::move(request);
+    } catch (const APIError &e) {
+        if (!e.cancelled)
+            failure = e.message;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        Q_EMIT alertRaised(ResultAlert(u"归类失败"_s, *failure, ResultAlert::Outcome::Failed));
+        co_return;
+    }
+    if (!assigned)
+        co_return;
+    m_selected.clear();
+    m_selecting = false;
+    Q_EMIT changed();
+    QCoro::Task<void> categories = loadCategories();
+    co_await std::move(categories);
+    if (!self)
+        co_return;
+    QCoro::Task<void> load = reload();
+    co_await std::move(load);
+    if (!self)
+        co_return;
+    Q_EMIT alertRaised(ResultAlert(u"已归类"_s, u"已把 "_s + QString::number(*assigned) + u" 条素材归入分类"_s,
+                                   ResultAlert::Outcome::Saved));
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Core/ResultAlert.h"
+#include "Models/MaterialCategory.h"
+#include "Models/Publish.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The material library: the materials 20 a page (the next page when the last
+// row comes into view), a title search that takes effect on the next reload,
+// a category filter (none: every material; negative: those without a
+// category; else one category's), the categories for the chips, and the
+// selection of the selection mode.
+//
+// Every reload starts a new generation; answers of an older one change
+// nothing, the loading flag included. Page 1 of the unfiltered list is kept
+// in the list cache "materials" (the server's objects as they came) and shown
+// by start() while the list is still empty. A list keeps its rows while it
+// reloads, so a reload never flashes an empty page.
+//
+// The row actions (duplicate, delete, put into a category) report their
+// failures and the assignment's success through `alertRaised`.
+class MaterialsViewModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    // What stands over the list.
+    enum class Overlay { None, Spinner, Error, Empty };
+
+    static constexpr int kPageSize = 20;
+    static inline const QString kCacheKey = QStringLiteral("materials");
+
+    explicit MaterialsViewModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // The list.
+    const QList<Material> &items() const { return m_items; }
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    QString search() const { return m_search; }
+    std::optional<qint64> categoryFilter() const { return m_filter; }
+    int page() const { return m_page; }
+    int totalPages() const { return m_totalPages; }
+    quint64 generation() const { return m_generation; }
+    Overlay overlay() const;
+    bool showsMoreSpinner() const { return m_loading && !m_items.isEmpty(); }
+
+    // The search text as typed; nothing loads until the next reload.
+    void setSearch(const QString &text) { m_search = text; }
+    // A new filter reloads; the same filter again changes nothing.
+    void setCategoryFilter(std::optional<qint64> filter);
+
+    // The cached page (only while the list is empty and unfiltered), then page 1.
+    QCoro::Task<void> start();
+    // A new generation from page 1; the rows stay until the answer replaces them.
+    QCoro::Task<void> reload();
+    // The next page of this generation, unless one is loading or the last is in.
+    QCoro::Task<void> loadMore();
+    // The row came into view: when it is the last one, the next page.
+    void rowShown(int row);
+
+    // The categories and the count without one; a failed load changes nothing.
+    const QList<MaterialCategory> &categories() const { return m_categories; }
+    qint64 uncategorized() const { return m_uncategorized; }
+    QCoro::Task<void> loadCategories();
+
+    // Selection mode.
+    bool isSelecting() const { return m_selecting; }
+    const QSet<qint64> &selected() const { return m_selected; }
+    // Turns the mode on or off; both ways the selection is emptied.
+    void setSelecting(bool selecting);
+    void toggleSelected(qint64 id);
+    // "取消全选" when every loaded row is selected (also 0 of 0), else "全选".
+    QString selectAllTitle() const;
+    // What that button does: selects every loaded row, or none.
+    void toggleSelectAll();
+    // "删除（N）".
+    QString batchDeleteTitle() const;
+    QString batchDeleteQuestion() const;
+    bool canBatchDelete() const { return !m_selected.isEmpty(); }
+    bool canAssign() const { return !m_selected.isEmpty() && !m_categories.isEmpty(); }
+
+    // Row actions.
+    QCoro::Task<void> duplicate(Material material);
+    // Removes the rows at once, then reloads so paging starts over from what
+    // the server now holds (the rows stay while it runs).
+    QCoro::Task<void> remove(Material material);
+    QCoro::Task<void> batchDelete();
+    QCoro::Task<void> assign(qint64 categoryId);
+
+Q_SIGNALS:
+    // Anything shown besides the rows changed (overlay, spinner, selection,
+    // categories, filter).
+    void changed();
+    void alertRaised(const ResultAlert &alert);
+
+private:
+    QCoro::Task<void> fetch(quint64 generation, bool replace);
+    void removeIds(const QSet<qint64> &ids);
+    void writeCache(const QList<Material> &items) const;
+
+    QList<Material> m_items;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    QString m_search;
+    std::optional<qint64> m_filter;
+    int m_page = 1;
+    int m_totalPages = 1;
+    quint64 m_generation = 0;
+    QList<MaterialCategory> m_categories;
+    qint64 m_uncategorized = 0;
+    bool m_selecting = false;
+    QSet<qint64> m_selected;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Core/ResultAlert.h"
+#include "Models/Publish.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The publish log: the server's records 20 a page (the next page when the
+// last card comes into view), filtered by state, and clearing them on the
+// server. Every reload starts a new generation; answers of an older one are
+// dropped whole, the loading flag included. The list keeps its records while
+// it reloads.
+class PublishLogsViewModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        LogRole = Qt::UserRole + 60, // PublishLogItem
+    };
+    enum class Overlay { None, Spinner, Error, Empty };
+    enum class Tone { Green, Red, Orange, Gray };
+
+    struct Filter
+    {
+        QString label;
+        QString status; // empty: every state
+    };
+    struct Badge
+    {
+        QString text;
+        Tone tone;
+    };
+
+    // "全部", "成功", "失败", "发布中", "等待", in order.
+    static const QList<Filter> &filters();
+    // The state badge of a record: unknown states wait ("等待中", gray).
+    static Badge badge(const QString &status);
+    // The confirmation title of a clear mode.
+    static QString clearTitle(const QString &mode);
+    // The address "查看商品" opens: only an http or https address with a host.
+    static std::optional<QUrl> itemLink(const QString &itemUrl);
+
+    explicit PublishLogsViewModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    const QList<PublishLogItem> &items() const { return m_items; }
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    QString status() const { return m_status; }
+    int page() const { return m_page; }
+    int totalPages() const { return m_totalPages; }
+    quint64 generation() const { return m_generation; }
+    Overlay overlay() const;
+    bool showsMoreSpinner() const { return m_loading && !m_items.isEmpty(); }
+
+    // A pill: sets the state and reloads, also for the pill already chosen.
+    QCoro::Task<void> choose(QString status);
+    QCoro::Task<void> reload();
+    QCoro::Task<void> loadMore();
+    void rowShown(int row);
+    // Clears on the server, reloads, then reports "已清理" (or "清空失败").
+    QCoro::Task<void> clear(QString mode);
+
+Q_SIGNALS:
+    void changed();
+    void alertRaised(const ResultAlert &alert);
+
+private:
+    QCoro::Task<void> fetch(quint64 generation, bool replace);
+
+    QList<PublishLogItem> m_items;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    QString m_status;
+    int m_page = 1;
+    int m_totalPages = 1;
+    quint64 m_generation = 0;
+};

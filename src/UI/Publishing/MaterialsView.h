@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Models/Publish.h"
+#include "UI/Pages/SheetFrame.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class MFButton;
+class MacSpinner;
+class MacTitleBar;
+class MaterialCategoryChips;
+class MaterialRowContent;
+class MaterialsViewModel;
+class QLabel;
+class QListView;
+class QMenu;
+class QMessageBox;
+class QToolButton;
+class SearchField;
+struct ResultAlert;
+
+// "素材库": the material library. The search field ("搜索素材标题", searched
+// on Return), the category chips, the materials 20 a page (the next page as
+// the last row comes into view). A click opens the material in the editor
+// sheet; "+" opens it for a new one; a save reloads the list. The row menu
+// (also the right button) duplicates or deletes a row; "选择" turns on the
+// selection mode with its bar (全选, 归入分类, 删除（N）). "分类" opens the
+// category manager, once one is supplied. F5 reloads.
+class MaterialsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the category manager; it calls `onChanged` after each change.
+    using CategoryManager = std::function<QWidget *(std::function<void()> onChanged)>;
+    static void setCategoryManager(CategoryManager manager);
+
+    explicit MaterialsView(QWidget *parent = nullptr);
+    ~MaterialsView() override;
+
+    MaterialsViewModel *viewModel() const { return m_vm; }
+    MacTitleBar *titleBar() const { return m_bar; }
+    SearchField *searchField() const { return m_search; }
+    MaterialCategoryChips *chips() const { return m_chips; }
+    QListView *list() const { return m_list; }
+    MaterialRowContent *rowPainter() const { return m_rows; }
+    QToolButton *categoriesButton() const { return m_categoriesButton; }
+    MFButton *selectButton() const { return m_select; }
+    QToolButton *addButton() const { return m_add; }
+    QWidget *selectionBar() const { return m_selectionBar; }
+    MFButton *selectAllButton() const { return m_selectAll; }
+    QToolButton *assignButton() const { return m_assign; }
+    MFButton *batchDeleteButton() const { return m_batchDelete; }
+    MFButton *retryButton() const { return m_retry; }
+    MacSpinner *moreSpinner() const { return m_more; }
+
+    // The text over the list ("" when none): the error or the empty text.
+    QString overlayText() const;
+    bool showsOverlaySpinner() const;
+
+    // What the controls do.
+    void press(int row);
+    SheetFrame *openEditor(const Material &material);
+    SheetFrame *openCreator();
+    QMessageBox *confirmDelete(const Material &material);
+    QMessageBox *confirmBatchDelete();
+    // The row's menu, built fresh (not shown).
+    QMenu *rowMenu(int row);
+    // The categories of "归入分类", built fresh (not shown).
+    QMenu *assignMenu();
+    SheetFrame *shownSheet() const { return m_sheet; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void render();
+    void placeOverlay();
+    void checkLastRow();
+    void applyColors();
+    void presentAlert(const ResultAlert &alert);
+    void fillAssignMenu(QMenu *menu);
+
+    MaterialsViewModel *m_vm;
+    MacTitleBar *m_bar;
+    QToolButton *m_categoriesButton;
+    MFButton *m_select;
+    QToolButton *m_add;
+    SearchField *m_search;
+    MaterialCategoryChips *m_chips;
+    QListView *m_list;
+    MaterialRowContent *m_rows;
+    MacSpinner *m_more;
+    QWidget *m_overlay;
+    MacSpinner *m_overlaySpinner;
+    QLabel *m_overlayText;
+    MFButton *m_retry;
+    QWidget *m_selectionBar;
+    MFButton *m_selectAll;
+    QToolButton *m_assign;
+    MFButton *m_batchDelete;
+    QPointer<SheetFrame> m_sheet;
+};
