@@ -2,7 +2,9 @@
 
 #include "UI/Look/MFStyle.h"
 #include "UI/Pages/MacPendingPage.h"
+#include "UI/Publishing/GenerationLogsView.h"
 #include "UI/Publishing/MacPublishModeRow.h"
+#include "UI/Publishing/ScheduledPublishView.h"
 #include "UI/Publishing/SinglePublishView.h"
 #include "Platform/Appearance.h"
 
@@ -138,6 +140,10 @@ void MacPublishScreen::showPage()
     // The pages this room builds itself, unless a factory stands in.
     if (!page && m_mode == Mode::single)
         page = new SinglePublishView;
+    if (!page && m_mode == Mode::scheduled)
+        page = new ScheduledPublishView;
+    if (!page && m_mode == Mode::gen)
+        page = new GenerationLogsView;
     if (!page)
         page = new MacPendingPage(title(m_mode));
     m_page = page;

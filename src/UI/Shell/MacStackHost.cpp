@@ -15,6 +15,7 @@
 #include "UI/Orders/OrderDetailView.h"
 #include "UI/Shell/MacCoordinator.h"
 #include "UI/Pages/PushedPage.h"
+#include "UI/Publishing/ScheduledPublishView.h"
 #include "UI/Publishing/SinglePublishView.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
@@ -76,6 +77,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new OrderDetailView(value.toString(), MacCoordinator::shared().store());
     if (pageName == u"SinglePublishView"_s)
         return new SinglePublishView;
+    if (pageName == u"ScheduledPublishView"_s)
+        return new ScheduledPublishView;
     if (pageName == u"PushedPage"_s)
         return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
     // An account opened from elsewhere: what its page reads back stays on it.
