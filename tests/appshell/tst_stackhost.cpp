@@ -4,6 +4,7 @@
 #include "UI/Pages/MacPage.h"
 #include "UI/Orders/OrderDetailView.h"
 #include "UI/Pages/MacPendingPage.h"
+#include "UI/Publishing/GenerationLogsView.h"
 #include "UI/Publishing/MacPublishScreen.h"
 #include "UI/Shell/MacStackHost.h"
 #include "UI/RiskLogs/RiskLogsView.h"
@@ -153,9 +154,7 @@ private Q_SLOTS:
         QCOMPARE(screen.modeRows().size(), 5);
         QTest::mouseClick(screen.modeRows().at(4), Qt::LeftButton);
         QCOMPARE(screen.mode(), MacPublishScreen::Mode::gen);
-        auto *gen = qobject_cast<MacPendingPage *>(screen.page());
-        QVERIFY(gen);
-        QCOMPARE(gen->pageName(), u"生成记录"_s);
+        QVERIFY(qobject_cast<GenerationLogsView *>(screen.page()));
         QTest::mouseClick(screen.modeRows().at(0), Qt::LeftButton);
         QCOMPARE(built, 2);
         QCOMPARE(qobject_cast<QLineEdit *>(screen.page())->text(), QString());

@@ -282,6 +282,7 @@ SessionPtr installAll(FakeServer &server)
     installChatContent(server, session);
     installAccounts(server, session);
     installPublish(server, session);
+    installSchedule(server, session);
     return session;
 }
 

@@ -72,5 +72,8 @@ void installAccounts(FakeServer &server, const SessionPtr &session);
 // log, product pictures, category suggestions and AI descriptions
 // (FakeServerDemoPublish.cpp).
 void installPublish(FakeServer &server, const SessionPtr &session);
+// Scheduled publish rules, their runs and the AI generation log
+// (FakeServerDemoSchedule.cpp).
+void installSchedule(FakeServer &server, const SessionPtr &session);
 
 } // namespace FakeServerDemo

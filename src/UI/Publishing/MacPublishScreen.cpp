@@ -3,8 +3,10 @@
 #include "UI/Look/MFStyle.h"
 #include "UI/Pages/MacPendingPage.h"
 #include "UI/Publishing/BatchPublishView.h"
+#include "UI/Publishing/GenerationLogsView.h"
 #include "UI/Publishing/MacPublishModeRow.h"
 #include "UI/Publishing/PublishLogsView.h"
+#include "UI/Publishing/ScheduledPublishView.h"
 #include "UI/Publishing/SinglePublishView.h"
 #include "Platform/Appearance.h"
 
@@ -144,6 +146,10 @@ void MacPublishScreen::showPage()
         page = new BatchPublishView;
     if (!page && m_mode == Mode::logs)
         page = new PublishLogsView;
+    if (!page && m_mode == Mode::scheduled)
+        page = new ScheduledPublishView;
+    if (!page && m_mode == Mode::gen)
+        page = new GenerationLogsView;
     if (!page)
         page = new MacPendingPage(title(m_mode));
     m_page = page;

@@ -21,6 +21,7 @@
 #include "UI/Publishing/BatchPublishView.h"
 #include "UI/Publishing/MaterialsView.h"
 #include "UI/Publishing/PublishLogsView.h"
+#include "UI/Publishing/ScheduledPublishView.h"
 #include "UI/Publishing/SinglePublishView.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
@@ -93,6 +94,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new BatchPublishView;
     if (pageName == u"PublishLogsView"_s)
         return new PublishLogsView;
+    if (pageName == u"ScheduledPublishView"_s)
+        return new ScheduledPublishView;
     if (pageName == u"PushedPage"_s)
         return value.value<PushedPage>().make ? value.value<PushedPage>().make() : nullptr;
     // An account opened from elsewhere: what its page reads back stays on it.

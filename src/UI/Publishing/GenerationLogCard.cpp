@@ -1,0 +1,274 @@
+#include "UI/Publishing/GenerationLogCard.h"
+
+#include "Features/Publishing/GenerationLogsModel.h"
+#include "Models/Lenient.h"
+#include "Platform/Icons.h"
+#include "UI/Look/CachedImage.h"
+#include "UI/Look/MFStyle.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLogPicture = 64;
+
+// The symbol tile in place of a thumbnail.
+class LogSymbolTile : public QWidget
+{
+public:
+    LogSymbolTile(const QString &symbol, QWidget *parent)
+        : QWidget(parent)
+        , m_symbol(symbol)
+    {
+        setFixedSize(kLogPicture, kLogPicture);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = MFStyle::accent(palette());
+        MFStyle::fillRounded(p, QRectF(rect()), 8, MFStyle::withAlpha(accent, 0.1));
+        const qreal box = MFStyle::symbolBox(20);
+        MFStyle::symbol(p, m_symbol, QRectF((width() - box) / 2, (height() - box) / 2, box, box), accent);
+    }
+
+private:
+    QString m_symbol;
+};
+
+// The status badge: the text in the status colour on that colour at 12 %.
+class LogStatusBadge : public QWidget
+{
+public:
+    LogStatusBadge(const QString &text, const QColor &color, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_color(color)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(MFStyle::font(12, QFont::Medium));
+        return QSize(fm.horizontalAdvance(m_text) + 18, fm.height() + 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(MFStyle::withAlpha(m_color, 0.12));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setFont(MFStyle::font(12, QFont::Medium));
+        p.setPen(m_color);
+        p.drawText(r, Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// One line of text cut in the middle where it does not fit (server paths).
+class LogPathLine : public QWidget
+{
+public:
+    LogPathLine(const QString &text, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+    {
+        setFont(MFStyle::monoFont(12));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(QFontMetrics(font()).height());
+        setToolTip(text.toHtmlEscaped());
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(MFStyle::tertiary(palette()));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(font()).elidedText(m_text, Qt::ElideMiddle, width()));
+    }
+
+private:
+    QString m_text;
+};
+
+QLabel *logLabel(const QString &text, qreal px, QFont::Weight weight, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(MFStyle::font(px, weight));
+    MFStyle::setTextColor(label, color);
+    return label;
+}
+
+// At most `lines` lines of a wrapping label (the rest is cut off).
+void logLimitLines(QLabel *label, int lines)
+{
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines + 2);
+}
+
+} // namespace
+
+GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *parent)
+    : QWidget(parent)
+    , m_item(item)
+{
+    setObjectName(u"GenerationLogCard"_s);
+    const QPalette &pal = palette();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(14);
+
+    if (GenerationLogsModel::showsThumbnail(item)) {
+        m_thumb = new CachedImage(GenerationLogsModel::thumbnailURL(item.summary), CachedImage::ContentMode::Fill, 200,
+                                  CachedImage::grayPlaceholder(0.15), this);
+        m_thumb->setCornerRadius(8);
+        m_thumb->setFixedSize(kLogPicture, kLogPicture);
+        row->addWidget(m_thumb, 0, Qt::AlignTop);
+    } else {
+        m_symbol = GenerationLogsModel::isImage(item) ? u"photo"_s : u"text.alignleft"_s;
+        row->addWidget(new LogSymbolTile(m_symbol, this), 0, Qt::AlignTop);
+    }
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    m_kind = logLabel(GenerationLogsModel::kindLabel(item), 14.5, QFont::DemiBold, MFStyle::primary(pal), this);
+    head->addWidget(m_kind);
+    const QString channel = GenerationLogsModel::channelLine(item);
+    if (!channel.isEmpty()) {
+        m_channel = logLabel(channel, 12.5, QFont::Normal, MFStyle::secondary(pal), this);
+        m_channel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_channel->setToolTip(channel.toHtmlEscaped());
+        head->addWidget(m_channel, 1);
+    } else {
+        head->addStretch(1);
+    }
+    head->addSpacing(8);
+    m_badge = new LogStatusBadge(GenerationLogsModel::statusText(item.status),
+                                 GenerationLogsModel::statusColor(item.status), this);
+    head->addWidget(m_badge);
+    column->addLayout(head);
+
+    if (GenerationLogsModel::showsThumbnail(item)) {
+        m_pathLine = true;
+        m_result = new LogPathLine(item.summary, this);
+        column->addWidget(m_result);
+    } else if (!item.summary.isEmpty()) {
+        auto *result = logLabel(item.summary, 12.5, QFont::Normal, MFStyle::secondary(pal), this);
+        logLimitLines(result, 3);
+        m_result = result;
+        column->addWidget(m_result);
+    }
+
+    if (!item.error.isEmpty()) {
+        m_error = logLabel(item.error, 12.5, QFont::Normal, MFStyle::red(pal), this);
+        logLimitLines(m_error, 4);
+        m_error->setMaximumHeight(m_error->maximumHeight() + 14);
+        m_error->setContentsMargins(10, 7, 10, 7);
+        m_error->setAutoFillBackground(false);
+        m_error->setObjectName(u"logError"_s);
+        column->addWidget(m_error);
+    }
+
+    auto *timeRow = new QHBoxLayout;
+    timeRow->setSpacing(4);
+    m_clock = new QLabel(this);
+    timeRow->addWidget(m_clock);
+    m_time = logLabel(PJ::dateText(item.createdAt), 12, QFont::Normal, MFStyle::tertiary(pal), this);
+    timeRow->addWidget(m_time);
+    timeRow->addStretch(1);
+    column->addLayout(timeRow);
+    row->addLayout(column, 1);
+    applyColors();
+}
+
+void GenerationLogCard::applyColors()
+{
+    const QPalette &pal = palette();
+    MFStyle::setTextColor(m_kind, MFStyle::primary(pal));
+    if (m_channel)
+        MFStyle::setTextColor(m_channel, MFStyle::secondary(pal));
+    if (m_result && !m_pathLine)
+        MFStyle::setTextColor(m_result, MFStyle::secondary(pal));
+    if (m_error)
+        MFStyle::setTextColor(m_error, MFStyle::red(pal));
+    MFStyle::setTextColor(m_time, MFStyle::tertiary(pal));
+    m_clock->setPixmap(Icons::pixmap(u"clock"_s, 12, MFStyle::tertiary(pal), devicePixelRatioF()));
+}
+
+void GenerationLogCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+QString GenerationLogCard::kindText() const
+{
+    return m_kind->text();
+}
+
+QString GenerationLogCard::channelText() const
+{
+    return m_channel ? m_channel->text() : QString();
+}
+
+QString GenerationLogCard::statusText() const
+{
+    return static_cast<LogStatusBadge *>(m_badge)->text();
+}
+
+QString GenerationLogCard::resultText() const
+{
+    if (!m_result)
+        return {};
+    if (m_pathLine)
+        return static_cast<LogPathLine *>(m_result)->text();
+    return static_cast<QLabel *>(m_result)->text();
+}
+
+QString GenerationLogCard::errorText() const
+{
+    return m_error ? m_error->text() : QString();
+}
+
+QString GenerationLogCard::timeText() const
+{
+    return m_time->text();
+}
+
+void GenerationLogCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette &pal = palette();
+    MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(pal),
+                         MFStyle::primary(pal, 0.14 * 0.6), 1);
+    if (m_error) {
+        // The red plate behind the error text.
+        MFStyle::fillRounded(p, QRectF(m_error->geometry()), 7, MFStyle::withAlpha(MFStyle::red(pal), 0.07));
+    }
+}
