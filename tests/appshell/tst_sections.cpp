@@ -5,6 +5,7 @@
 #include "UI/Shell/MacRailItem.h"
 #include "UI/Accounts/MacAccountsView.h"
 #include "UI/Cards/CardsView.h"
+#include "UI/Items/MacItemsView.h"
 #include "UI/Orders/MacOrdersView.h"
 #include "UI/Shell/MacRootView.h"
 #include "UI/Shell/MacStackHost.h"
@@ -188,7 +189,8 @@ private Q_SLOTS:
         MacNavigation::shared().show(MacSection::items);
         MacNavigation::shared().show(MacSection::orders);
         MacNavigation::shared().show(MacSection::items);
-        QVERIFY(qobject_cast<MacSectionPlaceholder *>(root.screen()));
+        // Without the factory the section's own screen is back.
+        QVERIFY(qobject_cast<MacItemsView *>(root.screen()));
     }
 };
 

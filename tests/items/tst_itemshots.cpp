@@ -4,7 +4,10 @@
 #include "TestImages.h"
 #include "TestRegistry.h"
 
+#include "Core/ImageStore.h"
 #include "Features/Items/ItemListModel.h"
+#include "Features/Items/ItemRowText.h"
+#include "UI/Items/ItemRow.h"
 #include "Features/Items/ItemsViewModel.h"
 #include "Features/Items/SellerItemEditModel.h"
 #include "UI/Items/ItemDefaultReplyView.h"
@@ -111,6 +114,9 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE(view.column()->viewModel()->items().size(), 5);
         QTRY_VERIFY(!view.column()->viewModel()->loading());
+        // The thumbnails on screen have arrived.
+        for (int i : {0, 1, 3})
+            QTRY_VERIFY(!ImageStore::shared().cached(ItemRowText::imageURL(u"/img/%1.png"_s.arg(i)), ItemRow::kThumbDecode).isNull());
         for (const bool dark : {false, true})
             QVERIFY(!captureThemed(&view, u"items-section"_s, dark, QSize(1240, 820)).isEmpty());
         view.select(view.column()->listModel()->item(0));

@@ -28,6 +28,7 @@
 #include "UI/Items/MacItemsView.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Pages/MacDetailPane.h"
+#include "UI/Pages/MacPage.h"
 #include "UI/Shell/MacRootView.h"
 #include "UI/Shell/MacStackHost.h"
 
@@ -118,6 +119,25 @@ private Q_SLOTS:
         auto *shown = qobject_cast<ItemDetailView *>(detail.get());
         QVERIFY(shown);
         QCOMPARE(shown->model()->item(), item);
+    }
+
+    void itemsPagePushesTheChosenItem()
+    {
+        ItemsServer::serveAccounts(f->server);
+        ItemsServer::serve(f->server, ItemsServer::items(3));
+        auto *page = new ItemsView;
+        MacStackHost host(u"商品"_s, false, 1000, page);
+        host.resize(1000, 760);
+        host.show();
+        QTRY_COMPARE(page->column()->listModel()->rowCount(), 3);
+        ItemListView *list = page->column()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(page->column()->listModel()->index(1)).center());
+        QTRY_VERIFY(host.currentPage() && host.currentPage()->findChild<ItemDetailView *>());
+        ItemDetailView *detail = host.currentPage()->findChild<ItemDetailView *>();
+        QCOMPARE(detail->model()->item().id(), u"acc2|900001"_s);
+        QVERIFY(!detail->isEmbedded());
+        QTRY_VERIFY(detail->editButton()->isVisible());
     }
 
     void firstShowLoadsAccountsThenTheFirstPage()

@@ -136,7 +136,7 @@ private Q_SLOTS:
 
         const API::ShopItemPage items =
             awaitTask(API::shopItems(1, acc, QString(), std::nullopt, std::nullopt, std::nullopt));
-        QCOMPARE(items.total, 3);
+        QCOMPARE(items.total, 4); // three shop listings and one local record
         QVERIFY(!items.items.first().skus.isEmpty());
     }
 };

@@ -14,6 +14,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The sheet is 620 wide: the fields fit beside the labels.
+constexpr int kReplyFieldWidth = 400;
+
+} // namespace
+
 ItemDefaultReplyView::ItemDefaultReplyView(const ShopItem &item, ItemReplyModel::SavedAction onSaved,
                                            QWidget *parent)
     : SettingsFormPage(u"商品默认回复"_s, parent)
@@ -23,8 +30,8 @@ ItemDefaultReplyView::ItemDefaultReplyView(const ShopItem &item, ItemReplyModel:
     setSaveTitle(u"保存"_s);
     attach(m_model);
 
-    m_enabled = new MFSwitchRow(u"启用"_s, {}, false, 480);
-    m_once = new MFSwitchRow(u"每个买家只回复一次"_s, {}, false, 480);
+    m_enabled = new MFSwitchRow(u"启用"_s, {}, false, kReplyFieldWidth);
+    m_once = new MFSwitchRow(u"每个买家只回复一次"_s, {}, false, kReplyFieldWidth);
     addRow(new MFRow(u"开关"_s, m_enabled));
     addRow(new MFRow(u"频率"_s, m_once));
 
@@ -32,11 +39,11 @@ ItemDefaultReplyView::ItemDefaultReplyView(const ShopItem &item, ItemReplyModel:
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(6);
-    m_content = new MFTextArea(u"买家咨询这个商品时自动回复的内容"_s, {}, std::nullopt, 150, 480);
+    m_content = new MFTextArea(u"买家咨询这个商品时自动回复的内容"_s, {}, std::nullopt, 150, kReplyFieldWidth);
     contentColumn->addWidget(m_content);
     m_hint = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::secondary(pal); }, content);
     m_hint->setObjectName(u"itemReplyHint"_s);
-    m_hint->setFixedWidth(480);
+    m_hint->setFixedWidth(kReplyFieldWidth);
     contentColumn->addWidget(m_hint);
     addRow(new MFRow(u"回复内容"_s, content));
 

@@ -136,9 +136,13 @@ void ItemRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMode
     // Text column.
     const qreal left = thumb.right() + kGap;
     const qreal width = std::max<qreal>(0, plate.right() - kPadH - left);
-    qreal y = option.rect.top() + kPadV;
     const QStringList lines = itemTitleLines(ItemRowText::title(item), width);
     const QFontMetricsF titleMetrics(itemTitleFont());
+    // The column is centred beside the thumbnail, whatever its title's lines.
+    const qreal columnHeight = lines.size() * titleMetrics.lineSpacing() + QFontMetricsF(itemPriceFont()).height()
+                               + QFontMetricsF(itemIdFont()).height() + Tag::sizeFor(u"AI"_s).height()
+                               + 3 * kItemLineGap;
+    qreal y = option.rect.top() + std::max<qreal>(kPadV, (option.rect.height() - columnHeight) / 2.0);
     p->setFont(itemTitleFont());
     p->setPen(MFStyle::primary(pal));
     for (const QString &line : lines) {
