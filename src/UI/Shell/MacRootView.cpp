@@ -19,6 +19,7 @@
 #include "UI/CardKeys/MacCardKeysScreen.h"
 #include "UI/Shell/MacRail.h"
 #include "UI/Orders/MacOrdersView.h"
+#include "UI/Overview/MacOverviewView.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
 #include "UI/Shell/MacStackHost.h"
 #include "UI/RiskLogs/RiskLogsView.h"
@@ -140,6 +141,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
     case MacSection::cardKeys:
         return new MacCardKeysScreen;
+    case MacSection::overview:
+        return new MacOverviewView;
     default:
         return new MacSectionPlaceholder(section);
     }
