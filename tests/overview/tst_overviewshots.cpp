@@ -2,6 +2,7 @@
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
 
+#include "Core/AuthStore.h"
 #include "Features/Overview/OrderOverviewViewModel.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/Overview/MacOverviewView.h"
@@ -11,6 +12,7 @@
 #include "UI/Overview/OverviewTrendChart.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -95,6 +97,31 @@ private Q_SLOTS:
         QTRY_VERIFY(view->trendLoaded());
         view->scrollArea()->verticalScrollBar()->setValue(430);
         shoot(view.get(), u"overview-partial-custom"_s, size);
+    }
+
+    // The demo server's data set: 30 days of trend, three accounts, the third
+    // failing over 30 days.
+    void demoData()
+    {
+        f->server.installDemoData();
+        QJsonObject login{{u"username"_s, u"demo"_s}, {u"password"_s, u"demo"_s}};
+        const QJsonObject reply =
+            awaitTask(APIClient::shared().jsonAny(HTTPMethod::POST, u"/api/v1/auth/login"_s, login)).toObject();
+        AuthStore::shared().save(reply.value(u"token"_s).toString(), reply.value(u"refresh_token"_s).toString(),
+                                 u"demo"_s, true);
+        const QSize size(1280, 1500);
+        auto view = std::make_unique<MacOverviewView>();
+        view->resize(size);
+        view->show();
+        QTRY_VERIFY(view->trendLoaded());
+        QCOMPARE(view->trend().size(), 30);
+        QTRY_VERIFY(view->viewModel()->summary() && !view->viewModel()->loading());
+        QCOMPARE(view->viewModel()->perAccount().size(), 3);
+        QTest::mouseClick(view->filters()->chips().at(3), Qt::LeftButton); // 近30天
+        QTRY_VERIFY(!view->viewModel()->loading());
+        QVERIFY(view->partialNote()->isVisible());
+        QCOMPARE(view->viewModel()->perAccount().size(), 2);
+        shoot(view.get(), u"overview-demo"_s, size);
     }
 
     void errorView()
