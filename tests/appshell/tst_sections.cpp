@@ -11,6 +11,7 @@
 #include "UI/Shell/MacStackHost.h"
 #include "UI/Pages/MacSection.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
+#include "UI/Overview/MacOverviewView.h"
 #include "UI/Chat/MacChatView.h"
 #include "UI/Settings/MacDevicesView.h"
 #include "UI/Manage/MacManageCard.h"
@@ -118,6 +119,8 @@ private Q_SLOTS:
             auto *host = qobject_cast<MacStackHost *>(root.screen());
             QVERIFY(host);
             QVERIFY(host->findChild<CardsView *>());
+        } else if (shown == MacSection::overview) {
+            QVERIFY(qobject_cast<MacOverviewView *>(root.screen())); // the order statistics
         } else {
             auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
             QVERIFY(placeholder);

@@ -10,6 +10,7 @@
 #include "Core/Services/ShopItemServices.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QImage>
 #include <QTest>
 
@@ -132,7 +133,18 @@ private Q_SLOTS:
         const std::optional<Order> detail = awaitTask(API::orderDetail(orderNo, false));
         QVERIFY(detail);
         QCOMPARE(detail->status, u"cancelled"_s);
-        QCOMPARE(awaitTask(API::orderTrend()).size(), 7);
+        // Thirty days of the trend, the last one today, as "MM-dd".
+        const QList<API::TrendPoint> trend = awaitTask(API::orderTrend());
+        QCOMPARE(trend.size(), 30);
+        QCOMPARE(trend.last().date, QDate::currentDate().toString(u"MM-dd"_s));
+        // The statistics of one account; the third cannot be counted over 30 days.
+        QVERIFY(awaitTask(API::orderSummary(1, u"recent7d"_s, QString())).total.count > 0);
+        try {
+            awaitTask(API::orderSummary(3, u"recent30d"_s, QString()));
+            QFAIL("the third account answered for 30 days");
+        } catch (const APIError &e) {
+            QVERIFY(!e.message.isEmpty());
+        }
 
         const API::ShopItemPage items =
             awaitTask(API::shopItems(1, acc, QString(), std::nullopt, std::nullopt, std::nullopt));

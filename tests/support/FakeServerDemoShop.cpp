@@ -292,49 +292,65 @@ void installOrderRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
         }
         return fail(QStringLiteral("不支持的操作"));
     });
-    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/cookies/stats/order-trend"), [s](const Request &) {
+    // Thirty days of orders ending today, "MM-dd" as the server writes them.
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/cookies/stats/order-trend"), [](const Request &) {
         QJsonArray trend;
         const QDate today = QDate::currentDate();
-        for (int d = 6; d >= 0; --d) {
-            const int count = int((d * 7 + 3) % 9) + 1;
-            trend.append(QJsonObject{{"date", today.addDays(-d).toString(QStringLiteral("yyyy-MM-dd"))},
-                                     {"amount", count * 42.5},
+        for (int d = 29; d >= 0; --d) {
+            const int day = 29 - d;
+            const int count = std::max(2, 16 + int(std::lround(7 * std::sin(day / 3.1) + 4 * std::cos(day / 1.7))) + day / 3);
+            const double amount = std::round(count * (52 + 11 * std::sin(day * 0.9)) * 100) / 100;
+            trend.append(QJsonObject{{"date", today.addDays(-d).toString(QStringLiteral("MM-dd"))},
+                                     {"amount", amount},
                                      {"count", count}});
         }
         return ok({{"data", QJsonObject{{"trend", trend}}}});
     });
-    server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/data-analysis/order-summary"), [s](const Request &r) {
+    // Each account's figures of the period, made up from the account and the
+    // period's length; the third account cannot be counted over 30 days.
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/data-analysis/order-summary"), [](const Request &r) {
         const QJsonObject body = r.json().toObject();
         const qint64 pk = body.value(QLatin1String("account_id")).toInteger();
-        const QString account = pk >= 1 && pk <= s->accounts.size()
-            ? s->accounts.at(pk - 1).json.value(QLatin1String("account_id")).toString()
-            : QString();
-        qint64 count = 0, refundCount = 0;
-        double amount = 0, refundAmount = 0;
-        QJsonObject statuses;
-        for (const QJsonObject &o : s->orders) {
-            if (o.value(QLatin1String("cookie_id")).toString() != account)
-                continue;
-            const QString status = o.value(QLatin1String("status")).toString();
-            const double value = o.value(QLatin1String("amount")).toString().toDouble();
-            ++count;
-            amount += value;
-            if (status == QLatin1String("refunding")) {
-                ++refundCount;
-                refundAmount += value;
-            }
-            QJsonObject metric = statuses.value(status).toObject();
-            metric.insert(QLatin1String("count"), metric.value(QLatin1String("count")).toInteger() + 1);
-            metric.insert(QLatin1String("amount"), metric.value(QLatin1String("amount")).toDouble() + value);
-            statuses.insert(status, metric);
+        const QString dateType = body.value(QLatin1String("date_type")).toString();
+        if (pk == 3 && dateType == QLatin1String("recent30d"))
+            return fail(QStringLiteral("该账号登录已失效，无法统计"));
+        const QDate today = QDate::currentDate();
+        QDate first = today, last = today;
+        if (dateType == QLatin1String("recent7d"))
+            first = today.addDays(-6);
+        else if (dateType == QLatin1String("recent30d"))
+            first = today.addDays(-29);
+        else if (dateType == QLatin1String("customDate")) {
+            const QStringList range = body.value(QLatin1String("date_range")).toString().split(QLatin1Char('|'));
+            first = QDate::fromString(range.value(0), QStringLiteral("yyyyMMdd"));
+            last = QDate::fromString(range.value(1), QStringLiteral("yyyyMMdd"));
+            if (!first.isValid() || !last.isValid() || first > last)
+                return fail(QStringLiteral("日期范围无效"));
         }
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        return ok({{"data", QJsonObject{{"start", today},
-                                         {"end", today},
-                                         {"total", QJsonObject{{"count", count}, {"amount", amount}}},
-                                         {"revenue", QJsonObject{{"count", count - refundCount}, {"amount", amount - refundAmount}}},
-                                         {"refund", QJsonObject{{"count", refundCount}, {"amount", refundAmount}}},
-                                         {"statuses", statuses}}}});
+        const qint64 days = std::min<qint64>(first.daysTo(last) + 1, 366);
+        const qint64 perDay = pk == 1 ? 9 : (pk == 2 ? 5 : 3);
+        const qint64 total = perDay * days + (pk * days + 1) % 4;
+        const double each = 38.5 + 12.3 * double(pk);
+        const auto part = [total](double share) { return qint64(std::floor(double(total) * share)); };
+        const qint64 refunding = part(0.04), refunded = part(0.08), pendingPayment = part(0.08),
+                     pendingShip = part(0.15), paid = part(0.07), shipped = part(0.2);
+        const qint64 completed = total - refunding - refunded - pendingPayment - pendingShip - paid - shipped;
+        const auto metric = [each](qint64 count) {
+            return QJsonObject{{"count", count}, {"amount", std::round(double(count) * each * 100) / 100}};
+        };
+        const qint64 refund = refunding + refunded;
+        return ok({{"data", QJsonObject{{"start", first.toString(QStringLiteral("yyyy-MM-dd"))},
+                                         {"end", last.toString(QStringLiteral("yyyy-MM-dd"))},
+                                         {"total", metric(total)},
+                                         {"revenue", metric(total - refund)},
+                                         {"refund", metric(refund)},
+                                         {"statuses", QJsonObject{{"pending_payment", metric(pendingPayment)},
+                                                                  {"pending_ship", metric(pendingShip)},
+                                                                  {"paid", metric(paid)},
+                                                                  {"shipped", metric(shipped)},
+                                                                  {"completed", metric(completed)},
+                                                                  {"refunding", metric(refunding)},
+                                                                  {"refunded", metric(refunded)}}}}}});
     });
     server.routePrefix(QStringLiteral("GET"), QStringLiteral("/api/v1/card-status/order/"), [s](const Request &r) {
         const QString orderNo = segments(r, QStringLiteral("/api/v1/card-status/order/")).value(0);

@@ -20,6 +20,7 @@
 #include "UI/Items/MacItemsView.h"
 #include "UI/Shell/MacRail.h"
 #include "UI/Orders/MacOrdersView.h"
+#include "UI/Overview/MacOverviewView.h"
 #include "UI/Shell/MacSectionPlaceholder.h"
 #include "UI/Shell/MacStackHost.h"
 #include "UI/RiskLogs/RiskLogsView.h"
@@ -148,6 +149,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         return new MacCardKeysScreen;
     case MacSection::items:
         return new MacItemsView;
+    case MacSection::overview:
+        return new MacOverviewView;
     default:
         return new MacSectionPlaceholder(section);
     }

@@ -16,6 +16,7 @@
 #include "UI/Pages/MacPendingPage.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Orders/OrderDetailView.h"
+#include "UI/Overview/MacOverviewView.h"
 #include "UI/Shell/MacCoordinator.h"
 #include "UI/Pages/PushedPage.h"
 #include "UI/Publishing/BatchPublishView.h"
@@ -79,6 +80,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new AgentsView;
     if (pageName == u"AIChannelsView"_s)
         return new AIChannelsView;
+    if (pageName == u"MacOverviewView"_s)
+        return new MacOverviewView;
     if (pageName == u"OrderDetailView"_s)
         return new OrderDetailView(value.toString(), MacCoordinator::shared().store());
     if (pageName == u"SinglePublishView"_s)

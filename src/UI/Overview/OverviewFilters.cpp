@@ -1,0 +1,157 @@
+#include "UI/Overview/OverviewFilters.h"
+
+#include "Features/Overview/OrderOverviewViewModel.h"
+#include "Features/Overview/OrderPeriodFigures.h"
+#include "Platform/Appearance.h"
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFDateField.h"
+#include "UI/Form/MFMenu.h"
+#include "UI/Look/FilterPill.h"
+#include "UI/Look/MFStyle.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+// The closed account menu: "person.2", the choice on one line and a
+// "chevron.down", 220 × 34 on the text background with the 14 % border.
+class OverviewAccountChoice : public QWidget
+{
+public:
+    explicit OverviewAccountChoice(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedSize(220, 34);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override { return QSize(220, 34); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    QString text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPalette pal = palette();
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        MFStyle::fillRounded(p, r, 7, MFStyle::textBackground(pal), MFStyle::border(pal), 1);
+        const qreal icon = MFStyle::symbolBox(12);
+        qreal x = 10;
+        MFStyle::symbol(p, u"person.2"_s, QRectF(x, (height() - icon) / 2, icon, icon), MFStyle::secondary(pal));
+        x += icon + 8;
+        const qreal chevron = 9;
+        const qreal textRight = width() - 10 - chevron - 4;
+        const QFont font = Appearance::font(13.5);
+        p.setFont(font);
+        p.setPen(MFStyle::primary(pal));
+        p.drawText(QRectF(x, 0, textRight - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textRight - x));
+        MFStyle::chevron(p, QRectF(width() - 10 - chevron, (height() - chevron) / 2, chevron, chevron),
+                         MFStyle::Chevron::Down, MFStyle::secondary(pal), 1.6);
+    }
+
+private:
+    QString m_text;
+};
+
+OverviewFilters::OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent)
+    : QWidget(parent)
+    , m_vm(vm)
+{
+    setObjectName(u"overviewFilters"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(12);
+    m_choice = new OverviewAccountChoice;
+    m_menu = new MFMenu({}, 240, Qt::BottomEdge, m_choice, this);
+    m_menu->setObjectName(u"overviewAccountMenu"_s);
+    m_menu->setAccessibleName(u"账号"_s);
+    m_menu->setItemsProvider([this] { return accountItems(); });
+    first->addWidget(m_menu);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    for (const OrderOverviewViewModel::DateOption &option : OrderOverviewViewModel::dateOptions()) {
+        auto *chip = new FilterPill(option.label, this);
+        chip->setObjectName(u"chip-"_s + option.value);
+        const QString value = option.value;
+        connect(chip, &QAbstractButton::clicked, this, [this, value] { m_vm->chooseDateType(value); });
+        m_chips.append(chip);
+        chips->addWidget(chip);
+    }
+    first->addLayout(chips);
+    first->addStretch(1);
+    column->addLayout(first);
+
+    m_customRow = new QWidget(this);
+    m_customRow->setObjectName(u"customRow"_s);
+    auto *second = new QHBoxLayout(m_customRow);
+    second->setContentsMargins(0, 0, 0, 0);
+    second->setSpacing(12);
+    m_start = new MFDateField(m_vm->customStart(), 150, m_customRow);
+    m_start->setObjectName(u"customStart"_s);
+    m_end = new MFDateField(m_vm->customEnd(), 150, m_customRow);
+    m_end->setObjectName(u"customEnd"_s);
+    m_to = new QLabel(u"至"_s, m_customRow);
+    m_to->setFont(Appearance::font(13));
+    m_query = new MFButton(u"查询"_s, MFButton::Look::Plain, [this] { m_vm->load(); }, m_customRow);
+    m_query->setPrimary(true);
+    m_query->setObjectName(u"customQuery"_s);
+    second->addWidget(m_start);
+    second->addWidget(m_to);
+    second->addWidget(m_end);
+    second->addWidget(m_query);
+    second->addStretch(1);
+    column->addWidget(m_customRow);
+    connect(m_start, &MFDateField::dateChanged, this, [this](const QDateTime &d) { m_vm->setCustomStart(d); });
+    connect(m_end, &MFDateField::dateChanged, this, [this](const QDateTime &d) { m_vm->setCustomEnd(d); });
+
+    connect(m_vm, &OrderOverviewViewModel::changed, this, &OverviewFilters::render);
+    render();
+}
+
+QList<MFMenuItem> OverviewFilters::accountItems() const
+{
+    QList<MFMenuItem> items;
+    MFMenuItem::ActionOptions all;
+    all.checked = !m_vm->selected();
+    OrderOverviewViewModel *vm = m_vm;
+    items.append(MFMenuItem::action(u"全部账号（汇总）"_s, [vm] { vm->chooseAccount(std::nullopt); }, all));
+    items.append(MFMenuItem::divider());
+    for (const Account &account : m_vm->accounts()) {
+        MFMenuItem::ActionOptions options;
+        options.checked = m_vm->selected() && m_vm->selected()->id == account.id;
+        items.append(MFMenuItem::action(OrderPeriodFigures::accountLabel(account),
+                                        [vm, account] { vm->chooseAccount(account); }, options));
+    }
+    return items;
+}
+
+QString OverviewFilters::accountText() const { return m_choice->text(); }
+
+void OverviewFilters::render()
+{
+    m_choice->setText(m_vm->selected() ? OrderPeriodFigures::accountLabel(*m_vm->selected()) : u"全部账号（汇总）"_s);
+    const QList<OrderOverviewViewModel::DateOption> &options = OrderOverviewViewModel::dateOptions();
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips.at(i)->setActive(options.at(i).value == m_vm->dateType());
+    m_customRow->setVisible(m_vm->dateType() == OrderOverviewViewModel::kCustomDate);
+    if (m_start->date() != m_vm->customStart())
+        m_start->setDate(m_vm->customStart());
+    if (m_end->date() != m_vm->customEnd())
+        m_end->setDate(m_vm->customEnd());
+    m_query->setEnabled(!m_vm->loading());
+    MFStyle::setTextColor(m_to, MFStyle::secondary(palette()));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "UI/Form/MFMenuItem.h"
+
+#include <QList>
+#include <QWidget>
+
+class FilterPill;
+class MFButton;
+class MFDateField;
+class MFMenu;
+class OrderOverviewViewModel;
+class OverviewAccountChoice;
+class QLabel;
+
+// The filters of the period statistics: the account menu ("全部账号（汇总）" or
+// one account) and the period chips on the first row; while "自定义" is
+// chosen, a second row with the two days and "查询". Everything it shows
+// lives in the view model; choosing an account or a chip (also the chosen
+// one again) reloads, "自定义" only shows its row, "查询" loads it.
+class OverviewFilters : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent = nullptr);
+
+    // The account menu's entries as they are now.
+    QList<MFMenuItem> accountItems() const;
+    MFMenu *accountMenu() const { return m_menu; }
+    QString accountText() const;
+    const QList<FilterPill *> &chips() const { return m_chips; }
+    QWidget *customRow() const { return m_customRow; }
+    MFDateField *startField() const { return m_start; }
+    MFDateField *endField() const { return m_end; }
+    MFButton *queryButton() const { return m_query; }
+
+    void render();
+
+private:
+    OrderOverviewViewModel *m_vm;
+    MFMenu *m_menu = nullptr;
+    OverviewAccountChoice *m_choice = nullptr;
+    QList<FilterPill *> m_chips;
+    QWidget *m_customRow = nullptr;
+    MFDateField *m_start = nullptr;
+    MFDateField *m_end = nullptr;
+    QLabel *m_to = nullptr;
+    MFButton *m_query = nullptr;
+};
