@@ -79,16 +79,10 @@ FakeServer::Response benchPage(const QList<QJsonObject> &all, const FakeServer::
         {"success", true}, {"data", QJsonObject{{"list", list}, {"total_pages", (kRows + size - 1) / size}}}});
 }
 
-struct ScrollResult
-{
-    int frames = 0;
-    double worst = 0;
-    double mean = 0;
-    qint64 mostRows = 0;
-};
-
-ScrollResult scrollThrough(QListView *list, const std::function<void()> &resetCount,
-                           const std::function<qint64()> &painted)
+// One unmeasured pass so the thumbnails arrive, then the timed scroll with
+// the most rows painted in one frame.
+BenchUtil::Frames timedScroll(QListView *list, const std::function<void()> &resetCount,
+                              const std::function<qint64()> &painted, qint64 *mostRows)
 {
     QScrollBar *bar = list->verticalScrollBar();
     const int step = std::max(1, list->viewport()->height() / 3);
@@ -97,23 +91,8 @@ ScrollResult scrollThrough(QListView *list, const std::function<void()> &resetCo
         list->viewport()->repaint();
         QApplication::processEvents();
     }
-    ScrollResult out;
-    double total = 0;
-    QElapsedTimer timer;
-    for (int v = 0; v <= bar->maximum(); v += step) {
-        resetCount();
-        timer.start();
-        bar->setValue(v);
-        list->viewport()->repaint();
-        QApplication::processEvents();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        out.worst = std::max(out.worst, ms);
-        total += ms;
-        ++out.frames;
-        out.mostRows = std::max(out.mostRows, painted());
-    }
-    out.mean = out.frames ? total / out.frames : 0;
-    return out;
+    *mostRows = 0;
+    return BenchUtil::scroll(list, resetCount, [&] { *mostRows = std::max(*mostRows, painted()); });
 }
 
 } // namespace
@@ -165,13 +144,14 @@ int main(int argc, char **argv)
         return 2;
     library.list()->doItemsLayout();
     QApplication::processEvents();
-    const ScrollResult lib = scrollThrough(
+    qint64 libRows = 0;
+    const BenchUtil::Frames lib = timedScroll(
         library.list(), [&library] { library.rowPainter()->resetPaintedRows(); },
-        [&library] { return library.rowPainter()->paintedRows(); });
+        [&library] { return library.rowPainter()->paintedRows(); }, &libRows);
     std::printf("materials            %d\n", kRows);
-    std::printf("  scroll frames      %d, worst %.2f ms, mean %.2f ms (goal <= 16 ms)\n", lib.frames, lib.worst,
-                lib.mean);
-    std::printf("  rows painted/frame at most %lld (%d fit the viewport)\n", static_cast<long long>(lib.mostRows),
+    std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", lib.count,
+                lib.worst, lib.p99, lib.mean);
+    std::printf("  rows painted/frame at most %lld (%d fit the viewport)\n", static_cast<long long>(libRows),
                 library.list()->viewport()->height() / MaterialRowContent::kRowHeight + 2);
 
     // The publish log.
@@ -192,12 +172,14 @@ int main(int argc, char **argv)
     log.list()->doItemsLayout();
     QApplication::processEvents();
     const double layoutMs = double(load.nsecsElapsed()) / 1e6;
-    const ScrollResult cards = scrollThrough(
-        log.list(), [&log] { log.cardPainter()->resetPaintedRows(); }, [&log] { return log.cardPainter()->paintedRows(); });
+    qint64 cardRows = 0;
+    const BenchUtil::Frames cards = timedScroll(
+        log.list(), [&log] { log.cardPainter()->resetPaintedRows(); }, [&log] { return log.cardPainter()->paintedRows(); },
+        &cardRows);
     std::printf("log cards            %d (loaded and laid out in %.0f ms)\n", kRows, layoutMs);
-    std::printf("  scroll frames      %d, worst %.2f ms, mean %.2f ms (goal <= 16 ms)\n", cards.frames, cards.worst,
-                cards.mean);
-    std::printf("  rows painted/frame at most %lld\n", static_cast<long long>(cards.mostRows));
+    std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", cards.count,
+                cards.worst, cards.p99, cards.mean);
+    std::printf("  rows painted/frame at most %lld\n", static_cast<long long>(cardRows));
     std::printf("resident memory      %.1f MiB (goal <= 250 MiB)\n", double(BenchUtil::residentKiB()) / 1024.0);
     return 0;
 }
