@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QList>
+#include <QScrollBar>
 #include <QString>
 
-// What every benchmark program prints beside its times.
+#include <algorithm>
+#include <functional>
+
+// What the benchmark programs share: the resident memory they print beside
+// their times and the scroll they time lists with.
 namespace BenchUtil {
 
 // The process's resident memory in KiB (VmRSS), -1 when it cannot be read.
@@ -17,6 +26,54 @@ inline long residentKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Frame times of one scroll from top to bottom, in milliseconds.
+struct Frames
+{
+    double worst = 0;
+    double mean = 0;
+    double p99 = 0;
+    int worstAt = 0; // the worst frame's number
+    int count = 0;
+};
+
+// Scrolls a list from top to bottom a third of its viewport at a time; each
+// frame is the scroll, a repaint and one event-loop turn. `beforeFrame` and
+// `afterFrame` run around each frame, outside its time, for counters of the
+// list itself.
+inline Frames scroll(QAbstractScrollArea *area, const std::function<void()> &beforeFrame = {},
+                     const std::function<void()> &afterFrame = {})
+{
+    QScrollBar *bar = area->verticalScrollBar();
+    const int step = std::max(1, area->viewport()->height() / 3);
+    QElapsedTimer timer;
+    Frames out;
+    double total = 0;
+    QList<double> all;
+    for (int v = 0; v <= bar->maximum(); v += step) {
+        if (beforeFrame)
+            beforeFrame();
+        timer.start();
+        bar->setValue(v);
+        area->viewport()->repaint();
+        QApplication::processEvents();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (afterFrame)
+            afterFrame();
+        all.append(ms);
+        if (ms > out.worst) {
+            out.worst = ms;
+            out.worstAt = out.count;
+        }
+        total += ms;
+        ++out.count;
+    }
+    out.mean = out.count ? total / out.count : 0;
+    std::sort(all.begin(), all.end());
+    if (!all.isEmpty())
+        out.p99 = all.at(std::min<qsizetype>(all.size() - 1, all.size() * 99 / 100));
+    return out;
 }
 
 } // namespace BenchUtil

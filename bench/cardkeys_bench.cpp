@@ -59,46 +59,6 @@ QJsonObject benchKey(int i, bool online, const QString &expires)
     return o;
 }
 
-struct Frames
-{
-    double worst = 0;
-    double mean = 0;
-    int worstAt = 0;
-    int count = 0;
-    double p99 = 0;
-};
-
-Frames scroll(QAbstractScrollArea *area)
-{
-    QScrollBar *bar = area->verticalScrollBar();
-    const int step = std::max(1, area->viewport()->height() / 3);
-    QElapsedTimer timer;
-    Frames out;
-    int frames = 0;
-    double total = 0;
-    QList<double> all;
-    for (int v = 0; v <= bar->maximum(); v += step) {
-        timer.start();
-        bar->setValue(v);
-        area->viewport()->repaint();
-        QApplication::processEvents();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        all.append(ms);
-        if (ms > out.worst) {
-            out.worst = ms;
-            out.worstAt = frames;
-        }
-        total += ms;
-        ++frames;
-    }
-    out.mean = frames ? total / frames : 0;
-    out.count = frames;
-    std::sort(all.begin(), all.end());
-    if (!all.isEmpty())
-        out.p99 = all.at(std::min<qsizetype>(all.size() - 1, all.size() * 99 / 100));
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,7 +104,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     if (vm->items().size() != kKeys)
         return 2;
-    const Frames frames = scroll(view.list());
+    const BenchUtil::Frames frames = BenchUtil::scroll(view.list());
 
     // replace: another screen's copy of a key, spread over the list.
     QList<CardKey> changed;

@@ -55,36 +55,6 @@ QJsonObject item(int i)
                        {"item_image", ""}};
 }
 
-struct Frames
-{
-    double worst = 0;
-    double mean = 0;
-};
-
-// Scrolls a list from top to bottom one viewport-third at a time, painting
-// each step at once.
-Frames scroll(QAbstractScrollArea *area)
-{
-    QScrollBar *bar = area->verticalScrollBar();
-    const int step = std::max(1, area->viewport()->height() / 3);
-    QElapsedTimer timer;
-    Frames out;
-    int frames = 0;
-    double total = 0;
-    for (int v = 0; v <= bar->maximum(); v += step) {
-        timer.start();
-        bar->setValue(v);
-        area->viewport()->repaint();
-        QApplication::processEvents();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        out.worst = std::max(out.worst, ms);
-        total += ms;
-        ++frames;
-    }
-    out.mean = frames ? total / frames : 0;
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,7 +86,7 @@ int main(int argc, char **argv)
         }
         return FakeServer::Response::json(QJsonObject{{"list", list}, {"total_pages", (kCards + size - 1) / size}});
     });
-    Frames cardFrames;
+    BenchUtil::Frames cardFrames;
     double cardsLoadMs = 0;
     {
         CardsView view;
@@ -132,7 +102,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         if (vm->cards().size() != kCards || vm->remainingAt(0) != kDataLines)
             return 2;
-        cardFrames = scroll(view.list());
+        cardFrames = BenchUtil::scroll(view.list());
     }
 
     // 2. The linked items editor.
@@ -161,10 +131,15 @@ int main(int argc, char **argv)
     CardLinkedItemsView editor(1, QStringLiteral("卡券 1"), false);
     editor.resize(780, 900);
     CardLinkedItemsModel *m = editor.model();
-    awaitTask(m->start(), 60000);
+    // Showing the editor starts its loading; nothing else may start it again,
+    // or the second load would land in the middle of the measurements.
+    editor.show();
+    QElapsedTimer ready;
+    ready.start();
+    while ((!m->isInitialReady() || m->isLoadingList() || m->results().isEmpty()) && ready.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     while (m->page() < m->totalPages())
         awaitTask(m->loadMore(), 60000);
-    editor.show();
     QApplication::processEvents();
     if (m->results().size() != kItems || m->selected().size() != kItems)
         return 3;
@@ -198,7 +173,7 @@ int main(int argc, char **argv)
     if (m->selected().size() != 2 * kItems)
         return 5;
 
-    const Frames editorFrames = scroll(editor.list());
+    const BenchUtil::Frames editorFrames = BenchUtil::scroll(editor.list());
     const long rss = BenchUtil::residentKiB();
 
     std::printf("card list: %d cards (%d of %d data lines) loaded in %.0f ms; scrolling: worst frame %.2f ms, "

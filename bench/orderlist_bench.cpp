@@ -56,39 +56,6 @@ QJsonObject order(int i)
                        {"placed_at", "2024-05-01 10:20:30"}};
 }
 
-struct Frames
-{
-    double worst = 0;
-    double mean = 0;
-    int frames = 0;
-    int paints = 0;
-    int maxVisible = 0;
-};
-
-Frames scroll(OrderListView *list)
-{
-    QScrollBar *bar = list->verticalScrollBar();
-    const int step = std::max(1, list->viewport()->height() / 3);
-    QElapsedTimer timer;
-    Frames out;
-    double total = 0;
-    const int paintsBefore = list->rowDelegate()->paintCount();
-    for (int v = 0; v <= bar->maximum(); v += step) {
-        timer.start();
-        bar->setValue(v);
-        list->viewport()->repaint();
-        QApplication::processEvents();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        out.worst = std::max(out.worst, ms);
-        total += ms;
-        ++out.frames;
-        out.maxVisible = std::max(out.maxVisible, list->lastVisibleRow() - list->firstVisibleRow() + 1);
-    }
-    out.paints = list->rowDelegate()->paintCount() - paintsBefore;
-    out.mean = out.frames ? total / out.frames : 0;
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -155,7 +122,12 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const Frames frames = scroll(list);
+    int maxVisible = 0;
+    const int paintsBefore = list->rowDelegate()->paintCount();
+    const BenchUtil::Frames frames = BenchUtil::scroll(list, {}, [list, &maxVisible] {
+        maxVisible = std::max(maxVisible, list->lastVisibleRow() - list->firstVisibleRow() + 1);
+    });
+    const int paints = list->rowDelegate()->paintCount() - paintsBefore;
     const long rss = BenchUtil::residentKiB();
 
     std::printf("orders: %d, appended in %d pages of %d (all pages with the network: %.0f ms)\n", kOrders, appends,
@@ -163,10 +135,10 @@ int main(int argc, char **argv)
     std::printf("append a page: mean %.3f ms, worst %.3f ms (goal 2 ms); of it the rows' insertion and "
                 "measuring: mean %.3f ms\n",
                 appends ? appendTotal / appends : 0.0, appendWorst, appends ? insertTotal / appends : 0.0);
-    std::printf("scroll top to bottom: %d frames, worst %.2f ms, mean %.2f ms (goal 16 ms)\n", frames.frames,
+    std::printf("scroll top to bottom: %d frames, worst %.2f ms, mean %.2f ms (goal 16 ms)\n", frames.count,
                 frames.worst, frames.mean);
-    std::printf("rows painted: %d in %d frames (%.1f a frame; at most %d rows in view)\n", frames.paints,
-                frames.frames, frames.frames ? double(frames.paints) / frames.frames : 0.0, frames.maxVisible);
+    std::printf("rows painted: %d in %d frames (%.1f a frame; at most %d rows in view)\n", paints,
+                frames.count, frames.count ? double(paints) / frames.count : 0.0, maxVisible);
     std::printf("resident memory: %.1f MiB (goal 150 MiB)\n", rss / 1024.0);
     return 0;
 }

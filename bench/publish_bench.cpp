@@ -111,29 +111,16 @@ int main(int argc, char **argv)
         list->viewport()->repaint();
         QApplication::processEvents();
     }
-    QElapsedTimer timer;
-    double worst = 0;
-    double total = 0;
-    int frames = 0;
     qint64 mostRows = 0;
-    for (int v = 0; v <= bar->maximum(); v += step) {
-        picker.rowPainter()->resetPaintedRows();
-        timer.start();
-        bar->setValue(v);
-        list->viewport()->repaint();
-        QApplication::processEvents();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        worst = std::max(worst, ms);
-        total += ms;
-        ++frames;
-        mostRows = std::max(mostRows, picker.rowPainter()->paintedRows());
-    }
+    const BenchUtil::Frames frames = BenchUtil::scroll(
+        list, [&picker] { picker.rowPainter()->resetPaintedRows(); },
+        [&picker, &mostRows] { mostRows = std::max(mostRows, picker.rowPainter()->paintedRows()); });
     const long rssKiB = BenchUtil::residentKiB();
     std::printf("materials            %d (loaded in %.0f ms)\n", kMaterials, loadMs);
     std::printf("list height          %d px (last row at y %d, view rows %d)\n", bar->maximum() + list->viewport()->height(),
                 list->visualRect(m->index(kMaterials - 1)).y(), list->model()->rowCount());
-    std::printf("scroll frames        %d, worst %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames, worst,
-                frames ? total / frames : 0.0);
+    std::printf("scroll frames        %d, worst %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count, frames.worst,
+                frames.mean);
     std::printf("rows painted/frame   at most %lld (%d fit the viewport)\n", static_cast<long long>(mostRows),
                 visibleRows);
     std::printf("resident memory      %.1f MiB (goal <= 250 MiB)\n", double(rssKiB) / 1024.0);

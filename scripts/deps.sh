@@ -7,7 +7,7 @@ VELMORA_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-charts-dev
   qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev qt6-webchannel-dev
   qt6-qpa-plugins qt6-wayland qt6-image-formats-plugins
-  qcoro-qt6-dev libssl-dev libbenchmark-dev
+  qcoro-qt6-dev libssl-dev libbenchmark-dev libglib2.0-dev
   fonts-noto-cjk fonts-noto-color-emoji breeze-icon-theme qt6-translations-l10n gstreamer1.0-libav gstreamer1.0-plugins-good
 )
 

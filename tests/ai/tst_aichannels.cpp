@@ -1,5 +1,6 @@
 #include "AIFixture.h"
 #include "TestRegistry.h"
+#include "ScreenTest.h"
 #include "TestUtil.h"
 
 #include "Features/AI/AIChannelEditModel.h"
@@ -134,6 +135,8 @@ private Q_SLOTS:
         QVERIFY(view.retryButton()->isVisible());
         QCOMPARE(view.totals(), (QStringList{u"0"_s, u"0"_s, u"0"_s}));
         f->routeChannels(QJsonArray{});
+        // The button has just been shown: it is clicked where it is laid out.
+        ScreenTest::settle(&view);
         QTest::mouseClick(view.retryButton(), Qt::LeftButton);
         QTRY_COMPARE(view.stateText(), u"还没有 AI 通道"_s);
         QVERIFY(!view.showsSpinner());
@@ -200,6 +203,7 @@ private Q_SLOTS:
         AIChannelsView view;
         view.show();
         QTRY_COMPARE(view.cards().size(), 3);
+        ScreenTest::settle(&view); // the new cards laid out before the click
         QTest::mouseClick(view.cards()[2]->enableSwitch(), Qt::LeftButton);
         QVERIFY(view.cards()[2]->spinner()->isVisibleTo(view.cards()[2]));
         QTRY_COMPARE(f->count("GET", "/api/v1/ai-channels"), 2);

@@ -10,6 +10,7 @@
 #include "ListServer.h"
 #include "ListShots.h"
 #include "TestRegistry.h"
+#include "ScreenTest.h"
 #include "TestUtil.h"
 
 #include <QAbstractButton>
@@ -177,6 +178,10 @@ private Q_SLOTS:
         switcher.show();
         awaitTask(store.loadAccounts());
         QCOMPARE(switcher.connectButton()->text(), u"断开当前账号"_s);
+        // The first load of the account's conversations keeps the button off
+        // for a moment; it is clicked once it can be, laid out with its text.
+        QTRY_VERIFY(switcher.connectButton()->isEnabled());
+        ScreenTest::settle(&switcher);
         QTest::mouseClick(switcher.connectButton(), Qt::LeftButton);
         QTRY_COMPARE(switcher.connectButton()->text(), u"连接当前账号"_s);
         QVERIFY(switcher.connectButton()->isEnabled());

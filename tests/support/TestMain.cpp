@@ -9,9 +9,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <glib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,25 +26,40 @@ std::vector<TestRegistry::Entry> &TestRegistry::entries()
     return list;
 }
 
-// Runs every registered test class of this executable. "-class Name" picks one
-// class; every other argument goes to QtTest unchanged (e.g. a test function).
-int main(int argc, char **argv)
-{
-    // Each test program gets its own throw-away home and XDG folders: test
-    // programs run side by side (ctest -j), and two of them must never share
-    // settings, the encrypted store or caches.
-    QTemporaryDir isolated;
-    if (!isolated.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary home folder\n");
-        return 1;
-    }
-    for (const auto &[name, sub] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
-                                    std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"}}) {
-        const QString path = isolated.filePath(QLatin1String(sub));
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
+namespace {
 
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The leak check at exit stops every thread of the process to scan its
+// stack; a thread that ends in the middle of that (an idle GLib worker timing
+// out, a media pipeline's thread winding down) crashes the checker, and the
+// program fails although every test passed. So the idle GLib workers are
+// ended now, and the program waits until no thread has come or gone for a
+// moment (three seconds at the most).
+void letThreadsSettle()
+{
+    g_thread_pool_set_max_unused_threads(0);
+    g_thread_pool_stop_unused_threads();
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    int last = threadCount();
+    while (quiet.elapsed() < 300 && total.elapsed() < 3000) {
+        QThread::msleep(20);
+        const int now = threadCount();
+        if (now != last) {
+            last = now;
+            quiet.restart();
+        }
+    }
+}
+
+int runTests(int argc, char **argv)
+{
     // As the application does: the captcha's web engine, loaded later, needs
     // shared OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -73,5 +92,32 @@ int main(int argc, char **argv)
     APIClient::endShared();
     CardKeyAPI::endShared();
     std::printf("%d test classes run, %d failed\n", ran, failed);
+    std::fflush(stdout);
     return failed == 0 && ran > 0 ? 0 : 1;
+}
+
+} // namespace
+
+// Runs every registered test class of this executable. "-class Name" picks one
+// class; every other argument goes to QtTest unchanged (e.g. a test function).
+int main(int argc, char **argv)
+{
+    // Each test program gets its own throw-away home and XDG folders: test
+    // programs run side by side (ctest -j), and two of them must never share
+    // settings, the encrypted store or caches.
+    QTemporaryDir isolated;
+    if (!isolated.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary home folder\n");
+        return 1;
+    }
+    for (const auto &[name, sub] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                    std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"}}) {
+        const QString path = isolated.filePath(QLatin1String(sub));
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    }
+
+    const int status = runTests(argc, argv);
+    letThreadsSettle();
+    return status;
 }

@@ -32,6 +32,10 @@ AccountChips::AccountChips(QWidget *parent)
 
 void AccountChips::setAccounts(const QList<Account> &accounts)
 {
+    // The editor hands its list over on every change of its counts; the same
+    // list needs no new measuring.
+    if (!m_titles.isEmpty() && accounts.isSharedWith(m_accounts))
+        return;
     m_accounts = accounts;
     m_titles = {u"全部账号"_s};
     for (const Account &a : accounts)

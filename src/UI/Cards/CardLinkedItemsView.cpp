@@ -198,6 +198,7 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
 
     connect(m_model, &CardLinkedItemsModel::changed, this, &CardLinkedItemsView::render);
     connect(m_model, &CardLinkedItemsModel::alertRaised, this, &CardLinkedItemsView::showAlert);
+    applyColors();
     render();
 }
 
@@ -221,7 +222,7 @@ void CardLinkedItemsView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        render();
+        applyColors();
 }
 
 void CardLinkedItemsView::paintEvent(QPaintEvent *)
@@ -325,18 +326,29 @@ QStringList CardLinkedItemsView::summary() const
     return out;
 }
 
-void CardLinkedItemsView::render()
+// The colours follow the palette only; render() runs on every link and
+// unlink and leaves them alone.
+void CardLinkedItemsView::applyColors()
 {
     const QPalette &pal = palette();
     MFStyle::setTextColor(m_title, MFStyle::primary(pal));
     MFStyle::setTextColor(m_subtitle, MFStyle::secondary(pal));
+    MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
+    if (m_total) {
+        MFStyle::setTextColor(m_total, MFStyle::primary(pal));
+        MFStyle::setTextColor(m_added, kGreen);
+        MFStyle::setTextColor(m_removed, MFStyle::red(pal));
+    }
+    m_list->viewport()->update();
+}
 
+void CardLinkedItemsView::render()
+{
     const bool ready = m_model->isInitialReady();
     const std::optional<QString> error = m_model->initialError();
     m_overlaySpinner->setVisible(!ready && !error);
     m_overlayText->setVisible(bool(error));
     m_overlayText->setText(error.value_or(QString()));
-    MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
     m_retry->setVisible(bool(error));
     m_overlay->setVisible(!ready || error);
 
@@ -349,13 +361,10 @@ void CardLinkedItemsView::render()
     }
     if (m_total) {
         m_total->setText(u"已关联 "_s + QString::number(m_model->selected().size()) + u" 个"_s);
-        MFStyle::setTextColor(m_total, MFStyle::primary(pal));
         m_added->setText(u"新增 "_s + QString::number(m_model->added()));
         m_added->setVisible(m_model->added() >= 1);
-        MFStyle::setTextColor(m_added, kGreen);
         m_removed->setText(u"移除 "_s + QString::number(m_model->removed()));
         m_removed->setVisible(m_model->removed() >= 1);
-        MFStyle::setTextColor(m_removed, MFStyle::red(pal));
     }
     if (m_save) {
         m_save->setVisible(!m_model->isSaving());

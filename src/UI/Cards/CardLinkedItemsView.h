@@ -50,6 +50,7 @@ protected:
 
 private:
     void render();
+    void applyColors();
     void placeOverlay();
     void closePage();
     void showAlert();
