@@ -124,7 +124,8 @@ void logLimitLines(QLabel *label, int lines)
 {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    label->setMinimumWidth(10);
     label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines + 2);
 }
 
@@ -201,6 +202,7 @@ GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *par
     timeRow->addWidget(m_time);
     timeRow->addStretch(1);
     column->addLayout(timeRow);
+    column->addStretch(1);
     row->addLayout(column, 1);
     applyColors();
 }

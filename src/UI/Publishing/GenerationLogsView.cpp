@@ -78,6 +78,8 @@ GenerationLogsView::GenerationLogsView(QWidget *parent)
     m_list->setSpacing(10);
     m_list->addStretch(1);
     m_scroll->setWidget(m_listHost);
+    // The scroll area fills what it holds; the page paints its own background.
+    m_listHost->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     m_overlay = new QWidget(this);

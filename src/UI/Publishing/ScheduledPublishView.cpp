@@ -89,6 +89,8 @@ ScheduledPublishView::ScheduledPublishView(QWidget *parent)
     content->addWidget(m_gridHost);
     content->addStretch(1);
     m_scroll->setWidget(m_content);
+    // The scroll area fills what it holds; the page paints its own background.
+    m_content->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     m_overlay = new QWidget(this);
