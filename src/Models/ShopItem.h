@@ -15,7 +15,7 @@ struct ShopItem
         QString id;
         QString price;
         QString quantity;
-        QString specText; // "name:value" of each spec joined by " / "
+        QString specText; // "name:value" of each variant option joined by " / "
 
         friend bool operator==(const Sku &, const Sku &) = default;
     };

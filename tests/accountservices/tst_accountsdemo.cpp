@@ -68,7 +68,7 @@ private slots:
     {
         s.select();
         const API::CardPage page = awaitTask(API::cards(1, QString(), QString(), 20));
-        // Data, text and interface cards, an image card, a multi-spec dockable
+        // Data, text and interface cards, an image card, a dockable card with variants
         // text card and an emptied data card.
         QCOMPARE(page.items.size(), 6);
         awaitTask(API::saveCardItems(2, {u"661000"_s, u"661001"_s}));

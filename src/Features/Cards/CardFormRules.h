@@ -18,7 +18,7 @@ QString trimSpaces(const QString &text);
 QString trimWhite(const QString &text);
 
 // The first failing check's message, in order: name, the content of the
-// card's type, the variant when multi-spec, the "{DELIVERY_CONTENT}"
+// card's type, the variant when it has several, the "{DELIVERY_CONTENT}"
 // placeholder in a non-image note, then (interface cards) the headers and
 // the parameters as JSON objects or arrays. None when the card may be saved.
 std::optional<QString> validate(const Card &card);

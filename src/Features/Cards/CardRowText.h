@@ -24,7 +24,7 @@ struct Figure
 // stock figure as counted by the list.
 QList<Figure> figures(const Card &card, qint64 remaining);
 
-// The labels after the type tag: "可对接" (dockable), "多规格" (multi-spec).
+// The labels after the type tag: "可对接" (dockable), "多规格" (several variants).
 QStringList flagTags(const Card &card);
 
 } // namespace CardRowText

@@ -44,7 +44,7 @@ public:
     {
         QUuid id = QUuid::createUuid();
         QJsonObject specs; // sent back unchanged
-        QString text;      // the spec values joined by " / "
+        QString text;      // the variant's option values joined by " / "
         QString price;
         QString stock;
     };

@@ -10,7 +10,7 @@ class MFRow;
 class MFSwitchRow;
 
 // The item detail's "商品操作" tab: the item's id, account and category, the
-// multi-quantity delivery and multi-spec switches (each disabled while its
+// multi-quantity delivery and multi-variant switches (each disabled while its
 // own request runs), "改价 / 改库存" for a shop listing, and the three
 // confirmed actions. The section only reports what the operator asked for;
 // the detail carries it out.

@@ -8,7 +8,7 @@
 class MFInput;
 
 // The sheet "改价 / 改库存": one price and stock for an item with fewer than
-// two SKUs, else a section per SKU (headed by its spec text, or its id). The
+// two SKUs, else a section per SKU (headed by its option text, or its id). The
 // numbers are checked when saving; a refusal or the server's message shows
 // in red and keeps what was typed. A save that went through hands the
 // updated item back and closes the sheet.
