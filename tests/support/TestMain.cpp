@@ -94,7 +94,7 @@ int runTests(int argc, char **argv)
     CardKeyAPI::endShared();
     // The shared pool's idle threads would otherwise end on their own, 30 s
     // after their last task: possibly in the middle of the leak check.
-    QThreadPool::globalInstance()->waitForDone();
+    QThreadPool::globalInstance()->waitForDone(10000);
     std::printf("%d test classes run, %d failed\n", ran, failed);
     std::fflush(stdout);
     return failed == 0 && ran > 0 ? 0 : 1;
