@@ -78,7 +78,6 @@ MacPackTasksPane::MacPackTasksPane(PackTasksStore *store, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(18, 18, 18, 18);
     m_list->setSpacing(12);
@@ -99,6 +98,8 @@ MacPackTasksPane::MacPackTasksPane(PackTasksStore *store, QWidget *parent)
     m_list->addWidget(m_empty);
     m_list->addStretch(1);
     m_scroll->setWidget(content);
+    // The pane's own background shows through (setWidget turns filling on).
+    content->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
@@ -146,7 +147,8 @@ void MacPackTasksPane::render()
     m_cards.clear();
     int at = 0;
     for (const PackGenTask &t : tasks) {
-        auto *card = new PackTaskCard(t, m_prompts);
+        // Made inside the list, so it takes the pane's palette from the start.
+        auto *card = new PackTaskCard(t, m_prompts, m_scroll->widget());
         QPointer<PackTasksStore> store = m_store;
         connect(card, &PackTaskCard::stopRequested, this, [store](qint64 id) {
             if (store)

@@ -2,20 +2,19 @@
 
 #include "Models/Lenient.h"
 #include "Models/NamedColor.h"
-#include "Platform/Icons.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Form/MFFlowLayout.h"
 #include "UI/ImagePacks/GenCapsule.h"
 #include "UI/ImagePacks/GenSymbol.h"
 #include "UI/Look/MFStyle.h"
-#include "UI/Look/PlainText.h"
+#include "UI/Form/MFText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QToolButton>
+#include <QAbstractButton>
+#include <QEnterEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,14 +24,72 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *taskCardLabel(const QString &text, qreal px, const QColor &color, QFont::Weight weight = QFont::Normal)
+// A one-line text whose colour is read from the palette when painted.
+MFText *taskCardLabel(const QString &text, qreal px, MFText::ColorFn color, QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new QLabel(text);
-    PlainText::setPlain(label);
-    label->setFont(MFStyle::font(px, weight));
-    MFStyle::setTextColor(label, color);
+    auto *label = new MFText(text, px, std::move(color));
+    label->setWrap(false);
+    label->setWeight(weight);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
 }
+
+MFText::ColorFn taskCardFixed(const QColor &color)
+{
+    return [color](const QPalette &) { return color; };
+}
+
+// The red box of the server's error text.
+class TaskErrorBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        MFStyle::fillRounded(p, QRectF(rect()), 7, MFStyle::withAlpha(NamedColor::red(), 0.07));
+    }
+};
+
+// The borderless "xmark" button of a finished task, drawn in the secondary
+// colour of the moment.
+class TaskClearButton : public QAbstractButton
+{
+public:
+    TaskClearButton()
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setFixedSize(22, 22);
+        MFStyle::trackKeyboardFocus();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown())
+            MFStyle::fillRounded(p, QRectF(rect()), 5, MFStyle::primary(palette(), 0.06));
+        const QRectF glyph(QPointF(5, 5), QSizeF(12, 12));
+        MFStyle::symbol(p, QStringLiteral("xmark"), glyph, MFStyle::secondary(palette()));
+        if (MFStyle::showsFocus(this))
+            MFStyle::focusRing(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, palette());
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+};
 
 } // namespace
 
@@ -54,25 +111,21 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
                               QMargins(9, 3, 9, 3));
     m_status->setObjectName(u"taskStatus"_s);
     title->addWidget(m_status);
-    title->addWidget(taskCardLabel(u"任务 #"_s + QString::number(task.id), 13.5, MFStyle::primary(pal),
-                                   QFont::DemiBold));
+    title->addWidget(taskCardLabel(u"任务 #"_s + QString::number(task.id), 13.5,
+                                   [](const QPalette &p) { return MFStyle::primary(p); }, QFont::DemiBold));
     title->addWidget(taskCardLabel(QString::number(task.promptCount) + u" 条提示词 × "_s
                                        + QString::number(task.count) + u" 张"_s,
-                                   12.5, MFStyle::secondary(pal)));
+                                   12.5, [](const QPalette &p) { return MFStyle::secondary(p); }));
     title->addStretch(1);
     if (task.isActive()) {
         m_stop = new MFButton(u"停止"_s, MFButton::Look::Plain, [this] { Q_EMIT stopRequested(m_task.id); });
         m_stop->setDanger(true);
         title->addWidget(m_stop);
     } else {
-        auto *clear = new QToolButton;
+        auto *clear = new TaskClearButton;
         clear->setObjectName(u"taskClear"_s);
-        clear->setAutoRaise(true);
-        clear->setIcon(Icons::tinted(u"xmark"_s, MFStyle::secondary(pal)));
-        clear->setIconSize(QSize(12, 12));
         clear->setToolTip(u"清除记录"_s);
-        clear->setCursor(Qt::PointingHandCursor);
-        connect(clear, &QToolButton::clicked, this, [this] { Q_EMIT clearRequested(m_task.id); });
+        connect(clear, &QAbstractButton::clicked, this, [this] { Q_EMIT clearRequested(m_task.id); });
         m_clear = clear;
         title->addWidget(clear);
     }
@@ -108,35 +161,37 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
     progressBlock->addWidget(m_progress);
     auto *stats = new QHBoxLayout;
     stats->setSpacing(14);
-    stats->addWidget(taskCardLabel(u"成功 "_s + QString::number(task.done), 12, NamedColor::green()));
+    stats->addWidget(taskCardLabel(u"成功 "_s + QString::number(task.done), 12, taskCardFixed(NamedColor::green())));
     if (task.failed >= 1)
-        stats->addWidget(taskCardLabel(u"失败 "_s + QString::number(task.failed), 12, NamedColor::red()));
-    stats->addWidget(taskCardLabel(u"共 "_s + QString::number(task.total), 12, MFStyle::secondary(pal)));
+        stats->addWidget(taskCardLabel(u"失败 "_s + QString::number(task.failed), 12, taskCardFixed(NamedColor::red())));
+    stats->addWidget(taskCardLabel(u"共 "_s + QString::number(task.total), 12,
+                                   [](const QPalette &p) { return MFStyle::secondary(p); }));
     stats->addStretch(1);
     if (!task.createdAt.isEmpty()) {
         auto *clock = new QHBoxLayout;
         clock->setSpacing(4);
         clock->addWidget(new GenSymbol(u"clock"_s, 11, [](const QPalette &p) { return MFStyle::tertiary(p); }));
-        clock->addWidget(taskCardLabel(PJ::dateTimeText(task.createdAt), 12, MFStyle::tertiary(pal)));
+        clock->addWidget(taskCardLabel(PJ::dateTimeText(task.createdAt), 12,
+                                       [](const QPalette &p) { return MFStyle::tertiary(p); }));
         stats->addLayout(clock);
     }
     if (!task.finishedAt.isEmpty())
-        stats->addWidget(taskCardLabel(u"→ "_s + PJ::dateTimeText(task.finishedAt), 12, MFStyle::tertiary(pal)));
+        stats->addWidget(taskCardLabel(u"→ "_s + PJ::dateTimeText(task.finishedAt), 12,
+                                       [](const QPalette &p) { return MFStyle::tertiary(p); }));
     progressBlock->addLayout(stats);
     column->addLayout(progressBlock);
 
     // The server's error, only when images failed.
     if (!task.error.isEmpty() && task.failed >= 1) {
-        m_error = taskCardLabel(task.error, 12.5, NamedColor::red());
+        m_error = new TaskErrorBox;
         m_error->setObjectName(u"taskError"_s);
-        m_error->setWordWrap(true);
-        m_error->setContentsMargins(10, 7, 10, 7);
-        m_error->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_error->setAutoFillBackground(true);
+        auto *box = new QVBoxLayout(m_error);
+        box->setContentsMargins(10, 7, 10, 7);
+        auto *text = new MFText(task.error, 12.5, taskCardFixed(NamedColor::red()));
+        text->setObjectName(u"taskErrorText"_s);
         // At most three lines.
-        const int lineHeight = QFontMetrics(m_error->font()).lineSpacing();
-        m_error->setMaximumHeight(lineHeight * 3 + 14);
-        m_error->setStyleSheet(u"QLabel#taskError { background: rgba(255, 59, 48, 18); border-radius: 7px; }"_s);
+        text->setMaximumHeight(QFontMetrics(MFStyle::font(12.5)).lineSpacing() * 3);
+        box->addWidget(text);
         column->addWidget(m_error);
     }
 }
@@ -168,7 +223,7 @@ QStringList PackTaskCard::texts() const
 {
     QStringList out;
     out.append(m_status->text());
-    for (QLabel *label : findChildren<QLabel *>())
+    for (MFText *label : findChildren<MFText *>())
         out.append(label->text());
     for (GenCapsule *chip : m_chips)
         out.append(chip->text());

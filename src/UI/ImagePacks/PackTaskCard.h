@@ -9,7 +9,6 @@
 class GenCapsule;
 class MFButton;
 class QAbstractButton;
-class QLabel;
 class QProgressBar;
 
 // One generation task as a card: its status, number and size, the chips of
@@ -37,7 +36,7 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     QList<GenCapsule *> chips() const { return m_chips; }
     // The error box; null when the card shows none.
-    QLabel *errorBox() const { return m_error; }
+    QWidget *errorBox() const { return m_error; }
     // Every text the card shows, in reading order (for checks).
     QStringList texts() const;
 
@@ -55,5 +54,5 @@ private:
     QAbstractButton *m_clear = nullptr;
     QProgressBar *m_progress = nullptr;
     QList<GenCapsule *> m_chips;
-    QLabel *m_error = nullptr;
+    QWidget *m_error = nullptr;
 };
