@@ -284,6 +284,7 @@ SessionPtr installAll(FakeServer &server)
     installPublish(server, session);
     installSchedule(server, session);
     installImagePacks(server, session);
+    installImageGen(server, session);
     return session;
 }
 
