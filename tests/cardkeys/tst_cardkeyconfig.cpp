@@ -134,10 +134,11 @@ private Q_SLOTS:
 
     void trimBlanksKeepsLineBreaks()
     {
-        QCOMPARE(CardKeyConfig::trimBlanks(u" \t a b \t"_s), u"a b"_s);
-        QCOMPARE(CardKeyConfig::trimBlanks(u"\n a "_s), u"\n a"_s);
+        QCOMPARE(Blanks::trimmed(u" \t a b \t"_s), u"a b"_s);
+        QCOMPARE(Blanks::trimmed(u"\n a "_s), u"\n a"_s);
     }
 };
 
 VELMORA_TEST(TestCardKeyConfig)
 #include "tst_cardkeyconfig.moc"
+#include "Models/Blanks.h"

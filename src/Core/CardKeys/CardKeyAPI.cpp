@@ -5,6 +5,7 @@
 #include "Core/Services/CardKeyPaths.h"
 #include "Models/Lenient.h"
 #include "Models/RecordJson.h"
+#include "Models/Blanks.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -82,7 +83,7 @@ std::optional<bool> successFlag(const QJsonObject &obj)
 // The trimmed keyword (spaces and tabs only), added when not empty.
 void addKeyword(CardKeyQuery &query, const QString &keyword)
 {
-    const QString trimmed = CardKeyConfig::trimBlanks(keyword);
+    const QString trimmed = Blanks::trimmed(keyword);
     if (!trimmed.isEmpty())
         query.append({u"keyword"_s, trimmed});
 }

@@ -2,6 +2,7 @@
 
 #include "Core/DiskCache.h"
 #include "Core/Keychain.h"
+#include "Models/Blanks.h"
 
 #include <QHostAddress>
 #include <QSettings>
@@ -10,17 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace CardKeyConfig {
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString normalize(const QString &text)
 {

@@ -44,9 +44,6 @@ void store(const QString &domainText, const QString &keyText);
 // Empties the domain, removes the key and deletes the list's disk copy.
 void clear();
 
-// Spaces and tabs (not line breaks) cut at both ends.
-QString trimBlanks(const QString &text);
-
 // True for a plain "http://" address whose host is neither loopback nor a
 // private or link-local network address: the key would travel unencrypted
 // over networks Velmora does not know.

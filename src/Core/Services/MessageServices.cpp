@@ -6,6 +6,7 @@
 #include "Core/NetworkErrorText.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
+#include "Models/Blanks.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -39,18 +40,6 @@ QNetworkAccessManager &imageLoader()
         loader->setObjectName(u"serverImageLoader"_s);
     }
     return *loader;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 } // namespace
@@ -125,7 +114,7 @@ std::optional<ChatImagePayload> chatImagePayload(const QByteArray &data)
 
 QString serverImageAddress(const QString &path)
 {
-    QString p = trimBlanks(path);
+    QString p = Blanks::trimmed(path);
     p.replace(u'\\', u'/');
     if (p.toLower().startsWith("http"_L1))
         return p;

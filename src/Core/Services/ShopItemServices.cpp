@@ -4,6 +4,7 @@
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
+#include "Models/Blanks.h"
 
 #include <QJsonArray>
 
@@ -20,18 +21,6 @@ const QString kItems = u"/api/v1/items/"_s;
 QString itemPath(const QString &accountId, const QString &itemId, const QString &tail = {})
 {
     return kItems + RequestPath::segment(accountId) + u'/' + RequestPath::segment(itemId) + tail;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // A bodyless GET or DELETE read as {"success", "message", "data"}.
@@ -72,7 +61,7 @@ QString itemListQuery(qint64 page, const QString &accountId, const QString &keyw
     QString query = u"page="_s + QString::number(page) + u"&page_size=20"_s;
     if (!accountId.isEmpty())
         query += u"&cookie_id="_s + RequestPath::queryValue(accountId);
-    if (const QString trimmed = trimBlanks(keyword); !trimmed.isEmpty())
+    if (const QString trimmed = Blanks::trimmed(keyword); !trimmed.isEmpty())
         query += u"&keyword="_s + RequestPath::queryValue(trimmed);
     const std::pair<const char *, std::optional<bool>> filters[] = {
         {"is_polished", polished}, {"is_multi_spec", multiSpec}, {"multi_quantity_delivery", multiQty}};

@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Features/Accounts/SettingsText.h"
+#include "Models/Blanks.h"
 
 #include <QPointer>
 
@@ -77,7 +78,7 @@ QCoro::Task<void> AgreeDeliverModel::load()
 
 QCoro::Task<void> AgreeDeliverModel::save()
 {
-    const QString url = SettingsText::trimBlanks(m_url);
+    const QString url = Blanks::trimmed(m_url);
     std::optional<Alert> refusal;
     if (m_enabled && url.isEmpty())
         refusal = Alert(u"提示"_s, u"开启时提货 URL 不能为空"_s);
@@ -87,7 +88,7 @@ QCoro::Task<void> AgreeDeliverModel::save()
         co_return;
     const QString id = accountId();
     const bool enabled = m_enabled;
-    const QString message = SettingsText::trimBlanksAndBreaks(m_message);
+    const QString message = Blanks::trimmedWithBreaks(m_message);
     QCoro::Task<void> request = API::saveAgreeDeliver(id, enabled, message, url);
     co_await finishSave(std::move(request), u"同意后发货配置已保存"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Features/Accounts/SettingsText.h"
+#include "Models/Blanks.h"
 
 
 #include <utility>
@@ -25,9 +26,9 @@ std::optional<AccountSettingsPageModel::Alert> AutoRateModel::validate(const API
 {
     if (!cfg.enabled)
         return std::nullopt;
-    if (cfg.type == "text"_L1 && SettingsText::trimBlanksAndBreaks(cfg.text).isEmpty())
+    if (cfg.type == "text"_L1 && Blanks::trimmedWithBreaks(cfg.text).isEmpty())
         return Alert{u"请填写评价内容"_s, u"固定文字来源需要填写评价内容"_s};
-    if (cfg.type == "api"_L1 && SettingsText::trimBlanks(cfg.apiUrl).isEmpty())
+    if (cfg.type == "api"_L1 && Blanks::trimmed(cfg.apiUrl).isEmpty())
         return Alert{u"请填写 API 地址"_s, u"API 来源需要填写接口地址"_s};
     return std::nullopt;
 }

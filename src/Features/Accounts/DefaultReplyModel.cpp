@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Features/Accounts/SettingsText.h"
+#include "Models/Blanks.h"
 
 
 #include <utility>
@@ -31,7 +32,7 @@ void DefaultReplyModel::setImage(const QString &path)
 std::optional<AccountSettingsPageModel::Alert> DefaultReplyModel::validate(const API::DefaultReplyConfig &cfg)
 {
     // Whether or not the reply is switched on: an "api" reply needs its address.
-    if (cfg.type == "api"_L1 && SettingsText::trimBlanks(cfg.apiUrl).isEmpty())
+    if (cfg.type == "api"_L1 && Blanks::trimmed(cfg.apiUrl).isEmpty())
         return Alert{u"请输入 API 地址"_s, u"API 类型需要填写接口地址"_s};
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "Features/Accounts/ExcludedItemsModel.h"
+#include "Models/Blanks.h"
 
 #include <utility>
 
@@ -6,23 +7,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
 } // namespace
 
 QList<SimpleItem> ExcludedItemsModel::filter(const QList<SimpleItem> &items, const QString &keyword)
 {
-    const QString needle = trimBlanks(keyword).toLower();
+    const QString needle = Blanks::trimmed(keyword).toLower();
     if (needle.isEmpty())
         return items;
     QList<SimpleItem> out;

@@ -3,11 +3,9 @@
 #include "Core/APIError.h"
 #include "Features/Accounts/SettingsText.h"
 #include "Models/Lenient.h"
-
+#include "Models/Blanks.h"
 
 using namespace Qt::StringLiterals;
-
-using SettingsText::trimBlanks;
 
 QList<std::pair<QString, QString>> ProxySettingsModel::types()
 {
@@ -45,7 +43,7 @@ std::optional<QString> ProxySettingsModel::validate(const API::ProxyConfig &cfg)
 {
     if (cfg.type == "none"_L1)
         return std::nullopt;
-    if (trimBlanks(cfg.host).isEmpty())
+    if (Blanks::trimmed(cfg.host).isEmpty())
         return u"请输入代理地址"_s;
     if (!port(cfg.port))
         return u"请输入有效的代理端口"_s;
@@ -69,7 +67,7 @@ QCoro::Task<void> ProxySettingsModel::save()
         refusal = Alert(u"提示"_s, *hint);
     if (!beginSave(refusal))
         co_return;
-    m_cfg.host = trimBlanks(m_cfg.host);
+    m_cfg.host = Blanks::trimmed(m_cfg.host);
     Q_EMIT changed();
     const QString id = accountId();
     const API::ProxyConfig sent = m_cfg;

@@ -4,6 +4,7 @@
 #include "Core/Services/AccountSettingsServices.h"
 #include "Features/Accounts/SettingsText.h"
 #include "Models/Lenient.h"
+#include "Models/Blanks.h"
 
 
 using namespace Qt::StringLiterals;
@@ -15,7 +16,7 @@ RefundCancelModel::RefundCancelModel(QString accountId, QObject *parent)
 
 bool RefundCancelModel::setEnabled(bool on)
 {
-    if (on && !m_enabled && SettingsText::trimBlanks(m_url).isEmpty()) {
+    if (on && !m_enabled && Blanks::trimmed(m_url).isEmpty()) {
         raise(u"提示"_s, u"请先填写请求 URL，再开启"_s);
         return false;
     }
@@ -31,7 +32,7 @@ void RefundCancelModel::setUrl(const QString &url)
     if (m_url == url)
         return;
     m_url = url;
-    if (SettingsText::trimBlanks(url).isEmpty())
+    if (Blanks::trimmed(url).isEmpty())
         m_enabled = false;
     Q_EMIT changed();
 }
@@ -67,7 +68,7 @@ QCoro::Task<void> RefundCancelModel::load()
 
 QCoro::Task<void> RefundCancelModel::save()
 {
-    const QString url = SettingsText::trimBlanks(m_url);
+    const QString url = Blanks::trimmed(m_url);
     const std::optional<qint64> timeout = parseTimeout(m_timeout);
     std::optional<Alert> refusal;
     if (m_enabled && url.isEmpty())

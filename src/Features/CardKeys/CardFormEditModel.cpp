@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/CardKeys/CardKeyAPI.h"
+#include "Models/Blanks.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -9,18 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Spaces and tabs cut at both ends; line breaks stay.
-QString cardFormTrimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
 
 } // namespace
 
@@ -80,7 +69,7 @@ QCoro::Task<void> CardFormEditModel::save()
     if (m_saving)
         co_return;
     for (const CardFormField &field : m_fields) {
-        if (field.required && cardFormTrimBlanks(m_values.value(field.key)).isEmpty()) {
+        if (field.required && Blanks::trimmed(m_values.value(field.key)).isEmpty()) {
             m_error = u"请填写「"_s + field.label + u"」"_s;
             Q_EMIT changed();
             co_return;

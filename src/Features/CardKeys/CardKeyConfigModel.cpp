@@ -3,6 +3,7 @@
 #include "Core/APIError.h"
 #include "Core/CardKeys/CardKeyAPI.h"
 #include "Core/CardKeys/CardKeyConfig.h"
+#include "Models/Blanks.h"
 
 #include <QPointer>
 
@@ -33,7 +34,7 @@ void CardKeyConfigModel::setKey(const QString &key)
 
 bool CardKeyConfigModel::canSubmit() const
 {
-    return !CardKeyConfig::trimBlanks(m_domain).isEmpty() && !m_key.isEmpty();
+    return !Blanks::trimmed(m_domain).isEmpty() && !m_key.isEmpty();
 }
 
 bool CardKeyConfigModel::sendsKeyInClear() const

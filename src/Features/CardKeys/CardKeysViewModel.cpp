@@ -4,6 +4,7 @@
 #include "Core/CardKeys/CardKeyAPI.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "Core/CardKeys/CardKeyListCopy.h"
+#include "Models/Blanks.h"
 
 #include <QPointer>
 
@@ -94,7 +95,7 @@ QCoro::Task<void> CardKeysViewModel::toggleVPNFilter()
 
 std::optional<QString> CardKeysViewModel::cacheKey() const
 {
-    if (!CardKeyConfig::trimBlanks(m_search).isEmpty() || !m_status.isEmpty() || !m_vpn.isEmpty())
+    if (!Blanks::trimmed(m_search).isEmpty() || !m_status.isEmpty() || !m_vpn.isEmpty())
         return std::nullopt;
     return CardKeyConfig::listCacheKey(CardKeyConfig::domain());
 }

@@ -4,6 +4,7 @@
 #include "Core/CardKeys/CardKeyAPI.h"
 #include "Core/AppEvents.h"
 #include "Core/CardKeys/CardKeyConfig.h"
+#include "Models/Blanks.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -118,7 +119,7 @@ QCoro::Task<void> VPNConnectionsViewModel::fetch()
 
 void VPNConnectionsViewModel::rebuildView()
 {
-    const QString query = CardKeyConfig::trimBlanks(m_search).toLower();
+    const QString query = Blanks::trimmed(m_search).toLower();
     QList<VPNSession> out;
     out.reserve(m_rows.size());
     for (const VPNSession &row : m_rows) {

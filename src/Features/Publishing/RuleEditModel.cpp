@@ -4,6 +4,7 @@
 #include "Core/Services/PublishServices.h"
 #include "Core/Services/ScheduledPublishServices.h"
 #include "Models/Lenient.h"
+#include "Models/Blanks.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -15,18 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Leading and trailing spaces and tabs removed (line breaks stay).
-QString ruleSearchTrimmed(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text.at(from) == u' ' || text.at(from) == u'\t'))
-        ++from;
-    while (to > from && (text.at(to - 1) == u' ' || text.at(to - 1) == u'\t'))
-        --to;
-    return text.mid(from, to - from);
-}
 
 qint64 ruleIntervalOf(const QString &value, qint64 unit)
 {
@@ -144,7 +133,7 @@ QString RuleEditModel::accountTitle(const Account &account)
 
 QList<Account> RuleEditModel::visibleAccounts() const
 {
-    const QString q = ruleSearchTrimmed(accountSearch).toLower();
+    const QString q = Blanks::trimmed(accountSearch).toLower();
     if (q.isEmpty())
         return m_accounts;
     QList<Account> out;

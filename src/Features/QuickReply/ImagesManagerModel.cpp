@@ -9,6 +9,7 @@
 #include "Core/ChatImageFiles.h"
 #include "Features/QuickReply/QuickImageImport.h"
 #include "Features/QuickReply/QuickImageList.h"
+#include "Models/Blanks.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -85,7 +86,7 @@ QCoro::Task<void> ImagesManagerModel::load()
 
 QCoro::Task<void> ImagesManagerModel::rename(QuickImage image, QString text)
 {
-    const QString title = QuickImageList::trimmedSearch(text);
+    const QString title = Blanks::trimmed(text);
     if (title.isEmpty())
         co_return;
     QPointer<ImagesManagerModel> self(this);

@@ -3,6 +3,7 @@
 #include "Core/APIError.h"
 #include "Core/Services/QuickReplyServices.h"
 #include "Features/QuickReply/QuickReplyPayload.h"
+#include "Models/Blanks.h"
 
 #include <QHash>
 #include <QPointer>
@@ -41,21 +42,9 @@ void QuickImageList::remove(qint64 id)
         Q_EMIT changed();
 }
 
-QString QuickImageList::trimmedSearch(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QList<QuickImage> QuickImageList::visible(const QString &search) const
 {
-    const QString query = trimmedSearch(search).toLower();
+    const QString query = Blanks::trimmed(search).toLower();
     if (query.isEmpty())
         return m_images;
     QList<QuickImage> out;

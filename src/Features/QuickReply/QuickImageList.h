@@ -35,8 +35,6 @@ public:
     // Takes every image with this id out of the list (nothing is sent).
     void remove(qint64 id);
 
-    // The search text without spaces and tabs at either end (line breaks count).
-    static QString trimmedSearch(const QString &text);
     // The images whose title holds the trimmed, lower-cased search text, in
     // list order; every image for a blank search. Addresses are not searched.
     QList<QuickImage> visible(const QString &search) const;

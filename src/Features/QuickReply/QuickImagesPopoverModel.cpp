@@ -4,6 +4,7 @@
 #include "Core/Services/QuickReplyServices.h"
 #include "Features/QuickReply/QuickImageList.h"
 #include "Features/QuickReply/QuickReplyPayload.h"
+#include "Models/Blanks.h"
 
 #include <QPointer>
 
@@ -56,7 +57,7 @@ void QuickImagesPopoverModel::setSearch(const QString &text)
 
 bool QuickImagesPopoverModel::saving() const { return m_list->saving(); }
 
-bool QuickImagesPopoverModel::searching() const { return !QuickImageList::trimmedSearch(m_search).isEmpty(); }
+bool QuickImagesPopoverModel::searching() const { return !Blanks::trimmed(m_search).isEmpty(); }
 
 QList<QuickImage> QuickImagesPopoverModel::visible() const { return m_list->visible(m_search); }
 
