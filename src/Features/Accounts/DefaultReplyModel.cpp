@@ -1,7 +1,6 @@
 #include "Features/Accounts/DefaultReplyModel.h"
 
 #include "Core/APIError.h"
-#include "Features/Accounts/SettingsText.h"
 #include "Models/Blanks.h"
 
 

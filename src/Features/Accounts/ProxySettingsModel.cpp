@@ -1,7 +1,6 @@
 #include "Features/Accounts/ProxySettingsModel.h"
 
 #include "Core/APIError.h"
-#include "Features/Accounts/SettingsText.h"
 #include "Models/Lenient.h"
 #include "Models/Blanks.h"
 
