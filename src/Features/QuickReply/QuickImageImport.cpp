@@ -2,6 +2,7 @@
 
 #include "Core/ImageDecoding.h"
 #include "Core/ImageJPEG.h"
+#include "Platform/SafeFileName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,17 +103,7 @@ QFuture<Prepared> prepareLater(const QString &path)
 
 QString suggestedFileName(const QString &title, const QString &address)
 {
-    QString clean;
-    clean.reserve(title.size());
-    for (const QChar c : title) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            continue;
-        clean.append(c);
-    }
-    qsizetype lead = 0;
-    while (lead < clean.size() && clean.at(lead) == u'.')
-        ++lead;
-    clean.remove(0, lead);
+    QString clean = SafeFileName::stem(title);
     if (clean.trimmed().isEmpty())
         clean = u"图片"_s;
     static const QStringList kKept = {u"png"_s, u"jpg"_s, u"jpeg"_s, u"gif"_s, u"webp"_s};
