@@ -5,7 +5,10 @@
 //     (goal 20 µs);
 //  3. a VPN refresh over the 334 loaded pages, its answers applied to the
 //     rows in one model update (goal 30 ms for applying them);
-//  4. the resident memory afterwards (goal 150 MiB).
+//  4. multi-select mode over the 10,000 rows: the worst scroll frame, how
+//     many rows one toggle repaints (goal: one), and `selectedOrdered` of
+//     2,000 chosen codes, half of them beyond the loaded rows (goal 5 ms);
+//  5. the resident memory afterwards (goal 150 MiB).
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_cardkeys_bench
 #include "BenchUtil.h"
@@ -14,6 +17,7 @@
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "Core/DiskCache.h"
 #include "FakeCardKeySystem.h"
+#include "Features/CardKeys/CardKeyBatch.h"
 #include "Features/CardKeys/CardKeyListModel.h"
 #include "Features/CardKeys/CardKeysViewModel.h"
 #include "TestUtil.h"
@@ -27,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -142,6 +147,31 @@ int main(int argc, char **argv)
     const double refreshMs = double(refresh.nsecsElapsed()) / 1e6;
     const int vpnOnline = int(std::count_if(vm->items().cbegin(), vm->items().cend(),
                                             [](const CardKey &c) { return c.vpnState == QLatin1String("online"); }));
+    // Multi-select: scrolling with checks, one toggle, the sending order.
+    router.setCardKeySelecting(true);
+    QApplication::processEvents();
+    view.list()->verticalScrollBar()->setValue(0);
+    const BenchUtil::Frames selectFrames = BenchUtil::scroll(view.list());
+    int repainted = 0;
+    auto counter = QObject::connect(view.listModel(), &QAbstractItemModel::dataChanged, &app,
+                                    [&repainted](const QModelIndex &top, const QModelIndex &bottom) {
+                                        repainted += bottom.row() - top.row() + 1;
+                                    });
+    view.listModel()->toggle(vm->items().at(kKeys / 2).code);
+    QObject::disconnect(counter);
+    QSet<QString> chosen;
+    for (int i = 0; i < 1000; ++i)
+        chosen.insert(vm->items().at((i * 7) % kKeys).code);
+    for (int i = 0; i < 1000; ++i)
+        chosen.insert(QStringLiteral("OFF-PAGE-%1").arg(i, 5, 10, QLatin1Char('0')));
+    view.listModel()->setSelected(chosen);
+    constexpr int kOrderRuns = 50;
+    QElapsedTimer order;
+    order.start();
+    qsizetype orderedCount = 0;
+    for (int i = 0; i < kOrderRuns; ++i)
+        orderedCount += view.batch()->selectedOrdered().size();
+    const double orderMs = double(order.nsecsElapsed()) / 1e6 / kOrderRuns;
     const long rss = BenchUtil::residentKiB();
 
     std::printf("card keys: %d rows in %.0f ms\n", kKeys, loadMs);
@@ -152,6 +182,9 @@ int main(int argc, char **argv)
     std::printf("refreshVPN: %d pages in %.0f ms, last answer to rows updated %.2f ms in %d model updates,"
                 " %d online (goal <= 30 ms, one update)\n",
                 (kKeys + 29) / 30, refreshMs, applyMs, updates / 2, vpnOnline);
+    std::printf("multi-select: worst frame %.2f ms, mean %.2f ms; one toggle repaints %d row(s) (goal 1);"
+                " selectedOrdered of %lld codes %.3f ms (goal <= 5 ms)\n",
+                selectFrames.worst, selectFrames.mean, repainted, (long long)(orderedCount / kOrderRuns), orderMs);
     std::printf("resident memory: %.1f MiB (goal <= 150 MiB)\n", rss / 1024.0);
     DiskCache::flush();
     return 0;

@@ -1,5 +1,7 @@
 #include "Models/CardStatus.h"
 
+#include "Models/CardKey.h"
+
 #include "Models/Lenient.h"
 #include "Models/NamedColor.h"
 #include "Models/RecordJson.h"
@@ -15,6 +17,19 @@ CardStatusItem CardStatusItem::fromJson(const QJsonObject &o)
     c.injectedAt = PJ::str(o.value(Key("injected_at")));
     c.redeemedAt = PJ::str(o.value(Key("redeemed_at")));
     c.expiresAt = PJ::str(o.value(Key("expires_at")));
+    return c;
+}
+
+CardStatusItem CardStatusItem::fromCard(const CardKey &card)
+{
+    CardStatusItem c = fromJson(QJsonObject{{QStringLiteral("code"), card.code},
+                                            {QStringLiteral("status"), card.status},
+                                            {QStringLiteral("status_text"), card.statusText},
+                                            {QStringLiteral("redeemed_at"), card.redeemedAt},
+                                            {QStringLiteral("injected_at"), card.injectedAt},
+                                            {QStringLiteral("expires_at"), card.expiresAt}});
+    c.vpnState = card.vpnState;
+    c.vpnStale = card.vpnStale;
     return c;
 }
 

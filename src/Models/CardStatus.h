@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct CardKey;
+
 // The state of one card key as the card-status endpoints report it.
 struct CardStatusItem
 {
@@ -31,6 +33,8 @@ struct CardStatusItem
     const QString &id() const { return code; }
 
     static CardStatusItem fromJson(const QJsonObject &obj);
+    // The status item of a key of the card-key system (its own VPN state kept).
+    static CardStatusItem fromCard(const CardKey &card);
 
     // The time left until expiry: "永久有效", "已过期", "1天1小时", "1小时1分钟" or
     // "N分钟", green or red; nothing when the expiry cannot be read.

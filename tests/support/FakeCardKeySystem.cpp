@@ -132,6 +132,14 @@ void buildCardKeyDemo(DemoCardKeys &d)
         add(QStringLiteral("VPN-%1-9012").arg(tail), "disabled",
             {{"disabled", true}, {"used", true}, {"injected_at", cardKeyDemoTime(-86400 * 5)}});
     }
+    // A key issued by hand from the chat with 晚风 (buyer_1002): the seller
+    // server knows no order for it; it is found by the buyer id in its note.
+    add("VK-HAND-1002-0001", "in_use",
+        {{"note", QStringLiteral("买家：晚风（buyer_1002）")}, {"created_at", cardKeyDemoTime(-3600)},
+         {"channel_id", "c-hk"}, {"channel_name", QStringLiteral("香港线路")}, {"redeemed_by", QStringLiteral("晚风")},
+         {"redeemed_at", cardKeyDemoTime(-1800)}, {"injected_at", cardKeyDemoTime(-1800)},
+         {"expires_at", cardKeyDemoTime(86400 * 3 + 3600 * 5 + 600)}, {"vpn_state", "online"}, {"vpn_connections", 1},
+         {"vpn_online_seconds", 1500}, {"vpn_remote_ip", "192.0.2.88"}});
     // Enough plain keys for a second page.
     for (int i = 10; i < 40; ++i)
         add(QStringLiteral("VK-8B20-55D1-%1").arg(i, 4, 10, QLatin1Char('0')), "unredeemed", {});

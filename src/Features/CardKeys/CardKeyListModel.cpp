@@ -44,11 +44,30 @@ void CardKeyListModel::toggle(const QString &code)
 {
     if (!m_selected.remove(code))
         m_selected.insert(code);
-    const int row = m_vm->rowOf(code);
-    if (row >= 0) {
-        // Every row of that code shows the same check.
-        refreshAll();
+    refreshCode(code);
+    Q_EMIT selectionChanged();
+}
+
+void CardKeyListModel::refreshCode(const QString &code)
+{
+    // Every row of that code shows the same check; a code is rarely listed
+    // twice, so the rows after the first are found by a scan from there.
+    const int first = m_vm->rowOf(code);
+    if (first < 0)
+        return;
+    const QList<CardKey> &items = m_vm->items();
+    for (int row = first; row < items.size(); ++row) {
+        if (items.at(row).code == code)
+            Q_EMIT dataChanged(index(row), index(row), {CheckedRole});
     }
+}
+
+void CardKeyListModel::setSelected(const QSet<QString> &codes)
+{
+    if (codes == m_selected)
+        return;
+    m_selected = codes;
+    refreshAll();
     Q_EMIT selectionChanged();
 }
 

@@ -38,7 +38,10 @@ public:
     void setSelecting(bool on);
     const QSet<QString> &selected() const { return m_selected; }
     bool isChecked(const QString &code) const { return m_selected.contains(code); }
+    // Flips one code; only the rows of that code repaint.
     void toggle(const QString &code);
+    // Makes the chosen codes exactly `codes` (select-all).
+    void setSelected(const QSet<QString> &codes);
     void clearSelected();
 
     // The code whose detail is shown beside the list (highlighted outside
@@ -55,6 +58,7 @@ Q_SIGNALS:
 
 private:
     void refreshAll();
+    void refreshCode(const QString &code);
 
     CardKeysViewModel *m_vm;
     bool m_selecting = false;

@@ -136,6 +136,9 @@ public:
     void failSend(const QString &localId, const QString &message);
     // The latest page again after a short pause (not when the room closed).
     void reconcileAfterSend();
+    // A text another sheet sent into this chat (a card key issued to the
+    // buyer): shown at once as a local echo, then the latest page replaces it.
+    void acceptSentText(const QString &text);
     void setReconcileDelayMs(int ms) { m_reconcileDelayMs = ms; }
     // The server's refusal says the seller account is not connected.
     static bool isNotConnected(const QString &message);

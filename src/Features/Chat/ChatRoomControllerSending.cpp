@@ -244,6 +244,15 @@ QCoro::Task<void> ChatRoomController::sendQuickImage(QuickImage image)
     co_await std::move(reload);
 }
 
+void ChatRoomController::acceptSentText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QString localId = u"local-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    merge({ChatMessage::local(localId, text, {})});
+    reconcileAfterSend();
+}
+
 void ChatRoomController::failSend(const QString &localId, const QString &message)
 {
     const qsizetype row = m_timeline.rowOf(localId);

@@ -4,11 +4,13 @@
 #include "Core/AppRouter.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "Core/ToastCenter.h"
+#include "Features/CardKeys/CardKeyBatch.h"
 #include "Features/CardKeys/CardKeyListModel.h"
 #include "Features/CardKeys/CardKeysViewModel.h"
 #include "Models/CardKey.h"
 #include "Platform/Icons.h"
 #include "Platform/Pasteboard.h"
+#include "UI/CardKeys/CardKeyBatchBar.h"
 #include "UI/CardKeys/CardKeyChips.h"
 #include "UI/CardKeys/CardKeyListView.h"
 #include "UI/Form/MFButton.h"
@@ -47,6 +49,7 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     , m_select(std::move(select))
     , m_vm(new CardKeysViewModel(this))
     , m_model(new CardKeyListModel(m_vm, this))
+    , m_batch(new CardKeyBatch(m_vm, m_model, this))
 {
     setObjectName(u"CardKeysView"_s);
     auto *outer = new QVBoxLayout(this);
@@ -113,6 +116,9 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     moreRow->addWidget(m_moreSpinner);
     moreRow->addStretch(1);
     column->addLayout(moreRow);
+    m_batchBar = new CardKeyBatchBar(m_batch, m_listPage);
+    m_batchBar->setVisible(false);
+    column->addWidget(m_batchBar);
     m_stack->addWidget(m_listPage);
 
     // The state over the list.
@@ -165,9 +171,12 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     connect(m_list, &CardKeyListView::lastRowVisible, this, [this] { m_vm->loadMore(); });
 
     if (m_router) {
-        connect(m_router, &AppRouter::cardKeySelectingChanged, this,
-                [this] { m_model->setSelecting(m_router->cardKeySelecting()); });
+        connect(m_router, &AppRouter::cardKeySelectingChanged, this, [this] {
+            m_model->setSelecting(m_router->cardKeySelecting());
+            m_batchBar->setVisible(m_router->cardKeySelecting());
+        });
         m_model->setSelecting(m_router->cardKeySelecting());
+        m_batchBar->setVisible(m_router->cardKeySelecting());
     }
 
     AppEvents &events = AppEvents::shared();

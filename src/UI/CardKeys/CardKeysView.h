@@ -7,6 +7,8 @@
 #include <functional>
 
 class AppRouter;
+class CardKeyBatch;
+class CardKeyBatchBar;
 class CardKeyChips;
 class CardKeyListModel;
 class CardKeyListView;
@@ -25,7 +27,7 @@ struct CardKey;
 // the search box, the status chips with their counts and "VPN 在线", the
 // paged list with its loading, error and empty states, single selection
 // for a detail beside it and the multi-select mode of the router (the
-// chosen codes are the list model's). While the window is active and the
+// chosen codes are the list model's) with its batch bar under the list. While the window is active and the
 // system configured, the VPN states of the listed keys are refreshed every
 // 30 s (the first refresh 30 s after the window became active).
 //
@@ -56,6 +58,9 @@ public:
     MFButton *retryButton() const { return m_retry; }
     MFButton *checkConfigButton() const { return m_checkConfig; }
     MacSpinner *moreSpinner() const { return m_moreSpinner; }
+    // The batch actions and their bar (shown in multi-select mode).
+    CardKeyBatch *batch() const { return m_batch; }
+    CardKeyBatchBar *batchBar() const { return m_batchBar; }
 
     // Whether the configured list (not the panel) is shown.
     bool showsList() const;
@@ -92,6 +97,8 @@ private:
     Select m_select;
     CardKeysViewModel *m_vm;
     CardKeyListModel *m_model;
+    CardKeyBatch *m_batch;
+    CardKeyBatchBar *m_batchBar = nullptr;
 
     QStackedWidget *m_stack;
     QWidget *m_panel;

@@ -5,13 +5,16 @@
 #include "Core/AppEvents.h"
 #include "Core/AppRouter.h"
 #include "Platform/Icons.h"
+#include "UI/CardKeys/CardKeyGenerateView.h"
 #include "UI/CardKeys/CardKeysView.h"
+#include "Features/CardKeys/CardKeyGenerateModel.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "UI/CardKeys/MacCardKeyConfigSheet.h"
 #include "UI/CardKeys/VPNConnectionsView.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/PageContext.h"
+#include "UI/Pages/MacDetailPane.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -61,8 +64,21 @@ MacCardKeysScreen::MacCardKeysScreen(QWidget *parent)
     m_connections = barToolButton(u"连接管理：VPN 在线连接"_s, m_bar);
     m_connections->setObjectName(u"cardKeyConnections"_s);
     connect(m_connections, &QToolButton::clicked, this, [this] { openConnections(); });
-    m_bar->addTrailing(m_connections);
+    m_selectMode = new QToolButton(m_bar);
+    m_selectMode->setObjectName(u"cardKeySelectMode"_s);
+    m_selectMode->setAutoRaise(true);
+    m_selectMode->setCursor(Qt::PointingHandCursor);
+    m_selectMode->setFocusPolicy(Qt::StrongFocus);
+    m_selectMode->setFont(MFStyle::font(13));
+    connect(m_selectMode, &QToolButton::clicked, this,
+            [this] { m_router->setCardKeySelecting(!m_router->cardKeySelecting()); });
+    m_generate = barToolButton(u"生成卡密"_s, m_bar);
+    m_generate->setObjectName(u"cardKeyGenerate"_s);
+    connect(m_generate, &QToolButton::clicked, this, [this] { openGenerate(); });
     m_bar->addTrailing(m_settings);
+    m_bar->addTrailing(m_connections);
+    m_bar->addTrailing(m_selectMode);
+    m_bar->addTrailing(m_generate);
     column->addWidget(m_bar);
     m_list = new CardKeysView(
         m_router, [this] { openConfig(); }, [this](const CardKey &card) { select(card); }, left);
@@ -91,7 +107,11 @@ MacCardKeysScreen::MacCardKeysScreen(QWidget *parent)
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addStretch(1);
     m_right->addWidget(m_empty);
+    m_pane = new MacDetailPane(true, m_right);
+    m_pane->setObjectName(u"cardKeyDetailPane"_s);
+    m_right->addWidget(m_pane);
     row->addWidget(m_right, 1);
+    connect(m_router, &AppRouter::cardKeySelectingChanged, this, &MacCardKeysScreen::refreshButtons);
 
     connect(&AppEvents::shared(), &AppEvents::cardKeysNeedReload, this, [this] { refreshConnectionsButton(); });
     connect(&AppEvents::shared(), &AppEvents::cardKeyRemoved, this, [this](const QString &code) {
@@ -106,7 +126,28 @@ MacCardKeysScreen::~MacCardKeysScreen() = default;
 
 void MacCardKeysScreen::refreshConnectionsButton()
 {
-    m_connections->setVisible(CardKeyConfig::isConfigured());
+    refreshButtons();
+}
+
+void MacCardKeysScreen::refreshButtons()
+{
+    const bool configured = CardKeyConfig::isConfigured();
+    const bool selecting = m_router->cardKeySelecting();
+    m_connections->setVisible(configured);
+    m_selectMode->setVisible(configured);
+    m_selectMode->setText(selecting ? u"完成"_s : u"多选"_s);
+    m_generate->setVisible(configured && !selecting);
+}
+
+SheetFrame *MacCardKeysScreen::openGenerate()
+{
+    if (m_sheet) {
+        m_sheet->raise();
+        return m_sheet;
+    }
+    auto *page = new CardKeyGenerateView(new CardKeyGenerateModel());
+    m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Form);
+    return m_sheet;
 }
 
 SheetFrame *MacCardKeysScreen::openConnections()
@@ -158,16 +199,13 @@ void MacCardKeysScreen::select(const CardKey &card)
     m_list->setHighlighted(card.code);
     if (sameKey && m_detail)
         return; // the detail keeps its own state while the same code stays selected
-    if (m_detail) {
-        m_right->removeWidget(m_detail);
-        m_detail->deleteLater();
-        m_detail = nullptr;
-    }
+    m_detail = nullptr;
+    m_pane->setContent(nullptr);
     if (const DetailFactory &factory = cardKeyDetailFactory())
-        m_detail = factory(card, m_right);
+        m_detail = factory(card, m_pane);
     if (m_detail) {
-        m_right->addWidget(m_detail);
-        m_right->setCurrentWidget(m_detail);
+        m_pane->setContent(m_detail);
+        m_right->setCurrentWidget(m_pane);
     } else {
         m_right->setCurrentWidget(m_empty);
     }
@@ -177,11 +215,8 @@ void MacCardKeysScreen::clearSelection()
 {
     m_selected.reset();
     m_list->setHighlighted(QString());
-    if (m_detail) {
-        m_right->removeWidget(m_detail);
-        m_detail->deleteLater();
-        m_detail = nullptr;
-    }
+    m_detail = nullptr;
+    m_pane->setContent(nullptr);
     m_right->setCurrentWidget(m_empty);
 }
 
@@ -197,6 +232,7 @@ void MacCardKeysScreen::applyColors()
     const QPalette &pal = palette();
     m_settings->setIcon(Icons::tinted(u"gearshape"_s, MFStyle::primary(pal, 0.75)));
     m_connections->setIcon(Icons::tinted(u"network"_s, MFStyle::primary(pal, 0.75)));
+    m_generate->setIcon(Icons::tinted(u"plus"_s, MFStyle::primary(pal, 0.75)));
     m_emptyIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 40, MFStyle::tertiary(pal), devicePixelRatioF()));
     MFStyle::setTextColor(m_emptyTitle, MFStyle::primary(pal));
     MFStyle::setTextColor(m_emptyText, MFStyle::secondary(pal));

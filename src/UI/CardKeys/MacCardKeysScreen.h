@@ -10,6 +10,7 @@
 
 class AppRouter;
 class CardKeysView;
+class MacDetailPane;
 class MacTitleBar;
 class QLabel;
 class QStackedWidget;
@@ -22,7 +23,9 @@ class SheetFrame;
 // router, so multi-select mode starts off each time the section is entered.
 // Saving or clearing the settings announces "cardKeysNeedReload"; a removed
 // key that is selected clears the selection. While the system is configured
-// the title bar also offers the live VPN connections ("network").
+// the title bar also offers the live VPN connections ("network"), the
+// multi-select switch ("多选" / "完成") and, outside multi-select mode, the
+// generation of new keys ("plus"). The detail sits in a MacDetailPane.
 class MacCardKeysScreen : public QWidget
 {
     Q_OBJECT
@@ -45,6 +48,12 @@ public:
     // "network": the live VPN connections, shown while the system is configured.
     QToolButton *connectionsButton() const { return m_connections; }
     SheetFrame *openConnections();
+    // "多选" / "完成": flips the list's multi-select mode.
+    QToolButton *selectButton() const { return m_selectMode; }
+    // "plus": the generation sheet, hidden in multi-select mode.
+    QToolButton *generateButton() const { return m_generate; }
+    SheetFrame *openGenerate();
+    MacDetailPane *detailPane() const { return m_pane; }
     const std::optional<CardKey> &selected() const { return m_selected; }
     // Whether the right side shows its empty state.
     bool showsEmptyState() const;
@@ -61,11 +70,15 @@ protected:
 private:
     void applyColors();
     void refreshConnectionsButton();
+    void refreshButtons();
 
     AppRouter *m_router;
     MacTitleBar *m_bar;
     QToolButton *m_settings;
     QToolButton *m_connections;
+    QToolButton *m_selectMode;
+    QToolButton *m_generate;
+    MacDetailPane *m_pane = nullptr;
     CardKeysView *m_list;
     QStackedWidget *m_right;
     QWidget *m_empty;

@@ -1,11 +1,14 @@
 #include "UI/Chat/MacBuyerPanel.h"
 
 #include "Core/ChatStore.h"
+#include "Features/Chat/BuyerCardModel.h"
 #include "Features/Chat/BuyerFacts.h"
 #include "Features/Chat/BuyerPanelModel.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/MessageListModel.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
+#include "UI/Chat/ChatCardIssue.h"
+#include "UI/Chat/MacBuyerCardSection.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/CachedImage.h"
@@ -230,6 +233,16 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     facts->addLayout(m_grid);
     column->addLayout(facts);
 
+    // ---- the buyer's card keys
+    m_cardModel = new BuyerCardModel(this);
+    m_cardSection = new MacBuyerCardSection(m_cardModel, [this](const std::optional<QString> &code) {
+        if (!m_room)
+            return;
+        const Conversation conv = m_room->live();
+        ChatCardIssue::manage(this, m_room->account().accountId, conv.otherUserId, conv.cid, code);
+    }, content);
+    column->addWidget(m_cardSection);
+
     // ---- the actions
     m_actions = new QWidget(content);
     auto *actions = new QVBoxLayout(m_actions);
@@ -247,6 +260,13 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
             const Conversation conv = m_room->live();
             BuyerOrdersSheet::open(this, m_room->account().accountId, conv.otherUserId, conv.cid);
         });
+    }
+    if (ChatCardIssue::canIssue()) {
+        auto *issue = new PanelAction(m_actions);
+        issue->setObjectName(u"buyerIssueCard"_s);
+        m_issueCard = issue;
+        actions->addWidget(issue);
+        connect(issue, &QAbstractButton::clicked, this, &MacBuyerPanel::issueCard);
     }
     auto *blacklist = new PanelAction(m_actions);
     m_blacklist = blacklist;
@@ -283,6 +303,38 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
     connect(room, &ChatRoomController::opened, m_model, [model = m_model] { model->load(); });
     if (room->isOpen())
         m_model->load();
+    loadCards();
+}
+
+void MacBuyerPanel::loadCards()
+{
+    // The full load runs for a new panel and again when the conversation changes.
+    if (!m_room)
+        return;
+    const Conversation conv = m_room->live();
+    if (conv.cid == m_cardCid && !m_cardCid.isEmpty())
+        return;
+    m_cardCid = conv.cid;
+    m_cardModel->setBuyer(m_room->account().accountId, conv.otherUserId);
+    m_cardModel->reset();
+}
+
+void MacBuyerPanel::issueCard()
+{
+    if (!m_room)
+        return;
+    const Conversation conv = m_room->live();
+    ChatCardTarget target;
+    target.accountId = m_room->account().accountId;
+    target.cid = conv.cid;
+    target.buyerId = conv.otherUserId;
+    target.buyerName = conv.otherUserName.isEmpty() ? conv.otherUserId : conv.otherUserName;
+    QPointer<BuyerCardModel> cards(m_cardModel);
+    // Whenever the sheet goes, the buyer's keys are read again.
+    ChatCardIssue::issue(this, target, {}, [cards] {
+        if (cards)
+            cards->load(true);
+    });
 }
 
 MacBuyerPanel::~MacBuyerPanel()
@@ -301,6 +353,8 @@ void MacBuyerPanel::sync()
     m_itemImage->setUrl(conv.itemImage);
     m_itemTitle->setText(conv.itemTitle.isEmpty() ? u"商品 "_s + conv.itemId : conv.itemTitle);
     syncFacts();
+    if (m_cardModel)
+        loadCards();
 }
 
 void MacBuyerPanel::applyColours()
@@ -347,6 +401,9 @@ void MacBuyerPanel::syncActions()
     if (m_orders)
         static_cast<PanelAction *>(m_orders)->set(u"doc.text"_s, u"买家订单"_s, u"查看该买家的全部订单"_s,
                                                   Appearance::accent(this));
+    if (m_issueCard)
+        static_cast<PanelAction *>(m_issueCard)->set(u"plus.circle"_s, u"发新卡密"_s, u"创建卡密并自动发给该买家"_s,
+                                                     Appearance::systemGreen(this));
     auto *row = static_cast<PanelAction *>(m_blacklist);
     if (m_model->blacklisted())
         row->set(u"person.crop.circle.badge.checkmark"_s, u"解除黑名单"_s, u"当前已拉黑"_s, Appearance::systemGreen(this));

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class BuyerCardModel;
 class BuyerPanelModel;
+class MacBuyerCardSection;
 class CachedImage;
 class ChatRoomController;
 class QAbstractButton;
@@ -13,7 +15,8 @@ class QLabel;
 
 // The buyer panel beside a chat room, 300 pt wide: the item the buyer asked
 // about, seven buyer facts with a button that refreshes the buyer summary,
-// and the actions on the buyer (adding to or removing from the
+// the buyer's newest card key ("卡密状态"), and the actions on the buyer
+// ("发新卡密" when the card-key sheets are registered) (adding to or removing from the
 // marketplace's official blacklist of the seller account, after a
 // confirmation). A new panel loads afresh; hiding it discards it.
 class MacBuyerPanel : public QWidget
@@ -35,6 +38,11 @@ public:
     QAbstractButton *blacklistButton() const { return m_blacklist; }
     // "买家订单"; null while no orders sheet is registered.
     QAbstractButton *ordersButton() const { return m_orders; }
+    // "发新卡密"; null while no issuing sheet is registered.
+    QAbstractButton *issueCardButton() const { return m_issueCard; }
+    BuyerCardModel *cardModel() const { return m_cardModel; }
+    MacBuyerCardSection *cardSection() const { return m_cardSection; }
+    void issueCard();
     // The confirmation while it is open.
     QMessageBox *confirmation() const { return m_confirm; }
     QMessageBox *alertBox() const { return m_alertBox; }
@@ -51,6 +59,7 @@ private:
     void syncActions();
     void askBlacklist();
     void showAlert();
+    void loadCards();
 
     QPointer<ChatRoomController> m_room;
     BuyerPanelModel *m_model = nullptr;
@@ -64,6 +73,10 @@ private:
     QAbstractButton *m_refresh = nullptr;
     QAbstractButton *m_blacklist = nullptr;
     QAbstractButton *m_orders = nullptr;
+    QAbstractButton *m_issueCard = nullptr;
+    BuyerCardModel *m_cardModel = nullptr;
+    MacBuyerCardSection *m_cardSection = nullptr;
+    QString m_cardCid;
     QWidget *m_actions = nullptr;
     QPointer<QMessageBox> m_confirm;
     QPointer<QMessageBox> m_alertBox;

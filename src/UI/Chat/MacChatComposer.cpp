@@ -3,6 +3,7 @@
 #include "Core/ThemeStore.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
+#include "UI/Chat/ChatCardIssue.h"
 #include "UI/Chat/EmojiPanel.h"
 #include "UI/Look/FocusRing.h"
 #include "UI/Chat/MacSendTextView.h"
@@ -275,6 +276,18 @@ MacChatComposer::MacChatComposer(ChatRoomController *controller, QWidget *parent
         m_orders = toolButton(u"doc.text"_s, u"买家订单"_s);
         connect(m_orders, &QAbstractButton::clicked, this, &MacChatComposer::ordersRequested);
         tools->addWidget(m_orders);
+    }
+    if (ChatCardIssue::canIssue()) {
+        m_issueCard = toolButton(u"plus.circle"_s, u"发新卡密（创建卡密并自动发给该买家）"_s);
+        m_issueCard->setObjectName(u"composerIssueCard"_s);
+        connect(m_issueCard, &QAbstractButton::clicked, this, &MacChatComposer::issueCardRequested);
+        tools->addWidget(m_issueCard);
+    }
+    if (ChatCardIssue::canManage()) {
+        m_cards = toolButton(u"key.horizontal"_s, u"卡密管理（续期、冻结、表单信息、切换产品）"_s);
+        m_cards->setObjectName(u"composerCards"_s);
+        connect(m_cards, &QAbstractButton::clicked, this, &MacChatComposer::cardsRequested);
+        tools->addWidget(m_cards);
     }
     tools->addStretch(1);
     auto *block = new QWidget(this);

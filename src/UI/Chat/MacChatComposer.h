@@ -37,6 +37,9 @@ public:
     QAbstractButton *quickImagesButton() const { return m_quickImages; }
     // "买家订单"; null while no orders sheet is registered.
     QAbstractButton *ordersButton() const { return m_orders; }
+    // "发新卡密" and "卡密管理"; null while the card-key sheets are not registered.
+    QAbstractButton *issueCardButton() const { return m_issueCard; }
+    QAbstractButton *cardsButton() const { return m_cards; }
     // The quick-reply popovers (pickers of phrases and images).
     MacComposerQuickReply *quickReply() const { return m_quickReply; }
     MFSwitch *autoReplySwitch() const { return m_block; }
@@ -54,6 +57,9 @@ Q_SIGNALS:
     void picturesRequested();
     // The buyer's orders are asked for; the room opens the sheet.
     void ordersRequested();
+    // A new card key for this buyer, or the buyer's card keys, are asked for.
+    void issueCardRequested();
+    void cardsRequested();
     // The quick-phrase and quick-image managers are asked for (their
     // popovers have closed by then); the room opens the sheet.
     void phraseManagerRequested();
@@ -82,6 +88,8 @@ private:
     QAbstractButton *m_phrases = nullptr;
     QAbstractButton *m_quickImages = nullptr;
     QAbstractButton *m_orders = nullptr;
+    QAbstractButton *m_issueCard = nullptr;
+    QAbstractButton *m_cards = nullptr;
     MacComposerQuickReply *m_quickReply = nullptr;
     QList<QAbstractButton *> m_tools;
     MFSwitch *m_block = nullptr;

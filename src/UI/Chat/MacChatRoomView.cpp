@@ -7,6 +7,7 @@
 #include "Core/ChatImageFiles.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
+#include "UI/Chat/ChatCardIssue.h"
 #include "UI/Chat/MacBuyerPanel.h"
 #include "UI/Chat/MacChatComposer.h"
 #include "UI/Chat/MacChatRoomHeader.h"
@@ -200,6 +201,11 @@ void MacChatRoomView::build()
         const Conversation conv = m_controller->live();
         BuyerOrdersSheet::open(this, m_controller->account().accountId, conv.otherUserId, conv.cid);
     });
+    connect(m_composer, &MacChatComposer::issueCardRequested, this, &MacChatRoomView::issueCard);
+    connect(m_composer, &MacChatComposer::cardsRequested, this, [this] {
+        const Conversation conv = m_controller->live();
+        ChatCardIssue::manage(this, m_controller->account().accountId, conv.otherUserId, conv.cid);
+    });
     connect(m_composer, &MacChatComposer::quickImageManagerRequested, this,
             [this] { MacImagesManagerSheet::present(this); });
     connect(m_composer, &MacChatComposer::phraseManagerRequested, this,
@@ -250,6 +256,27 @@ void MacChatRoomView::showAlert()
         if (controller && controller->alert() && controller->alert()->id == id)
             controller->setAlert(std::nullopt);
     });
+}
+
+void MacChatRoomView::issueCard()
+{
+    const Conversation conv = m_controller->live();
+    ChatCardTarget target;
+    target.accountId = m_controller->account().accountId;
+    target.cid = conv.cid;
+    target.buyerId = conv.otherUserId;
+    target.buyerName = conv.otherUserName.isEmpty() ? conv.otherUserId : conv.otherUserName;
+    QPointer<ChatRoomController> controller(m_controller);
+    ChatCardIssue::issue(
+        this, target,
+        [controller](const QString &code) {
+            if (controller)
+                controller->acceptSentText(code);
+        },
+        [controller] {
+            if (controller)
+                controller->reconcileAfterSend();
+        });
 }
 
 void MacChatRoomView::choosePictures()

@@ -66,6 +66,9 @@ public:
     // thread; unreadable files are skipped and named in a toast).
     void addPictureFiles(const QStringList &paths, bool mustDecode);
     void choosePictures();
+    // "发新卡密": the issuing sheet for this buyer; a sent code shows at once
+    // and the latest page follows after the sheet closes.
+    void issueCard();
     // What a drop hands over: picture files (checked to decode) and pictures
     // join the composer; the answer says whether the drop was taken.
     bool takeDrop(const QMimeData *data);

@@ -8,6 +8,7 @@
 #include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Orders/MacCustomerOrdersSheet.h"
 #include "UI/Orders/MacOrderDetailView.h"
+#include "UI/Shell/CardKeyLinks.h"
 #include "UI/Shell/MacAccountChatWindow.h"
 #include "UI/Shell/MacAppDelegate.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -120,6 +121,8 @@ void VelmoraMacApp::installScreenLinks()
     // The 卡密 section shows the selected key's detail beside the list.
     MacCardKeysScreen::setDetailFactory(
         [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
+    // The order pane's and the chat's card-key screens.
+    CardKeyLinks::install();
     MacOrderDetailView::setChatOpener([](const QString &accountId, const QString &chatId, const QString &buyerId,
                                          const QString &buyerName) {
         MacCoordinator::shared().openChat(accountId, chatId, buyerId, buyerName);

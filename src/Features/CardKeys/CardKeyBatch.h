@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Core/ResultAlert.h"
+#include "Models/CardKeyOptions.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class CardKeyListModel;
+class CardKeysViewModel;
+struct CardKey;
+
+// The batch actions on the chosen card keys of the list: the order the codes
+// go out in, the chunks of 500 sent one after another, the select-all of
+// every matching key and the summaries. The chosen codes are the list
+// model's; the list is reloaded after every batch.
+class CardKeyBatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The four actions that ask first, in menu order.
+    enum class Action { Freeze, Unfreeze, Permanent, Delete };
+
+    struct ActionInfo
+    {
+        QString menuTitle;
+        QString icon;
+        QString action; // the text sent
+        QString confirmTitle;
+        QString message;
+        bool destructive = false;
+    };
+    static ActionInfo info(Action action);
+    static QList<Action> actions();
+
+    static constexpr int kChunk = 500;
+    static constexpr int kMaxReasons = 5;
+    static constexpr int kMinHours = 1;
+    static constexpr int kMaxHours = 720;
+    static const QList<int> &renewPresets();
+    // "续期 1 小时" … "续期 7 天".
+    static QString renewTitle(int hours);
+
+    // The chosen codes in sending order: those of the shown rows in row
+    // order, then the others sorted; each code once, whatever rows repeat it.
+    static QStringList ordered(const QList<CardKey> &rows, const QSet<QString> &selected);
+    static QList<QStringList> chunks(const QStringList &codes, int size = kChunk);
+    // A whole number as typed: an optional sign and digits, nothing else.
+    static std::optional<int> parseWhole(const QString &text);
+    // The custom renewal, or nothing when it is no whole number in 1…720.
+    static std::optional<int> customHours(const QString &text);
+    static QString summary(qint64 succeeded, qint64 failed, const QList<CardKeyBatchResult::Failure> &failures);
+    static QString interrupted(qint64 succeeded, const QString &error);
+    // The confirmation's button: "确定", for a delete "删除 N 张".
+    static QString confirmButton(Action action, int count);
+    // The confirmation's message, which names the number of keys it acts on.
+    static QString confirmMessage(Action action, int count);
+
+    CardKeyBatch(CardKeysViewModel *vm, CardKeyListModel *model, QObject *parent = nullptr);
+
+    QStringList selectedOrdered() const;
+    int selectedCount() const;
+    bool isBusy() const { return m_busy; }
+    // "取消全选" while every matching key is chosen, else "全选".
+    QString selectAllTitle() const;
+    const std::optional<ResultAlert> &alert() const { return m_alert; }
+    void clearAlert();
+    void setAlert(const ResultAlert &alert);
+
+    // The select-all button, deciding by the title it showed.
+    QCoro::Task<void> pressSelectAll(QString shownTitle);
+    // Every code matching the search and status; with the VPN filter on,
+    // the keys shown (the system cannot filter codes by VPN state).
+    QCoro::Task<void> selectAllMatching();
+    QCoro::Task<void> run(QString action, QJsonObject extra = {});
+    QCoro::Task<void> run(Action action);
+    QCoro::Task<void> renew(int hours);
+    // "续期" of the custom-hours dialog: refuses what is not 1…720.
+    QCoro::Task<void> renewCustom(QString text);
+    // "保存" of the note dialog: the note trimmed, empty clears.
+    QCoro::Task<void> setNote(QString draft);
+    // The codes joined by line feeds for the clipboard and the toast's text.
+    QString copyText() const;
+    QString copyMessage() const;
+
+Q_SIGNALS:
+    void changed();
+    void alertChanged();
+
+private:
+    void setBusy(bool busy);
+
+    QPointer<CardKeysViewModel> m_vm;
+    QPointer<CardKeyListModel> m_model;
+    bool m_busy = false;
+    std::optional<ResultAlert> m_alert;
+};

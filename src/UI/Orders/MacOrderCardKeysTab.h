@@ -1,0 +1,94 @@
+#pragma once
+
+#include "UI/Orders/OrderCardKeysTab.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class MFButton;
+class MacRowButton;
+class MacSpinner;
+class OrderCardKeysTabModel;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+struct CardKey;
+
+// A buyer's card keys beside an order ("卡密管理") or in the buyer's orders
+// sheet: a list column of the keys grouped by order ("本订单" first, "手动发卡",
+// "订单 …123456") with their status and VPN state, and the selected key's
+// detail beside it. A deleted key reloads the list from the server.
+class MacOrderCardKeysTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The detail of one key; the card-key area provides it.
+    using DetailFactory = std::function<QWidget *(const CardKey &card, QWidget *parent)>;
+    static void setDetailFactory(DetailFactory factory);
+
+    explicit MacOrderCardKeysTab(const OrderCardKeysTab::Args &args, QWidget *parent = nullptr);
+    ~MacOrderCardKeysTab() override;
+
+    OrderCardKeysTabModel *model() const { return m_model; }
+    QWidget *listColumn() const { return m_column; }
+    QLabel *countLabel() const { return m_count; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    QToolButton *backButton() const { return m_back; }
+    MFButton *retryButton() const { return m_retry; }
+    // The headings and row codes shown, in order.
+    QStringList headings() const;
+    QStringList codes() const;
+    QList<MacRowButton *> rows() const { return m_rows; }
+    QString overlayText() const;
+    bool showsListSpinner() const;
+    // The detail side: "spinner", "failed", "empty" or "detail".
+    QString detailState() const;
+    QWidget *detail() const { return m_detail; }
+    QString detailMessage() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void renderList();
+    void renderDetail();
+    void placeOverlay();
+    void applyColours();
+
+    OrderCardKeysTab::Args m_args;
+    OrderCardKeysTabModel *m_model;
+    QWidget *m_column;
+    QToolButton *m_back = nullptr;
+    QLabel *m_title;
+    QLabel *m_count;
+    QToolButton *m_refresh;
+    QScrollArea *m_scroll;
+    QWidget *m_listContent;
+    QVBoxLayout *m_listLayout;
+    QList<QWidget *> m_listWidgets;
+    QList<MacRowButton *> m_rows;
+    QStringList m_headings;
+    QStringList m_codes;
+    QWidget *m_overlay;
+    MacSpinner *m_overlaySpinner;
+    QLabel *m_overlayText;
+    MFButton *m_retry;
+
+    QStackedWidget *m_side;
+    MacSpinner *m_detailSpinner;
+    QWidget *m_empty;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyText;
+    QWidget *m_detail = nullptr;
+    QString m_detailCode;
+    bool m_started = false;
+    QString m_listKey;
+};

@@ -1,0 +1,37 @@
+#include "UI/Shell/CardKeyLinks.h"
+
+#include "Features/CardKeys/CardKeyGenerateModel.h"
+#include "UI/CardKeys/CardKeyDetailView.h"
+#include "UI/CardKeys/CardKeyGenerateView.h"
+#include "UI/Chat/ChatCardIssue.h"
+#include "UI/Orders/MacCustomerOrdersSheet.h"
+#include "UI/Orders/MacOrderDetailView.h"
+#include "UI/Orders/MacOrderCardKeysTab.h"
+#include "UI/Orders/OrderCardKeysTab.h"
+#include "UI/Pages/SheetFrame.h"
+
+#include <QObject>
+
+namespace CardKeyLinks {
+
+void install()
+{
+    OrderCardKeysTab::setFactory([](const OrderCardKeysTab::Args &args, QWidget *parent) -> QWidget * {
+        return new MacOrderCardKeysTab(args, parent);
+    });
+    MacOrderCardKeysTab::setDetailFactory(
+        [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
+    ChatCardIssue::setIssueOpener([](QWidget *parent, const ChatCardTarget &target, ChatCardIssue::OnSent onSent,
+                                     ChatCardIssue::OnClosed onClosed) {
+        auto *page = new CardKeyGenerateView(new CardKeyGenerateModel(target, std::move(onSent)));
+        SheetFrame *sheet = SheetFrame::present(parent, page, SheetFrame::SizeClass::Form);
+        if (onClosed)
+            QObject::connect(sheet, &QObject::destroyed, [onClosed] { onClosed(); });
+    });
+    ChatCardIssue::setManagerOpener([](QWidget *parent, const QString &accountId, const QString &buyerId,
+                                       const QString &chatId, const std::optional<QString> &code) {
+        MacCustomerOrdersSheet::present(parent, accountId, buyerId, chatId, code, true);
+    });
+}
+
+} // namespace CardKeyLinks
