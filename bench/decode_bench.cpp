@@ -3,7 +3,7 @@
 // Builds a 1,000-order page and a 1,000-message page as the server sends
 // them, then times QJsonDocument::fromJson of the bytes alone and the same
 // parse followed by the record builders (Page<Order>, ChatCursorPage of
-// ChatMessage). Prints both medians and their ratio; the goal is at most 2.0.
+// ChatMessage). Prints both medians and their ratio; the goal is at most 1.5.
 // Run it from a Release build: sanitizers change the picture.
 
 #include "Models/Account.h"
@@ -145,6 +145,6 @@ int main()
         return page.items.size();
     });
     const double worst = std::max(r1, r2);
-    std::printf("worst ratio %.2f (goal <= 2.00): %s\n", worst, worst <= 2.0 ? "met" : "NOT met");
+    std::printf("worst ratio %.2f (goal <= 1.50): %s\n", worst, worst <= 1.5 ? "met" : "NOT met");
     return 0;
 }

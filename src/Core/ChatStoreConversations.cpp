@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +67,15 @@ qsizetype ChatStore::ConvList::rowOf(const QString &cid) const
 void ChatStore::ConvList::moveToFront(qsizetype row)
 {
     if (row > 0) {
-        std::rotate(items.begin(), items.begin() + row, items.begin() + row + 1);
+        // A conversation is relocatable (texts and numbers): the rows above
+        // move down as one block of memory, as QList itself moves them,
+        // instead of being swapped one by one.
+        static_assert(QTypeInfo<Conversation>::isRelocatable);
+        Conversation *rows = items.data();
+        alignas(Conversation) std::byte held[sizeof(Conversation)];
+        std::memcpy(static_cast<void *>(held), static_cast<const void *>(rows + row), sizeof(Conversation));
+        std::memmove(static_cast<void *>(rows + 1), static_cast<const void *>(rows), size_t(row) * sizeof(Conversation));
+        std::memcpy(static_cast<void *>(rows), static_cast<const void *>(held), sizeof(Conversation));
         std::rotate(stamps.begin(), stamps.begin() + row, stamps.begin() + row + 1);
     }
     if (row >= 0 && stamps.first() != top) {

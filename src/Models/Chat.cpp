@@ -141,15 +141,15 @@ size_t qHash(const Conversation &c, size_t seed)
 
 ChatMessage ChatMessage::fromJson(const QJsonObject &o)
 {
+    // In byte order, as the object holds its keys.
     enum Field {
-        MessageId, SenderId, SenderName, IsSelf, Type, Text, Images, Videos, Time, Card,
-        ClientPlatform, ClientVersion, ClientIp, ClientRegion, ReadStatus
+        Card, ClientIp, ClientPlatform, ClientRegion, ClientVersion, Images, IsSelf, MessageId,
+        ReadStatus, SenderId, SenderName, Text, Time, Type, Videos
     };
     static constexpr Key keys[] = {
-        Key("messageId"), Key("senderId"), Key("senderName"), Key("isSelf"), Key("type"),
-        Key("text"), Key("images"), Key("videos"), Key("time"), Key("card"),
-        Key("clientPlatform"), Key("clientVersion"), Key("clientIp"), Key("clientRegion"),
-        Key("readStatus"),
+        Key("card"), Key("clientIp"), Key("clientPlatform"), Key("clientRegion"), Key("clientVersion"),
+        Key("images"), Key("isSelf"), Key("messageId"), Key("readStatus"), Key("senderId"),
+        Key("senderName"), Key("text"), Key("time"), Key("type"), Key("videos"),
     };
     using namespace Lenient;
     ChatMessage m;

@@ -68,6 +68,9 @@ struct Conversation
     friend bool operator==(const Conversation &, const Conversation &) = default;
 };
 
+// Only texts and numbers: a row moves in a list as plain memory.
+Q_DECLARE_TYPEINFO(Conversation, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Conversation &c, size_t seed = 0);
 
 // One chat message, with its type, text, pictures, videos, card and read state.

@@ -18,18 +18,18 @@ const QString kOrderDeliveryMethods[] = {QStringLiteral("auto"), QStringLiteral(
 
 Order Order::fromJson(const QJsonObject &o)
 {
+    // In byte order, as the object holds its keys.
     enum Field {
-        OrderId, CookieId, ItemId, ItemTitle, ItemImage, BuyerId, BuyerNick, BuyerAvatar, ChatId,
-        SkuInfo, Quantity, Amount, Status, IsBargain, IsRated, ReceiverName, ReceiverPhone,
-        ReceiverAddress, DeliveryMethod, DeliveryContent, DeliveryFailReason, PlacedAt, CreatedAt
+        Amount, BuyerAvatar, BuyerNick, BuyerId, ChatId, CookieId, CreatedAt, DeliveryContent,
+        DeliveryFailReason, DeliveryMethod, IsBargain, IsRated, ItemId, ItemImage, ItemTitle, OrderId,
+        PlacedAt, Quantity, ReceiverAddress, ReceiverName, ReceiverPhone, SkuInfo, Status
     };
     static constexpr Key keys[] = {
-        Key("order_id"), Key("cookie_id"), Key("item_id"), Key("item_title"), Key("item_image"),
-        Key("buyer_id"), Key("buyer_fish_nick"), Key("buyer_avatar"), Key("chat_id"),
-        Key("sku_info"), Key("quantity"), Key("amount"), Key("status"), Key("is_bargain"),
-        Key("is_rated"), Key("receiver_name"), Key("receiver_phone"), Key("receiver_address"),
-        Key("delivery_method"), Key("delivery_content"), Key("delivery_fail_reason"),
-        Key("placed_at"), Key("created_at"),
+        Key("amount"), Key("buyer_avatar"), Key("buyer_fish_nick"), Key("buyer_id"), Key("chat_id"),
+        Key("cookie_id"), Key("created_at"), Key("delivery_content"), Key("delivery_fail_reason"),
+        Key("delivery_method"), Key("is_bargain"), Key("is_rated"), Key("item_id"), Key("item_image"),
+        Key("item_title"), Key("order_id"), Key("placed_at"), Key("quantity"), Key("receiver_address"),
+        Key("receiver_name"), Key("receiver_phone"), Key("sku_info"), Key("status"),
     };
     using namespace Lenient;
     Order r;

@@ -80,14 +80,20 @@ void shareKnown(QString &text, const QString (&known)[N])
     }
 }
 
+// An object holds its keys in byte order; a table listed in that order too
+// finds each key at its first comparison, as the search for the next key
+// starts after the one found last.
 template<qsizetype N, class Visit>
 void visitKeys(const QJsonObject &o, const Key (&keys)[N], Visit &&visit)
 {
+    qsizetype start = 0;
     for (auto it = o.constBegin(), end = o.constEnd(); it != end; ++it) {
         const QString k = it.key();
-        for (qsizetype i = 0; i < N; ++i) {
+        for (qsizetype n = 0; n < N; ++n) {
+            const qsizetype i = start + n < N ? start + n : start + n - N;
             if (sameKey(k, keys[i])) {
                 visit(i, it.value());
+                start = i + 1 < N ? i + 1 : 0;
                 break;
             }
         }

@@ -433,6 +433,8 @@ private Q_SLOTS:
         MacCoordinator &coordinator = MacCoordinator::shared();
         QCOMPARE(tray.store(), &app.chat());
         QVERIFY(!coordinator.isRunning());
+        // The tray item itself comes once the sign-in window is on screen.
+        QTRY_VERIFY(tray.isInstalled());
         // Closing windows no longer quits by itself: the delegate decides.
         QVERIFY(!QApplication::quitOnLastWindowClosed());
         // No menu bar strip; the account commands are of no use before

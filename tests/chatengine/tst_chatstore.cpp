@@ -802,6 +802,47 @@ private Q_SLOTS:
         QCOMPARE(store.rowOf(u"acc1"_s, u"c"_s), 2);
     }
 
+    // The unread totals are kept as the lists change, never counted anew:
+    // after every kind of change they equal the sum over the rows.
+    void unreadTotalsFollowEveryChange()
+    {
+        ChatStore store;
+        const auto sum = [&store](const QString &accountId) {
+            qint64 total = 0;
+            for (const Conversation &c : store.conversations(accountId))
+                total += c.unreadCount;
+            return total;
+        };
+        const auto check = [&] {
+            QCOMPARE(store.unread(u"acc1"_s), sum(u"acc1"_s));
+            QCOMPARE(store.unread(u"acc2"_s), sum(u"acc2"_s));
+            QCOMPARE(store.totalUnread(), sum(u"acc1"_s) + sum(u"acc2"_s));
+        };
+        // A cid twice keeps its first row, and only that row counts.
+        store.setConversations(u"acc1"_s, {makeConv(u"a"_s, 1), makeConv(u"b"_s, 2), makeConv(u"a"_s, 5)});
+        store.setConversations(u"acc2"_s, {makeConv(u"x"_s, 4)});
+        check();
+        QCOMPARE(store.totalUnread(), 7);
+        store.handle(u"acc1"_s, u"b"_s, message(u"text"_s));          // raises
+        store.handle(u"acc1"_s, u"a"_s, message(u"text"_s, true));    // own: does not
+        store.handle(u"acc2"_s, u"x"_s, message(u"system"_s));        // system: does not
+        check();
+        QCOMPARE(store.totalUnread(), 8);
+        store.markRead(u"acc1"_s, u"b"_s);
+        check();
+        QCOMPARE(store.unread(u"acc1"_s), 1);
+        store.setConversations(u"acc1"_s, {makeConv(u"c"_s, 9)});
+        check();
+        QCOMPARE(store.totalUnread(), 13);
+        store.setAccounts({});
+        check();
+        QCOMPARE(store.totalUnread(), 0);
+        store.setConversations(u"acc2"_s, {makeConv(u"y"_s, 2)});
+        store.clearConversations();
+        check();
+        QCOMPARE(store.totalUnread(), 0);
+    }
+
     void incomingFiresBeforeTheListChanges()
     {
         ChatStore store;

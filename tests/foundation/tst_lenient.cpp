@@ -297,6 +297,32 @@ private Q_SLOTS:
         compareResult(reader(obj), expected);
     }
 
+    // Read in place (an object's iterator, as the record builders read) or
+    // as a value, every reader gives the same answer.
+    void inPlaceReadersAgree_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        for (const char *text : {"\"abc\"", "\"\"", "\"12\"", "\" 12\"", "\"yes\"", "\"TRUE\"", "0", "-0", "12", "-7",
+                                 "1.5", "-1.5", "1.0", "1e300", "-1e300", "9007199254740993", "-9223372036854775808",
+                                 "9223372036854775807", "9223372036854775808", "-9223372036854775809", "0.1", "true",
+                                 "false", "null", "[1]", "{}"})
+            QTest::newRow(text) << QByteArray(text);
+    }
+    void inPlaceReadersAgree()
+    {
+        QFETCH(QByteArray, json);
+        const QJsonObject obj = QJsonDocument::fromJson("{\"k\":" + json + "}").object();
+        QCOMPARE(obj.size(), 1);
+        const QJsonValue value = obj.value(QLatin1StringView("k"));
+        const QJsonValueConstRef ref = obj.constBegin().value();
+        QCOMPARE(Lenient::str(ref), Lenient::str(value));
+        QCOMPARE(Lenient::str(ref, QStringLiteral("DEF")), Lenient::str(value, QStringLiteral("DEF")));
+        QCOMPARE(Lenient::integer(ref), Lenient::integer(value));
+        QCOMPARE(Lenient::integer(ref, -3), Lenient::integer(value, -3));
+        QCOMPARE(Lenient::boolean(ref), Lenient::boolean(value));
+        QCOMPARE(Lenient::boolean(ref, true), Lenient::boolean(value, true));
+    }
+
     void strictInt_data()
     {
         QTest::addColumn<QString>("text");

@@ -142,6 +142,30 @@ private Q_SLOTS:
 
     // The server unreachable for longer than the grace: the tooltip says so
     // and the icon carries the warning; an answer clears both.
+    // The icon is drawn again only when what it shows changes; the tooltip
+    // always follows the count.
+    void iconRedrawnOnlyWhenItsLookChanges()
+    {
+        tray().setOffline({});
+        tray().refresh(120);
+        const qint64 capped = tray().trayIcon()->icon().cacheKey();
+        tray().refresh(121); // still "99+"
+        QCOMPARE(tray().trayIcon()->icon().cacheKey(), capped);
+        QCOMPARE(tray().trayIcon()->toolTip(), u"Velmora：121 条未读消息"_s);
+        tray().refresh(7);
+        const qint64 seven = tray().trayIcon()->icon().cacheKey();
+        QVERIFY(seven != capped);
+        tray().refresh(7);
+        QCOMPARE(tray().trayIcon()->icon().cacheKey(), seven);
+        // The warning is part of the look.
+        tray().setOffline({u"甲（5 分钟）"_s});
+        tray().refresh(7);
+        QVERIFY(tray().trayIcon()->icon().cacheKey() != seven);
+        tray().setOffline({});
+        tray().refresh(0);
+        QVERIFY(!tray().trayIcon()->icon().isNull());
+    }
+
     void lostServerInTheTooltip()
     {
         const double scale = ChatTiming::scale;
