@@ -237,6 +237,7 @@ private:
         QHash<QString, qint64> stampOf;
         qint64 top = 0;
         qint64 bottom = 1;
+        qint64 unread = 0; // the sum of the items' unread counts
         void assign(QList<Conversation> list);
         void append(const QList<Conversation> &more);
         qsizetype rowOf(const QString &cid) const;

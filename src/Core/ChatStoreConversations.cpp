@@ -27,12 +27,14 @@ void ChatStore::ConvList::assign(QList<Conversation> list)
     stamps.reserve(list.size());
     stampOf.reserve(list.size());
     top = list.size();
+    unread = 0;
     qint64 stamp = top;
     for (Conversation &c : list) {
         if (stampOf.contains(c.cid))
             continue; // one row per conversation
         stampOf.insert(c.cid, stamp);
         stamps.append(stamp--);
+        unread += c.unreadCount;
         items.append(std::move(c));
     }
     bottom = stamp + 1;
@@ -46,6 +48,7 @@ void ChatStore::ConvList::append(const QList<Conversation> &more)
         --bottom;
         stampOf.insert(c.cid, bottom);
         stamps.append(bottom);
+        unread += c.unreadCount;
         items.append(c);
     }
 }

@@ -49,8 +49,10 @@ void ChatStore::handle(const QString &accountId, const QString &cid, const ChatM
     Conversation &c = list->items.first();
     c.lastMessageSummary = summaryOf(msg);
     c.lastMessageTime = msg.time;
-    if (raise)
+    if (raise) {
         ++c.unreadCount;
+        ++list->unread;
+    }
     Q_EMIT conversationTouched(accountId, row, 0);
     markConversations(accountId);
     if (raise)
@@ -96,6 +98,7 @@ void ChatStore::markRead(const QString &accountId, const QString &cid)
         return;
     Conversation &c = list->items[row];
     const bool hadUnread = c.unreadCount > 0;
+    list->unread -= c.unreadCount;
     c.unreadCount = 0;
     const qint64 time = c.lastMessageTime;
     Q_EMIT conversationTouched(accountId, row, row);
@@ -110,8 +113,7 @@ qint64 ChatStore::totalUnread() const
 {
     qint64 total = 0;
     for (const ConvList &list : m_conversations)
-        for (const Conversation &c : list.items)
-            total += c.unreadCount;
+        total += list.unread;
     return total;
 }
 
@@ -120,8 +122,5 @@ qint64 ChatStore::unread(const QString &accountId) const
     const auto list = m_conversations.constFind(accountId);
     if (list == m_conversations.cend())
         return 0;
-    qint64 total = 0;
-    for (const Conversation &c : list->items)
-        total += c.unreadCount;
-    return total;
+    return list->unread;
 }

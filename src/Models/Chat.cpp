@@ -1,6 +1,7 @@
 #include "Models/Chat.h"
 
 #include "Models/Lenient.h"
+#include "Models/RecordJson.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -9,6 +10,13 @@ namespace {
 
 constexpr qint64 SecondsLimit = 100'000'000'000; // up to here a time is in seconds
 constexpr qint64 UnreadWindowMs = 600'000;      // an own message reads unread this long
+
+// The words many messages repeat, shared among them.
+const QString kChatMessageTypes[] = {QStringLiteral("text"), QStringLiteral("image"), QStringLiteral("video"),
+                                 QStringLiteral("card"), QStringLiteral("system")};
+const QString kChatCardKinds[] = {QStringLiteral("item"), QStringLiteral("sticker")};
+const QString kChatPlatforms[] = {QStringLiteral("android"), QStringLiteral("ios"), QStringLiteral("pc"),
+                              QStringLiteral("web")};
 
 // A list of texts only when every element is a text; else the empty list.
 QStringList strictTextList(const QJsonValue &v)
@@ -145,13 +153,16 @@ ChatMessage ChatMessage::fromJson(const QJsonObject &o)
     };
     using namespace Lenient;
     ChatMessage m;
-    RecordJson::visitKeys(o, keys, [&](qsizetype field, const QJsonValue &v) {
+    RecordJson::visitKeys(o, keys, [&](qsizetype field, QJsonValueConstRef v) {
         switch (field) {
         case MessageId: m.messageId = str(v); break;
         case SenderId: m.senderId = str(v); break;
         case SenderName: m.senderName = str(v); break;
         case IsSelf: m.isSelf = boolean(v, false); break;
-        case Type: m.type = str(v, m.type); break;
+        case Type:
+            m.type = str(v, m.type);
+            RecordJson::shareKnown(m.type, kChatMessageTypes);
+            break;
         case Text: m.text = str(v); break;
         case Images: m.images = strictTextList(v); break;
         case Videos: m.videos = strictTextList(v); break;
@@ -163,11 +174,15 @@ ChatMessage ChatMessage::fromJson(const QJsonObject &o)
                 m.cardButton = str(c.value(Key("button")));
                 m.cardCompact = boolean(c.value(Key("compact")), false);
                 m.cardKind = str(c.value(Key("kind")));
+                RecordJson::shareKnown(m.cardKind, kChatCardKinds);
                 m.cardImage = str(c.value(Key("image")));
                 m.cardTag = str(c.value(Key("tag")));
             }
             break;
-        case ClientPlatform: m.clientPlatform = str(v); break;
+        case ClientPlatform:
+            m.clientPlatform = str(v);
+            RecordJson::shareKnown(m.clientPlatform, kChatPlatforms);
+            break;
         case ClientVersion: m.clientVersion = str(v); break;
         case ClientIp: m.clientIp = str(v); break;
         case ClientRegion: m.clientRegion = str(v); break;

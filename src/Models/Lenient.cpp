@@ -3,9 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QLocale>
-#include <QMetaType>
 #include <QTime>
-#include <QVariant>
 
 #include <charconv>
 #include <cmath>
@@ -18,18 +16,17 @@ namespace {
 // double strictly below it and at or above -2^63 converts without overflow.
 constexpr double kTwoPow63 = 9223372036854775808.0;
 
-// Qt keeps a JSON number that is written without fraction or exponent, or
-// whose value is whole and fits 64 bits, as an integer; only other numbers
-// are doubles. The variant's type tells the two apart.
-bool isIntegral(const QJsonValue &v)
-{
-    return v.isDouble() && v.toVariant().typeId() == QMetaType::LongLong;
-}
-
 bool isWhole(double d)
 {
     return std::isfinite(d) && d == std::round(d);
 }
+
+// Qt keeps a JSON number that is written without fraction or exponent, or
+// whose value is whole and fits 64 bits, as an integer; other numbers are
+// doubles. `toInteger` gives the exact value of the first kind and of every
+// whole double that fits; it answers this marker for every other number
+// (and for the one integer equal to it, whose double reads the same).
+constexpr qint64 kNotWhole = std::numeric_limits<qint64>::min();
 
 // The text of a number: a whole value that fits 64 bits as its integer text,
 // another finite value as its shortest text that reads back as the same
@@ -45,31 +42,83 @@ std::optional<QString> numberText(double d)
     return QString::fromLatin1(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
 }
 
-std::optional<QString> numberText(const QJsonValue &v)
+// The readers below take a parsed value (QJsonValue) or a reference into a
+// parsed document (QJsonValueConstRef, what iterating an object gives), so
+// a record builder reads each field in place without making a value first.
+template<class V>
+std::optional<QString> numberText(const V &v)
 {
-    if (isIntegral(v))
-        return QString::number(v.toInteger());
+    const qint64 i = v.toInteger(kNotWhole);
+    if (i != kNotWhole)
+        return QString::number(i);
     return numberText(v.toDouble());
 }
 
 // A number as a signed 64-bit integer: an integral one as is, another one
 // truncated toward zero when it is finite and fits.
-std::optional<qint64> numberInteger(const QJsonValue &v)
+template<class V>
+std::optional<qint64> numberInteger(const V &v)
 {
-    if (isIntegral(v))
-        return v.toInteger();
+    const qint64 i = v.toInteger(kNotWhole);
+    if (i != kNotWhole)
+        return i;
     return Lenient::toInt64(v.toDouble());
 }
 
 // A whole number that fits 64 bits, tested for not being zero.
-std::optional<bool> wholeNumberFlag(const QJsonValue &v)
+template<class V>
+std::optional<bool> wholeNumberFlag(const V &v)
 {
-    if (isIntegral(v))
-        return v.toInteger() != 0;
+    const qint64 i = v.toInteger(kNotWhole);
+    if (i != kNotWhole)
+        return i != 0;
     const double d = v.toDouble();
     if (!isWhole(d) || !Lenient::toInt64(d))
         return std::nullopt;
     return d != 0;
+}
+
+template<class V>
+QString readStr(const V &v, const QString &def)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double:
+        return numberText(v).value_or(def);
+    default:
+        return def;
+    }
+}
+
+template<class V>
+qint64 readInteger(const V &v, qint64 def)
+{
+    switch (v.type()) {
+    case QJsonValue::Double:
+        return numberInteger(v).value_or(def);
+    case QJsonValue::String:
+        return Lenient::parseStrictInt(v.toString()).value_or(def);
+    default:
+        return def;
+    }
+}
+
+template<class V>
+bool readBoolean(const V &v, bool def)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return v.toBool();
+    case QJsonValue::Double:
+        return wholeNumberFlag(v).value_or(def);
+    case QJsonValue::String: {
+        const QString lower = v.toString().toLower();
+        return lower == u"true" || lower == u"1" || lower == u"yes";
+    }
+    default:
+        return def;
+    }
 }
 
 bool isHexDigit(char c)
@@ -296,33 +345,32 @@ std::optional<qint64> parseStrictInt(QStringView text)
 
 QString str(const QJsonValue &v, const QString &def)
 {
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return numberText(v).value_or(def);
-    return def;
+    return readStr(v, def);
 }
 
 qint64 integer(const QJsonValue &v, qint64 def)
 {
-    if (v.isDouble())
-        return numberInteger(v).value_or(def);
-    if (v.isString())
-        return parseStrictInt(v.toString()).value_or(def);
-    return def;
+    return readInteger(v, def);
 }
 
 bool boolean(const QJsonValue &v, bool def)
 {
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return wholeNumberFlag(v).value_or(def);
-    if (v.isString()) {
-        const QString lower = v.toString().toLower();
-        return lower == u"true" || lower == u"1" || lower == u"yes";
-    }
-    return def;
+    return readBoolean(v, def);
+}
+
+QString str(QJsonValueConstRef v, const QString &def)
+{
+    return readStr(v, def);
+}
+
+qint64 integer(QJsonValueConstRef v, qint64 def)
+{
+    return readInteger(v, def);
+}
+
+bool boolean(QJsonValueConstRef v, bool def)
+{
+    return readBoolean(v, def);
 }
 
 QString str(const QJsonObject &obj, QStringView key, const QString &def)
@@ -376,8 +424,9 @@ bool boolean(const QJsonValue &v, bool def)
     if (v.isBool())
         return v.toBool();
     if (v.isDouble()) {
-        if (isIntegral(v))
-            return v.toInteger() != 0;
+        const qint64 i = v.toInteger(kNotWhole);
+        if (i != kNotWhole)
+            return i != 0;
         const double d = v.toDouble();
         return isWhole(d) ? d != 0 : def;
     }

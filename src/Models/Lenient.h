@@ -31,6 +31,10 @@ bool boolean(const QJsonObject &obj, QStringView key, bool def = false);
 QString str(const QJsonValue &v, const QString &def = {});
 qint64 integer(const QJsonValue &v, qint64 def = 0);
 bool boolean(const QJsonValue &v, bool def = false);
+// And to a value read in place inside its document (an object's iterator).
+QString str(QJsonValueConstRef v, const QString &def = {});
+qint64 integer(QJsonValueConstRef v, qint64 def = 0);
+bool boolean(QJsonValueConstRef v, bool def = false);
 
 // Strict decimal integer: optional sign, one or more ASCII digits, nothing
 // else; outside the signed 64-bit range fails.

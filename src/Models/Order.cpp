@@ -4,6 +4,18 @@
 #include "Models/NamedColor.h"
 #include "Models/RecordJson.h"
 
+namespace {
+
+// The words many orders repeat, shared among them.
+const QString kOrderStatusWords[] = {
+    QStringLiteral("pending_payment"), QStringLiteral("pending_ship"), QStringLiteral("shipped"),
+    QStringLiteral("completed"), QStringLiteral("refunding"), QStringLiteral("refunded"),
+    QStringLiteral("cancelled"), QStringLiteral("closed"), QStringLiteral("pending"), QStringLiteral("paid"),
+};
+const QString kOrderDeliveryMethods[] = {QStringLiteral("auto"), QStringLiteral("manual")};
+
+} // namespace
+
 Order Order::fromJson(const QJsonObject &o)
 {
     enum Field {
@@ -23,7 +35,7 @@ Order Order::fromJson(const QJsonObject &o)
     Order r;
     QString placed;
     QString created;
-    RecordJson::visitKeys(o, keys, [&](qsizetype field, const QJsonValue &v) {
+    RecordJson::visitKeys(o, keys, [&](qsizetype field, QJsonValueConstRef v) {
         switch (field) {
         case OrderId: r.orderId = str(v); break;
         case CookieId: r.cookieId = str(v); break;
@@ -37,13 +49,19 @@ Order Order::fromJson(const QJsonObject &o)
         case SkuInfo: r.skuInfo = str(v); break;
         case Quantity: r.quantity = integer(v, 1); break;
         case Amount: r.amount = str(v); break;
-        case Status: r.status = str(v); break;
+        case Status:
+            r.status = str(v);
+            RecordJson::shareKnown(r.status, kOrderStatusWords);
+            break;
         case IsBargain: r.isBargain = boolean(v, false); break;
         case IsRated: r.isRated = boolean(v, false); break;
         case ReceiverName: r.receiverName = str(v); break;
         case ReceiverPhone: r.receiverPhone = str(v); break;
         case ReceiverAddress: r.receiverAddress = str(v); break;
-        case DeliveryMethod: r.deliveryMethod = str(v); break;
+        case DeliveryMethod:
+            r.deliveryMethod = str(v);
+            RecordJson::shareKnown(r.deliveryMethod, kOrderDeliveryMethods);
+            break;
         case DeliveryContent: r.deliveryContent = str(v); break;
         case DeliveryFailReason: r.deliveryFailReason = str(v); break;
         case PlacedAt: placed = str(v); break;

@@ -47,9 +47,11 @@ bool takeTextList(const QJsonObject &o, Key key, QStringList &out);
 bool takeIntList(const QJsonObject &o, Key key, QList<qint64> &out);
 
 // Calls `visit(index, value)` for every key of `o` that is among `keys`,
-// where `index` is the key's position in `keys`. One pass over the object
-// costs less than one binary search per field when a record reads many keys;
-// keys the object lacks are simply never visited.
+// where `index` is the key's position in `keys` and `value` a
+// QJsonValueConstRef into the document (read it in place with the lenient
+// readers; no value is made per field). One pass over the object costs less
+// than one binary search per field when a record reads many keys; keys the
+// object lacks are simply never visited.
 inline bool sameKey(const QString &text, Key key)
 {
     const qsizetype n = key.size();
@@ -64,6 +66,20 @@ inline bool sameKey(const QString &text, Key key)
     return true;
 }
 
+// Replaces `text` by the equal word of `known`, whose data is shared: the
+// many records that carry the same word (a status, a kind) then hold one
+// copy of it instead of one each.
+template<qsizetype N>
+void shareKnown(QString &text, const QString (&known)[N])
+{
+    for (const QString &word : known) {
+        if (text.size() == word.size() && text == word) {
+            text = word;
+            return;
+        }
+    }
+}
+
 template<qsizetype N, class Visit>
 void visitKeys(const QJsonObject &o, const Key (&keys)[N], Visit &&visit)
 {
@@ -71,7 +87,7 @@ void visitKeys(const QJsonObject &o, const Key (&keys)[N], Visit &&visit)
         const QString k = it.key();
         for (qsizetype i = 0; i < N; ++i) {
             if (sameKey(k, keys[i])) {
-                visit(i, QJsonValue(it.value()));
+                visit(i, it.value());
                 break;
             }
         }

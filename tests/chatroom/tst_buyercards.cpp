@@ -306,10 +306,14 @@ private Q_SLOTS:
         QCOMPARE(sheetPage->noteInput()->text(), u"买家：买家A（buyer1）"_s);
         sheetPage->model()->generate();
         QTRY_COMPARE(room.sentTexts(), QStringList{u"QVX-ISSUED-1"_s});
-        bool echoed = false;
-        for (const auto &m : view.controller()->timeline().messages())
-            echoed = echoed || (m->text == u"QVX-ISSUED-1"_s && m->isSelf);
-        QVERIFY(echoed);
+        // The server has the text; the room shows it once the answer is read.
+        const auto echoed = [&view] {
+            for (const auto &m : view.controller()->timeline().messages())
+                if (m->text == u"QVX-ISSUED-1"_s && m->isSelf)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(echoed());
         QTRY_VERIFY(room.messageRequests() > before); // the latest page after the echo
         QCOMPARE(room.sentTexts().size(), 1);
     }

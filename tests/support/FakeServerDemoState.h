@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // State shared by the chat and shop halves of the demo data set. Everything
@@ -74,6 +75,12 @@ FakeServer::Response fail(const QString &message, int status = 200);
 qint64 nowMs();
 // "yyyy-MM-dd HH:mm:ss" of a time some minutes ago.
 QString minutesAgoText(int minutes);
+// Where the AI image generation's demo puts an image it made: into the
+// folder `packId` of the image library's demo, marked with `promptId`
+// (`seed` varies the picture). Set by the image library's section; without
+// one, generation runs but adds no image.
+using GeneratedPictureSink = std::function<void(qint64 packId, qint64 promptId, const QString &name, int seed)>;
+void setGeneratedPictureSink(FakeServer &server, GeneratedPictureSink sink);
 // A small PNG of one colour with a letter on it.
 QByteArray swatchPng(const QString &seed, int size = 96);
 

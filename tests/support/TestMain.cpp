@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <glib.h>
 
@@ -91,6 +92,9 @@ int runTests(int argc, char **argv)
     // middle of the leak check at exit.
     APIClient::endShared();
     CardKeyAPI::endShared();
+    // The shared pool's idle threads would otherwise end on their own, 30 s
+    // after their last task: possibly in the middle of the leak check.
+    QThreadPool::globalInstance()->waitForDone(10000);
     std::printf("%d test classes run, %d failed\n", ran, failed);
     std::fflush(stdout);
     return failed == 0 && ran > 0 ? 0 : 1;

@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <limits>
 
 MacConversationList::MacConversationList(ConversationListModel *model, QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -44,8 +46,11 @@ MacConversationList::MacConversationList(ConversationListModel *model, QWidget *
         connect(model, &QAbstractItemModel::rowsInserted, this, &MacConversationList::modelChanged);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &MacConversationList::modelChanged);
         connect(model, &QAbstractItemModel::rowsMoved, this, &MacConversationList::modelChanged);
-        connect(model, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(model, &QAbstractItemModel::dataChanged, this, &MacConversationList::markDirty);
     }
+    m_frame.setSingleShot(true);
+    m_frame.setTimerType(Qt::PreciseTimer);
+    connect(&m_frame, &QTimer::timeout, this, &MacConversationList::paintFrame);
     if (m_store) {
         connect(m_store, &ChatStore::accountAvatarsChanged, viewport(), qOverload<>(&QWidget::update));
         connect(m_store, &ChatStore::accountsChanged, viewport(), qOverload<>(&QWidget::update));
@@ -207,9 +212,37 @@ void MacConversationList::modelChanged()
     updateScrollRange();
     m_hover = -1;
     m_pressed = -1;
-    viewport()->update();
+    markDirty();
     // Told after the model's change has ended, never from inside it.
     QMetaObject::invokeMethod(this, &MacConversationList::checkLastRow, Qt::QueuedConnection);
+}
+
+int MacConversationList::frameIntervalMs() const
+{
+    const QScreen *shown = screen();
+    const qreal hz = shown ? shown->refreshRate() : 0;
+    if (hz < 24 || hz > 240)
+        return 16;
+    return std::max(4, int(1000.0 / hz));
+}
+
+void MacConversationList::markDirty()
+{
+    if (m_frame.isActive() || m_dirty)
+        return; // the frame that is due draws this change too
+    const qint64 since = m_lastPaint.isValid() ? m_lastPaint.elapsed() : std::numeric_limits<qint64>::max();
+    const int frame = frameIntervalMs();
+    if (since >= frame) {
+        paintFrame();
+        return;
+    }
+    m_frame.start(int(frame - since));
+}
+
+void MacConversationList::paintFrame()
+{
+    m_dirty = true;
+    viewport()->update();
 }
 
 void MacConversationList::checkLastRow()
@@ -246,6 +279,9 @@ QImage MacConversationList::picture(const QString &url, int maxPixel)
 
 void MacConversationList::paintEvent(QPaintEvent *event)
 {
+    m_dirty = false;
+    m_lastPaint.start();
+    ++m_paints;
     QPainter p(viewport());
     const QPalette &pal = palette();
     if (!m_model || m_model->rowCount() == 0)

@@ -4,10 +4,12 @@
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -25,6 +27,11 @@ class QVariantAnimation;
 // Space/Return on the keyboard's row chooses it. Pictures come from the image
 // store's memory cache; a missing one is asked for once and the list repaints
 // when it arrives.
+//
+// Changes of the model repaint the list at most once per frame of the
+// screen: a burst of pushed messages marks the list dirty, and the rows are
+// drawn once when the frame that follows the last repaint is due, never once
+// per message.
 //
 // In the merged list (`setShowsSeller`) every row carries its seller
 // account's badge with the account's tag colour, and the badge's tooltip is
@@ -70,6 +77,15 @@ public:
     void scrollRowToTop(int row, bool animated = true);
     bool isScrollAnimating() const;
 
+    // ---- repaints ----------------------------------------------------------------
+    // The shortest time between two repaints that model changes cause: one
+    // frame of the list's screen (60 Hz when the screen does not tell).
+    int frameIntervalMs() const;
+    // Paints of the list's rows since the list was made.
+    qint64 paintCount() const { return m_paints; }
+    // A repaint for model changes is due at the next frame.
+    bool repaintPending() const { return m_frame.isActive() || m_dirty; }
+
 Q_SIGNALS:
     void rowChosen(int row);
     // The last row came on screen (once per last row until it changes).
@@ -93,6 +109,9 @@ private:
     void updateScrollRange();
     void checkLastRow();
     void modelChanged();
+    // Marks the rows dirty; the repaint follows at the next frame.
+    void markDirty();
+    void paintFrame();
     QImage picture(const QString &url, int maxPixel);
     void setHover(int row);
     void ensureVisible(int row);
@@ -112,4 +131,8 @@ private:
     QHash<qint64, QString> m_timeTexts;
     qint64 m_timeMinute = -1;
     QVariantAnimation *m_scroll = nullptr;
+    QTimer m_frame;             // the next frame's repaint of a dirty list
+    QElapsedTimer m_lastPaint;  // since the last painted frame
+    bool m_dirty = false;       // an update is asked for and not painted yet
+    qint64 m_paints = 0;
 };

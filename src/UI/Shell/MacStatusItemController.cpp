@@ -111,7 +111,7 @@ MacStatusItemController::~MacStatusItemController()
     delete m_menu;
 }
 
-void MacStatusItemController::install(ChatStore *store)
+void MacStatusItemController::follow(ChatStore *store)
 {
     if (m_store != store) {
         if (m_store)
@@ -121,6 +121,15 @@ void MacStatusItemController::install(ChatStore *store)
             connect(store, &ChatStore::linkLostChanged, this, [this] { refresh(m_unread); });
     }
     m_store = store;
+    if (m_item) {
+        refresh(m_unread);
+        applyVisibility();
+    }
+}
+
+void MacStatusItemController::install(ChatStore *store)
+{
+    follow(store);
     if (!m_item) {
         m_item = new QSystemTrayIcon(this);
         m_menu = new QMenu;
@@ -201,9 +210,23 @@ void MacStatusItemController::refresh(qint64 unread)
     m_unread = unread;
     if (!m_item)
         return;
-    m_item->setIcon(icon());
+    // The icon is drawn again only when what it shows changed (the count as
+    // shown, capped at "99+", the warning and the glyph's colour): a burst of
+    // messages past 99 unread redraws nothing but the tooltip.
+    const QString key = iconKey();
+    if (key != m_iconKey || m_item->icon().isNull()) {
+        m_iconKey = key;
+        m_item->setIcon(icon());
+    }
     m_item->setToolTip(PlainText::toolTip(toolTip()));
     Q_EMIT redrawn();
+}
+
+QString MacStatusItemController::iconKey() const
+{
+    const QString count = m_unread < 1 ? QString() : m_unread <= 99 ? QString::number(m_unread) : u"99+"_s;
+    const bool warning = !m_offline.isEmpty() || linkLost();
+    return count + u'|' + (warning ? u'!' : u'-') + u'|' + QString::number(glyphColor({}).rgba(), 16);
 }
 
 QIcon MacStatusItemController::icon() const

@@ -37,6 +37,10 @@ public:
     // Creates the tray item on the first call; every call takes the store,
     // applies the visibility and redraws.
     void install(ChatStore *store);
+    // Takes the store without making the tray item yet (the item, its icon
+    // and the desktop's tray question wait for a later `install`); an item
+    // that exists already is redrawn as by `install`.
+    void follow(ChatStore *store);
     bool isInstalled() const { return m_item != nullptr; }
     QSystemTrayIcon *trayIcon() const { return m_item; }
     ChatStore *store() const;
@@ -58,6 +62,8 @@ public:
     QString toolTip() const;
     // The icon for the current count and warning.
     QIcon icon() const;
+    // What the icon shows, as one text: the icon is redrawn when it changes.
+    QString iconKey() const;
 
     // Whether "mac_menubar" asks for the item (true unless it holds false).
     static bool menuBarWanted();
@@ -109,5 +115,6 @@ private:
     QMenu *m_menu = nullptr;
     QPointer<ChatStore> m_store;
     qint64 m_unread = 0;
+    QString m_iconKey;
     QStringList m_offline;
 };

@@ -26,8 +26,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QKeySequence>
 #include <QList>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -42,6 +47,53 @@ VelmoraMacApp::ChatWindowContent &chatContent()
 void bringForward(QWidget *window)
 {
     MacChatWindows::bringForward(window);
+}
+
+// Runs `then` a moment after a window's first paint (the window is on screen
+// and answers input first), or after a second and a half when the window is
+// not painted by then (kept hidden).
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget *window, std::function<void()> then)
+        : QObject(window)
+        , m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, [this] { fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_fired) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(kAfterPaintMs, this, [this] { fire(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kAfterPaintMs = 200;
+    static constexpr int kLatestMs = 1500;
+
+    void fire()
+    {
+        if (m_fired)
+            return;
+        m_fired = true;
+        if (m_then)
+            m_then();
+        deleteLater();
+    }
+
+    std::function<void()> m_then;
+    bool m_fired = false;
+};
+
+void whenFirstPainted(QWidget *window, std::function<void()> then)
+{
+    new FirstPaintWatch(window, std::move(then));
 }
 
 } // namespace
@@ -143,6 +195,10 @@ void VelmoraMacApp::start()
                 &VelmoraMacApp::showMainWindow);
         showMainContent();
         followLogin();
+        whenFirstPainted(m_main, [this] {
+            m_firstPainted = true;
+            MacStatusItemController::shared().install(m_chat);
+        });
         // Started with a stored login: the accounts load at once (a sign-in
         // during the run loads them through the chat store's session hook).
         if (m_auth->isLoggedIn() && m_chat->accounts().isEmpty())
@@ -156,7 +212,13 @@ void VelmoraMacApp::start()
 void VelmoraMacApp::followLogin()
 {
     // The tray item exists whatever the login state; it only takes the store.
-    MacStatusItemController::shared().install(m_chat);
+    // Until the main window's first paint (or a sign-in) the item itself
+    // waits: its icon and, on most desktops, a D-Bus question whether a tray
+    // exists come after the sign-in window is on screen.
+    if (m_auth->isLoggedIn() || m_firstPainted)
+        MacStatusItemController::shared().install(m_chat);
+    else
+        MacStatusItemController::shared().follow(m_chat);
     if (m_auth->isLoggedIn())
         MacCoordinator::shared().start(m_chat);
 }

@@ -86,6 +86,7 @@ private:
     AuthStore *m_auth = nullptr;
     ChatStore *m_chat = nullptr;
     QPointer<MacSceneWindow> m_main;
+    bool m_firstPainted = false; // the main window has been painted once
     MacCommands *m_commands = nullptr;
     QHash<QString, QPointer<MacSceneWindow>> m_chatWindows;
 };

@@ -5,13 +5,17 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The icon lives in the core library's resources, which a static library
 // registers only when asked.
@@ -117,23 +121,66 @@ MacLoginBrandPanel::MacLoginBrandPanel(QWidget *parent)
     outer->addStretch(1);
 }
 
+namespace {
+
+// The application icon drawn from its vector source at each size it is asked
+// for, once per size: nothing is drawn before a window, the tray or the
+// brand panel shows it, and each gets the icon at its own size (no 512 px
+// picture is made for a 168 px place).
+class AppIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        if (pm.isNull())
+            return;
+        pm.setDevicePixelRatio(dpr);
+        const QSizeF shown = QSizeF(pm.size()) / dpr;
+        const QPointF at(rect.x() + (rect.width() - shown.width()) / 2, rect.y() + (rect.height() - shown.height()) / 2);
+        painter->drawPixmap(at, pm);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0)
+            return {};
+        static QHash<int, QPixmap> drawn;
+        if (const auto found = drawn.constFind(side); found != drawn.cend())
+            return *found;
+        initAppIconResource();
+        static QSvgRenderer renderer(QStringLiteral(":/app/velmora.svg"));
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p);
+        p.end();
+        // A handful of sizes at most (windows, tray, panel, scales).
+        if (drawn.size() > 16)
+            drawn.clear();
+        drawn.insert(side, pm);
+        return pm;
+    }
+
+    // A scalable icon: whoever shows it asks for the sizes it needs.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QString key() const override { return QStringLiteral("VelmoraAppIcon"); }
+    QIconEngine *clone() const override { return new AppIconEngine; }
+};
+
+} // namespace
+
 QIcon MacLoginBrandPanel::appIcon()
 {
-    static const QIcon icon = [] {
-        initAppIconResource();
-        QSvgRenderer renderer(QStringLiteral(":/app/velmora.svg"));
-        QIcon made;
-        for (int side : {32, 64, 128, 256, 512}) {
-            QPixmap pm(side, side);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            renderer.render(&p);
-            p.end();
-            made.addPixmap(pm);
-        }
-        return made;
-    }();
+    static const QIcon icon(new AppIconEngine);
     return icon;
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Models/PackGenTask.h"
+#include "Models/PackPrompt.h"
+
+#include <QList>
+#include <QWidget>
+
+class GenCapsule;
+class MFButton;
+class QAbstractButton;
+class QProgressBar;
+
+// One generation task as a card: its status, number and size, the chips of
+// its prompts, the progress of images made and failed with the times, and
+// the server's error when images failed. An active task offers "停止", a
+// finished one the button that clears its record.
+class PackTaskCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &prompts, QWidget *parent = nullptr);
+
+    const PackGenTask &task() const { return m_task; }
+    // The status colour: running blue, succeeded green, partial orange,
+    // failed red, everything else (queued, cancelled, unknown) gray.
+    static QColor statusColor(const QString &status);
+    // A prompt chip: "#id" and the title of the first prompt with that id,
+    // when it has one.
+    static QString chipText(qint64 promptId, const QList<PackPrompt> &prompts);
+
+    GenCapsule *statusLabel() const { return m_status; }
+    MFButton *stopButton() const { return m_stop; }
+    QAbstractButton *clearButton() const { return m_clear; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QList<GenCapsule *> chips() const { return m_chips; }
+    // The error box; null when the card shows none.
+    QWidget *errorBox() const { return m_error; }
+    // Every text the card shows, in reading order (for checks).
+    QStringList texts() const;
+
+Q_SIGNALS:
+    void stopRequested(qint64 taskId);
+    void clearRequested(qint64 taskId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PackGenTask m_task;
+    GenCapsule *m_status = nullptr;
+    MFButton *m_stop = nullptr;
+    QAbstractButton *m_clear = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QList<GenCapsule *> m_chips;
+    QWidget *m_error = nullptr;
+};
