@@ -212,6 +212,25 @@ private Q_SLOTS:
         QVERIFY(g.orders.isEmpty());
     }
 
+    // The demo card-key system holds a key issued by hand to buyer_1002,
+    // newer than the codes of that buyer's orders: its group comes first.
+    void demoSystemFindsTheHandIssuedKey()
+    {
+        f->cardKeys.installDemoData();
+        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        serverGroups(QJsonArray{QJsonObject{{"order_no", "4010011"},
+                                            {"cards", QJsonArray{groupsServerCard("DEMO-4010011", "unredeemed")}}}});
+        const API::BuyerCardGroups g = awaitTask(API::buyerCardGroups(u"demo-shop-1"_s, u"buyer_1002"_s, false));
+        QVERIFY(g.configured);
+        QCOMPARE(g.orders.size(), 2);
+        QCOMPARE(g.orders.at(0).orderNo, u"手动发卡"_s);
+        QCOMPARE(groupsCodes(g.orders.at(0)), QStringList{u"VK-HAND-1002-0001"_s});
+        QCOMPARE(g.orders.at(0).cards.at(0).vpnState, u"online"_s);
+        // Another demo buyer holds no key issued by hand.
+        const API::BuyerCardGroups other = awaitTask(API::buyerCardGroups(u"demo-shop-1"_s, u"buyer_1001"_s, false));
+        QCOMPARE(other.orders.size(), 1);
+    }
+
     void enrichReadsQualifyingCodesOnce()
     {
         OrderCardStatus a{u"O1"_s, {}};

@@ -105,6 +105,7 @@ private Q_SLOTS:
     {
         details.clear();
         cardKeys.clearRequests();
+        room.server->clearRequests();
         cardKeys.routeExternal("GET", "/cards/detail", [this](const FakeServer::Request &r) {
             const QString code = r.queryValue("code");
             if (!details.contains(code))
@@ -315,6 +316,55 @@ private Q_SLOTS:
         QTRY_VERIFY(echoed());
         QTRY_VERIFY(room.messageRequests() > before); // the latest page after the echo
         QCOMPARE(room.sentTexts().size(), 1);
+    }
+
+    // "卡密管理" of the composer and the panel's chevron open the buyer's keys,
+    // the chevron with its key preselected.
+    void managerOpensForTheBuyer()
+    {
+        serverCards(QJsonArray{QJsonObject{{"order_no", "O1"}, {"cards", QJsonArray{
+            QJsonObject{{"code", "K-1"}, {"status", "unredeemed"}, {"status_text", "未兑换"}}}}}});
+        QStringList opened;
+        ChatCardIssue::setManagerOpener([&opened](QWidget *, const QString &accountId, const QString &buyerId,
+                                                  const QString &chatId, const std::optional<QString> &code) {
+            opened.append(accountId + u'|' + buyerId + u'|' + chatId + u'|' + code.value_or(u"-"_s));
+        });
+        {
+            MacChatRoomView view(store);
+            view.resize(1100, 700);
+            view.show();
+            view.open(u"acc1"_s, cardsConversation());
+            QTRY_VERIFY(view.panel()->cardSection()->isVisible());
+            QTest::mouseClick(view.composer()->cardsButton(), Qt::LeftButton);
+            QTest::mouseClick(view.panel()->cardSection()->openKeyButton(), Qt::LeftButton);
+            QTest::mouseClick(view.panel()->cardSection()->manageButton(), Qt::LeftButton);
+        }
+        CardKeyLinks::install();
+        QCOMPARE(opened, (QStringList{u"acc1|buyer1|c1|-"_s, u"acc1|buyer1|c1|K-1"_s, u"acc1|buyer1|c1|-"_s}));
+    }
+
+    // The panel's "发新卡密": once the sheet is gone the keys are read afresh.
+    void panelIssueReloadsWhenTheSheetCloses()
+    {
+        cardKeys.routeExternal("GET", "/products", FakeServer::Response::json(QJsonObject{
+            {"success", true}, {"items", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "月卡"}}}}}));
+        serverCards(QJsonArray{});
+        MacChatRoomView view(store);
+        view.resize(1100, 700);
+        view.show();
+        view.open(u"acc1"_s, cardsConversation());
+        const QString path = u"/api/v1/card-status/buyer/acc1/buyer1"_s;
+        QTRY_COMPARE(room.server->requestsTo(u"GET"_s, path).size(), 1);
+        QTest::mouseClick(view.panel()->issueCardButton(), Qt::LeftButton);
+        SheetFrame *sheet = nullptr;
+        QTRY_VERIFY((sheet = view.findChild<SheetFrame *>()) != nullptr);
+        auto *page = sheet->findChild<CardKeyGenerateView *>();
+        QVERIFY(page);
+        QTRY_VERIFY(page->showsForm());
+        QCOMPARE(page->noteInput()->text(), u"买家：买家A（buyer1）"_s);
+        sheet->close();
+        QTRY_COMPARE(room.server->requestsTo(u"GET"_s, path).size(), 2);
+        QCOMPARE(room.server->requestsTo(u"GET"_s, path).last().queryValue(u"refresh"_s), u"true"_s);
     }
 };
 

@@ -241,6 +241,9 @@ MacBuyerPanel::MacBuyerPanel(ChatRoomController *room, QWidget *parent)
         const Conversation conv = m_room->live();
         ChatCardIssue::manage(this, m_room->account().accountId, conv.otherUserId, conv.cid, code);
     }, content);
+    // Without a registered manager the section only shows the key.
+    m_cardSection->manageButton()->setVisible(ChatCardIssue::canManage());
+    m_cardSection->openKeyButton()->setVisible(ChatCardIssue::canManage());
     column->addWidget(m_cardSection);
 
     // ---- the actions

@@ -66,10 +66,16 @@ public:
         mono.setStyleHint(QFont::Monospace);
         setFont(mono);
         setToolTip(code.toHtmlEscaped());
-        setMinimumWidth(40);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setText(code);
     }
+    // Asks for the whole code and accepts less: the text is then shortened
+    // in the middle.
+    QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(m_code) + 2, QLabel::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override { return QSize(40, QLabel::sizeHint().height()); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
