@@ -10,6 +10,8 @@
 #include "Models/Chat.h"
 #include "Models/ChatSide.h"
 #include "Models/DeviceSession.h"
+#include "Models/ImagePack.h"
+#include "Models/MaterialCategory.h"
 #include "Models/Order.h"
 #include "Models/OrderSummary.h"
 #include "Models/Publish.h"
@@ -100,6 +102,19 @@ void buildAll(const QJsonObject &o)
         + ScheduledRule::formatInterval(scheduled.intervalSeconds).size();
     sink = sink + PublishLogItem::fromJson(o).id + BatchProgress::fromJson(o).accounts.size()
         + CategoryCandidate::fromJson(o).fields.size() + GenerationLogItem::fromJson(o).id;
+
+    const ImagePack pack = ImagePack::fromJson(o);
+    for (const QString &preview : pack.previews)
+        check(!preview.isEmpty());
+    sink = sink + qHash(pack);
+    const ImagePackItem image = ImagePackItem::fromJson(o);
+    check(!image.promptId || *image.promptId > 0);
+    check(!image.thumbURL.isEmpty() || image.imageURL.isEmpty());
+    sink = sink + qHash(image);
+    const MaterialCategory category = MaterialCategory::fromJson(o);
+    for (qint64 id : category.imagePackIds + category.agentIds + category.cardIds)
+        check(id > 0);
+    sink = sink + category.materialCount;
 }
 
 // Numbers replaced by extreme values that parsed JSON cannot carry.

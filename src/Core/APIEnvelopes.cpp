@@ -74,6 +74,15 @@ QJsonObject data(const QJsonObject &object, const QString &fail)
     return inner.isObject() ? inner.toObject() : QJsonObject();
 }
 
+QJsonValue checkedData(const QJsonObject &object, const QString &fail)
+{
+    if (refused(object)) {
+        const QString message = PJ::str(object.value("message"_L1));
+        throw APIError(message.isEmpty() ? fail : message);
+    }
+    return object.value("data"_L1);
+}
+
 QCoro::Task<PreparedImage> prepareImage(QByteArray bytes)
 {
     PreparedImage out;

@@ -84,6 +84,11 @@ QJsonObject checked(const QJsonObject &object, const QString &fail);
 // is empty; otherwise the object under "data", or an empty object.
 QJsonObject data(const QJsonObject &object, const QString &fail);
 
+// The same check, handing back "data" as it is: of any JSON kind, or
+// undefined when absent. The image library's and the publishing endpoints'
+// envelope check.
+QJsonValue checkedData(const QJsonObject &object, const QString &fail);
+
 // The kind by leading bytes (PNG, GIF, else JPEG). Up to 5 MiB the bytes go
 // unchanged; larger ones are decoded and re-encoded as JPEG (quality 0.7) on
 // a worker thread. Fails with "图片大小不能超过 5MB" when that is impossible or

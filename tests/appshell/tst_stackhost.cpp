@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::newRow("publishLogs") << SettingsRoute::publishLogs << u"PublishLogsView"_s;
         QTest::newRow("theme") << SettingsRoute::theme << QString();
         QTest::newRow("preferences") << SettingsRoute::preferences << QString();
-        QTest::newRow("imagePacks") << SettingsRoute::imagePacks << QString();
+        QTest::newRow("imagePacks") << SettingsRoute::imagePacks << u"MacImagePacksView"_s;
         QTest::newRow("aiChannels") << SettingsRoute::aiChannels << u"AIChannelsView"_s;
     }
 
@@ -68,7 +68,6 @@ private Q_SLOTS:
         QTest::newRow("accounts") << SettingsRoute::accounts;
         QTest::newRow("theme") << SettingsRoute::theme;
         QTest::newRow("preferences") << SettingsRoute::preferences;
-        QTest::newRow("imagePacks") << SettingsRoute::imagePacks;
     }
 
     void emptyRoutesShowAnEmptyPageWithBack()

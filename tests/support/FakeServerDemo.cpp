@@ -283,6 +283,7 @@ SessionPtr installAll(FakeServer &server)
     installAccounts(server, session);
     installPublish(server, session);
     installSchedule(server, session);
+    installImagePacks(server, session);
     installImageGen(server, session);
     return session;
 }

@@ -75,6 +75,9 @@ void installPublish(FakeServer &server, const SessionPtr &session);
 // Scheduled publish rules, their runs and the AI generation log
 // (FakeServerDemoSchedule.cpp).
 void installSchedule(FakeServer &server, const SessionPtr &session);
+// The image library: folders, pictures, uploads and moves
+// (FakeServerDemoImagePacks.cpp).
+void installImagePacks(FakeServer &server, const SessionPtr &session);
 // Prompts and generation tasks of the image folders
 // (FakeServerDemoImageGen.cpp).
 void installImageGen(FakeServer &server, const SessionPtr &session);

@@ -2,6 +2,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/APIEnvelopes.h"
+#include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
 
@@ -45,6 +46,20 @@ QCoro::Task<qint64> assignMaterialCategory(QList<qint64> materialIds, qint64 cat
     const QJsonObject reply = JsonReply::object(answer);
     const QJsonObject data = API::data(reply, u"归类失败"_s);
     co_return PJ::integer(data.value("assigned"_L1));
+}
+
+QCoro::Task<void> deleteMaterialCategory(qint64 categoryId, std::optional<qint64> moveTo, CancelToken cancel)
+{
+    Query query;
+    if (moveTo)
+        query.insert(u"move_to"_s, QString::number(*moveTo));
+    const QByteArray answer = co_await API::c().send(HTTPMethod::DELETE,
+                                                     kCategoriesRoot + u'/' + RequestPath::segment(categoryId),
+                                                     std::move(query), std::nullopt, QString(), std::nullopt,
+                                                     std::move(cancel));
+    if (answer.trimmed().isEmpty())
+        co_return;
+    API::checkedData(JsonReply::object(answer), u"删除失败"_s);
 }
 
 } // namespace API

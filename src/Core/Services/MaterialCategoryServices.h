@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 #include <QCoroTask>
 
 // The material categories: their list with the number of materials in none,
@@ -26,5 +28,10 @@ QCoro::Task<MaterialCategoryList> materialCategories(CancelToken cancel = {});
 // assigned (0 when it does not say). "归类失败" when refused without a
 // message.
 QCoro::Task<qint64> assignMaterialCategory(QList<qint64> materialIds, qint64 categoryId, CancelToken cancel = {});
+
+// Deletes the category; with `moveTo` its materials go into that category
+// first. "删除失败" when refused without a message; an empty 2xx answer is
+// success.
+QCoro::Task<void> deleteMaterialCategory(qint64 categoryId, std::optional<qint64> moveTo, CancelToken cancel = {});
 
 } // namespace API

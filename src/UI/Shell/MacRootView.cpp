@@ -17,6 +17,7 @@
 #include "UI/Pages/MacNavigation.h"
 #include "UI/Publishing/MacPublishScreen.h"
 #include "UI/CardKeys/MacCardKeysScreen.h"
+#include "UI/ImagePacks/MacImagePacksView.h"
 #include "UI/Items/MacItemsView.h"
 #include "UI/Shell/MacRail.h"
 #include "UI/Orders/MacOrdersView.h"
@@ -151,6 +152,8 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         return new MacItemsView;
     case MacSection::overview:
         return new MacOverviewView;
+    case MacSection::imagePacks:
+        return new MacImagePacksView;
     default:
         return new MacSectionPlaceholder(section);
     }

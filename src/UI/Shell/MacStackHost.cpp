@@ -9,6 +9,7 @@
 #include "UI/CardKeys/CardKeyDetailView.h"
 #include "UI/Cards/CardsView.h"
 #include "UI/Form/MFFormPage.h"
+#include "UI/ImagePacks/MacImagePacksView.h"
 #include "UI/Items/ItemDetailView.h"
 #include "UI/Items/ItemsView.h"
 #include "UI/Look/MFStyle.h"
@@ -65,6 +66,7 @@ QString pageTitle(const QString &pageName)
         {u"SinglePublishView"_s, u"单品发布"_s},    {u"BatchPublishView"_s, u"批量发布"_s},
         {u"ScheduledPublishView"_s, u"定时发布"_s}, {u"PublishLogsView"_s, u"发布记录"_s},
         {u"AIChannelsView"_s, u"AI 通道"_s},        {u"GenerationLogsView"_s, u"生成记录"_s},
+        {u"MacImagePacksView"_s, u"图片库"_s},
     };
     return titles.value(pageName, pageName);
 }
@@ -93,6 +95,8 @@ QWidget *builtInPage(const QString &pageName, const QVariant &value)
         return new ItemDetailView(value.value<ShopItem>());
     if (pageName == u"MaterialsView"_s)
         return new MaterialsView;
+    if (pageName == u"MacImagePacksView"_s)
+        return new MacImagePacksView;
     if (pageName == u"BatchPublishView"_s)
         return new BatchPublishView;
     if (pageName == u"PublishLogsView"_s)
@@ -192,8 +196,9 @@ QString MacStackHost::routePage(SettingsRoute route)
     case SettingsRoute::accounts:
     case SettingsRoute::theme:
     case SettingsRoute::preferences:
-    case SettingsRoute::imagePacks:
         return {};
+    case SettingsRoute::imagePacks:
+        return u"MacImagePacksView"_s;
     case SettingsRoute::orderOverview:
         return u"MacOverviewView"_s;
     case SettingsRoute::riskLogs:

@@ -1,0 +1,160 @@
+// The image library's grid at scale, served by the tests' fake server: a
+// folder of 5,000 and one of 10,000 images (loaded 200 a page), each grid
+// scrolled from top to bottom a third of the viewport at a time. Prints per
+// folder the worst, p99 and mean frame (goal: every frame within 16 ms), the
+// thumbnails asked for against the tiles that came into view (goal: none
+// for a tile never shown), and the memory the scroll added beyond what the
+// image store holds (goal: under 40 MiB).
+//
+// Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_imagepack_grid_bench
+#include "BenchUtil.h"
+#include "Core/AuthStore.h"
+#include "Core/ImageStore.h"
+#include "FakeServer.h"
+#include "Features/ImagePacks/ImagePackItemsModel.h"
+#include "Features/ImagePacks/ImagePacksViewModel.h"
+#include "TestImages.h"
+#include "UI/ImagePacks/MacImagePacksView.h"
+#include "UI/ImagePacks/PackImageDelegate.h"
+#include "UI/ImagePacks/PackImageGrid.h"
+#include "UI/ImagePacks/PackImagesPane.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QSet>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPictures = 48;
+
+// The ids of the tiles the grid shows now.
+QSet<qint64> visibleIds(PackImageGrid *grid)
+{
+    QSet<qint64> out;
+    const QRect area = grid->viewport()->rect();
+    const int step = 20;
+    for (int y = 0; y < area.height(); y += step) {
+        for (int x = 0; x < area.width(); x += step) {
+            const QModelIndex index = grid->indexAt(QPoint(x, y));
+            if (index.isValid())
+                out.insert(index.data(ImagePackItemsModel::IdRole).toLongLong());
+        }
+    }
+    return out;
+}
+
+int runFolder(MacImagePacksView &page, qint64 packId, int count)
+{
+    ImagePacksViewModel *vm = page.viewModel();
+    QElapsedTimer load;
+    load.start();
+    vm->setSelectedPack(packId);
+    while (vm->isItemsLoading() || vm->items().size() != count)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double loadMs = double(load.nsecsElapsed()) / 1e6;
+    PackImageGrid *grid = page.imagesPane()->grid();
+    grid->doItemsLayout();
+    QApplication::processEvents();
+    PackImageDelegate *delegate = grid->tileDelegate();
+    const qint64 requestsBefore = delegate->thumbnailRequests();
+    const QSet<qint64> requestedBefore = delegate->requestedIds();
+    const long rssBefore = BenchUtil::residentKiB();
+    const qint64 storeBefore = ImageStore::shared().memoryBytes();
+
+    QSet<qint64> shown = visibleIds(grid);
+    qint64 mostTiles = 0;
+    const BenchUtil::Frames frames = BenchUtil::scroll(
+        grid, [delegate] { delegate->resetPaintedTiles(); },
+        [&] {
+            mostTiles = std::max(mostTiles, delegate->paintedTiles());
+            shown.unite(visibleIds(grid));
+        });
+    // Let the last thumbnails come in.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    const QSet<qint64> requested = delegate->requestedIds() - requestedBefore;
+    const QSet<qint64> unseen = requested - shown;
+    const long rssAfter = BenchUtil::residentKiB();
+    const qint64 storeGrowth = ImageStore::shared().memoryBytes() - storeBefore;
+    const double beyondMiB = (double(rssAfter - rssBefore) * 1024.0 - double(storeGrowth)) / (1024.0 * 1024.0);
+    std::printf("folder of %d images (loaded in %.0f ms, %d columns)\n", count, loadMs, grid->columnCount());
+    std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count,
+                frames.worst, frames.p99, frames.mean);
+    std::printf("  tiles painted/frame at most %lld\n", static_cast<long long>(mostTiles));
+    std::printf("  thumbnails asked   %lld for %lld tiles in view, %lld for tiles never shown (goal 0)\n",
+                static_cast<long long>(delegate->thumbnailRequests() - requestsBefore),
+                static_cast<long long>(shown.size()), static_cast<long long>(unseen.size()));
+    std::printf("  memory beyond the image store %.1f MiB (store grew %.1f MiB; goal < 40 MiB)\n", beyondMiB,
+                double(storeGrowth) / (1024.0 * 1024.0));
+    return unseen.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    FakeServer server;
+    if (!server.listen())
+        return 1;
+    AuthStore::shared().setServerURL(server.baseUrl());
+    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
+
+    const QList<std::pair<qint64, int>> folders = {{1, 5000}, {2, 10000}};
+    QJsonArray packs;
+    for (const auto &[id, count] : folders)
+        packs.append(QJsonObject{{"id", id}, {"name", QStringLiteral("文件夹 %1").arg(id)}, {"image_count", count}});
+    server.route("GET", "/api/v1/image-packs", FakeServer::Response::json(QJsonObject{{"success", true}, {"data", packs}}));
+    for (const auto &[id, count] : folders) {
+        const qint64 packId = id;
+        const int total = count;
+        server.route("GET", QStringLiteral("/api/v1/image-packs/%1/items").arg(packId),
+                     [packId, total](const FakeServer::Request &r) {
+                         const int page = r.queryValue(QStringLiteral("page")).toInt();
+                         const int size = r.queryValue(QStringLiteral("page_size")).toInt();
+                         QJsonArray list;
+                         for (int i = (page - 1) * size; i < page * size && i < total; ++i) {
+                             const qint64 itemId = packId * 100000 + i + 1;
+                             QJsonObject item{{"id", itemId},
+                                              {"pack_id", packId},
+                                              {"image_url", QStringLiteral("/static/packs/%1.jpg").arg(itemId)},
+                                              {"original_name", QStringLiteral("商品图-%1.jpg").arg(i + 1)},
+                                              {"used_count", i % 7 == 0 ? 2 : 0}};
+                             if (i % 11 == 0)
+                                 item.insert("prompt_id", 3 + i % 5);
+                             list.append(item);
+                         }
+                         return FakeServer::Response::json(QJsonObject{
+                             {"success", true}, {"data", QJsonObject{{"items", list}, {"total", total}}}});
+                     });
+    }
+    QList<QByteArray> pictures;
+    for (int i = 0; i < kPictures; ++i)
+        pictures.append(TestImages::jpeg(QSize(480, 360 + (i % 4) * 40), i));
+    server.routePrefix("GET", "/static/packs/", [pictures](const FakeServer::Request &r) {
+        return FakeServer::Response::text(pictures.at(int(qHash(r.path) % uint(pictures.size()))), 200, "image/jpeg");
+    });
+
+    MacImagePacksView page;
+    page.resize(1200, 900);
+    page.show();
+    ImagePacksViewModel *vm = page.viewModel();
+    while (vm->packs().isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    int failures = 0;
+    for (const auto &[id, count] : folders)
+        failures += runFolder(page, id, count);
+    std::printf("resident memory      %.1f MiB\n", double(BenchUtil::residentKiB()) / 1024.0);
+    return failures;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+// Paints one image tile of the folder grid: the square well with the
+// thumbnail (asked of the image store at 320 pixels only when the tile is
+// painted, so only tiles that come into view ask), rounded 10, the selection
+// frame and marks, the purple prompt badge, the use badge and the caption.
+// Thumbnails scaled for the tile are kept in a small bounded cache; a
+// thumbnail that failed is not asked for again.
+class PackImageDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kThumbPixels = 320;
+    static constexpr qreal kRadius = 10;
+    static constexpr int kGap = 14;        // between tiles
+    static constexpr int kCaptionGap = 6;  // between picture and caption
+    static constexpr int kScaledCacheKiB = 24 * 1024;
+
+    explicit PackImageDelegate(QAbstractItemView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // The tile's side for the current grid; set by the grid.
+    void setTileWidth(int width) { m_tileWidth = width; }
+    int tileWidth() const { return m_tileWidth; }
+    static int captionHeight();
+    // The picture square of a tile painted in `cell`.
+    QRect wellRect(const QRect &cell) const;
+    QRect promptBadgeRect(const QRect &cell, qint64 promptId) const;
+
+    // Counters for the bench and tests.
+    qint64 paintedTiles() const { return m_painted; }
+    void resetPaintedTiles() { m_painted = 0; }
+    qint64 thumbnailRequests() const { return m_requests; }
+    QSet<qint64> requestedIds() const { return m_requestedIds; }
+    qint64 scaledCacheKiB() const { return m_scaled.totalCost(); }
+
+    static QString useText(qint64 count);
+    static QString promptText(qint64 promptId);
+
+private:
+    void imageLoaded(const QString &key, bool failed);
+    QImage thumbnail(const QString &url, qint64 id, const QSize &pixelSize) const;
+
+    QAbstractItemView *m_view;
+    int m_tileWidth = 150;
+    mutable qint64 m_painted = 0;
+    mutable qint64 m_requests = 0;
+    mutable QSet<qint64> m_requestedIds;
+    mutable QSet<QString> m_pending; // keys asked for and not in yet
+    mutable QSet<QString> m_failed;  // keys that could not be had
+    mutable QCache<QString, QImage> m_scaled;
+};
