@@ -103,10 +103,10 @@ private Q_SLOTS:
         PackSidebar *side = page->sidebar();
         QTRY_COMPARE(side->rows().size(), 3);
         QCOMPARE(side->width(), PackSidebar::kWidth);
-        QCOMPARE(side->rows().at(0)->countLabel()->text(), u"12 张 · 关联 2 个素材"_s);
+        QTRY_COMPARE(side->rows().at(0)->countLabel()->text(), u"12 张 · 关联 2 个素材"_s);
         QCOMPARE(side->rows().at(2)->countLabel()->text(), u"0 张"_s);
         // Names are plain text.
-        QCOMPARE(side->rows().at(1)->nameLabel()->text(), u"<b>详情</b>"_s);
+        QTRY_COMPARE(side->rows().at(1)->nameLabel()->text(), u"<b>详情</b>"_s);
         QCOMPARE(side->rows().at(1)->nameLabel()->textFormat(), Qt::PlainText);
         // Covers: four of five previews in two columns, one whole, none: the symbol.
         QCOMPARE(side->rows().at(0)->cover()->findChildren<QWidget *>(u"packPreview"_s).size(), 4);

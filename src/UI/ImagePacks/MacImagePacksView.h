@@ -3,8 +3,13 @@
 #include "Core/ResultAlert.h"
 #include "Models/ImagePack.h"
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class ImagePacksViewModel;
 class MFTabs;
@@ -12,10 +17,7 @@ class PackGenerationTabs;
 class MacTitleBar;
 class PackImagesPane;
 class PackSidebar;
-class QDialog;
-class QFileDialog;
 class QLabel;
-class QMessageBox;
 class QStackedWidget;
 
 // The image library page of the main window: the folder sidebar (300 wide),

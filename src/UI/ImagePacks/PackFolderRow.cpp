@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +87,9 @@ PackFolderRow::PackFolderRow(const ImagePack &pack, DragCheck check, DropHandler
     texts->addWidget(m_count);
     row->addLayout(texts, 1);
     setContent(content);
+    // The content takes the row's whole width, so long names are elided at its end.
+    layout()->setAlignment(content, Qt::AlignVCenter);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     applyColors();
     setPack(pack);
 }
@@ -107,8 +111,8 @@ void PackFolderRow::setPack(const ImagePack &pack)
 {
     const bool coverChanged = pack.previews != m_pack.previews || m_cover->children().size() <= 1;
     m_pack = pack;
-    m_name->setText(pack.name);
-    m_count->setText(countText(pack));
+    elideTexts();
+    setToolTip(pack.name.toHtmlEscaped());
     setAccessibleName(pack.name);
     if (coverChanged)
         rebuildCover();
@@ -134,6 +138,19 @@ void PackFolderRow::rebuildCover()
     }
     // Three previews leave the last cell of the grid empty, as a grid does.
     m_cover->update();
+}
+
+void PackFolderRow::elideTexts()
+{
+    const int width = std::max(10, m_name->width());
+    m_name->setText(QFontMetrics(m_name->font()).elidedText(m_pack.name, Qt::ElideRight, width));
+    m_count->setText(QFontMetrics(m_count->font()).elidedText(countText(m_pack), Qt::ElideRight, width));
+}
+
+void PackFolderRow::resizeEvent(QResizeEvent *event)
+{
+    MacRowButton::resizeEvent(event);
+    elideTexts();
 }
 
 void PackFolderRow::paintEvent(QPaintEvent *event)

@@ -40,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -48,6 +49,7 @@ protected:
 
 private:
     void rebuildCover();
+    void elideTexts();
     void applyColors();
     void setDropTarget(bool on);
 

@@ -168,8 +168,17 @@ bool PackImagesPane::eventFilter(QObject *watched, QEvent *event)
         const QRectF frame = QRectF(m_dropFrame->rect()).adjusted(11.25, 11.25, -11.25, -11.25);
         p.drawRoundedRect(frame, 14, 14);
         p.setFont(MFStyle::font(16, QFont::DemiBold));
+        const QFontMetrics fm(p.font());
+        const QString text = fm.elidedText(dropText(), Qt::ElideMiddle, int(frame.width()) - 48);
+        // The text on a plate of the grid's background, readable over any picture.
+        QRectF plate(0, 0, fm.horizontalAdvance(text) + 32, fm.height() + 16);
+        plate.moveCenter(frame.center());
+        QColor back = packGridBackground(palette());
+        back.setAlphaF(0.92f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(back);
+        p.drawRoundedRect(plate, plate.height() / 2, plate.height() / 2);
         p.setPen(accent);
-        const QString text = QFontMetrics(p.font()).elidedText(dropText(), Qt::ElideMiddle, int(frame.width()) - 24);
         p.drawText(frame, Qt::AlignCenter, text);
         return true;
     }
