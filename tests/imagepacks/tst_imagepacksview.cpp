@@ -25,7 +25,7 @@
 #include "UI/Manage/MacManageCard.h"
 #include "UI/Manage/MacManageView.h"
 #include "UI/Pages/MacNavigation.h"
-#include "UI/Pages/MacPendingPage.h"
+#include "UI/ImagePacks/MacPackPromptsPane.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Shell/MacRootView.h"
 #include "Core/AuthStore.h"
@@ -144,7 +144,7 @@ private Q_SLOTS:
         page->tabs()->setSelection(1);
         page->viewModel()->setDetailTab(1);
         QCOMPARE(page->tabStack()->currentIndex(), 1);
-        QVERIFY(qobject_cast<MacPendingPage *>(page->tabStack()->currentWidget()));
+        QVERIFY(qobject_cast<MacPackPromptsPane *>(page->tabStack()->currentWidget()));
         QTest::mouseClick(page->sidebar()->rows().at(1), Qt::LeftButton);
         QCOMPARE(page->viewModel()->selectedPack(), std::optional<qint64>(2));
         QCOMPARE(page->tabStack()->currentIndex(), 0);

@@ -396,6 +396,12 @@ void installImagePacks(FakeServer &server, const SessionPtr &session)
     seedPackDemo(*demo);
     DemoSupport::Routes routes{server, session};
     installPackDemoRoutes(server, routes, demo);
+    // Images made by the generation demo land in their folder, marked with
+    // the prompt they came from.
+    DemoSupport::setGeneratedPictureSink(server, [demo](qint64 packId, qint64 promptId, const QString &name, int seed) {
+        if (packDemoFolder(*demo, packId))
+            packDemoAdd(*demo, packId, name, packDemoPicture(seed), QStringLiteral("jpg"), 0, promptId);
+    });
 }
 
 } // namespace FakeServerDemo

@@ -64,11 +64,7 @@ namespace API {
 
 QJsonValue gchecked(const QJsonObject &answer, const QString &fail)
 {
-    if (JsonReply::refused(answer)) {
-        const QString message = PJ::str(answer.value("message"_L1));
-        throw APIError(message.isEmpty() ? fail : message);
-    }
-    return answer.value("data"_L1);
+    return API::checkedData(answer, fail);
 }
 
 QCoro::Task<QList<PackPrompt>> packPrompts(qint64 packId, CancelToken cancel)

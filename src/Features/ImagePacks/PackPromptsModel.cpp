@@ -56,6 +56,16 @@ void PackPromptsModel::setImageCounts(const QHash<qint64, qint64> &counts)
     Q_EMIT changed();
 }
 
+QHash<qint64, qint64> PackPromptsModel::imageCounts(const QList<ImagePackItem> &items)
+{
+    QHash<qint64, qint64> counts;
+    for (const ImagePackItem &item : items) {
+        if (item.promptId)
+            ++counts[*item.promptId];
+    }
+    return counts;
+}
+
 void PackPromptsModel::setDraftQuery(const QString &text)
 {
     m_draftQuery = text; // applies only through "查询"

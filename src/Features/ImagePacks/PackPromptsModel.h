@@ -2,6 +2,7 @@
 
 #include "Features/ImagePacks/PackTasksStore.h"
 #include "Features/ImagePacks/PromptFiles.h"
+#include "Models/ImagePack.h"
 #include "Models/PackPrompt.h"
 
 #include <QHash>
@@ -49,6 +50,8 @@ public:
     // Generated images per prompt id, from the folder's images.
     void setImageCounts(const QHash<qint64, qint64> &counts);
     qint64 imageCount(qint64 promptId) const { return m_imageCounts.value(promptId); }
+    // The number of images per prompt id among a folder's images.
+    static QHash<qint64, qint64> imageCounts(const QList<ImagePackItem> &items);
 
     const QList<PackPrompt> &prompts() const { return m_prompts; }
     QString query() const { return m_query; }

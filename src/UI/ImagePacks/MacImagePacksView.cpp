@@ -7,6 +7,7 @@
 #include "UI/Form/MFTabs.h"
 #include "UI/ImagePacks/PackActionBar.h"
 #include "UI/ImagePacks/PackDeleteDialog.h"
+#include "UI/ImagePacks/PackGenerationTabs.h"
 #include "UI/ImagePacks/PackImageGrid.h"
 #include "UI/ImagePacks/PackImagesPane.h"
 #include "UI/ImagePacks/PackNameDialog.h"
@@ -17,7 +18,6 @@
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Media/MacImagePreview.h"
-#include "UI/Pages/MacPendingPage.h"
 #include "UI/Pages/MacTitleBar.h"
 
 #include <QEvent>
@@ -62,11 +62,6 @@ MacImagePacksView::MacImagePacksView(QWidget *parent)
 
 MacImagePacksView::~MacImagePacksView() = default;
 
-QWidget *MacImagePacksView::makeGenerationPane(int tab)
-{
-    return new MacPendingPage(tab == 1 ? u"提示词列表"_s : u"生图任务"_s);
-}
-
 QWidget *MacImagePacksView::buildDetail()
 {
     auto *page = new QWidget(this);
@@ -90,8 +85,8 @@ QWidget *MacImagePacksView::buildDetail()
     m_tabStack = new QStackedWidget(page);
     m_images = new PackImagesPane(m_vm, m_tabStack);
     m_tabStack->addWidget(m_images);
-    m_tabStack->addWidget(makeGenerationPane(1));
-    m_tabStack->addWidget(makeGenerationPane(2));
+    // Tabs 1 and 2: the prompts and the generation tasks of the folder.
+    m_generation = new PackGenerationTabs(m_vm, m_tabs, m_tabStack, this);
     column->addWidget(m_tabStack, 1);
 
     connect(m_tabs, &MFTabs::selectionChanged, this, [this](qint64 tab) { m_vm->setDetailTab(int(tab)); });

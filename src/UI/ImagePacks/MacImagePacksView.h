@@ -13,6 +13,7 @@
 
 class ImagePacksViewModel;
 class MFTabs;
+class PackGenerationTabs;
 class MacTitleBar;
 class PackImagesPane;
 class PackSidebar;
@@ -36,6 +37,8 @@ public:
     PackSidebar *sidebar() const { return m_sidebar; }
     PackImagesPane *imagesPane() const { return m_images; }
     MFTabs *tabs() const { return m_tabs; }
+    // The prompt and generation-task tabs with the folder's task store.
+    PackGenerationTabs *generation() const { return m_generation; }
     MacTitleBar *detailTitle() const { return m_title; }
     QStackedWidget *detailStack() const { return m_detail; }
     QStackedWidget *tabStack() const { return m_tabStack; }
@@ -68,9 +71,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The pane of the prompt tab (1) and the generation-task tab (2): the
-    // one place where AI image generation plugs its panes in.
-    QWidget *makeGenerationPane(int tab);
     QWidget *buildDetail();
     QWidget *buildPlaceholder();
     void refreshDetail();
@@ -88,6 +88,7 @@ private:
     MFTabs *m_tabs = nullptr;
     QStackedWidget *m_tabStack = nullptr;
     PackImagesPane *m_images = nullptr;
+    PackGenerationTabs *m_generation = nullptr;
     QLabel *m_placeholderSymbol = nullptr;
     QLabel *m_placeholderTitle = nullptr;
     QLabel *m_placeholderNote = nullptr;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Features/ImagePacks/PackTasksStore.h"
 #include "Models/PackPrompt.h"
+#include "UI/Pages/SheetFrame.h"
 
 #include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,12 +21,9 @@ class MFInput;
 class MFSelect;
 class PackPromptRow;
 class PackPromptsModel;
-class PackTasksStore;
 class QHBoxLayout;
 class QLabel;
-class QMessageBox;
 class QVBoxLayout;
-class SheetFrame;
 
 // The prompt tab of an image folder: the filter card (number, keyword with
 // "查询" and "重置") and the main card with the action row, the paged table

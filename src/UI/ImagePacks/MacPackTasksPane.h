@@ -1,17 +1,17 @@
 #pragma once
 
+#include "Features/ImagePacks/PackTasksStore.h"
 #include "Models/PackPrompt.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 class GenCapsule;
 class MFButton;
 class PackTaskCard;
-class PackTasksStore;
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QVBoxLayout;
 
