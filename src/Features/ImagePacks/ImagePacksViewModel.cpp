@@ -4,6 +4,7 @@
 #include "Core/Services/ImagePackServices.h"
 #include "Features/ImagePacks/ImagePackDrag.h"
 #include "Features/ImagePacks/ImagePackUploads.h"
+#include "Models/Blanks.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -203,13 +204,7 @@ QCoro::Task<void> ImagePacksViewModel::submitName(QString text)
 {
     QPointer<ImagePacksViewModel> self(this);
     // Spaces and tabs off both ends; nothing left sends nothing.
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text.at(from) == u' ' || text.at(from) == u'\t'))
-        ++from;
-    while (to > from && (text.at(to - 1) == u' ' || text.at(to - 1) == u'\t'))
-        --to;
-    const QString name = text.mid(from, to - from);
+    const QString name = Blanks::trimmed(text);
     if (name.isEmpty())
         co_return;
     const NameTarget target = m_nameTarget;

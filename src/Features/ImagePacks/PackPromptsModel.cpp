@@ -4,6 +4,7 @@
 #include "Core/Services/ImagePackGenServices.h"
 #include "Features/ImagePacks/PackTasksStore.h"
 #include "Models/Lenient.h"
+#include "Models/Blanks.h"
 
 #include <QTextBoundaryFinder>
 
@@ -12,22 +13,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Blanks and tabs around a filter text (line breaks stay).
-QString promptFilterTrimmed(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 PackPromptsModel::PackPromptsModel(QObject *parent)
     : QObject(parent)
@@ -109,8 +94,8 @@ void PackPromptsModel::setPageSize(int size)
 
 QList<PackPrompt> PackPromptsModel::filtered() const
 {
-    const QString keyword = promptFilterTrimmed(m_query).toLower();
-    const QString number = promptFilterTrimmed(m_noQuery).remove(u'#');
+    const QString keyword = Blanks::trimmed(m_query).toLower();
+    const QString number = Blanks::trimmed(m_noQuery).remove(u'#');
     QList<PackPrompt> out;
     for (const PackPrompt &p : m_prompts) {
         if (!number.isEmpty() && QString::number(p.id) != number)

@@ -1,6 +1,7 @@
 #include "Features/ImagePacks/PromptFiles.h"
 
 #include "Models/Lenient.h"
+#include "Platform/SafeFileName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,18 +109,7 @@ QFuture<ImportPlan> planLater(const QString &path)
 
 QString exportFileName(const QString &packName)
 {
-    QString clean;
-    clean.reserve(packName.size());
-    for (const QChar c : packName) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            continue;
-        clean.append(c);
-    }
-    qsizetype lead = 0;
-    while (lead < clean.size() && clean.at(lead) == u'.')
-        ++lead;
-    clean.remove(0, lead);
-    return clean + u"-提示词.json"_s;
+    return SafeFileName::stem(packName) + u"-提示词.json"_s;
 }
 
 QString writeExport(const QString &path, const QString &text)

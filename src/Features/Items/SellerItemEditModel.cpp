@@ -16,19 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Spaces and tabs only: a line break is kept.
-QString trimSellerBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // A text as is, a number as its decimal text, anything else empty.
 QString sellerValueText(const QJsonValue &v)
 {
@@ -204,7 +191,7 @@ std::variant<QString, SellerItemEditModel::Outgoing> SellerItemEditModel::outgoi
         return u"商品描述不能超过 5000 字"_s;
     if (images.isEmpty())
         return u"请至少保留一张商品图片"_s;
-    const QString trimmedAddress = trimSellerBlanks(address);
+    const QString trimmedAddress = Blanks::trimmed(address);
     if (trimmedAddress.isEmpty())
         return u"请填写宝贝所在地"_s;
 
@@ -252,7 +239,7 @@ std::variant<QString, SellerItemEditModel::Outgoing> SellerItemEditModel::outgoi
     payload.insert(u"sku_rows"_s, rows);
     payload.insert(u"quantity"_s, sentQuantity);
     payload.insert(u"address"_s, trimmedAddress);
-    const QString trimmedBrand = trimSellerBlanks(brand);
+    const QString trimmedBrand = Blanks::trimmed(brand);
     payload.insert(u"brand"_s, trimmedBrand.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmedBrand));
     payload.insert(u"condition"_s, condition);
     const bool keep = shippingChoice == u"keep"_s;
@@ -312,3 +299,4 @@ QCoro::Task<void> SellerItemEditModel::save()
 }
 
 #include "moc_SellerItemEditModel.cpp"
+#include "Models/Blanks.h"
