@@ -66,19 +66,26 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
     const long rssBefore = BenchUtil::residentKiB();
     const qint64 storeBefore = ImageStore::shared().memoryBytes();
 
+    // The first pass, as the operator scrolls a folder opened for the first
+    // time: thumbnails are asked for as tiles come into view (and the fake
+    // server answers on this same thread, so these frames carry its work too).
     QSet<qint64> shown = visibleIds(grid);
+    const BenchUtil::Frames first =
+        BenchUtil::scroll(grid, {}, [&] { shown.unite(visibleIds(grid)); });
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The timed pass.
     qint64 mostTiles = 0;
+    grid->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
     const BenchUtil::Frames frames = BenchUtil::scroll(
         grid, [delegate] { delegate->resetPaintedTiles(); },
         [&] {
             mostTiles = std::max(mostTiles, delegate->paintedTiles());
             shown.unite(visibleIds(grid));
         });
-    // Let the last thumbnails come in.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
     const QSet<qint64> requested = delegate->requestedIds() - requestedBefore;
     const QSet<qint64> unseen = requested - shown;
@@ -86,6 +93,8 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
     const qint64 storeGrowth = ImageStore::shared().memoryBytes() - storeBefore;
     const double beyondMiB = (double(rssAfter - rssBefore) * 1024.0 - double(storeGrowth)) / (1024.0 * 1024.0);
     std::printf("folder of %d images (loaded in %.0f ms, %d columns)\n", count, loadMs, grid->columnCount());
+    std::printf("  first scroll       %d frames, worst %.2f ms, p99 %.2f ms, mean %.2f ms (thumbnails loading)\n",
+                first.count, first.worst, first.p99, first.mean);
     std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count,
                 frames.worst, frames.p99, frames.mean);
     std::printf("  tiles painted/frame at most %lld\n", static_cast<long long>(mostTiles));

@@ -142,7 +142,10 @@ void PackFolderRow::rebuildCover()
 
 void PackFolderRow::elideTexts()
 {
-    const int width = std::max(10, m_name->width());
+    // The row's width less its margins, the cover and the gap beside it.
+    const int width = std::max(10, this->width() - 2 * (kInset + 10) - kCoverSize - 11);
+    m_name->setFixedWidth(width);
+    m_count->setFixedWidth(width);
     m_name->setText(QFontMetrics(m_name->font()).elidedText(m_pack.name, Qt::ElideRight, width));
     m_count->setText(QFontMetrics(m_count->font()).elidedText(countText(m_pack), Qt::ElideRight, width));
 }

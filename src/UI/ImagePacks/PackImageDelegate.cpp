@@ -101,10 +101,14 @@ QImage PackImageDelegate::thumbnail(const QString &url, qint64 id, const QSize &
 {
     if (url.isEmpty())
         return {};
-    const QString absolute = serverAbsoluteURL(url);
-    const QString scaledKey = absolute + u'@' + QString::number(pixelSize.width());
+    // The address is part of the key: a picture replaced under the same id is a new tile.
+    const quint64 scaledKey = (quint64(id) << 20) ^ (quint64(qHash(url)) << 12) ^ quint64(pixelSize.width() & 0xFFF);
     if (const QImage *hit = m_scaled.object(scaledKey))
         return *hit;
+    auto address = m_addresses.find(id);
+    if (address == m_addresses.end() || address->first != url)
+        address = m_addresses.insert(id, {url, serverAbsoluteURL(url)});
+    const QString absolute = address->second;
     ImageStore &store = ImageStore::shared();
     const RemoteImage remote = store.cached(absolute, kThumbPixels);
     if (remote.isNull()) {
@@ -118,15 +122,18 @@ QImage PackImageDelegate::thumbnail(const QString &url, qint64 id, const QSize &
         return {};
     }
     // Fill the square: scale the short side to the tile, crop the middle.
-    const QImage source = remote.image;
-    const QImage scaled = source.scaled(pixelSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QImage cropped = scaled.copy((scaled.width() - pixelSize.width()) / 2,
-                                       (scaled.height() - pixelSize.height()) / 2, pixelSize.width(),
-                                       pixelSize.height());
-    auto *kept = new QImage(cropped.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const QImage &source = remote.image;
+    const QSize scaledSize = source.size().scaled(pixelSize, Qt::KeepAspectRatioByExpanding);
+    const QImage scaled = source.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto *kept = new QImage(scaled
+                                .copy((scaled.width() - pixelSize.width()) / 2,
+                                      (scaled.height() - pixelSize.height()) / 2, pixelSize.width(),
+                                      pixelSize.height())
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     const int costKiB = std::max<int>(1, int(kept->sizeInBytes() / 1024));
+    const QImage out = *kept;
     m_scaled.insert(scaledKey, kept, costKiB);
-    return *m_scaled.object(scaledKey);
+    return out;
 }
 
 void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 class QAbstractItemView;
 
 // Paints one image tile of the folder grid: the square well with the
@@ -23,7 +25,7 @@ public:
     static constexpr qreal kRadius = 10;
     static constexpr int kGap = 14;        // between tiles
     static constexpr int kCaptionGap = 6;  // between picture and caption
-    static constexpr int kScaledCacheKiB = 24 * 1024;
+    static constexpr int kScaledCacheKiB = 16 * 1024;
 
     explicit PackImageDelegate(QAbstractItemView *view);
 
@@ -61,5 +63,8 @@ private:
     mutable QSet<qint64> m_requestedIds;
     mutable QSet<QString> m_pending; // keys asked for and not in yet
     mutable QSet<QString> m_failed;  // keys that could not be had
-    mutable QCache<QString, QImage> m_scaled;
+    // Tiles scaled for the current size, by image id and pixel width.
+    mutable QCache<quint64, QImage> m_scaled;
+    // Each image's absolute thumbnail address, worked out once.
+    mutable QHash<qint64, std::pair<QString, QString>> m_addresses; // id -> (thumb, absolute)
 };

@@ -47,8 +47,6 @@ PackImageGrid::PackImageGrid(ImagePacksViewModel *vm, QWidget *parent)
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setUniformItemSizes(true);
-    setLayoutMode(QListView::Batched);
-    setBatchSize(400);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
