@@ -5,6 +5,7 @@
 #include "Core/CardKeys/CardKeyListCopy.h"
 #include "Core/DiskCache.h"
 #include "Core/Keychain.h"
+#include "Models/Blanks.h"
 
 #include <QFile>
 #include <QSettings>
@@ -141,4 +142,3 @@ private Q_SLOTS:
 
 VELMORA_TEST(TestCardKeyConfig)
 #include "tst_cardkeyconfig.moc"
-#include "Models/Blanks.h"

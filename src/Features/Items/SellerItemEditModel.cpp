@@ -5,6 +5,7 @@
 #include "Features/Items/ItemEditHandle.h"
 #include "Features/Items/ItemNumbers.h"
 #include "Models/Lenient.h"
+#include "Models/Blanks.h"
 
 #include <QJsonArray>
 
@@ -299,4 +300,3 @@ QCoro::Task<void> SellerItemEditModel::save()
 }
 
 #include "moc_SellerItemEditModel.cpp"
-#include "Models/Blanks.h"
