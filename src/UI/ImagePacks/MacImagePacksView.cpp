@@ -167,10 +167,11 @@ void MacImagePacksView::showAlert(const ResultAlert &alert)
     m_alert = ResultAlertBox::present(alert, this);
 }
 
-void MacImagePacksView::openNewFolder()
+// The name dialog for the view model's current name target (a new folder, a
+// folder or an image renamed), its answer handed to the view model.
+void MacImagePacksView::openNameDialog(const QString &name)
 {
-    m_vm->setNameTarget({});
-    auto *dialog = new PackNameDialog(m_vm->nameDialogTitle(), QString(), this);
+    auto *dialog = new PackNameDialog(m_vm->nameDialogTitle(), name, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QPointer<ImagePacksViewModel> vm(m_vm);
@@ -180,36 +181,24 @@ void MacImagePacksView::openNewFolder()
     });
     m_nameDialog = dialog;
     dialog->open();
+}
+
+void MacImagePacksView::openNewFolder()
+{
+    m_vm->setNameTarget({});
+    openNameDialog(QString());
 }
 
 void MacImagePacksView::openRenamePack(const ImagePack &pack)
 {
     m_vm->setNameTarget({pack, std::nullopt});
-    auto *dialog = new PackNameDialog(m_vm->nameDialogTitle(), pack.name, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    QPointer<ImagePacksViewModel> vm(m_vm);
-    connect(dialog, &PackNameDialog::confirmed, this, [vm](const QString &text) {
-        if (vm)
-            vm->submitName(text);
-    });
-    m_nameDialog = dialog;
-    dialog->open();
+    openNameDialog(pack.name);
 }
 
 void MacImagePacksView::openRenameItem(const ImagePackItem &item)
 {
     m_vm->setNameTarget({std::nullopt, item});
-    auto *dialog = new PackNameDialog(m_vm->nameDialogTitle(), item.name, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    QPointer<ImagePacksViewModel> vm(m_vm);
-    connect(dialog, &PackNameDialog::confirmed, this, [vm](const QString &text) {
-        if (vm)
-            vm->submitName(text);
-    });
-    m_nameDialog = dialog;
-    dialog->open();
+    openNameDialog(item.name);
 }
 
 void MacImagePacksView::openDeletePack(const ImagePack &pack)

@@ -71,6 +71,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void openNameDialog(const QString &name);
     QWidget *buildDetail();
     QWidget *buildPlaceholder();
     void refreshDetail();
