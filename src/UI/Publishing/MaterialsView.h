@@ -37,6 +37,7 @@ public:
     // Builds the category manager; it calls `onChanged` after each change.
     using CategoryManager = std::function<QWidget *(std::function<void()> onChanged)>;
     static void setCategoryManager(CategoryManager manager);
+    static CategoryManager categoryManager();
 
     explicit MaterialsView(QWidget *parent = nullptr);
     ~MaterialsView() override;
