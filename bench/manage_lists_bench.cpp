@@ -81,8 +81,8 @@ BenchUtil::Frames manageScroll(QAbstractScrollArea *list, const std::function<vo
 void manageReport(const char *name, const BenchUtil::Frames &f, qint64 rows, int fit)
 {
     std::printf("%-20s %d\n", name, kManageRows);
-    std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", f.count, f.worst,
-                f.p99, f.mean);
+    std::printf("  scroll frames      %d, worst %.2f ms (frame %d), p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n",
+                f.count, f.worst, f.worstAt, f.p99, f.mean);
     std::printf("  rows painted/frame at most %lld (%d fit the viewport)\n", static_cast<long long>(rows), fit);
 }
 
