@@ -353,6 +353,20 @@ private Q_SLOTS:
         QCOMPARE(materialIds(vm()).size(), 42);
     }
 
+    // A page fetched after the server's pages shifted lists no material twice.
+    void appendsDropListedMaterials()
+    {
+        f->materials = manyMaterials(25);
+        open();
+        QTRY_VERIFY(!vm()->isLoading());
+        QCOMPARE(vm()->items().size(), 20);
+        f->materials.prepend(ManageFixture::material(101, u"新 1"_s));
+        f->materials.prepend(ManageFixture::material(102, u"新 2"_s));
+        awaitTask(vm()->loadMore());
+        QCOMPARE(vm()->items().size(), 25);
+        QCOMPARE(materialIds(vm()).size(), 25);
+    }
+
     void searchTextArrivesWhole()
     {
         open();
