@@ -12,6 +12,8 @@
 #include "UI/Manage/ManageFrame.h"
 #include "UI/Manage/ManageListView.h"
 #include "UI/Publishing/MaterialEditView.h"
+#include "UI/Publishing/MaterialsView.h"
+#include "UI/Pages/SheetFrame.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -20,6 +22,8 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -365,6 +369,31 @@ private Q_SLOTS:
         awaitTask(vm()->loadMore());
         QCOMPARE(vm()->items().size(), 25);
         QCOMPARE(materialIds(vm()).size(), 25);
+    }
+
+    // "分类" opens the registered category manager; a change in it reloads
+    // the categories, then the list.
+    void categoryManagerReloads()
+    {
+        std::function<void()> changed;
+        MaterialsView::setCategoryManager([&changed](auto onChanged) -> QWidget * {
+            changed = [onChanged] { onChanged(); };
+            auto *page = new QWidget;
+            page->setObjectName(u"categoryManager"_s);
+            return page;
+        });
+        open();
+        QTest::mouseClick(view->categoriesButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->shownSheet());
+        QVERIFY(view->shownSheet()->findChild<QWidget *>(u"categoryManager"_s));
+        QVERIFY(changed);
+        const qsizetype mark = f->server.requests().size();
+        changed();
+        QTRY_VERIFY(f->server.requests().size() >= mark + 2);
+        QCOMPARE(f->server.requests().at(mark).path, u"/api/v1/material-categories"_s);
+        QCOMPARE(f->server.requests().at(mark + 1).path, u"/api/v1/product-publish/materials"_s);
+        view->shownSheet()->close();
+        MaterialsView::setCategoryManager({});
     }
 
     void searchTextArrivesWhole()

@@ -446,11 +446,13 @@ QCoro::Task<void> MacMaterialsView::batchDelete()
 
 SheetFrame *MacMaterialsView::openCategories()
 {
+    // The image library's category manager, as the application registers it
+    // for every material list.
     const MaterialsView::CategoryManager manager = MaterialsView::categoryManager();
     if (!manager)
         return nullptr;
     QPointer<MaterialsViewModel> vm(m_vm);
-    QWidget *page = manager([vm] { manageCategoriesChanged(vm); });
+    QWidget *page = manager([vm] { return manageCategoriesChanged(vm); });
     if (!page)
         return nullptr;
     m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);
