@@ -364,7 +364,8 @@ private Q_SLOTS:
         for (qint64 id : {qint64(3), qint64(7)}) {
             const int row = view->viewModel()->indexOf(id);
             ConfirmDialog::destructiveButton(view->confirmDelete(view->viewModel()->cards().at(row)))->click();
-            QTRY_COMPARE(f->requests(u"DELETE"_s, u"/api/v1/cards/%1"_s.arg(id)), 1);
+            // The row goes once the server answered, and the reload starts then.
+            QTRY_COMPARE(view->viewModel()->indexOf(id), -1);
             QTRY_VERIFY(!view->viewModel()->isLoading());
         }
         // The open editor stayed while its card was off the reloaded page.
