@@ -69,6 +69,9 @@ QWidget *categoryRowContent(const MaterialCategory &category, QWidget *parent)
     counts->setObjectName(u"categoryRowCounts"_s);
     PlainText::setPlain(counts);
     counts->setFont(MFStyle::font(11));
+    // Inside a button the labels would draw in the button's text colour.
+    for (QLabel *l : {name, counts})
+        l->setForegroundRole(QPalette::WindowText);
     texts->addWidget(name);
     texts->addWidget(counts);
     row->addLayout(texts, 1);
@@ -212,7 +215,10 @@ void MaterialCategoriesView::rebuildRows()
             m_rowsLayout->addWidget(new Hairline({.leading = 50, .trailing = 14}, m_listCard));
         auto *button = new MacRowButton(nullptr, m_listCard);
         button->setObjectName(u"categoryRow"_s);
-        button->setContent(categoryRowContent(category, button));
+        QWidget *content = categoryRowContent(category, button);
+        button->setContent(content);
+        // The row's content spans it, the chevron at the trailing end.
+        button->layout()->setAlignment(content, Qt::Alignment());
         button->setAccessibleName(category.name);
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QAbstractButton::clicked, this, [this, category] { openEditor(category); });

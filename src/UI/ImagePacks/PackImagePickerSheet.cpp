@@ -86,6 +86,9 @@ QWidget *pickerFolderContent(const ImagePack &pack, QWidget *parent)
     count->setObjectName(u"pickerFolderCount"_s);
     PlainText::setPlain(count);
     count->setFont(MFStyle::font(11));
+    // Inside a button the labels would draw in the button's text colour.
+    for (QLabel *l : {name, count})
+        l->setForegroundRole(QPalette::WindowText);
     texts->addWidget(name);
     texts->addWidget(count);
     row->addLayout(texts);
@@ -226,7 +229,10 @@ void PackImagePickerSheet::rebuildRows()
         const ImagePack pack = packs.at(i);
         auto *button = new MacRowButton(nullptr, m_listScroll->widget());
         button->setObjectName(u"pickerFolderRow"_s);
-        button->setContent(pickerFolderContent(pack, button));
+        QWidget *content = pickerFolderContent(pack, button);
+        button->setContent(content);
+        // The row's content spans it, the chevron at the trailing end.
+        button->layout()->setAlignment(content, Qt::Alignment());
         button->setAccessibleName(pack.name);
         QPointer<PackImagePickerModel> model(m_model);
         connect(button, &QAbstractButton::clicked, this, [model, pack] {
