@@ -13,6 +13,7 @@
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/MaterialsView.h"
 #include "UI/Shell/ImageLibraryLinks.h"
+#include "Features/Publishing/MaterialsViewModel.h"
 #include "UI/Form/MFImagesEditor.h"
 
 #include <QAction>
@@ -309,6 +310,14 @@ private Q_SLOTS:
         f->server.route("GET", "/api/v1/product-publish/materials",
                         FakeServer::Response::json(QJsonObject{{"success", true},
                                                                {"data", QJsonObject{{"list", QJsonArray{}}, {"total", 0}}}}));
+        MaterialsView::setCategoryManager({});
+        {
+            MaterialsView bare;
+            bare.resize(900, 700);
+            bare.show();
+            QTRY_VERIFY(!bare.viewModel()->categories().isEmpty());
+            QVERIFY(!bare.categoriesButton()->isVisible());
+        }
         ImageLibraryLinks::install();
         MaterialsView list;
         list.resize(900, 700);
