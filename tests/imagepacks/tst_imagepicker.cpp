@@ -235,6 +235,28 @@ private Q_SLOTS:
         QVERIFY(!s.sheet->isVisible());
     }
 
+    // As a sheet: 560 × 540, and Esc closes it without confirming.
+    void escapeClosesWithoutConfirming()
+    {
+        QWidget host;
+        host.resize(800, 700);
+        host.show();
+        auto confirmed = std::make_shared<int>(0);
+        SheetFrame *frame = PackImagePickerSheet::present(&host, 3, u"从图片库选择图片"_s,
+                                                          [confirmed](const QList<ImagePackItem> &) { ++*confirmed; });
+        QPointer<SheetFrame> guard(frame);
+        QCOMPARE(frame->size(), PackImagePickerSheet::kSize);
+        QVERIFY(!frame->closeButton());
+        auto *sheet = qobject_cast<PackImagePickerSheet *>(frame->page());
+        QTRY_COMPARE(sheet->folderRows().size(), 3);
+        sheet->clickFolder(0);
+        QTRY_COMPARE(sheet->model()->items().size(), 4);
+        QVERIFY(pickerClickTile(sheet, 1));
+        QTest::keyClick(sheet->grid(), Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
+        QCOMPARE(*confirmed, 0);
+    }
+
     // A folder whose images fail looks empty, with nothing reported; an
     // empty folder says so.
     void failedFolderLooksEmpty_data()
