@@ -213,7 +213,7 @@ MaterialsView::MaterialsView(QWidget *parent)
         if (!manager)
             return;
         QPointer<MaterialsViewModel> vm(m_vm);
-        QWidget *page = manager([vm] { reloadCategoriesAndList(vm); });
+        QWidget *page = manager([vm] { return reloadCategoriesAndList(vm); });
         if (page)
             m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);
     });
