@@ -475,6 +475,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);
         // The tray follows the store once per event-loop turn, as lists load.
         QTRY_COMPARE(tray.unread(), app.chat().totalUnread());
+        // A page that takes Ctrl+R for its own refresh turns "刷新会话" off
+        // while it is shown.
+        QVERIFY(app.commands()->refreshAction()->isEnabled());
+        MacNavigation::shared().show(MacSection::cards);
+        QVERIFY(!app.commands()->refreshAction()->isEnabled());
+        MacNavigation::shared().show(MacSection::materials);
+        QVERIFY(app.commands()->refreshAction()->isEnabled());
+        MacNavigation::shared().show(MacSection::messages);
 
         auth().logout();
         QVERIFY(!coordinator.isRunning());

@@ -36,7 +36,7 @@ struct PublishDemo
     QList<QJsonObject> categories;
     QHash<QString, PublishDemoBatch> batches;
     QHash<QString, QByteArray> uploads;
-    qint64 nextMaterial = 40;
+    qint64 nextMaterial = 200;
     qint64 nextLog = 900;
     qint64 nextUpload = 1;
 };
@@ -110,9 +110,12 @@ void seedPublishMaterials(PublishDemo &d)
         QJsonObject{{"id", 3}, {"name", QStringLiteral("数码配件")}, {"description", QString()},
                     {"image_pack_ids", QJsonArray{3}}, {"agent_ids", QJsonArray()}, {"card_ids", QJsonArray{2}}},
     };
-    for (int i = 0; i < 25; ++i) {
-        const qint64 id = 36 - i;
-        const QString title = titles.at(i % titles.size()) + (i >= titles.size() ? QStringLiteral(" · 第二批") : QString());
+    // 45 materials, so the library pages further than its first two pages.
+    const QStringList batches = {QString(), QStringLiteral(" · 第二批"), QStringLiteral(" · 第三批"),
+                                 QStringLiteral(" · 第四批"), QStringLiteral(" · 第五批")};
+    for (int i = 0; i < 45; ++i) {
+        const qint64 id = i < 25 ? 36 - i : 136 - i;
+        const QString title = titles.at(i % titles.size()) + batches.value(int(i / titles.size()));
         const qint64 category = (i == 3 || i == 11 || i == 19) ? 0 : (i % 2 ? 3 : 2);
         const QString categoryName = category == 3 ? QStringLiteral("数码配件") : QStringLiteral("热销");
         const QStringList path = i % 5 == 4 ? QStringList()

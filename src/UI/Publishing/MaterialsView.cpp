@@ -83,6 +83,11 @@ void MaterialsView::setCategoryManager(CategoryManager manager)
     materialsCategoryManager() = std::move(manager);
 }
 
+MaterialsView::CategoryManager MaterialsView::categoryManager()
+{
+    return materialsCategoryManager();
+}
+
 MaterialsView::MaterialsView(QWidget *parent)
     : QWidget(parent)
     , m_vm(new MaterialsViewModel(this))

@@ -40,6 +40,7 @@ public:
     // (the list reloads its categories, then its materials).
     using CategoryManager = std::function<QWidget *(std::function<QCoro::Task<void>()> onChanged)>;
     static void setCategoryManager(CategoryManager manager);
+    static CategoryManager categoryManager();
 
     explicit MaterialsView(QWidget *parent = nullptr);
     ~MaterialsView() override;

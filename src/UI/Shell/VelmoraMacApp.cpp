@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -243,8 +244,14 @@ void VelmoraMacApp::showMainContent()
     if (m_auth->isLoggedIn()) {
         auto *root = new MacRootView(m_auth, m_chat);
         root->setMinimumHeight(kRootMinimumHeight);
-        if (m_commands)
+        if (m_commands) {
             root->rail()->setAccountMenu(m_commands->menu());
+            // A screen that takes Ctrl+R turns the conversations' command off.
+            QPointer<MacCommands> commands(m_commands);
+            connect(root, &MacRootView::screenRefreshChanged, m_commands,
+                    [commands](bool refreshes) { commands->setConversationRefreshEnabled(!refreshes); });
+            m_commands->setConversationRefreshEnabled(!root->screenRefreshes());
+        }
         ToastHost::attach(root);
         content = root;
     } else {
