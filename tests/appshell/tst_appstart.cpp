@@ -21,6 +21,7 @@
 #include "UI/Shell/MacSettingsView.h"
 #include "UI/Shell/MacStatusItemController.h"
 #include "UI/Settings/ThemeSettingsView.h"
+#include "UI/Form/MFImagesEditor.h"
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
 
@@ -153,6 +154,8 @@ private Q_SLOTS:
         QTRY_COMPARE(window->focusWidget(), login->field(MacLoginView::Field::server)->edit());
         // The web engine stays unloaded until a captcha opens.
         QVERIFY(!CaptchaWebLoader::isLoaded());
+        // Every product-image editor offers the image library.
+        QVERIFY(MFImagesEditor::hasDefaultLibraryPicker());
         captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);
     }
 

@@ -175,6 +175,18 @@ void MaterialsViewModel::writeCache(const QList<Material> &items) const
     DiskCache::write(kCacheKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
+QCoro::Task<void> MaterialsViewModel::reloadWithCategories(QPointer<MaterialsViewModel> vm)
+{
+    if (!vm)
+        co_return;
+    QCoro::Task<void> categories = vm->loadCategories();
+    co_await std::move(categories);
+    if (!vm)
+        co_return;
+    QCoro::Task<void> list = vm->reload();
+    co_await std::move(list);
+}
+
 QCoro::Task<void> MaterialsViewModel::loadCategories()
 {
     QPointer<MaterialsViewModel> self(this);

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -73,6 +74,9 @@ public:
     const QList<MaterialCategory> &categories() const { return m_categories; }
     qint64 uncategorized() const { return m_uncategorized; }
     QCoro::Task<void> loadCategories();
+    // After a change in the category manager: the categories (the chips)
+    // first, then the list; nothing once the model is gone.
+    static QCoro::Task<void> reloadWithCategories(QPointer<MaterialsViewModel> vm);
 
     // Selection mode.
     bool isSelecting() const { return m_selecting; }

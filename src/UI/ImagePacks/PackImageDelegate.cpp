@@ -46,9 +46,10 @@ void paintPackBadge(QPainter &p, const QRectF &r, const QFont &font, const QStri
 
 } // namespace
 
-PackImageDelegate::PackImageDelegate(QAbstractItemView *view)
+PackImageDelegate::PackImageDelegate(QAbstractItemView *view, Look look)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_look(look)
 {
     m_scaled.setMaxCost(kScaledCacheKiB);
     connect(&ImageStore::shared(), &ImageStore::imageLoaded, this,
@@ -72,7 +73,14 @@ int PackImageDelegate::captionHeight()
 
 QRect PackImageDelegate::wellRect(const QRect &cell) const
 {
-    return QRect(cell.x() + kGap / 2, cell.y() + kGap / 2, m_tileWidth, m_tileWidth);
+    return QRect(cell.x() + gap() / 2, cell.y() + gap() / 2, m_tileWidth, m_tileWidth);
+}
+
+QRect PackImageDelegate::numberRect(const QRect &cell) const
+{
+    const QRect well = wellRect(cell);
+    return QRect(well.right() + 1 - kPickerNumberInset - kPickerNumberSide, well.top() + kPickerNumberInset,
+                 kPickerNumberSide, kPickerNumberSide);
 }
 
 QRect PackImageDelegate::promptBadgeRect(const QRect &cell, qint64 promptId) const
@@ -85,6 +93,8 @@ QRect PackImageDelegate::promptBadgeRect(const QRect &cell, qint64 promptId) con
 
 QSize PackImageDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
+    if (m_look == Look::Picker)
+        return QSize(m_tileWidth + gap(), m_tileWidth + gap());
     return QSize(m_tileWidth + kGap, m_tileWidth + kCaptionGap + captionHeight() + kGap);
 }
 
@@ -110,14 +120,15 @@ QImage PackImageDelegate::thumbnail(const QString &url, qint64 id, const QSize &
         address = m_addresses.insert(id, {url, serverAbsoluteURL(url)});
     const QString absolute = address->second;
     ImageStore &store = ImageStore::shared();
-    const RemoteImage remote = store.cached(absolute, kThumbPixels);
+    const int bound = thumbPixels();
+    const RemoteImage remote = store.cached(absolute, bound);
     if (remote.isNull()) {
-        const QString key = ImageStore::cacheKey(ImageStore::normalize(absolute), kThumbPixels);
+        const QString key = ImageStore::cacheKey(ImageStore::normalize(absolute), bound);
         if (!m_pending.contains(key) && !m_failed.contains(key)) {
             m_pending.insert(key);
             ++m_requests;
             m_requestedIds.insert(id);
-            store.image(absolute, kThumbPixels);
+            store.image(absolute, bound);
         }
         return {};
     }
@@ -146,6 +157,11 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QPainter &p = *painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_look == Look::Picker) {
+        paintPickerTile(p, option, index, item);
+        p.restore();
+        return;
+    }
 
     const QRect well = wellRect(option.rect);
     QPainterPath shape;
@@ -206,6 +222,42 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if ((option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view))
         MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kRadius + 2, pal);
     p.restore();
+}
+
+void PackImageDelegate::paintPickerTile(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                        const ImagePackItem &item) const
+{
+    const QPalette &pal = option.palette;
+    const QRect well = wellRect(option.rect);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(well), kPickerRadius, kPickerRadius);
+    p.fillPath(shape, MFStyle::gray(0.12));
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(qRound(well.width() * dpr), qRound(well.height() * dpr));
+    QImage thumb = thumbnail(item.thumbURL, item.id, pixels);
+    if (!thumb.isNull()) {
+        thumb.setDevicePixelRatio(dpr);
+        p.save();
+        p.setClipPath(shape);
+        p.drawImage(well.topLeft(), thumb);
+        p.restore();
+    }
+    const int number = index.data(ImagePackItemsModel::PickNumberRole).toInt();
+    if (number >= 1) {
+        // The frame inside the tile's shape.
+        p.setPen(QPen(MFStyle::accent(pal), 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(well).adjusted(1.25, 1.25, -1.25, -1.25), kPickerRadius - 1.25, kPickerRadius - 1.25);
+        const QRectF disc = numberRect(option.rect);
+        p.setPen(Qt::NoPen);
+        p.setBrush(MFStyle::accent(pal));
+        p.drawEllipse(disc);
+        p.setFont(MFStyle::font(11, QFont::Bold));
+        p.setPen(Qt::white);
+        p.drawText(disc, Qt::AlignCenter, QString::number(number));
+    }
+    if ((option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view))
+        MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kPickerRadius + 2, pal);
 }
 
 bool PackImageDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

@@ -49,19 +49,6 @@ QCoro::Task<void> manageMaterialSaved(QPointer<MaterialsViewModel> vm, std::func
         then();
 }
 
-// After a change in the category manager: the categories, then the list.
-QCoro::Task<void> manageCategoriesChanged(QPointer<MaterialsViewModel> vm)
-{
-    if (!vm)
-        co_return;
-    QCoro::Task<void> categories = vm->loadCategories();
-    co_await std::move(categories);
-    if (!vm)
-        co_return;
-    QCoro::Task<void> load = vm->reload();
-    co_await std::move(load);
-}
-
 // The bar under the list in selection mode: the text background with a
 // hairline along its top.
 class ManageBatchBar : public QWidget
@@ -446,13 +433,11 @@ QCoro::Task<void> MacMaterialsView::batchDelete()
 
 SheetFrame *MacMaterialsView::openCategories()
 {
-    // The image library's category manager, as the application registers it
-    // for every material list.
     const MaterialsView::CategoryManager manager = MaterialsView::categoryManager();
     if (!manager)
         return nullptr;
     QPointer<MaterialsViewModel> vm(m_vm);
-    QWidget *page = manager([vm] { return manageCategoriesChanged(vm); });
+    QWidget *page = manager([vm] { return MaterialsViewModel::reloadWithCategories(vm); });
     if (!page)
         return nullptr;
     m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);

@@ -9,6 +9,7 @@
 #include "UI/Orders/MacCustomerOrdersSheet.h"
 #include "UI/Orders/MacOrderDetailView.h"
 #include "UI/Shell/CardKeyLinks.h"
+#include "UI/Shell/ImageLibraryLinks.h"
 #include "UI/Shell/MacAccountChatWindow.h"
 #include "UI/Shell/MacAppDelegate.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -124,6 +125,8 @@ void VelmoraMacApp::installScreenLinks()
         [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
     // The order pane's and the chat's card-key screens.
     CardKeyLinks::install();
+    // The image library's picker and the material categories manager.
+    ImageLibraryLinks::install();
     MacOrderDetailView::setChatOpener([](const QString &accountId, const QString &chatId, const QString &buyerId,
                                          const QString &buyerName) {
         MacCoordinator::shared().openChat(accountId, chatId, buyerId, buyerName);
