@@ -183,7 +183,7 @@ private Q_SLOTS:
         server.convReplies.clear();
         QTest::mouseClick(h.view.retryButton(), Qt::LeftButton);
         QTRY_COMPARE(cids(h.view.listModel()), (QStringList{u"c1"_s, u"c2"_s, u"c3"_s}));
-        QVERIFY(h.view.emptyText().isEmpty());
+        QTRY_VERIFY(h.view.emptyText().isEmpty());
     }
 
     void emptyStates()

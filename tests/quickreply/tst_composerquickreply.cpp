@@ -187,12 +187,14 @@ private Q_SLOTS:
         MacQuickImagesPopover *grid = composer->quickReply()->quickImagesPopover();
         QVERIFY(grid);
         QTRY_COMPARE(grid->tiles().size(), 2);
+        // Fetched for the thumbnail first...
+        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, u"/qi/2.png"_s).size(), 1);
         QuickImageTile *tile = grid->tiles().at(1);
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         QTRY_VERIFY(!composer->quickReply()->quickImagesPopover());
-        // Downloaded from its address and sent as a picture of this chat.
+        // ...then downloaded again as the bytes to send, and sent as a
+        // picture of this chat.
         QTRY_COMPARE(f->server.requestsTo(u"POST"_s, kSendImage).size(), 1);
-        // Fetched for the thumbnail and once more as the bytes to send.
         QCOMPARE(f->server.requestsTo(u"GET"_s, u"/qi/2.png"_s).size(), 2);
         const FakeServer::Request sent = f->server.requestsTo(u"POST"_s, kSendImage).first();
         QVERIFY(sent.header("content-type").startsWith("multipart/form-data"));
