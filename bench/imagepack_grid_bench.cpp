@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QSet>
+#include <QThread>
 
 #include <cstdio>
 
@@ -48,79 +49,10 @@ QSet<qint64> visibleIds(PackImageGrid *grid)
     return out;
 }
 
-int runFolder(MacImagePacksView &page, qint64 packId, int count)
+// The library's routes: the folders, their pages of images and the pictures.
+void serveImagePacks(FakeServer &server, const QList<std::pair<qint64, int>> &folders,
+                     const QList<QByteArray> &pictures)
 {
-    ImagePacksViewModel *vm = page.viewModel();
-    QElapsedTimer load;
-    load.start();
-    vm->setSelectedPack(packId);
-    while (vm->isItemsLoading() || vm->items().size() != count)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double loadMs = double(load.nsecsElapsed()) / 1e6;
-    PackImageGrid *grid = page.imagesPane()->grid();
-    grid->doItemsLayout();
-    QApplication::processEvents();
-    PackImageDelegate *delegate = grid->tileDelegate();
-    const qint64 requestsBefore = delegate->thumbnailRequests();
-    const QSet<qint64> requestedBefore = delegate->requestedIds();
-    const long rssBefore = BenchUtil::residentKiB();
-    const qint64 storeBefore = ImageStore::shared().memoryBytes();
-
-    // The first pass, as the operator scrolls a folder opened for the first
-    // time: thumbnails are asked for as tiles come into view (and the fake
-    // server answers on this same thread, so these frames carry its work too).
-    QSet<qint64> shown = visibleIds(grid);
-    const BenchUtil::Frames first =
-        BenchUtil::scroll(grid, {}, [&] { shown.unite(visibleIds(grid)); });
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    // The timed pass.
-    qint64 mostTiles = 0;
-    grid->verticalScrollBar()->setValue(0);
-    QApplication::processEvents();
-    const BenchUtil::Frames frames = BenchUtil::scroll(
-        grid, [delegate] { delegate->resetPaintedTiles(); },
-        [&] {
-            mostTiles = std::max(mostTiles, delegate->paintedTiles());
-            shown.unite(visibleIds(grid));
-        });
-
-    const QSet<qint64> requested = delegate->requestedIds() - requestedBefore;
-    const QSet<qint64> unseen = requested - shown;
-    const long rssAfter = BenchUtil::residentKiB();
-    const qint64 storeGrowth = ImageStore::shared().memoryBytes() - storeBefore;
-    const double beyondMiB = (double(rssAfter - rssBefore) * 1024.0 - double(storeGrowth)) / (1024.0 * 1024.0);
-    std::printf("folder of %d images (loaded in %.0f ms, %d columns)\n", count, loadMs, grid->columnCount());
-    std::printf("  first scroll       %d frames, worst %.2f ms, p99 %.2f ms, mean %.2f ms (thumbnails loading)\n",
-                first.count, first.worst, first.p99, first.mean);
-    std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count,
-                frames.worst, frames.p99, frames.mean);
-    std::printf("  tiles painted/frame at most %lld\n", static_cast<long long>(mostTiles));
-    std::printf("  thumbnails asked   %lld for %lld tiles in view, %lld for tiles never shown (goal 0)\n",
-                static_cast<long long>(delegate->thumbnailRequests() - requestsBefore),
-                static_cast<long long>(shown.size()), static_cast<long long>(unseen.size()));
-    std::printf("  memory beyond the image store %.1f MiB (store grew %.1f MiB; goal < 40 MiB)\n", beyondMiB,
-                double(storeGrowth) / (1024.0 * 1024.0));
-    return unseen.isEmpty() ? 0 : 1;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    FakeServer server;
-    if (!server.listen())
-        return 1;
-    AuthStore::shared().setServerURL(server.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
-
-    const QList<std::pair<qint64, int>> folders = {{1, 5000}, {2, 10000}};
     QJsonArray packs;
     for (const auto &[id, count] : folders)
         packs.append(QJsonObject{{"id", id}, {"name", QStringLiteral("文件夹 %1").arg(id)}, {"image_count", count}});
@@ -148,12 +80,102 @@ int main(int argc, char **argv)
                              {"success", true}, {"data", QJsonObject{{"items", list}, {"total", total}}}});
                      });
     }
-    QList<QByteArray> pictures;
-    for (int i = 0; i < kPictures; ++i)
-        pictures.append(TestImages::jpeg(QSize(480, 360 + (i % 4) * 40), i));
     server.routePrefix("GET", "/static/packs/", [pictures](const FakeServer::Request &r) {
         return FakeServer::Response::text(pictures.at(int(qHash(r.path) % uint(pictures.size()))), 200, "image/jpeg");
     });
+}
+
+int runFolder(MacImagePacksView &page, qint64 packId, int count)
+{
+    ImagePacksViewModel *vm = page.viewModel();
+    QElapsedTimer load;
+    load.start();
+    vm->setSelectedPack(packId);
+    while (vm->isItemsLoading() || vm->items().size() != count)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double loadMs = double(load.nsecsElapsed()) / 1e6;
+    PackImageGrid *grid = page.imagesPane()->grid();
+    grid->doItemsLayout();
+    QApplication::processEvents();
+    PackImageDelegate *delegate = grid->tileDelegate();
+    const qint64 requestsBefore = delegate->thumbnailRequests();
+    const QSet<qint64> requestedBefore = delegate->requestedIds();
+    const long rssBefore = BenchUtil::residentKiB();
+    const qint64 storeBefore = ImageStore::shared().memoryBytes();
+
+    // The first pass, as the operator scrolls a folder opened for the first
+    // time: thumbnails are asked for as tiles come into view.
+    QSet<qint64> shown = visibleIds(grid);
+    const BenchUtil::Frames first =
+        BenchUtil::scroll(grid, {}, [&] { shown.unite(visibleIds(grid)); });
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The timed pass.
+    qint64 mostTiles = 0;
+    const qint64 renderedBefore = delegate->thumbnailsCut();
+    grid->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    const BenchUtil::Frames frames = BenchUtil::scroll(
+        grid, [delegate] { delegate->resetPaintedTiles(); },
+        [&] {
+            mostTiles = std::max(mostTiles, delegate->paintedTiles());
+            shown.unite(visibleIds(grid));
+        });
+
+    const QSet<qint64> requested = delegate->requestedIds() - requestedBefore;
+    const QSet<qint64> unseen = requested - shown;
+    const long rssAfter = BenchUtil::residentKiB();
+    const qint64 storeGrowth = ImageStore::shared().memoryBytes() - storeBefore;
+    const double beyondMiB = (double(rssAfter - rssBefore) * 1024.0 - double(storeGrowth)) / (1024.0 * 1024.0);
+    std::printf("folder of %d images (loaded in %.0f ms, %d columns)\n", count, loadMs, grid->columnCount());
+    std::printf("  first scroll       %d frames, worst %.2f ms, p99 %.2f ms, mean %.2f ms (thumbnails loading)\n",
+                first.count, first.worst, first.p99, first.mean);
+    std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count,
+                frames.worst, frames.p99, frames.mean);
+    std::printf("  tiles painted/frame at most %lld, %lld thumbnails cut in the timed pass\n",
+                static_cast<long long>(mostTiles), static_cast<long long>(delegate->thumbnailsCut() - renderedBefore));
+    std::printf("  thumbnails asked   %lld for %lld tiles in view, %lld for tiles never shown (goal 0)\n",
+                static_cast<long long>(delegate->thumbnailRequests() - requestsBefore),
+                static_cast<long long>(shown.size()), static_cast<long long>(unseen.size()));
+    std::printf("  memory beyond the image store %.1f MiB (store grew %.1f MiB; goal < 40 MiB)\n", beyondMiB,
+                double(storeGrowth) / (1024.0 * 1024.0));
+    return unseen.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // The server answers on a thread of its own, as a remote server would:
+    // the GUI thread's frames carry only the client's work.
+    QList<QByteArray> pictures;
+    for (int i = 0; i < kPictures; ++i)
+        pictures.append(TestImages::jpeg(QSize(480, 360 + (i % 4) * 40), i));
+    const QList<std::pair<qint64, int>> folders = {{1, 5000}, {2, 10000}};
+    QThread serverThread;
+    serverThread.setObjectName(QStringLiteral("FakeServer"));
+    serverThread.start();
+    QObject serverHome;
+    serverHome.moveToThread(&serverThread);
+    FakeServer *server = nullptr;
+    bool listening = false;
+    const auto setUp = [&] {
+        server = new FakeServer;
+        server->setRecordsRequests(false);
+        listening = server->listen();
+        serveImagePacks(*server, folders, pictures);
+    };
+    QMetaObject::invokeMethod(&serverHome, setUp, Qt::BlockingQueuedConnection);
+    if (!listening)
+        return 1;
+    AuthStore::shared().setServerURL(server->baseUrl());
+    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
 
     MacImagePacksView page;
     page.resize(1200, 900);
@@ -165,5 +187,8 @@ int main(int argc, char **argv)
     for (const auto &[id, count] : folders)
         failures += runFolder(page, id, count);
     std::printf("resident memory      %.1f MiB\n", double(BenchUtil::residentKiB()) / 1024.0);
+    QMetaObject::invokeMethod(&serverHome, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
     return failures;
 }
