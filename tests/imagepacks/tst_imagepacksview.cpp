@@ -372,18 +372,13 @@ private Q_SLOTS:
                                               "image/png")
                 .heldBy(gate);
         });
-        const auto pictureRequests = [this] {
-            int n = 0;
-            for (const FakeServer::Request &r : f->server.requests())
-                n += r.path.startsWith(u"/static/packs/"_s) ? 1 : 0;
-            return n;
-        };
         auto page = shown();
+        page->resize(1300, 1100); // more tiles in view than may load at once
         QTRY_COMPARE(page->viewModel()->items().size(), 200);
         PackImageGrid *grid = page->imagesPane()->grid();
         PackImageDelegate *delegate = grid->tileDelegate();
         grid->viewport()->repaint();
-        QTRY_COMPARE(pictureRequests(), PackImageDelegate::kMaxLoading);
+        QCOMPARE(delegate->thumbnailRequests(), PackImageDelegate::kMaxLoading);
         QVERIFY(!delegate->isIdle());
         QSet<qint64> firstScreen;
         for (int i = 0; i < 200; ++i) {

@@ -13,8 +13,8 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
 using namespace Qt::StringLiterals;
@@ -185,9 +185,20 @@ void PackImageDelegate::startCut(qint64 id, const QString &url, const QImage &so
         return;
     m_cutting.insert(id, url);
     ++m_cutsStarted;
-    QFuture<QImage> cut = QtConcurrent::run(packCutPool(), &PackImageDelegate::cutThumbnail, source, pixelSize, dpr);
-    auto *self = const_cast<PackImageDelegate *>(this);
-    cut.then(self, [self, id, url](const QImage &image) { self->cutFinished(id, url, image); });
+    // The answer comes back through the application object: the delegate
+    // may be gone by then (the page closed), and its guard is read on the
+    // GUI thread only.
+    const QPointer<PackImageDelegate> self(const_cast<PackImageDelegate *>(this));
+    packCutPool()->start([self, id, url, source, pixelSize, dpr] {
+        const QImage cut = cutThumbnail(source, pixelSize, dpr);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, id, url, cut] {
+                if (self)
+                    self->cutFinished(id, url, cut);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PackImageDelegate::cutFinished(qint64 id, const QString &url, const QImage &image)
