@@ -6,6 +6,10 @@
 // for a tile never shown), and the memory the scroll added beyond what the
 // image store holds (goal: under 40 MiB).
 //
+// The image picker opens the folder of 5,000 too: its grid (88-wide columns,
+// 240-pixel thumbnails, numbered picks) is scrolled the same way (goal:
+// every frame within 16 ms).
+//
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_imagepack_grid_bench
 #include "BenchUtil.h"
 #include "Core/AuthStore.h"
@@ -18,6 +22,9 @@
 #include "UI/ImagePacks/PackImageDelegate.h"
 #include "UI/ImagePacks/PackImageGrid.h"
 #include "UI/ImagePacks/PackImagesPane.h"
+#include "Features/ImagePacks/PackImagePickerModel.h"
+#include "UI/ImagePacks/PackImagePickerSheet.h"
+#include "UI/ImagePacks/PackPickerGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -144,6 +151,42 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
     return unseen.isEmpty() ? 0 : 1;
 }
 
+// The picker on the folder of `count` images: a few picks, then the same
+// two scrolls as the page's grid.
+void runPicker(int count)
+{
+    PackImagePickerSheet sheet(9, QStringLiteral("从图片库选择图片"), {});
+    sheet.show();
+    PackImagePickerModel *model = sheet.model();
+    while (model->isLoading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QElapsedTimer load;
+    load.start();
+    model->open(model->packs().first());
+    while (model->isLoadingItems() || model->items().size() != count)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double loadMs = double(load.nsecsElapsed()) / 1e6;
+    for (int i = 0; i < 9; ++i)
+        model->toggle(model->items().at(i * 37));
+    PackPickerGrid *grid = sheet.grid();
+    grid->doItemsLayout();
+    QApplication::processEvents();
+    const BenchUtil::Frames first = BenchUtil::scroll(grid);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    grid->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    const BenchUtil::Frames frames = BenchUtil::scroll(grid);
+    std::printf("picker on the folder of %d images (loaded in %.0f ms, %d columns)\n", count, loadMs,
+                grid->columnCount());
+    std::printf("  first scroll       %d frames, worst %.2f ms, p99 %.2f ms, mean %.2f ms (thumbnails loading)\n",
+                first.count, first.worst, first.p99, first.mean);
+    std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count,
+                frames.worst, frames.p99, frames.mean);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -186,6 +229,7 @@ int main(int argc, char **argv)
     int failures = 0;
     for (const auto &[id, count] : folders)
         failures += runFolder(page, id, count);
+    runPicker(folders.first().second);
     std::printf("resident memory      %.1f MiB\n", double(BenchUtil::residentKiB()) / 1024.0);
     QMetaObject::invokeMethod(&serverHome, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();

@@ -11,7 +11,17 @@
 # cannot live in a group is left out of it with
 #   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # VELMORA_UNITY=OFF builds every file alone (to check a file on its own).
+#
+# VELMORA_UNITY_COARSE makes a quarter as many groups (at least one): on a
+# machine with few cores a build from scratch spends most of each group's time
+# reading the same Qt headers, and fewer, bigger groups read them fewer times,
+# while many small groups only pay off when many cores compile them at once
+# and when one edited file should recompile little. scripts/test and
+# scripts/build-release turn it on where at most four cores are available.
+# Every coarse group holds whole fine groups (the library's 32 become 8, the
+# tests' 3 one), so a name clash the fine groups show, the coarse ones show too.
 option(VELMORA_UNITY "Compile the library and the tests in unity groups" ON)
+option(VELMORA_UNITY_COARSE "Fewer, bigger unity groups (for few cores)" OFF)
 if(VELMORA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a group a .cpp file is no longer the main file, and GCC then warns
   # about every coroutine frame or lambda that holds a file-local type.
@@ -22,6 +32,12 @@ endif()
 function(velmora_unity target groups)
   if(NOT VELMORA_UNITY)
     return()
+  endif()
+  if(VELMORA_UNITY_COARSE)
+    math(EXPR groups "${groups} / 4")
+    if(groups LESS 1)
+      set(groups 1)
+    endif()
   endif()
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)

@@ -69,8 +69,10 @@ private slots:
         s.select();
         const API::CardPage page = awaitTask(API::cards(1, QString(), QString(), 20));
         // Data, text and interface cards, an image card, a dockable card with variants
-        // text card and an emptied data card.
-        QCOMPARE(page.items.size(), 6);
+        // text card and an emptied data card, then more of each: 25 in two pages.
+        QCOMPARE(page.items.size(), 20);
+        QCOMPARE(page.totalPages, 2);
+        QCOMPARE(awaitTask(API::cards(2, QString(), QString(), 20)).items.size(), 5);
         awaitTask(API::saveCardItems(2, {u"661000"_s, u"661001"_s}));
         QCOMPARE(awaitTask(API::cardItemIds(2)), QStringList({u"661000"_s, u"661001"_s}));
         QCOMPARE(awaitTask(API::itemsByCard(2)).size(), 2);

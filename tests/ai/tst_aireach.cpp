@@ -7,6 +7,7 @@
 #include "UI/Accounts/AISettingsView.h"
 #include "UI/Accounts/AccountDetailView.h"
 #include "UI/Pages/MacSection.h"
+#include "UI/Manage/MacAgentsView.h"
 #include "UI/Shell/MacRootView.h"
 #include "UI/Shell/MacStackHost.h"
 
@@ -22,13 +23,14 @@ class TestAIReach : public QObject
 private Q_SLOTS:
     void sectionsShowTheScreens()
     {
+        // The hub's "AI 客服" is the agents beside their editors; the route
+        // still opens the agents page.
         std::unique_ptr<QWidget> agents(MacRootView::makeScreen(MacSection::agents, nullptr));
-        auto *host = qobject_cast<MacStackHost *>(agents.get());
-        QVERIFY(host);
-        QCOMPARE(host->title(), u"AI 客服"_s);
-        QVERIFY(host->findChild<AgentsView *>());
+        QVERIFY(qobject_cast<MacAgentsView *>(agents.get()));
+        const std::unique_ptr<QWidget> routed(MacStackHost::makePage(QVariant::fromValue(SettingsRoute::agents), nullptr));
+        QVERIFY(qobject_cast<AgentsView *>(routed.get()));
         std::unique_ptr<QWidget> channels(MacRootView::makeScreen(MacSection::aiChannels, nullptr));
-        host = qobject_cast<MacStackHost *>(channels.get());
+        auto *host = qobject_cast<MacStackHost *>(channels.get());
         QVERIFY(host);
         QCOMPARE(host->title(), u"AI 通道"_s);
         QVERIFY(host->findChild<AIChannelsView *>());

@@ -21,6 +21,7 @@
 #include "UI/Shell/MacSettingsView.h"
 #include "UI/Shell/MacStatusItemController.h"
 #include "UI/Settings/ThemeSettingsView.h"
+#include "UI/Form/MFImagesEditor.h"
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
 #include "Platform/MediaKitLoader.h"
@@ -156,6 +157,8 @@ private Q_SLOTS:
         // players until a video shows.
         QVERIFY(!CaptchaWebLoader::isLoaded());
         QVERIFY(!MediaKitLoader::isLoaded());
+        // Every product-image editor offers the image library.
+        QVERIFY(MFImagesEditor::hasDefaultLibraryPicker());
         captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);
     }
 
@@ -475,6 +478,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(tray.unread() > 0, 10000);
         // The tray follows the store once per event-loop turn, as lists load.
         QTRY_COMPARE(tray.unread(), app.chat().totalUnread());
+        // A page that takes Ctrl+R for its own refresh turns "刷新会话" off
+        // while it is shown.
+        QVERIFY(app.commands()->refreshAction()->isEnabled());
+        MacNavigation::shared().show(MacSection::cards);
+        QVERIFY(!app.commands()->refreshAction()->isEnabled());
+        MacNavigation::shared().show(MacSection::materials);
+        QVERIFY(app.commands()->refreshAction()->isEnabled());
+        MacNavigation::shared().show(MacSection::messages);
 
         auth().logout();
         QVERIFY(!coordinator.isRunning());

@@ -7,6 +7,7 @@
 #include "UI/Cards/CardsView.h"
 #include "UI/Items/MacItemsView.h"
 #include "UI/Orders/MacOrdersView.h"
+#include "UI/Manage/MacCardsView.h"
 #include "UI/Shell/MacRootView.h"
 #include "UI/Shell/MacStackHost.h"
 #include "UI/Pages/MacSection.h"
@@ -115,10 +116,8 @@ private Q_SLOTS:
         } else if (shown == MacSection::orders) {
             QVERIFY(qobject_cast<MacOrdersView *>(root.screen())); // every account's orders
         } else if (shown == MacSection::cards) {
-            // The delivery cards in a stack host, as AI 通道.
-            auto *host = qobject_cast<MacStackHost *>(root.screen());
-            QVERIFY(host);
-            QVERIFY(host->findChild<CardsView *>());
+            // The delivery cards beside their editor.
+            QVERIFY(qobject_cast<MacCardsView *>(root.screen()));
         } else if (shown == MacSection::overview) {
             QVERIFY(qobject_cast<MacOverviewView *>(root.screen())); // the order statistics
         } else {

@@ -5,8 +5,6 @@
 #include "ScreenTest.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -16,13 +14,7 @@ namespace ListShots {
 
 inline QString shoot(QWidget *widget, const QString &name, qreal scale)
 {
-    ScreenTest::settle(widget);
-    QPixmap shot(widget->size() * scale);
-    shot.setDevicePixelRatio(scale);
-    shot.fill(Qt::transparent);
-    widget->render(&shot);
-    const QString path = QDir(ScreenTest::outputDir()).filePath(name + QStringLiteral(".png"));
-    return shot.save(path, "PNG") ? path : QString();
+    return ScreenTest::captureAt(widget, name, scale);
 }
 
 inline void setDark(bool dark)

@@ -35,7 +35,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -50,17 +49,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString shoot(QWidget *widget, const QString &name, qreal scale)
-{
-    ScreenTest::settle(widget);
-    QPixmap shot(widget->size() * scale);
-    shot.setDevicePixelRatio(scale);
-    shot.fill(Qt::transparent);
-    widget->render(&shot);
-    const QString path = QDir(ScreenTest::outputDir()).filePath(name + u".png"_s);
-    return shot.save(path, "PNG") ? path : QString();
-}
 
 void setDark(bool dark)
 {
@@ -212,7 +200,7 @@ private Q_SLOTS:
             view.list()->layoutVisible();
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"roomframe-top-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shoot(&view, name, scale).isEmpty());
+                QVERIFY(!ScreenTest::captureAt(&view, name, scale).isEmpty());
             }
 
             c->quote(c->timeline().at(0));
@@ -251,7 +239,7 @@ private Q_SLOTS:
 
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"roomframe-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shoot(&view, name, scale).isEmpty());
+                QVERIFY(!ScreenTest::captureAt(&view, name, scale).isEmpty());
             }
 
             // The drop hint.
@@ -264,7 +252,7 @@ private Q_SLOTS:
             QVERIFY(view.dropOverlay()->isVisible());
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"roomframe-drop-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shoot(&view, name, scale).isEmpty());
+                QVERIFY(!ScreenTest::captureAt(&view, name, scale).isEmpty());
             }
             QDragLeaveEvent leave;
             QCoreApplication::sendEvent(&view, &leave);
@@ -313,7 +301,7 @@ private Q_SLOTS:
             QCOMPARE(view.banner()->reconnectButton()->text(), u"立即重连"_s);
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"roomframe-server-gone-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shoot(&view, name, scale).isEmpty());
+                QVERIFY(!ScreenTest::captureAt(&view, name, scale).isEmpty());
             }
             if (dark) {
                 // Waiting for a retry that is 3 s away: only the button brings it back now.

@@ -19,7 +19,6 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QDir>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -130,17 +129,6 @@ struct RoomHarness
     }
 };
 
-QString shootScreen(QWidget *widget, const QString &name, qreal scale)
-{
-    ScreenTest::settle(widget);
-    QPixmap shot(widget->size() * scale);
-    shot.setDevicePixelRatio(scale);
-    shot.fill(Qt::transparent);
-    widget->render(&shot);
-    const QString path = QDir(ScreenTest::outputDir()).filePath(name + u".png"_s);
-    return shot.save(path, "PNG") ? path : QString();
-}
-
 void setScreensDark(bool dark)
 {
     ThemeStore::shared().setAppearance(dark ? AppearanceMode::Dark : AppearanceMode::Light);
@@ -180,7 +168,7 @@ private Q_SLOTS:
             h.room.resize(820, 1400);
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"chatroom-fixture-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shootScreen(&h.room, name, scale).isEmpty());
+                QVERIFY(!ScreenTest::captureAt(&h.room, name, scale).isEmpty());
             }
             // Every row was laid out; the failed own text carries its mark.
             QCOMPARE(h.list->rowCount(), 11);
@@ -201,7 +189,7 @@ private Q_SLOTS:
             QVERIFY(h.overlay->isVisible());
             for (const qreal scale : {1.0, 2.0}) {
                 const QString name = u"chatroom-menu-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale));
-                QVERIFY(!shootScreen(&h.room, name, scale).isEmpty());
+                QVERIFY(!ScreenTest::captureAt(&h.room, name, scale).isEmpty());
             }
             h.controller.dismissMenu();
         }
@@ -220,7 +208,7 @@ private Q_SLOTS:
             frame.setAutoFillBackground(true);
             frame.resize(EmojiPanel::kWidth, panel->sizeHint().height());
             for (const qreal scale : {1.0, 2.0}) {
-                QVERIFY(!shootScreen(&frame, u"chatroom-emoji-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale)),
+                QVERIFY(!ScreenTest::captureAt(&frame, u"chatroom-emoji-%1-%2x"_s.arg(dark ? u"dark"_s : u"light"_s).arg(int(scale)),
                                scale).isEmpty());
             }
         }

@@ -21,6 +21,7 @@
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/MaterialEditView.h"
 #include "UI/Publishing/MaterialsView.h"
+#include "UI/Manage/MacMaterialsView.h"
 #include "UI/Shell/MacRootView.h"
 #include "UI/Shell/MacStackHost.h"
 
@@ -263,17 +264,15 @@ private Q_SLOTS:
         QCOMPARE(page.overlayText(), QString());
     }
 
-    // The hub's "素材库" shows the page in a stack host; the host opens it as
-    // the "MaterialsView" page too.
+    // The hub's "素材库" shows the library beside its editor; the stack host
+    // opens this page for the route.
     void reachableFromTheHub()
     {
         routeLibrary(mvLibrary(2));
         QSettings().setValue(MacNavigation::kSectionKey, u"materials"_s);
         ChatStore store;
         MacRootView root(&AuthStore::shared(), &store);
-        auto *host = qobject_cast<MacStackHost *>(root.screen());
-        QVERIFY(host);
-        QVERIFY(host->findChild<MaterialsView *>());
+        QVERIFY(qobject_cast<MacMaterialsView *>(root.screen()));
         const std::unique_ptr<QWidget> made(
             MacStackHost::makePage(QVariant::fromValue(SettingsRoute::materials), nullptr));
         QVERIFY(qobject_cast<MaterialsView *>(made.get()));

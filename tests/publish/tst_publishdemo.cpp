@@ -43,7 +43,7 @@ private Q_SLOTS:
         s.select();
         const API::MaterialPage first = awaitTask(API::materials(1, QString(), 20));
         QCOMPARE(first.items.size(), 20);
-        QCOMPARE(first.totalPages, 2);
+        QCOMPARE(first.totalPages, 3);
         QVERIFY(!first.items.first().images.isEmpty());
         const API::MaterialPage found = awaitTask(API::materials(1, u"键盘"_s, 20));
         QVERIFY(!found.items.isEmpty());
@@ -51,16 +51,18 @@ private Q_SLOTS:
             QVERIFY(m.title.contains(u"键盘"_s));
     }
 
-    // 25 materials in two categories, three in none.
+    // 45 materials in two categories, three in none.
     void libraryAndCategories()
     {
         s.select();
         const API::MaterialPage second = awaitTask(API::materials(2, QString(), 20));
-        QCOMPARE(second.items.size(), 5);
+        QCOMPARE(second.items.size(), 20);
+        const API::MaterialPage third = awaitTask(API::materials(3, QString(), 20));
+        QCOMPARE(third.items.size(), 5);
         const API::MaterialCategoryList categories = awaitTask(API::materialCategories());
         QCOMPARE(categories.list.size(), 2);
         QCOMPARE(categories.uncategorized, 3);
-        QCOMPARE(categories.list.at(0).materialCount + categories.list.at(1).materialCount, 22);
+        QCOMPARE(categories.list.at(0).materialCount + categories.list.at(1).materialCount, 42);
         const API::MaterialPage none = awaitTask(API::materials(1, QString(), 20, qint64(-1)));
         QCOMPARE(none.items.size(), 3);
     }

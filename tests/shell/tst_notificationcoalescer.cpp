@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-NotificationCoalescer::Message message(const QString &cid, const QString &text, const QString &id = {})
+NotificationCoalescer::Message coalescerMessage(const QString &cid, const QString &text, const QString &id = {})
 {
     NotificationCoalescer::Message m;
     m.key = u"a1|"_s + cid;
@@ -54,7 +54,7 @@ private Q_SLOTS:
 
     void oneNotificationPerConversationWithItsCount()
     {
-        coalescer->add(message(u"c1"_s, u"在吗"_s, u"m1"_s));
+        coalescer->add(coalescerMessage(u"c1"_s, u"在吗"_s, u"m1"_s));
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.at(0).id, u"conversation|a1|c1"_s);
         QCOMPARE(posted.at(0).title, u"买家c1"_s);
@@ -66,13 +66,13 @@ private Q_SLOTS:
         // Within the second: nothing new on screen, the count goes on.
         for (int i = 2; i <= 50; ++i) {
             now += 10;
-            coalescer->add(message(u"c1"_s, u"第%1条"_s.arg(i), u"m%1"_s.arg(i)));
+            coalescer->add(coalescerMessage(u"c1"_s, u"第%1条"_s.arg(i), u"m%1"_s.arg(i)));
         }
         QCOMPARE(posted.size(), 1);
         QCOMPARE(coalescer->count(u"a1|c1"_s), 50);
         QCOMPARE(coalescer->nextDueMs(), std::optional<qint64>(1'001'000));
         // The same message again counts once.
-        coalescer->add(message(u"c1"_s, u"第50条"_s, u"m50"_s));
+        coalescer->add(coalescerMessage(u"c1"_s, u"第50条"_s, u"m50"_s));
         QCOMPARE(coalescer->count(u"a1|c1"_s), 50);
 
         advance(1'000 - 490 - 1);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         // Read: the count starts again.
         coalescer->reset(u"a1|c1"_s);
         advance(1'000);
-        coalescer->add(message(u"c1"_s, u"还在吗"_s, u"m60"_s));
+        coalescer->add(coalescerMessage(u"c1"_s, u"还在吗"_s, u"m60"_s));
         QCOMPARE(posted.size(), 3);
         QCOMPARE(posted.at(2).body, u"还在吗"_s);
     }
@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         QList<bool> sounds;
         for (int i = 0; i < 12; ++i) {
-            coalescer->add(message(u"c%1"_s.arg(i % 2), u"x"_s));
+            coalescer->add(coalescerMessage(u"c%1"_s.arg(i % 2), u"x"_s));
             coalescer->flush();
             now += 1'000;
         }
@@ -134,7 +134,7 @@ private Q_SLOTS:
         for (int i = 0; i < 1000; ++i) {
             if (i % 25 == 0)
                 now += 24;
-            coalescer->add(message(u"c%1"_s.arg(i % conversations), u"消息%1"_s.arg(i), u"m%1"_s.arg(i)));
+            coalescer->add(coalescerMessage(u"c%1"_s.arg(i % conversations), u"消息%1"_s.arg(i), u"m%1"_s.arg(i)));
         }
         // Let every wait run out.
         for (int step = 0; step < 10; ++step)
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
         // After the flood, a message shows per conversation again.
         advance(5'000);
-        coalescer->add(message(u"late"_s, u"晚到"_s));
+        coalescer->add(coalescerMessage(u"late"_s, u"晚到"_s));
         QCOMPARE(posted.last().id, u"conversation|a1|late"_s);
         QCOMPARE(posted.last().body, u"晚到"_s);
     }
@@ -204,15 +204,15 @@ private Q_SLOTS:
 
     void bodyCarriesTheCutText()
     {
-        coalescer->add(message(u"c1"_s, QString(300, u'长')));
+        coalescer->add(coalescerMessage(u"c1"_s, QString(300, u'长')));
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.at(0).body, QString(200, u'长') + u'…');
     }
 
     void clearDropsWhatWaits()
     {
-        coalescer->add(message(u"c1"_s, u"a"_s));
-        coalescer->add(message(u"c1"_s, u"b"_s));
+        coalescer->add(coalescerMessage(u"c1"_s, u"a"_s));
+        coalescer->add(coalescerMessage(u"c1"_s, u"b"_s));
         QVERIFY(coalescer->nextDueMs());
         coalescer->clear();
         advance(2'000);

@@ -218,6 +218,40 @@ void buildState(AccountsState &s)
                     {"description", ""}, {"enabled", true}, {"delivery_count", 200}, {"data_content", ""},
                     {"created_at", nowText(30)}},
     };
+    // More cards, so the card list pages (20 a page).
+    const QStringList moreCards = {
+        QStringLiteral("Steam 充值卡 50 元"), QStringLiteral("网盘会员周卡"),     QStringLiteral("字体授权说明"),
+        QStringLiteral("视频会员兑换码"),     QStringLiteral("耳机保修卡"),       QStringLiteral("激活教程（图文）"),
+        QStringLiteral("VPN 年卡"),           QStringLiteral("电子书合集链接"),   QStringLiteral("课程兑换码"),
+        QStringLiteral("PS 插件安装包"),      QStringLiteral("游戏礼包码"),       QStringLiteral("售后说明"),
+        QStringLiteral("外卖红包券"),         QStringLiteral("打印店代金券"),     QStringLiteral("设计素材包"),
+        QStringLiteral("云服务器兑换码"),     QStringLiteral("键盘驱动下载"),     QStringLiteral("会员半年卡"),
+        QStringLiteral("配件清单"),
+    };
+    const QStringList moreTypes = {QStringLiteral("data"), QStringLiteral("text"), QStringLiteral("api"),
+                                   QStringLiteral("image")};
+    for (int i = 0; i < moreCards.size(); ++i) {
+        const QString type = moreTypes.at(i % moreTypes.size());
+        QJsonObject card{{"id", 7 + i},
+                         {"name", moreCards.at(i)},
+                         {"type", type},
+                         {"description", ""},
+                         {"enabled", i % 5 != 3},
+                         {"delay_seconds", i % 4 == 1 ? 5 : 0},
+                         {"delivery_count", (i * 13) % 90},
+                         {"is_multi_spec", i % 6 == 2},
+                         {"is_dockable", i % 7 == 4},
+                         {"created_at", nowText(20 - i)}};
+        if (type == QLatin1String("data"))
+            card.insert("data_content", QStringLiteral("CODE-%1-1\nCODE-%1-2").arg(7 + i));
+        else if (type == QLatin1String("text"))
+            card.insert("text_content", QStringLiteral("感谢购买！"));
+        else if (type == QLatin1String("api"))
+            card.insert("api_config", QJsonObject{{"url", "http://127.0.0.1:9/code"}, {"method", "GET"}, {"timeout", 10}});
+        else
+            card.insert("image_urls", QJsonArray{"/static/uploads/accounts/demo-card-guide.png"});
+        s.cards.append(card);
+    }
     s.cardItems.insert(1, {QStringLiteral("661004")});
     s.webhooks.insert(1, QJsonObject{{"id", 7}, {"name", QStringLiteral("会员月卡退款通知")},
                                      {"webhook_url", "https://example.invalid/refund"}, {"http_method", "POST"},

@@ -10,10 +10,12 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +61,7 @@ struct PackDemo
 
 // A soft two-colour picture with a round highlight; drawn pixel by pixel
 // (the stand-alone server has no GUI application).
-QByteArray packDemoPicture(int seed, int size = 360)
+QByteArray drawPackDemoPicture(int seed, int size)
 {
     static const QList<std::pair<QColor, QColor>> tones = {
         {QColor(0xFF, 0xB3, 0x47), QColor(0xE8, 0x5D, 0x75)}, {QColor(0x5B, 0x8D, 0xEF), QColor(0x7B, 0xD8, 0xC8)},
@@ -93,6 +95,19 @@ QByteArray packDemoPicture(int seed, int size = 360)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 85);
     return bytes;
+}
+
+// The same seed and size give the same picture, and the tests install the
+// demo data again for every test function: each picture is drawn once.
+QByteArray packDemoPicture(int seed, int size = 360)
+{
+    static QMutex lock;
+    static QHash<std::pair<int, int>, QByteArray> drawn;
+    const QMutexLocker locker(&lock);
+    auto it = drawn.constFind({seed, size});
+    if (it == drawn.cend())
+        it = drawn.insert({seed, size}, drawPackDemoPicture(seed, size));
+    return *it;
 }
 
 void packDemoAdd(PackDemo &d, qint64 packId, const QString &name, const QByteArray &bytes, const QString &ext,

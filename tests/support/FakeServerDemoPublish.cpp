@@ -7,8 +7,11 @@
 #include "FakeServerDemoState.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +36,7 @@ struct PublishDemo
     QList<QJsonObject> categories;
     QHash<QString, PublishDemoBatch> batches;
     QHash<QString, QByteArray> uploads;
-    qint64 nextMaterial = 40;
+    qint64 nextMaterial = 200;
     qint64 nextLog = 900;
     qint64 nextUpload = 1;
 };
@@ -102,13 +105,17 @@ void seedPublishMaterials(PublishDemo &d)
     // Two library categories; three materials in none.
     d.categories = {
         QJsonObject{{"id", 2}, {"name", QStringLiteral("热销")}, {"description", QStringLiteral("常卖的数码小件")},
-                    {"image_pack_ids", QJsonArray{1, 2}}, {"agent_ids", QJsonArray{1}}, {"card_ids", QJsonArray{1, 3}}},
+                    {"image_pack_ids", QJsonArray{1, 2}}, {"agent_ids", QJsonArray{1}},
+                    {"card_ids", QJsonArray{1, 2, 4, 5, 6}}},
         QJsonObject{{"id", 3}, {"name", QStringLiteral("数码配件")}, {"description", QString()},
                     {"image_pack_ids", QJsonArray{3}}, {"agent_ids", QJsonArray()}, {"card_ids", QJsonArray{2}}},
     };
-    for (int i = 0; i < 25; ++i) {
-        const qint64 id = 36 - i;
-        const QString title = titles.at(i % titles.size()) + (i >= titles.size() ? QStringLiteral(" · 第二批") : QString());
+    // 45 materials, so the library pages further than its first two pages.
+    const QStringList batches = {QString(), QStringLiteral(" · 第二批"), QStringLiteral(" · 第三批"),
+                                 QStringLiteral(" · 第四批"), QStringLiteral(" · 第五批")};
+    for (int i = 0; i < 45; ++i) {
+        const qint64 id = i < 25 ? 36 - i : 136 - i;
+        const QString title = titles.at(i % titles.size()) + batches.value(int(i / titles.size()));
         const qint64 category = (i == 3 || i == 11 || i == 19) ? 0 : (i % 2 ? 3 : 2);
         const QString categoryName = category == 3 ? QStringLiteral("数码配件") : QStringLiteral("热销");
         const QStringList path = i % 5 == 4 ? QStringList()
@@ -333,6 +340,76 @@ void installCategoryRoutes(DemoSupport::Routes &server, const std::shared_ptr<Pu
             }
         }
         return DemoSupport::ok({{"data", QJsonObject{{"assigned", assigned}}}});
+    });
+    // Create, edit and delete (moving the materials first with "move_to").
+    const auto fields = [](QJsonObject category, const QJsonObject &body) {
+        for (const char *key : {"name", "description", "image_pack_ids", "agent_ids", "card_ids"}) {
+            if (body.contains(QLatin1String(key)))
+                category.insert(QLatin1String(key), body.value(QLatin1String(key)));
+        }
+        return category;
+    };
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/v1/material-categories"), [d, fields](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        if (body.value("name").toString().trimmed().isEmpty())
+            return DemoSupport::fail(QStringLiteral("分类名称不能为空"));
+        qint64 id = 1;
+        for (const QJsonObject &c : std::as_const(d->categories))
+            id = std::max(id, c.value("id").toInteger() + 1);
+        d->categories.append(fields(QJsonObject{{"id", id}}, body));
+        return DemoSupport::ok({{"data", QJsonObject{{"id", id}}}});
+    });
+    const QString categoryPrefix = QStringLiteral("/api/v1/material-categories/");
+    server.routePrefix(QStringLiteral("PUT"), categoryPrefix, [d, fields, categoryPrefix](const Request &r) {
+        const qint64 id = DemoSupport::segments(r, categoryPrefix).value(0).toLongLong();
+        const QJsonObject body = r.json().toObject();
+        if (body.value("name").toString().trimmed().isEmpty())
+            return DemoSupport::fail(QStringLiteral("分类名称不能为空"));
+        for (QJsonObject &c : d->categories) {
+            if (c.value("id").toInteger() == id) {
+                c = fields(c, body);
+                return DemoSupport::ok();
+            }
+        }
+        return DemoSupport::fail(QStringLiteral("分类不存在"));
+    });
+    server.routePrefix(QStringLiteral("DELETE"), categoryPrefix, [d, categoryPrefix](const Request &r) {
+        const qint64 id = DemoSupport::segments(r, categoryPrefix).value(0).toLongLong();
+        const QString moveText = r.queryValue(QStringLiteral("move_to"));
+        const qint64 moveTo = moveText.toLongLong();
+        qsizetype index = -1;
+        bool targetKnown = false;
+        for (qsizetype i = 0; i < d->categories.size(); ++i) {
+            if (d->categories.at(i).value("id").toInteger() == id)
+                index = i;
+            else if (d->categories.at(i).value("id").toInteger() == moveTo)
+                targetKnown = true;
+        }
+        if (index < 0)
+            return DemoSupport::fail(QStringLiteral("分类不存在"));
+        if (!moveText.isEmpty() && !targetKnown)
+            return DemoSupport::fail(QStringLiteral("目标分类不存在"));
+        int held = 0;
+        for (const QJsonObject &m : std::as_const(d->materials))
+            held += m.value("material_category_id").toInteger() == id ? 1 : 0;
+        if (held > 0 && moveText.isEmpty())
+            return DemoSupport::fail(QStringLiteral("分类下还有素材，请先改归到其他分类"));
+        const QString targetName = targetKnown ? [&] {
+            for (const QJsonObject &c : std::as_const(d->categories)) {
+                if (c.value("id").toInteger() == moveTo)
+                    return c.value("name").toString();
+            }
+            return QString();
+        }()
+                                               : QString();
+        for (QJsonObject &m : d->materials) {
+            if (m.value("material_category_id").toInteger() == id) {
+                m.insert("material_category_id", moveTo);
+                m.insert("category", targetName);
+            }
+        }
+        d->categories.removeAt(index);
+        return DemoSupport::ok();
     });
 }
 

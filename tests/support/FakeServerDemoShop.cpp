@@ -158,7 +158,16 @@ void buildAI(DemoState &s)
                                                                     {"account_remark", "主号"}}}},
                             {"mcp_servers", QJsonArray{QJsonObject{{"id", 1}, {"name", "订单查询"}}}}},
                 QJsonObject{{"id", 2}, {"name", "图书助手"}, {"description", "二手书问答"}, {"is_active", false},
-                            {"priority", 50}}};
+                            {"priority", 50}},
+                QJsonObject{{"id", 3},
+                            {"name", "夜间值守"},
+                            {"description", ""},
+                            {"content", "夜间只回答发货与售后问题，其余留言次日处理。"},
+                            {"active_time_start", "09:00"},
+                            {"active_time_end", "18:00"},
+                            {"is_active", true},
+                            {"priority", 80},
+                            {"item_count", 0}}};
     s.channels = {QJsonObject{{"id", 1},
                               {"name", "通义千问"},
                               {"provider_type", "openai_compatible"},

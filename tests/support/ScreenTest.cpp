@@ -43,5 +43,22 @@ QString ScreenTest::capture(QWidget *widget, const QString &name, QSize size)
     settle(widget);
     const QString path = QDir(outputDir()).filePath(name + QStringLiteral(".png"));
     const QPixmap shot = widget->grab();
-    return shot.save(path, "PNG") ? path : QString();
+    return savePng(shot, path) ? path : QString();
+}
+
+QString ScreenTest::captureAt(QWidget *widget, const QString &name, qreal scale)
+{
+    settle(widget);
+    QPixmap shot(widget->size() * scale);
+    shot.setDevicePixelRatio(scale);
+    shot.fill(Qt::transparent);
+    widget->render(&shot);
+    const QString path = QDir(outputDir()).filePath(name + QStringLiteral(".png"));
+    return savePng(shot, path) ? path : QString();
+}
+
+bool ScreenTest::savePng(const QPixmap &picture, const QString &path)
+{
+    // Qt maps quality 80 to zlib's fastest level.
+    return picture.save(path, "PNG", 80);
 }

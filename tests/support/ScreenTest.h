@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+class QPixmap;
 class QWidget;
 
 // Screenshots for screen tests (offscreen platform): lay a widget out at a
@@ -22,5 +23,14 @@ void settle(QWidget *widget);
 // grab() as "<name>.png" in outputDir() and returns the file's path (empty
 // when saving failed).
 QString capture(QWidget *widget, const QString &name, QSize size = {});
+
+// Settles the widget and saves it rendered at device pixel ratio `scale`
+// (2 for a high-density screen) as "<name>.png"; returns the path as
+// capture() does.
+QString captureAt(QWidget *widget, const QString &name, qreal scale);
+
+// Saves a picture as a PNG quickly (light compression: these are for looking
+// at, and a suite writes hundreds of them).
+bool savePng(const QPixmap &picture, const QString &path);
 
 } // namespace ScreenTest

@@ -3,6 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Models/MaterialCategory.h"
 
+#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -33,5 +34,11 @@ QCoro::Task<qint64> assignMaterialCategory(QList<qint64> materialIds, qint64 cat
 // first. "删除失败" when refused without a message; an empty 2xx answer is
 // success.
 QCoro::Task<void> deleteMaterialCategory(qint64 categoryId, std::optional<qint64> moveTo, CancelToken cancel = {});
+
+// Saves a category: PUT to its own path with `id`, POST of a new one
+// without. The body goes unchanged. The answer must be a JSON object
+// ("数据解析失败" otherwise); "success" false fails with its "message", or
+// "保存失败" when that is empty. Its "data" is not used.
+QCoro::Task<void> saveMaterialCategory(std::optional<qint64> id, QJsonObject body, CancelToken cancel = {});
 
 } // namespace API

@@ -84,17 +84,19 @@ QCoro::Task<void> AgentsViewModel::setActive(qint64 id, bool active)
     }
 }
 
-QCoro::Task<void> AgentsViewModel::remove(qint64 id)
+QCoro::Task<bool> AgentsViewModel::remove(qint64 id)
 {
     QPointer<AgentsViewModel> self(this);
     try {
         co_await API::deleteAgent(id);
         if (!self)
-            co_return;
+            co_return false;
         m_agents.removeIf([id](const Agent &a) { return a.id == id; });
         Q_EMIT changed();
+        co_return true;
     } catch (const APIError &e) {
         if (self)
             raise(u"删除失败"_s, e.message);
     }
+    co_return false;
 }

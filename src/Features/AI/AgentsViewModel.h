@@ -36,7 +36,8 @@ public:
 
     QCoro::Task<void> load();
     QCoro::Task<void> setActive(qint64 id, bool active);
-    QCoro::Task<void> remove(qint64 id);
+    // True once the server deleted the agent (its rows are gone then).
+    QCoro::Task<bool> remove(qint64 id);
 
 Q_SIGNALS:
     void changed();

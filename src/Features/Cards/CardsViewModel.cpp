@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -88,11 +89,24 @@ QCoro::Task<void> CardsViewModel::fetch(int gen, bool replace)
             m_cards = std::move(answer->items);
             m_remaining = std::move(counts);
             Q_EMIT cardsReset();
-        } else if (!answer->items.isEmpty()) {
-            Q_EMIT aboutToAppend(int(m_cards.size()), int(answer->items.size()));
-            m_cards.append(std::move(answer->items));
-            m_remaining.append(std::move(counts));
-            Q_EMIT cardsAppended();
+        } else {
+            // A card already listed (the server's pages shifted since) is
+            // not listed twice.
+            QList<Card> fresh;
+            QList<qint64> freshCounts;
+            for (qsizetype i = 0; i < answer->items.size(); ++i) {
+                const qint64 id = answer->items.at(i).id;
+                if (indexOf(id) >= 0 || std::any_of(fresh.cbegin(), fresh.cend(), [id](const Card &c) { return c.id == id; }))
+                    continue;
+                fresh.append(answer->items.at(i));
+                freshCounts.append(counts.at(i));
+            }
+            if (!fresh.isEmpty()) {
+                Q_EMIT aboutToAppend(int(m_cards.size()), int(fresh.size()));
+                m_cards.append(std::move(fresh));
+                m_remaining.append(std::move(freshCounts));
+                Q_EMIT cardsAppended();
+            }
         }
         m_totalPages = std::max<qint64>(1, answer->totalPages);
         m_error.reset();

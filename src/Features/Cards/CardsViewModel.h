@@ -46,14 +46,16 @@ public:
     // Starts the list over at page 1 under a new generation; the rows shown
     // stay until the answer arrives.
     QCoro::Task<void> reload();
-    // The next page, only while there is one and no load runs.
+    // The next page, only while there is one and no load runs. Cards of it
+    // that are listed already are left out.
     QCoro::Task<void> loadMore();
     // Flips the card's flag at once and asks the server; on failure the flag
     // goes back to what it was and the failure's text is returned. An id not
     // in the list sends nothing.
     QCoro::Task<std::optional<QString>> setEnabled(qint64 id, bool on);
     // Removes every card with this id (after the server deleted it); returns
-    // how many rows went.
+    // how many rows went. The server's later pages moved up by then: a caller
+    // that goes on paging reloads first.
     int removeCards(qint64 id);
 
     int indexOf(qint64 id) const;

@@ -28,6 +28,8 @@ QVariant ImagePackItemsModel::data(const QModelIndex &index, int role) const
         return m_selection.contains(item.id);
     case AnySelectedRole:
         return !m_selection.isEmpty();
+    case PickNumberRole:
+        return m_pickNumbers.value(item.id, 0);
     case CaptionRole:
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -147,4 +149,18 @@ void ImagePackItemsModel::setSelection(const QSet<qint64> &ids)
     m_selection = ids;
     if (!m_items.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {SelectedRole, AnySelectedRole});
+}
+
+void ImagePackItemsModel::setPickOrder(const QList<qint64> &ids)
+{
+    QHash<qint64, int> numbers;
+    numbers.reserve(ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        numbers.insert(ids.at(i), i + 1);
+    if (numbers == m_pickNumbers)
+        return;
+    m_pickNumbers = std::move(numbers);
+    m_selection = QSet<qint64>(ids.cbegin(), ids.cend());
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {SelectedRole, AnySelectedRole, PickNumberRole});
 }

@@ -3,6 +3,7 @@
 #include "Models/ImagePack.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -21,6 +22,7 @@ public:
         SelectedRole,                // bool: this image is selected
         AnySelectedRole,             // bool: some image is selected (every tile shows its mark)
         CaptionRole,                 // QString: the name, or "图片"
+        PickNumberRole,              // int: the place in the pick order, from 1; 0 when not picked
     };
 
     explicit ImagePackItemsModel(QObject *parent = nullptr);
@@ -36,6 +38,9 @@ public:
 
     const QSet<qint64> &selection() const { return m_selection; }
     void setSelection(const QSet<qint64> &ids);
+    // A selection in order (the image picker): the selection becomes these
+    // ids, and each tile tells its place among them.
+    void setPickOrder(const QList<qint64> &ids);
 
     static QString caption(const ImagePackItem &item);
 
@@ -45,4 +50,5 @@ private:
     QList<ImagePackItem> m_items;
     QHash<qint64, int> m_rows;
     QSet<qint64> m_selection;
+    QHash<qint64, int> m_pickNumbers;
 };

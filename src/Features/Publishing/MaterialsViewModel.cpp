@@ -137,10 +137,24 @@ QCoro::Task<void> MaterialsViewModel::fetch(quint64 generation, bool replace)
             endResetModel();
             if (search.isEmpty() && !filter)
                 writeCache(answer->items);
-        } else if (!answer->items.isEmpty()) {
-            beginInsertRows({}, int(m_items.size()), int(m_items.size() + answer->items.size() - 1));
-            m_items += answer->items;
-            endInsertRows();
+        } else {
+            // A material already listed (the server's pages shifted since) is
+            // not listed twice.
+            QSet<qint64> listed;
+            for (const Material &m : std::as_const(m_items))
+                listed.insert(m.id);
+            QList<Material> fresh;
+            for (const Material &m : std::as_const(answer->items)) {
+                if (listed.contains(m.id))
+                    continue;
+                listed.insert(m.id);
+                fresh.append(m);
+            }
+            if (!fresh.isEmpty()) {
+                beginInsertRows({}, int(m_items.size()), int(m_items.size() + fresh.size() - 1));
+                m_items += fresh;
+                endInsertRows();
+            }
         }
         m_totalPages = int(std::clamp<qint64>(answer->totalPages, 1, std::numeric_limits<int>::max()));
         m_error.reset();
@@ -159,6 +173,18 @@ void MaterialsViewModel::writeCache(const QList<Material> &items) const
     for (const Material &m : items)
         array.append(m.raw);
     DiskCache::write(kCacheKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QCoro::Task<void> MaterialsViewModel::reloadWithCategories(QPointer<MaterialsViewModel> vm)
+{
+    if (!vm)
+        co_return;
+    QCoro::Task<void> categories = vm->loadCategories();
+    co_await std::move(categories);
+    if (!vm)
+        co_return;
+    QCoro::Task<void> list = vm->reload();
+    co_await std::move(list);
 }
 
 QCoro::Task<void> MaterialsViewModel::loadCategories()
@@ -199,20 +225,45 @@ void MaterialsViewModel::toggleSelected(qint64 id)
     Q_EMIT changed();
 }
 
+bool MaterialsViewModel::allLoadedSelected() const
+{
+    // Ids from an earlier search may still be selected: only the loaded
+    // rows count.
+    return std::all_of(m_items.cbegin(), m_items.cend(), [this](const Material &m) { return m_selected.contains(m.id); });
+}
+
 QString MaterialsViewModel::selectAllTitle() const
 {
-    return m_selected.size() == m_items.size() ? u"取消全选"_s : u"全选"_s;
+    return allLoadedSelected() ? u"取消全选"_s : u"全选"_s;
 }
 
 void MaterialsViewModel::toggleSelectAll()
 {
-    if (m_selected.size() == m_items.size()) {
+    if (allLoadedSelected()) {
         m_selected.clear();
     } else {
         m_selected.clear();
         for (const Material &m : std::as_const(m_items))
             m_selected.insert(m.id);
     }
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {MaterialPickerModel::PickedRole});
+    Q_EMIT changed();
+}
+
+void MaterialsViewModel::clearSelection()
+{
+    if (m_selected.isEmpty())
+        return;
+    m_selected.clear();
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {MaterialPickerModel::PickedRole});
+    Q_EMIT changed();
+}
+
+void MaterialsViewModel::selectOnly(qint64 id)
+{
+    m_selected = QSet<qint64>{id};
     if (!m_items.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {MaterialPickerModel::PickedRole});
     Q_EMIT changed();
@@ -260,7 +311,7 @@ QCoro::Task<void> MaterialsViewModel::duplicate(Material material)
     co_await std::move(load);
 }
 
-QCoro::Task<void> MaterialsViewModel::remove(Material material)
+QCoro::Task<bool> MaterialsViewModel::remove(Material material)
 {
     QPointer<MaterialsViewModel> self(this);
     std::optional<QString> failure;
@@ -272,19 +323,20 @@ QCoro::Task<void> MaterialsViewModel::remove(Material material)
             failure = e.message;
     }
     if (!self)
-        co_return;
+        co_return false;
     if (failure) {
         Q_EMIT alertRaised(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed));
-        co_return;
+        co_return false;
     }
     removeIds({material.id});
     Q_EMIT changed();
     // The pages behind the loaded ones moved up: start over from page 1.
     QCoro::Task<void> load = reload();
     co_await std::move(load);
+    co_return true;
 }
 
-QCoro::Task<void> MaterialsViewModel::batchDelete()
+QCoro::Task<bool> MaterialsViewModel::batchDelete()
 {
     QPointer<MaterialsViewModel> self(this);
     const QList<qint64> ids(m_selected.cbegin(), m_selected.cend());
@@ -297,10 +349,10 @@ QCoro::Task<void> MaterialsViewModel::batchDelete()
             failure = e.message;
     }
     if (!self)
-        co_return;
+        co_return false;
     if (failure) {
         Q_EMIT alertRaised(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed));
-        co_return;
+        co_return false;
     }
     removeIds(QSet<qint64>(ids.cbegin(), ids.cend()));
     m_selected.clear();
@@ -308,6 +360,7 @@ QCoro::Task<void> MaterialsViewModel::batchDelete()
     Q_EMIT changed();
     QCoro::Task<void> load = reload();
     co_await std::move(load);
+    co_return true;
 }
 
 QCoro::Task<void> MaterialsViewModel::assign(qint64 categoryId)

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -73,6 +74,9 @@ public:
     const QList<MaterialCategory> &categories() const { return m_categories; }
     qint64 uncategorized() const { return m_uncategorized; }
     QCoro::Task<void> loadCategories();
+    // After a change in the category manager: the categories (the chips)
+    // first, then the list; nothing once the model is gone.
+    static QCoro::Task<void> reloadWithCategories(QPointer<MaterialsViewModel> vm);
 
     // Selection mode.
     bool isSelecting() const { return m_selecting; }
@@ -80,7 +84,14 @@ public:
     // Turns the mode on or off; both ways the selection is emptied.
     void setSelecting(bool selecting);
     void toggleSelected(qint64 id);
-    // "取消全选" when every loaded row is selected (also 0 of 0), else "全选".
+    // Empties the selection; the mode stays.
+    void clearSelection();
+    // The selection becomes this one material (a row's own assignment).
+    void selectOnly(qint64 id);
+    // Whether every loaded row is selected (also 0 of 0); selected ids that
+    // are not loaded do not count.
+    bool allLoadedSelected() const;
+    // "取消全选" when every loaded row is selected, else "全选".
     QString selectAllTitle() const;
     // What that button does: selects every loaded row, or none.
     void toggleSelectAll();
@@ -94,8 +105,9 @@ public:
     QCoro::Task<void> duplicate(Material material);
     // Removes the rows at once, then reloads so paging starts over from what
     // the server now holds (the rows stay while it runs).
-    QCoro::Task<void> remove(Material material);
-    QCoro::Task<void> batchDelete();
+    // Both answer whether the server deleted.
+    QCoro::Task<bool> remove(Material material);
+    QCoro::Task<bool> batchDelete();
     QCoro::Task<void> assign(qint64 categoryId);
 
 Q_SIGNALS:

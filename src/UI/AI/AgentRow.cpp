@@ -53,6 +53,20 @@ AgentRow::AgentRow(QWidget *parent)
     applyColors();
 }
 
+void AgentRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void AgentRow::addTrailing(QWidget *widget)
+{
+    if (auto *row = qobject_cast<QHBoxLayout *>(layout()))
+        row->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
 void AgentRow::setAgent(const Agent &agent)
 {
     m_agent = agent;
@@ -78,6 +92,8 @@ void AgentRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_selected)
+        MFStyle::fillRounded(p, QRectF(rect()).adjusted(6, 1, -6, -1), 9, MFStyle::accent(palette(), 0.16));
     if (hasFocus() && MFStyle::showsFocus(this))
         MFStyle::focusRing(p, QRectF(rect()).adjusted(3, 2, -3, -2), 8, palette());
     p.fillRect(QRectF(16, height() - 1, width() - 32, 1), MFStyle::primary(palette(), 0.08));

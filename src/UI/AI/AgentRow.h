@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class MFSwitch;
+class QHBoxLayout;
 class QLabel;
 
 // One agent on the agents list: its name, note and info line (priority,
@@ -21,6 +22,11 @@ public:
     void setAgent(const Agent &agent);
     const Agent &agent() const { return m_agent; }
     MFSwitch *activeSwitch() const { return m_switch; }
+    // The row drawn as chosen (the agent being edited beside the list).
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // A control after the switch (the management page's menu button).
+    void addTrailing(QWidget *widget);
     QString infoText() const;
     bool showsDescription() const;
 
@@ -45,4 +51,5 @@ private:
     QLabel *m_description;
     QLabel *m_info;
     MFSwitch *m_switch;
+    bool m_selected = false;
 };

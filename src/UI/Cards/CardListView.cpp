@@ -13,10 +13,11 @@
 CardListView::CardListView(CardListModel *model, QWidget *parent)
     : QListView(parent)
     , m_model(model)
+    , m_delegate(new CardRowDelegate(this))
 {
     setObjectName(QStringLiteral("cardList"));
     setModel(model);
-    setItemDelegate(new CardRowDelegate(this));
+    setItemDelegate(m_delegate);
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -38,7 +39,18 @@ CardListView::CardListView(CardListModel *model, QWidget *parent)
 
 QRect CardListView::switchRectAt(int row) const
 {
-    return CardRowDelegate::switchRect(visualRect(m_model->index(row)));
+    return m_delegate->switchRectIn(visualRect(m_model->index(row)));
+}
+
+void CardListView::setMenuButtons(bool on)
+{
+    m_delegate->setMenuButton(on);
+    viewport()->update();
+}
+
+QRect CardListView::menuRectAt(int row) const
+{
+    return m_delegate->menuRect(visualRect(m_model->index(row)));
 }
 
 bool CardListView::lastRowShown() const
@@ -70,7 +82,9 @@ void CardListView::mouseReleaseEvent(QMouseEvent *event)
     QListView::mouseReleaseEvent(event);
     if (!click)
         return;
-    if (switchRectAt(at.row()).adjusted(-6, -8, 6, 8).contains(event->position().toPoint()))
+    if (m_delegate->hasMenuButton() && menuRectAt(at.row()).adjusted(-4, -6, 4, 6).contains(event->position().toPoint()))
+        Q_EMIT menuButtonClicked(at.row());
+    else if (switchRectAt(at.row()).adjusted(-6, -8, 6, 8).contains(event->position().toPoint()))
         Q_EMIT toggleRequested(at.row());
     else
         Q_EMIT openRequested(at.row());

@@ -4,6 +4,7 @@
 #include <QPersistentModelIndex>
 
 class CardListModel;
+class CardRowDelegate;
 
 // The list of delivery cards: rows painted by CardRowDelegate. A click on a
 // row's switch flips it; a click elsewhere in the row opens the card. From
@@ -19,6 +20,11 @@ public:
     CardListModel *cardModel() const { return m_model; }
     // The switch of a row in viewport coordinates.
     QRect switchRectAt(int row) const;
+    // Rows end with a menu button (the management page); a click on it asks
+    // for the row's menu there.
+    void setMenuButtons(bool on);
+    QRect menuRectAt(int row) const;
+    CardRowDelegate *rowDelegate() const { return m_delegate; }
     // Whether the last row is within the viewport.
     bool lastRowShown() const;
 
@@ -27,6 +33,7 @@ Q_SIGNALS:
     void toggleRequested(int row);
     void deleteRequested(int row);
     void menuRequested(int row, const QPoint &globalPos);
+    void menuButtonClicked(int row);
     // The last row came into view (scrolling, resizing or rows arriving).
     void lastRowVisible();
 
@@ -43,5 +50,6 @@ private:
     void checkLastRow();
 
     CardListModel *m_model;
+    CardRowDelegate *m_delegate;
     QPersistentModelIndex m_pressed;
 };

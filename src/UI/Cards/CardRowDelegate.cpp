@@ -47,10 +47,43 @@ void paintSwitch(QPainter &p, const QRectF &track, bool on, const QPalette &pal)
 
 } // namespace
 
+void CardRowDelegate::paintMenuGlyph(QPainter &p, const QRectF &box, const QColor &color)
+{
+    // "ellipsis.circle": a ring with three dots across its middle.
+    const qreal d = std::min(box.width(), box.height());
+    const QRectF ring(box.center().x() - d / 2 + 0.75, box.center().y() - d / 2 + 0.75, d - 1.5, d - 1.5);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(ring);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const qreal dot = std::max(1.6, d * 0.11);
+    for (int i = -1; i <= 1; ++i)
+        p.drawEllipse(QPointF(box.center().x() + i * d * 0.24, box.center().y()), dot, dot);
+    p.restore();
+}
+
 QRect CardRowDelegate::switchRect(const QRect &rowRect)
 {
     return QRect(rowRect.right() - kPadH - kSwitchSize.width() + 1,
                  rowRect.center().y() - kSwitchSize.height() / 2 + 1, kSwitchSize.width(), kSwitchSize.height());
+}
+
+QRect CardRowDelegate::menuRect(const QRect &rowRect) const
+{
+    if (!m_menuButton)
+        return {};
+    return QRect(rowRect.right() - kPadH - kMenuButton + 1, rowRect.center().y() - kMenuButton / 2 + 1, kMenuButton,
+                 kMenuButton);
+}
+
+QRect CardRowDelegate::switchRectIn(const QRect &rowRect) const
+{
+    if (!m_menuButton)
+        return switchRect(rowRect);
+    return switchRect(rowRect.adjusted(0, 0, -(kMenuButton + kMenuGap), 0));
 }
 
 QSize CardRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -78,7 +111,8 @@ void CardRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     if (option.state & QStyle::State_HasFocus && (option.state & QStyle::State_Selected))
         MFStyle::focusRing(*p, plate, 8, pal);
 
-    const QRect sw = switchRect(r);
+    ++m_painted;
+    const QRect sw = switchRectIn(r);
     const int left = r.left() + kPadH;
     const int right = sw.left() - 10;
 
@@ -123,6 +157,8 @@ void CardRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     }
 
     paintSwitch(*p, QRectF(sw).adjusted(0.5, 0.5, -0.5, -0.5), card.enabled, pal);
+    if (m_menuButton)
+        paintMenuGlyph(*p, QRectF(menuRect(r)).adjusted(2, 2, -2, -2), MFStyle::accent(pal));
 
     // Hairline between rows.
     p->setPen(QPen(MFStyle::primary(pal, 0.08), 1));

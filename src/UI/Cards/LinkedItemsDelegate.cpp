@@ -20,7 +20,7 @@ const QColor kGreen(0x34, 0xC7, 0x59);
 const QColor kOrange(0xFF, 0x9F, 0x0A);
 
 QFont headerFont() { return MFStyle::font(14, QFont::DemiBold); }
-QFont titleFont() { return MFStyle::font(13.5); }
+QFont linkedTitleFont() { return MFStyle::font(13.5); }
 QFont metaFont() { return MFStyle::font(12); }
 QFont markFont() { return MFStyle::font(12.5, QFont::Medium); }
 
@@ -176,11 +176,11 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
         const int textLeft = int(thumb.right()) + 12;
         const int textWidth = std::max(20, right - textLeft);
-        const QFontMetrics tm(titleFont());
+        const QFontMetrics tm(linkedTitleFont());
         const QFontMetrics mm(metaFont());
         const int block = tm.height() + 3 + mm.height();
         const int top = r.center().y() - block / 2;
-        p->setFont(titleFont());
+        p->setFont(linkedTitleFont());
         p->setPen(MFStyle::primary(pal));
         p->drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     tm.elidedText(CardLinkedItemsModel::titleText(info.item), Qt::ElideRight, textWidth));

@@ -23,7 +23,7 @@ constexpr int kMinTrailing = 28;
 constexpr int kRowInset = 10;
 constexpr qreal kTitleSize = 14.5;
 
-QFont titleFont() { return Appearance::font(kTitleSize); }
+QFont menuTitleFont() { return Appearance::font(kTitleSize); }
 
 } // namespace
 
@@ -65,7 +65,7 @@ qreal MacMessageMenu::height(const QList<MacMenuAction> &actions)
 
 int MacMessageMenu::naturalWidth() const
 {
-    const QFontMetricsF fm(titleFont());
+    const QFontMetricsF fm(menuTitleFont());
     qreal widest = 0;
     for (const MacMenuAction &a : m_actions)
         widest = std::max(widest, fm.horizontalAdvance(a.title));
@@ -117,7 +117,7 @@ void MacMessageMenu::paintEvent(QPaintEvent *)
     for (const int y : std::as_const(m_dividers))
         p.drawLine(QPointF(8, y + 0.5), QPointF(width() - 8, y + 0.5));
 
-    const QFont font = titleFont();
+    const QFont font = menuTitleFont();
     const QColor iconColor = Appearance::secondary(this);
     for (int i = 0; i < m_actions.size(); ++i) {
         const QRect r = rowRect(i);

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal kGap = 8;            // between a row's avatar, column and spacer
+constexpr qreal kBubbleGap = 8;            // between a row's avatar, column and spacer
 constexpr qreal kColumnSpacing = 6;  // between pictures, videos and the text bubble
 constexpr qreal kOrdinarySide = 48;  // least free space opposite the avatar
 constexpr qreal kCardSide = 40;
@@ -178,7 +178,7 @@ void MessageRowLayout::avatarAt(qreal x, qreal top)
 // opposite.
 qreal MessageRowLayout::sideWidth(qreal minSpace) const
 {
-    return std::max<qreal>(40, m_inputs.width - kAvatar - kGap - kGap - minSpace);
+    return std::max<qreal>(40, m_inputs.width - kAvatar - kBubbleGap - kBubbleGap - minSpace);
 }
 
 qreal MessageRowLayout::ordinary(qreal top, MessageMedia *media)
@@ -187,7 +187,7 @@ qreal MessageRowLayout::ordinary(qreal top, MessageMedia *media)
     const bool self = m.isSelf;
     const bool failedMark = self && m.failed;
     const qreal columnMax =
-        std::min(kBubbleMaxWidth, sideWidth(kOrdinarySide) - (failedMark ? kFailedMark + kGap : 0));
+        std::min(kBubbleMaxWidth, sideWidth(kOrdinarySide) - (failedMark ? kFailedMark + kBubbleGap : 0));
 
     // The column's parts, laid out from its top-left corner.
     QList<Piece> parts;
@@ -280,19 +280,19 @@ qreal MessageRowLayout::ordinary(qreal top, MessageMedia *media)
     qreal columnLeft = 0;
     if (self) {
         avatarAt(width - kAvatar, top);
-        columnLeft = width - kAvatar - kGap - columnWidth;
+        columnLeft = width - kAvatar - kBubbleGap - columnWidth;
         if (failedMark) {
             Piece mark;
             mark.kind = Piece::Symbol;
             mark.symbol = u"exclamationmark.circle.fill"_s;
             mark.colour = Colour::Red;
             const qreal markTop = top + std::max<qreal>(0, (std::min<qreal>(columnHeight, kAvatar) - kFailedMark) / 2);
-            mark.rect = QRectF(columnLeft - kGap - kFailedMark, markTop, kFailedMark, kFailedMark);
+            mark.rect = QRectF(columnLeft - kBubbleGap - kFailedMark, markTop, kFailedMark, kFailedMark);
             m_pieces.append(mark);
         }
     } else {
         avatarAt(0, top);
-        columnLeft = kAvatar + kGap;
+        columnLeft = kAvatar + kBubbleGap;
     }
     for (Piece part : parts) {
         // Own pictures, videos and bubbles line up at the column's trailing
@@ -314,7 +314,7 @@ qreal MessageRowLayout::sticker(qreal top)
     Piece picture;
     picture.kind = Piece::Picture;
     picture.url = m_inputs.message->cardImage;
-    picture.rect = QRectF(self ? width - kAvatar - kGap - kStickerSide : kAvatar + kGap, top, kStickerSide,
+    picture.rect = QRectF(self ? width - kAvatar - kBubbleGap - kStickerSide : kAvatar + kBubbleGap, top, kStickerSide,
                           kStickerSide);
     picture.alpha = 0.12;
     avatarAt(self ? width - kAvatar : 0, top);
@@ -349,7 +349,7 @@ qreal MessageRowLayout::itemCard(qreal top)
     const ChatMessage &m = *m_inputs.message;
     const bool self = m.isSelf;
     const qreal cardWidth = std::min(kCardWidth, sideWidth(kCardSide));
-    const qreal left = self ? m_inputs.width - kAvatar - kGap - cardWidth : kAvatar + kGap;
+    const qreal left = self ? m_inputs.width - kAvatar - kBubbleGap - cardWidth : kAvatar + kBubbleGap;
     const qreal pad = 12;
     QList<Piece> inner;
     qreal textLeft = pad;
@@ -417,7 +417,7 @@ qreal MessageRowLayout::statusCard(qreal top)
     const ChatMessage &m = *m_inputs.message;
     const bool self = m.isSelf;
     const qreal cardWidth = std::min(kCardWidth, sideWidth(kCardSide));
-    const qreal left = self ? m_inputs.width - kAvatar - kGap - cardWidth : kAvatar + kGap;
+    const qreal left = self ? m_inputs.width - kAvatar - kBubbleGap - cardWidth : kAvatar + kBubbleGap;
     const qreal pad = 14;
     const qreal inside = cardWidth - 2 * pad;
     QList<Piece> inner;

@@ -20,7 +20,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+MFImagesEditor::DefaultLibraryPicker &mfDefaultLibraryPicker()
+{
+    static MFImagesEditor::DefaultLibraryPicker picker;
+    return picker;
+}
+
 } // namespace
+
+void MFImagesEditor::setDefaultLibraryPicker(DefaultLibraryPicker picker)
+{
+    mfDefaultLibraryPicker() = std::move(picker);
+}
+
+bool MFImagesEditor::hasDefaultLibraryPicker()
+{
+    return bool(mfDefaultLibraryPicker());
+}
 
 MFImagesEditor::MFImagesEditor(QList<PubImage> images, int maxCount, QWidget *parent)
     : QWidget(parent)
@@ -47,10 +63,7 @@ MFImagesEditor::MFImagesEditor(QList<PubImage> images, int maxCount, QWidget *pa
     m_upload = new MFUploadTile(u"photo"_s, u"上传"_s, 72, m_grid);
     connect(m_upload, &QAbstractButton::clicked, this, &MFImagesEditor::chooseFiles);
     m_library = new MFUploadTile(u"folder"_s, u"图片库"_s, 72, m_grid);
-    connect(m_library, &QAbstractButton::clicked, this, [this] {
-        if (m_picker)
-            m_picker(librarySelectionLimit());
-    });
+    connect(m_library, &QAbstractButton::clicked, this, &MFImagesEditor::openLibrary);
     m_count = new QLabel(this);
     m_count->setFont(MFStyle::font(12));
     column->addWidget(m_count);
@@ -75,6 +88,14 @@ void MFImagesEditor::setLibraryPicker(LibraryPicker picker)
 {
     m_picker = std::move(picker);
     rebuild();
+}
+
+void MFImagesEditor::openLibrary()
+{
+    if (m_picker)
+        m_picker(librarySelectionLimit());
+    else if (const DefaultLibraryPicker picker = mfDefaultLibraryPicker())
+        picker(this, librarySelectionLimit());
 }
 
 int MFImagesEditor::librarySelectionLimit() const
@@ -147,10 +168,11 @@ void MFImagesEditor::rebuild()
     }
     const bool room = m_images.size() < m_max;
     m_upload->setVisible(room);
-    m_library->setVisible(room && bool(m_picker));
+    const bool library = m_picker || hasDefaultLibraryPicker();
+    m_library->setVisible(room && library);
     if (room) {
         cells.append(m_upload);
-        if (m_picker)
+        if (library)
             cells.append(m_library);
     }
     while (m_gridLayout->count() > 0)

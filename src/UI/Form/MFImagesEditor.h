@@ -36,6 +36,12 @@ public:
     // Opens the image library allowing `maxSelection` picks; the page calls
     // appendFromLibrary with the addresses confirmed.
     using LibraryPicker = std::function<void(int maxSelection)>;
+    // The picker of every editor whose page set none of its own: opens the
+    // image library for `editor`, allowing `maxSelection` picks (the shell
+    // installs it once at start).
+    using DefaultLibraryPicker = std::function<void(MFImagesEditor *editor, int maxSelection)>;
+    static void setDefaultLibraryPicker(DefaultLibraryPicker picker);
+    static bool hasDefaultLibraryPicker();
 
     explicit MFImagesEditor(QList<PubImage> images = {}, int maxCount = 9, QWidget *parent = nullptr);
 
@@ -44,8 +50,10 @@ public:
     int maxCount() const { return m_max; }
 
     void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
-    // Without a picker the library tile is not shown.
+    // Without a picker (its own or the default) the library tile is not shown.
     void setLibraryPicker(LibraryPicker picker);
+    // Opens the library as the "图片库" tile does.
+    void openLibrary();
     // Library pictures in the order picked, each with its address as both
     // address and path, as far as there is room.
     void appendFromLibrary(const QStringList &addresses);

@@ -9,8 +9,8 @@
 
 namespace {
 constexpr qreal kSize = 12.5;
-constexpr int kPad = 10;
-constexpr int kSpacing = 8;
+constexpr int kNoticePad = 10;
+constexpr int kNoticeSpacing = 8;
 } // namespace
 
 MFNotice::MFNotice(const QString &text, const QString &icon, const QColor &tint, qreal width, QWidget *parent)
@@ -29,8 +29,8 @@ void MFNotice::setText(const QString &text)
 QRectF MFNotice::textRect() const
 {
     const qreal icon = MFStyle::symbolBox(kSize);
-    const qreal left = kPad + icon + kSpacing;
-    return QRectF(left, kPad, m_width - left - kPad, 0);
+    const qreal left = kNoticePad + icon + kNoticeSpacing;
+    return QRectF(left, kNoticePad, m_width - left - kNoticePad, 0);
 }
 
 QSize MFNotice::sizeHint() const
@@ -39,7 +39,7 @@ QSize MFNotice::sizeHint() const
     const QRectF tr = textRect();
     const QRectF b = fm.boundingRect(QRectF(0, 0, tr.width(), 1e6), Qt::TextWordWrap, m_text);
     const qreal h = std::max(b.height(), fm.height());
-    return QSize(m_width, qCeil(h) + 2 * kPad);
+    return QSize(m_width, qCeil(h) + 2 * kNoticePad);
 }
 
 void MFNotice::changeEvent(QEvent *e)
@@ -57,9 +57,9 @@ void MFNotice::paintEvent(QPaintEvent *)
     const QFont f = MFStyle::font(kSize);
     const QFontMetricsF fm(f);
     const qreal icon = MFStyle::symbolBox(kSize);
-    MFStyle::symbol(p, m_icon, QRectF(kPad, kPad + (fm.height() - icon) / 2, icon, icon), m_tint);
+    MFStyle::symbol(p, m_icon, QRectF(kNoticePad, kNoticePad + (fm.height() - icon) / 2, icon, icon), m_tint);
     QRectF tr = textRect();
-    tr.setHeight(height() - 2 * kPad);
+    tr.setHeight(height() - 2 * kNoticePad);
     p.setFont(f);
     p.setPen(MFStyle::primary(pal, 0.75));
     p.drawText(tr, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);

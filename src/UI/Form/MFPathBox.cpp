@@ -8,7 +8,7 @@
 namespace {
 constexpr qreal kPathTextSize = 13.5;
 constexpr int kPathPad = 10;
-constexpr int kGap = 4;
+constexpr int kPathGap = 4;
 } // namespace
 
 MFPathBox::MFPathBox(const QString &path, const QString &placeholder, qreal width, QWidget *trailing,
@@ -54,7 +54,7 @@ void MFPathBox::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(f);
     qreal right = box.width() - kPathPad;
     if (m_trailing)
-        right -= m_trailing->sizeHint().width() + kGap;
+        right -= m_trailing->sizeHint().width() + kPathGap;
     const qreal left = m_plain ? 0 : kPathPad;
     const QRectF tr(left, 0, std::max<qreal>(0, right - left), box.height());
     if (!m_path.isEmpty()) {

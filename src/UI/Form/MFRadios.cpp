@@ -11,7 +11,7 @@
 namespace {
 constexpr qreal kSize = 13.5;
 constexpr int kTop = 7;
-constexpr int kGap = 22;
+constexpr int kRadioGap = 22;
 constexpr int kInner = 6;
 } // namespace
 
@@ -38,7 +38,7 @@ QRect MFRadios::optionRect(int i) const
         const int w = symbol + kInner + qCeil(fm.horizontalAdvance(m_options.at(k).second));
         if (k == i)
             return QRect(x, kTop, w, h);
-        x += w + kGap;
+        x += w + kRadioGap;
     }
     return {};
 }

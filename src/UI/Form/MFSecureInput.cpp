@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kPad = 10;
+constexpr int kSecurePad = 10;
 constexpr int kRevealSize = 22;
 
 // The eye button that shows or hides the secret.
@@ -96,9 +96,9 @@ void MFSecureInput::applyPalette()
 
 void MFSecureInput::resizeEvent(QResizeEvent *)
 {
-    const int revealX = width() - kPad + 4 - kRevealSize;
+    const int revealX = width() - kSecurePad + 4 - kRevealSize;
     m_reveal->setGeometry(revealX, (height() - kRevealSize) / 2, kRevealSize, kRevealSize);
-    m_edit->setGeometry(kPad, 0, std::max(0, revealX - 4 - kPad), height());
+    m_edit->setGeometry(kSecurePad, 0, std::max(0, revealX - 4 - kSecurePad), height());
 }
 
 void MFSecureInput::changeEvent(QEvent *e)

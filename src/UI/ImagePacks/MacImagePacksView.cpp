@@ -274,23 +274,24 @@ void MacImagePacksView::openImporter()
     dialog->open();
 }
 
-void MacImagePacksView::showTileMenu(qint64 id, const QPoint &globalPos)
+QMenu *MacImagePacksView::tileMenu(qint64 id)
 {
     const ImagePackItem *found = m_vm->itemsModel()->item(id);
     if (!found)
-        return;
+        return nullptr;
     const ImagePackItem item = *found;
     QPointer<ImagePacksViewModel> vm(m_vm);
     auto *menu = new QMenu(this);
     menu->setObjectName(u"packTileMenu"_s);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(Icons::icon(u"eye"_s), u"预览"_s, this, [this, id] { openPreview(id); });
-    menu->addAction(Icons::icon(u"star"_s), u"设为封面"_s, this, [vm, item] {
+    const QColor ink = MFStyle::primary(palette());
+    menu->addAction(Icons::tinted(u"eye"_s, ink), u"预览"_s, this, [this, id] { openPreview(id); });
+    menu->addAction(Icons::tinted(u"star"_s, ink), u"设为封面"_s, this, [vm, item] {
         if (vm)
             vm->setCover(item);
     });
-    menu->addAction(Icons::icon(u"pencil"_s), u"重命名"_s, this, [this, item] { openRenameItem(item); });
+    menu->addAction(Icons::tinted(u"pencil"_s, ink), u"重命名"_s, this, [this, item] { openRenameItem(item); });
     QMenu *moveMenu = menu->addMenu(u"移动到"_s);
+    moveMenu->setObjectName(u"packTileMoveMenu"_s);
     for (const ImagePack &pack : m_vm->moveTargets()) {
         const qint64 target = pack.id;
         moveMenu->addAction(PlainText::menuText(pack.name), this, [vm, id, target] {
@@ -305,6 +306,15 @@ void MacImagePacksView::showTileMenu(qint64 id, const QPoint &globalPos)
         m_vm->setSelected({id});
         confirmDeleteSelected();
     });
+    return menu;
+}
+
+void MacImagePacksView::showTileMenu(qint64 id, const QPoint &globalPos)
+{
+    QMenu *menu = tileMenu(id);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }
 

@@ -18,6 +18,7 @@ class MacTitleBar;
 class PackImagesPane;
 class PackSidebar;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 
 // The image library page of the main window: the folder sidebar (300 wide),
@@ -50,6 +51,9 @@ public:
     QDialog *nameDialog() const { return m_nameDialog; }
     QDialog *deleteDialog() const { return m_deleteDialog; }
     QMessageBox *confirmBox() const { return m_confirm; }
+    // A tile's context menu for image `id`, built fresh (not shown); null
+    // when the image is not listed.
+    QMenu *tileMenu(qint64 id);
     QMessageBox *alertBox() const { return m_alert; }
     QDialog *previewWindow() const { return m_preview; }
     std::optional<ResultAlert> lastAlert() const { return m_lastAlert; }

@@ -77,9 +77,10 @@ QThreadPool *packCutPool()
 
 } // namespace
 
-PackImageDelegate::PackImageDelegate(QAbstractItemView *view)
+PackImageDelegate::PackImageDelegate(QAbstractItemView *view, Look look)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_look(look)
 {
     m_cuts.setMaxCost(kCutCacheKiB);
     m_captions.setMaxCost(kCaptionCacheKiB);
@@ -104,7 +105,14 @@ int PackImageDelegate::captionHeight()
 
 QRect PackImageDelegate::wellRect(const QRect &cell) const
 {
-    return QRect(cell.x() + kGap / 2, cell.y() + kGap / 2, m_tileWidth, m_tileWidth);
+    return QRect(cell.x() + gap() / 2, cell.y() + gap() / 2, m_tileWidth, m_tileWidth);
+}
+
+QRect PackImageDelegate::numberRect(const QRect &cell) const
+{
+    const QRect well = wellRect(cell);
+    return QRect(well.right() + 1 - kPickerNumberInset - kPickerNumberSide, well.top() + kPickerNumberInset,
+                 kPickerNumberSide, kPickerNumberSide);
 }
 
 QRect PackImageDelegate::promptBadgeRect(const QRect &cell, qint64 promptId) const
@@ -117,6 +125,8 @@ QRect PackImageDelegate::promptBadgeRect(const QRect &cell, qint64 promptId) con
 
 QSize PackImageDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
+    if (m_look == Look::Picker)
+        return QSize(m_tileWidth + gap(), m_tileWidth + gap());
     return QSize(m_tileWidth + kGap, m_tileWidth + kCaptionGap + captionHeight() + kGap);
 }
 
@@ -155,7 +165,7 @@ void PackImageDelegate::repaintTile(qint64 id)
         m_view->update(model->index(row));
 }
 
-QImage PackImageDelegate::cutThumbnail(const QImage &source, const QSize &pixelSize, qreal dpr)
+QImage PackImageDelegate::cutThumbnail(const QImage &source, const QSize &pixelSize, qreal dpr, qreal radius)
 {
     // Fill the square: scale the short side to the tile, crop the middle,
     // and cut the corners round.
@@ -168,9 +178,9 @@ QImage PackImageDelegate::cutThumbnail(const QImage &source, const QSize &pixelS
     p.setPen(Qt::NoPen);
     p.setBrush(MFStyle::gray(0.12));
     const QRectF square(QPointF(0, 0), QSizeF(pixelSize));
-    p.drawRoundedRect(square, kRadius * dpr, kRadius * dpr);
+    p.drawRoundedRect(square, radius * dpr, radius * dpr);
     QPainterPath shape;
-    shape.addRoundedRect(square, kRadius * dpr, kRadius * dpr);
+    shape.addRoundedRect(square, radius * dpr, radius * dpr);
     p.setClipPath(shape);
     p.drawImage(QPoint((pixelSize.width() - scaled.width()) / 2, (pixelSize.height() - scaled.height()) / 2), scaled);
     p.end();
@@ -189,8 +199,9 @@ void PackImageDelegate::startCut(qint64 id, const QString &url, const QImage &so
     // may be gone by then (the page closed), and its guard is read on the
     // GUI thread only.
     const QPointer<PackImageDelegate> self(const_cast<PackImageDelegate *>(this));
-    packCutPool()->start([self, id, url, source, pixelSize, dpr] {
-        const QImage cut = cutThumbnail(source, pixelSize, dpr);
+    const qreal corner = radius();
+    packCutPool()->start([self, id, url, source, pixelSize, dpr, corner] {
+        const QImage cut = cutThumbnail(source, pixelSize, dpr, corner);
         QMetaObject::invokeMethod(
             qApp,
             [self, id, url, cut] {
@@ -223,7 +234,7 @@ void PackImageDelegate::requestCut(qint64 id, const QString &url, const QSize &p
         address = m_addresses.insert(id, {url, serverAbsoluteURL(url)});
     const QString absolute = address->second;
     ImageStore &store = ImageStore::shared();
-    const RemoteImage remote = store.cached(absolute, kThumbPixels);
+    const RemoteImage remote = store.cached(absolute, thumbPixels());
     if (!remote.isNull()) {
         startCut(id, url, remote.image, pixelSize, dpr);
         return;
@@ -258,7 +269,7 @@ void PackImageDelegate::askWaiting() const
         if (address == m_addresses.end() || address->first != item->thumbURL)
             address = m_addresses.insert(id, {item->thumbURL, serverAbsoluteURL(item->thumbURL)});
         const QString absolute = address->second;
-        const QString key = ImageStore::cacheKey(ImageStore::normalize(absolute), kThumbPixels);
+        const QString key = ImageStore::cacheKey(ImageStore::normalize(absolute), thumbPixels());
         if (m_failed.contains(key))
             continue;
         auto pending = m_pending.find(key);
@@ -270,7 +281,7 @@ void PackImageDelegate::askWaiting() const
         ++m_requests;
         m_requestedIds.insert(id);
         m_pending.insert(key, {id});
-        const QFuture<RemoteImage> asked = store.image(absolute, kThumbPixels);
+        const QFuture<RemoteImage> asked = store.image(absolute, thumbPixels());
         if (asked.isFinished()) {
             // An address the store refuses at once, or a picture it has:
             // no arrival signal follows.
@@ -296,7 +307,7 @@ const QImage &PackImageDelegate::wellImage(const QSize &pixelSize, qreal dpr) co
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(MFStyle::gray(0.12));
-        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixelSize)), kRadius * dpr, kRadius * dpr);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixelSize)), radius() * dpr, radius() * dpr);
         p.end();
         m_well.setDevicePixelRatio(dpr);
         m_wellRatio = dpr;
@@ -375,6 +386,10 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         packBlit(p, well.topLeft(), wellImage(pixels, dpr));
         requestCut(item.id, item.thumbURL, pixels, dpr);
     }
+    if (m_look == Look::Picker) {
+        paintPickerMarks(p, option, index);
+        return;
+    }
     if (item.promptId) {
         const QImage &badge = badgeImage(promptText(*item.promptId), true, dpr);
         const QSizeF size = badge.deviceIndependentSize();
@@ -415,6 +430,35 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     // Keyboard focus on the grid: a ring round the current tile.
     if ((option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view))
         MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kRadius + 2, pal);
+    p.restore();
+}
+
+void PackImageDelegate::paintPickerMarks(QPainter &p, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    const QPalette &pal = option.palette;
+    const QRect well = wellRect(option.rect);
+    const int number = index.data(ImagePackItemsModel::PickNumberRole).toInt();
+    const bool focused = (option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view);
+    if (number < 1 && !focused)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (number >= 1) {
+        // The frame inside the tile's shape.
+        p.setPen(QPen(MFStyle::accent(pal), 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(well).adjusted(1.25, 1.25, -1.25, -1.25), kPickerRadius - 1.25, kPickerRadius - 1.25);
+        const QRectF disc = numberRect(option.rect);
+        p.setPen(Qt::NoPen);
+        p.setBrush(MFStyle::accent(pal));
+        p.drawEllipse(disc);
+        p.setFont(MFStyle::font(11, QFont::Bold));
+        p.setPen(Qt::white);
+        p.drawText(disc, Qt::AlignCenter, QString::number(number));
+    }
+    if (focused)
+        MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kPickerRadius + 2, pal);
     p.restore();
 }
 

@@ -21,11 +21,19 @@ struct ImagePackItem;
 // image id; captions and badges are drawn once into small cached images. A
 // thumbnail that arrives repaints its own tile, not the whole grid; a
 // thumbnail that failed is not asked for again.
+//
+// The picker's look paints the bare tile of the image picker instead: the
+// well rounded 8 with the thumbnail asked at 240 pixels, an accent frame
+// 2.5 wide on a picked image and its place in the pick (PickNumberRole) in a
+// 20-pixel accent disc inset 5 from the top trailing corner; no caption and
+// no badges; tiles 6 apart.
 class PackImageDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
+    enum class Look { Library, Picker };
+
     static constexpr int kThumbPixels = 320;
     static constexpr qreal kRadius = 10;
     static constexpr int kGap = 14;        // between tiles
@@ -35,8 +43,21 @@ public:
     static constexpr int kMaxLoading = 12;
     static constexpr int kCutCacheKiB = 8 * 1024;
     static constexpr int kCaptionCacheKiB = 2 * 1024;
+    static constexpr int kPickerThumbPixels = 240;
+    static constexpr qreal kPickerRadius = 8;
+    static constexpr int kPickerGap = 6;
+    static constexpr int kPickerNumberSide = 20;
+    static constexpr int kPickerNumberInset = 5;
 
-    explicit PackImageDelegate(QAbstractItemView *view);
+    explicit PackImageDelegate(QAbstractItemView *view, Look look = Look::Library);
+
+    Look look() const { return m_look; }
+    // The look's thumbnail size, corner radius and space between tiles.
+    int thumbPixels() const { return m_look == Look::Picker ? kPickerThumbPixels : kThumbPixels; }
+    qreal radius() const { return m_look == Look::Picker ? kPickerRadius : kRadius; }
+    int gap() const { return m_look == Look::Picker ? kPickerGap : kGap; }
+    // The disc with a picked tile's number, for a tile painted in `cell`.
+    QRect numberRect(const QRect &cell) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -90,9 +111,13 @@ private:
     const QImage &wellImage(const QSize &pixelSize, qreal dpr) const;
     const QImage &captionImage(const ImagePackItem &item, const QPalette &pal, qreal dpr) const;
     const QImage &badgeImage(const QString &text, bool prompt, qreal dpr) const;
-    static QImage cutThumbnail(const QImage &source, const QSize &pixelSize, qreal dpr);
+    static QImage cutThumbnail(const QImage &source, const QSize &pixelSize, qreal dpr, qreal radius);
+
+    // The picker's frame, number disc and focus ring over the tile's well.
+    void paintPickerMarks(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     QAbstractItemView *m_view;
+    Look m_look;
     int m_tileWidth = 150;
     mutable qint64 m_painted = 0;
     mutable qint64 m_requests = 0;

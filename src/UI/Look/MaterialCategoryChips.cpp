@@ -130,8 +130,9 @@ MaterialCategoryChips::MaterialCategoryChips(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
     auto *strip = new MaterialChipStrip(this);
-    strip->setAutoFillBackground(false);
     setWidget(strip);
+    // setWidget() turns the strip's background on; the row stays see-through.
+    strip->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     rebuild();
 }

@@ -23,13 +23,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kImageDecode = 240;
-constexpr int kLineGap = 10;
+constexpr int kOrderLineGap = 10;
 constexpr qreal kImageRadius = 9;
 constexpr qreal kTagRadius = 3.5;
 
 QFont nameFont() { return MFStyle::font(13.5, QFont::Medium); }
 QFont statusFont() { return MFStyle::font(12.5, QFont::Medium); }
-QFont titleFont() { return MFStyle::font(13.5, QFont::Medium); }
+QFont orderTitleFont() { return MFStyle::font(13.5, QFont::Medium); }
 QFont tagFont() { return MFStyle::font(11); }
 QFont smallFont() { return MFStyle::font(11.5); }
 QFont yenFont() { return MFStyle::font(11, QFont::DemiBold); }
@@ -198,7 +198,7 @@ MacOrderRow::Geometry MacOrderRow::layout(const Order &order, const QString &acc
     g.status = QRectF(r.right() - statusWidth, y, statusWidth, headerHeight);
     const qreal nameLeft = g.avatar.right() + 8;
     g.name = QRectF(nameLeft, y, std::max<qreal>(0, g.status.left() - 6 - nameLeft), headerHeight);
-    y += headerHeight + kLineGap;
+    y += headerHeight + kOrderLineGap;
 
     // Item line.
     g.image = QRectF(r.left(), y, kImage, kImage);
@@ -209,13 +209,13 @@ MacOrderRow::Geometry MacOrderRow::layout(const Order &order, const QString &acc
     const qreal titleLeft = g.image.right() + 10;
     const qreal titleWidth = std::max<qreal>(0, g.price.left() - 4 - 10 - titleLeft);
     const QString title = order.itemTitle.isEmpty() ? order.itemId : order.itemTitle;
-    g.titleLines = wrapped(title, titleFont(), titleWidth, 2);
-    const qreal lineHeight = QFontMetricsF(titleFont()).lineSpacing();
+    g.titleLines = wrapped(title, orderTitleFont(), titleWidth, 2);
+    const qreal lineHeight = QFontMetricsF(orderTitleFont()).lineSpacing();
     g.title = QRectF(titleLeft, y, titleWidth, lineHeight * std::max<qsizetype>(1, g.titleLines.size()));
     g.tagsTop = g.title.bottom() + 5;
     const bool hasTags = !order.skuInfo.isEmpty() || order.isBargain || order.quantity >= 2;
     const qreal columnHeight = g.title.height() + (hasTags ? 5 + tagHeight() : 0);
-    y += std::max<qreal>(kImage, columnHeight) + kLineGap;
+    y += std::max<qreal>(kImage, columnHeight) + kOrderLineGap;
 
     // Meta line.
     g.metaTop = y;
@@ -224,7 +224,7 @@ MacOrderRow::Geometry MacOrderRow::layout(const Order &order, const QString &acc
     // Failure line.
     const QString failure = failureText(order);
     if (!failure.isEmpty()) {
-        y += kLineGap;
+        y += kOrderLineGap;
         const qreal iconWidth = 14;
         g.failLines = wrapped(failure, smallFont(), std::max<qreal>(0, r.width() - iconWidth), 2);
         const qreal h = QFontMetricsF(smallFont()).lineSpacing() * g.failLines.size();
@@ -316,9 +316,9 @@ void MacOrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
     }
 
     // Title and tags.
-    p->setFont(titleFont());
+    p->setFont(orderTitleFont());
     p->setPen(MFStyle::primary(pal));
-    const qreal lineHeight = QFontMetricsF(titleFont()).lineSpacing();
+    const qreal lineHeight = QFontMetricsF(orderTitleFont()).lineSpacing();
     for (qsizetype i = 0; i < g.titleLines.size(); ++i)
         p->drawText(QRectF(g.title.left(), g.title.top() + i * lineHeight, g.title.width(), lineHeight),
                     Qt::AlignLeft | Qt::AlignVCenter, g.titleLines.at(i));

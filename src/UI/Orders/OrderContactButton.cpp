@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kIcon = 14;
-constexpr int kPad = 14;
+constexpr int kContactPad = 14;
 constexpr int kGap = 6;
 } // namespace
 
@@ -33,14 +33,14 @@ void OrderContactButton::setOpening(bool opening)
     m_opening = opening;
     setEnabled(!opening);
     m_spinner->setVisible(opening);
-    m_spinner->move(kPad, (height() - m_spinner->height()) / 2);
+    m_spinner->move(kContactPad, (height() - m_spinner->height()) / 2);
     update();
 }
 
 QSize OrderContactButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return QSize(kPad + 16 + kGap + fm.horizontalAdvance(text()) + kPad, 30);
+    return QSize(kContactPad + 16 + kGap + fm.horizontalAdvance(text()) + kContactPad, 30);
 }
 
 void OrderContactButton::paintEvent(QPaintEvent *)
@@ -51,13 +51,13 @@ void OrderContactButton::paintEvent(QPaintEvent *)
     MFStyle::fillRounded(p, QRectF(rect()), 7, MFStyle::accent(palette(), isDown() ? 0.2 : 0.12));
     if (!m_opening) {
         const QPixmap icon = Icons::pixmap(u"bubble.left.and.bubble.right"_s, kIcon, accent, devicePixelRatioF());
-        p.drawPixmap(QPointF(kPad + 1, (height() - kIcon) / 2.0), icon);
+        p.drawPixmap(QPointF(kContactPad + 1, (height() - kIcon) / 2.0), icon);
     } else {
-        m_spinner->move(kPad, (height() - m_spinner->height()) / 2);
+        m_spinner->move(kContactPad, (height() - m_spinner->height()) / 2);
     }
     p.setFont(font());
     p.setPen(accent);
-    p.drawText(QRect(kPad + 16 + kGap, 0, width() - kPad - 16 - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(kContactPad + 16 + kGap, 0, width() - kContactPad - 16 - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
                text());
     if (MFStyle::showsFocus(this))
         MFStyle::focusRing(p, QRectF(rect()), 7, palette());

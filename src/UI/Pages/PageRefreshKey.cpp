@@ -10,6 +10,17 @@ PageRefreshKey::PageRefreshKey(QWidget *page, std::function<void()> refresh)
     page->installEventFilter(this);
 }
 
+PageRefreshKey *PageRefreshKey::of(const QWidget *screen)
+{
+    return screen ? screen->findChild<PageRefreshKey *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void PageRefreshKey::trigger()
+{
+    if (m_refresh)
+        m_refresh();
+}
+
 bool PageRefreshKey::matches(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_R && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
@@ -23,8 +34,7 @@ bool PageRefreshKey::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::KeyPress && matches(static_cast<QKeyEvent *>(event))) {
-        if (m_refresh)
-            m_refresh();
+        trigger();
         return true;
     }
     return QObject::eventFilter(watched, event);

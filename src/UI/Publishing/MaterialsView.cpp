@@ -51,16 +51,6 @@ QCoro::Task<void> reloadMaterials(QPointer<MaterialsViewModel> vm)
         co_await vm->reload();
 }
 
-// After a change in the category manager: the chips first, then the list.
-QCoro::Task<void> reloadCategoriesAndList(QPointer<MaterialsViewModel> vm)
-{
-    if (!vm)
-        co_return;
-    co_await vm->loadCategories();
-    if (vm)
-        co_await vm->reload();
-}
-
 // The bar of the selection mode: the text background with a hairline on top.
 class MaterialsSelectionBar : public QWidget
 {
@@ -81,6 +71,11 @@ protected:
 void MaterialsView::setCategoryManager(CategoryManager manager)
 {
     materialsCategoryManager() = std::move(manager);
+}
+
+MaterialsView::CategoryManager MaterialsView::categoryManager()
+{
+    return materialsCategoryManager();
 }
 
 MaterialsView::MaterialsView(QWidget *parent)
@@ -213,7 +208,7 @@ MaterialsView::MaterialsView(QWidget *parent)
         if (!manager)
             return;
         QPointer<MaterialsViewModel> vm(m_vm);
-        QWidget *page = manager([vm] { reloadCategoriesAndList(vm); });
+        QWidget *page = manager([vm] { return MaterialsViewModel::reloadWithCategories(vm); });
         if (page)
             m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);
     });

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <QCoroTask>
+
 class MFButton;
 class MacSpinner;
 class MacTitleBar;
@@ -34,9 +36,11 @@ class MaterialsView : public QWidget
     Q_OBJECT
 
 public:
-    // Builds the category manager; it calls `onChanged` after each change.
-    using CategoryManager = std::function<QWidget *(std::function<void()> onChanged)>;
+    // Builds the category manager; it awaits `onChanged` after each change
+    // (the list reloads its categories, then its materials).
+    using CategoryManager = std::function<QWidget *(std::function<QCoro::Task<void>()> onChanged)>;
     static void setCategoryManager(CategoryManager manager);
+    static CategoryManager categoryManager();
 
     explicit MaterialsView(QWidget *parent = nullptr);
     ~MaterialsView() override;

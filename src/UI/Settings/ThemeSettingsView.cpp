@@ -176,7 +176,7 @@ constexpr ThemeSettingsView::Pair kPairs[] = {
     ThemeSettingsView::Pair::OtherBubble, ThemeSettingsView::Pair::OtherText,  ThemeSettingsView::Pair::Background,
 };
 
-const QString kCustomId = QStringLiteral("custom");
+const QString kCustomThemeId = QStringLiteral("custom");
 
 } // namespace
 
@@ -354,7 +354,7 @@ void ThemeSettingsView::render()
         card->setMarked(card->preset().id == m_store->presetId());
     for (int i = 0; i < m_wells.size(); ++i)
         m_wells.at(i)->setColor(pickerColor(kPairs[i], dark));
-    m_customSection->setRowVisible(m_customRow, m_store->presetId() == kCustomId);
+    m_customSection->setRowVisible(m_customRow, m_store->presetId() == kCustomThemeId);
 }
 
 void ThemeSettingsView::changeEvent(QEvent *event)

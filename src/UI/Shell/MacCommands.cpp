@@ -74,6 +74,7 @@ void MacCommands::rebuild()
     m_menu->addSeparator();
     m_refresh = m_menu->addAction(u"刷新会话"_s, this, &MacCommands::refreshConversations);
     m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_refresh->setEnabled(m_refreshEnabled);
     // The menu's old actions left the host when they were deleted.
     if (m_host)
         m_host->addActions(m_menu->actions());
@@ -121,6 +122,13 @@ void MacCommands::mergeAll()
     const QList<QString> ids = windows.windowKeys();
     for (const QString &id : ids)
         windows.merge(id);
+}
+
+void MacCommands::setConversationRefreshEnabled(bool enabled)
+{
+    m_refreshEnabled = enabled;
+    if (m_refresh)
+        m_refresh->setEnabled(enabled);
 }
 
 void MacCommands::refreshConversations()

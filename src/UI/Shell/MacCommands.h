@@ -47,6 +47,9 @@ public:
     void openCurrentInWindow();
     void mergeAll();
     void refreshConversations();
+    // Off while the main window shows a page that takes Ctrl+R for itself.
+    void setConversationRefreshEnabled(bool enabled);
+    bool conversationRefreshEnabled() const { return m_refreshEnabled; }
 
     void rebuild();
 
@@ -59,4 +62,5 @@ private:
     QAction *m_openInWindow = nullptr;
     QAction *m_mergeAll = nullptr;
     QAction *m_refresh = nullptr;
+    bool m_refreshEnabled = true;
 };

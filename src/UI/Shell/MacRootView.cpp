@@ -13,7 +13,10 @@
 #include "UI/Settings/MacDevicesView.h"
 #include "UI/Shell/MacChatWindows.h"
 #include "UI/Shell/MacCoordinator.h"
+#include "UI/Manage/MacAgentsView.h"
+#include "UI/Manage/MacCardsView.h"
 #include "UI/Manage/MacManageView.h"
+#include "UI/Manage/MacMaterialsView.h"
 #include "UI/Pages/MacNavigation.h"
 #include "UI/Publishing/MacPublishScreen.h"
 #include "UI/CardKeys/MacCardKeysScreen.h"
@@ -29,12 +32,14 @@
 #include "Platform/Appearance.h"
 #include "UI/Shell/MacChatShell.h"
 #include "UI/Look/Hairline.h"
+#include "UI/Pages/PageRefreshKey.h"
 
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,7 +99,28 @@ MacRootView::MacRootView(AuthStore *auth, ChatStore *store, QWidget *parent)
         connect(store, &ChatStore::unreadChanged, this, &MacRootView::refreshUnread);
     }
     refreshUnread();
+    // Ctrl+R of a screen that refreshes itself, wherever the keyboard is in
+    // the window; off (and the conversations' command on) elsewhere.
+    m_refreshKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    m_refreshKey->setObjectName(QStringLiteral("screenRefreshKey"));
+    m_refreshKey->setContext(Qt::WindowShortcut);
+    m_refreshKey->setEnabled(false);
+    connect(m_refreshKey, &QShortcut::activated, this, &MacRootView::refreshScreen);
     showSection(MacNavigation::current());
+}
+
+bool MacRootView::screenRefreshes() const
+{
+    return PageRefreshKey::of(m_screen) != nullptr;
+}
+
+bool MacRootView::refreshScreen()
+{
+    PageRefreshKey *key = PageRefreshKey::of(m_screen);
+    if (!key)
+        return false;
+    key->trigger();
+    return true;
 }
 
 void MacRootView::setScreenFactory(MacSection section, ScreenFactory factory)
@@ -130,22 +156,14 @@ QWidget *MacRootView::makeScreen(MacSection section, ChatStore *store)
         QWidget *channels = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr);
         return new MacStackHost(section.title(), false, 1000, channels);
     }
-    case MacSection::agents: {
-        // Until the agent management page takes this section over.
-        QWidget *agents = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::agents), nullptr);
-        return new MacStackHost(section.title(), false, 1000, agents);
-    }
-    case MacSection::cards: {
-        QWidget *cards = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::cards), nullptr);
-        return new MacStackHost(section.title(), false, 1000, cards);
-    }
+    case MacSection::agents:
+        return new MacAgentsView;
+    case MacSection::cards:
+        return new MacCardsView;
     case MacSection::publish:
         return new MacStackHost(section.title(), false, 4000, new MacPublishScreen);
-    case MacSection::materials: {
-        // Until the material management page takes this section over.
-        QWidget *materials = MacStackHost::makePage(QVariant::fromValue(SettingsRoute::materials), nullptr);
-        return new MacStackHost(section.title(), false, 1000, materials);
-    }
+    case MacSection::materials:
+        return new MacMaterialsView;
     case MacSection::cardKeys:
         return new MacCardKeysScreen;
     case MacSection::items:
@@ -166,9 +184,7 @@ void MacRootView::showSection(MacSection section)
     m_hasSection = true;
     m_section = section;
     m_rail->setSection(MacNavigation::railSection(section));
-    m_rail->setImmersive(section.position() != MacSection::aiChannels && section.position() != MacSection::publish
-                        && section.position() != MacSection::cards && section.position() != MacSection::agents
-                        && section.position() != MacSection::materials);
+    m_rail->setImmersive(section.position() != MacSection::aiChannels && section.position() != MacSection::publish);
     if (m_screen) {
         m_content->removeWidget(m_screen);
         m_screen->hide();
@@ -178,6 +194,10 @@ void MacRootView::showSection(MacSection section)
     m_screen->setParent(m_content->parentWidget());
     m_content->addWidget(m_screen);
     m_screen->show();
+    const bool refreshes = screenRefreshes();
+    if (m_refreshKey)
+        m_refreshKey->setEnabled(refreshes);
+    Q_EMIT screenRefreshChanged(refreshes);
 }
 
 void MacRootView::refreshUnread()

@@ -11,6 +11,8 @@
 class AuthStore;
 class ChatStore;
 class MacRail;
+class PageRefreshKey;
+class QShortcut;
 class QVBoxLayout;
 
 // The main window of a signed-in operator: the section rail (78 px), a
@@ -40,10 +42,20 @@ public:
     // chat screen, else the screen's first control.
     void focusScreen();
 
+    // Whether the screen shown takes Ctrl+R for itself (its refresh); the
+    // conversations' "刷新会话" is off meanwhile.
+    bool screenRefreshes() const;
+    // Ctrl+R in the window: the screen's refresh, when it has one.
+    bool refreshScreen();
+
     // Later screens register here; a section without a factory shows the
     // root view's placeholder for it.
     static void setScreenFactory(MacSection section, ScreenFactory factory);
     static QWidget *makeScreen(MacSection section, ChatStore *store);
+
+Q_SIGNALS:
+    // The screen changed and does (or does not) take Ctrl+R.
+    void screenRefreshChanged(bool refreshes);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,4 +72,5 @@ private:
     MacSection m_section = MacSection::messages;
     bool m_hasSection = false;
     QPointer<QMessageBox> m_logoutDialog;
+    QShortcut *m_refreshKey = nullptr;
 };

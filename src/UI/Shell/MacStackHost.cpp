@@ -46,7 +46,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kHeaderHeight = 52;
+constexpr int kStackHeaderHeight = 52;
 
 QHash<QString, MacStackHost::PageFactory> &routeFactories()
 {
@@ -135,7 +135,7 @@ MacStackHost::MacStackHost(const QString &title, bool card, int maxWidth, QWidge
 
     m_header = new QWidget(this);
     m_header->setObjectName(u"stackHeader"_s);
-    m_header->setFixedHeight(kHeaderHeight);
+    m_header->setFixedHeight(kStackHeaderHeight);
     m_header->installEventFilter(this);
     auto *row = new QHBoxLayout(m_header);
     row->setContentsMargins(14, 0, 18, 0);

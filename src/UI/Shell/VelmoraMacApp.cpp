@@ -9,6 +9,7 @@
 #include "UI/Orders/MacCustomerOrdersSheet.h"
 #include "UI/Orders/MacOrderDetailView.h"
 #include "UI/Shell/CardKeyLinks.h"
+#include "UI/Shell/ImageLibraryLinks.h"
 #include "UI/Shell/MacAccountChatWindow.h"
 #include "UI/Shell/MacAppDelegate.h"
 #include "UI/Shell/MacChatWindows.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -123,6 +125,8 @@ void VelmoraMacApp::installScreenLinks()
         [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
     // The order pane's and the chat's card-key screens.
     CardKeyLinks::install();
+    // The image library's picker and the material categories manager.
+    ImageLibraryLinks::install();
     MacOrderDetailView::setChatOpener([](const QString &accountId, const QString &chatId, const QString &buyerId,
                                          const QString &buyerName) {
         MacCoordinator::shared().openChat(accountId, chatId, buyerId, buyerName);
@@ -240,8 +244,14 @@ void VelmoraMacApp::showMainContent()
     if (m_auth->isLoggedIn()) {
         auto *root = new MacRootView(m_auth, m_chat);
         root->setMinimumHeight(kRootMinimumHeight);
-        if (m_commands)
+        if (m_commands) {
             root->rail()->setAccountMenu(m_commands->menu());
+            // A screen that takes Ctrl+R turns the conversations' command off.
+            QPointer<MacCommands> commands(m_commands);
+            connect(root, &MacRootView::screenRefreshChanged, m_commands,
+                    [commands](bool refreshes) { commands->setConversationRefreshEnabled(!refreshes); });
+            m_commands->setConversationRefreshEnabled(!root->screenRefreshes());
+        }
         ToastHost::attach(root);
         content = root;
     } else {

@@ -1,0 +1,160 @@
+#include "UI/ImagePacks/MultiPickSheet.h"
+
+#include "UI/Form/MFButton.h"
+#include "UI/Form/MFCheckList.h"
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/PageContext.h"
+#include "UI/Look/PlainText.h"
+#include "UI/Pages/SheetFrame.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMultiPickHeaderHeight = 56;
+
+QColor multiPickBackground(const QPalette &pal)
+{
+    return MFStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+}
+
+// The header: text background, a hairline along the bottom.
+class MultiPickHeader : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), MFStyle::textBackground(palette()));
+        p.fillRect(QRect(0, height() - 1, width(), 1), MFStyle::border(palette()));
+    }
+};
+
+} // namespace
+
+MultiPickSheet::MultiPickSheet(const QString &title, const QList<Option> &options, const QList<qint64> &selected,
+                               OnChange onChange, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_options(options)
+    , m_selected(selected)
+    , m_onChange(std::move(onChange))
+{
+    setObjectName(u"MultiPickSheet"_s);
+    setWindowTitle(title);
+    setFixedSize(kSize);
+    PageContext::markSelfChrome(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new MultiPickHeader(this);
+    m_header->setFixedHeight(kMultiPickHeaderHeight);
+    auto *row = new QHBoxLayout(m_header);
+    row->setContentsMargins(24, 0, 24, 1);
+    row->setSpacing(10);
+    m_titleLabel = new QLabel(title, m_header);
+    m_titleLabel->setObjectName(u"multiPickTitle"_s);
+    m_titleLabel->setFont(MFStyle::font(17, QFont::DemiBold));
+    m_count = new QLabel(MultiPickSelection::countText(m_selected), m_header);
+    m_count->setObjectName(u"multiPickCount"_s);
+    m_count->setFont(MFStyle::font(13));
+    for (QLabel *l : {m_titleLabel, m_count})
+        PlainText::setPlain(l);
+    m_done = new MFButton(u"完成"_s, MFButton::Look::Primary, [this] {
+        if (const PageContext::Action close = PageContext::pageClose(this))
+            close();
+        else
+            QWidget::close();
+    }, m_header);
+    m_done->setObjectName(u"multiPickDone"_s);
+    row->addWidget(m_titleLabel);
+    row->addWidget(m_count);
+    row->addStretch(1);
+    row->addWidget(m_done);
+    column->addWidget(m_header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *inner = new QWidget(m_scroll);
+    auto *list = new QVBoxLayout(inner);
+    list->setContentsMargins(24, 24, 24, 24);
+    list->setSpacing(10);
+    list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QList<MFCheckList::Option> rows;
+    for (const Option &option : m_options)
+        rows.append({QString::number(option.id), MultiPickSelection::rowTitle(option), QString()});
+    m_list = new MFCheckList(rows, MultiPickSelection::idTexts(m_selected), kListWidth, inner);
+    m_list->setObjectName(u"multiPickList"_s);
+    list->addWidget(m_list);
+    if (m_options.isEmpty()) {
+        m_empty = new QLabel(u"暂无可选项"_s, inner);
+        m_empty->setObjectName(u"multiPickEmpty"_s);
+        PlainText::setPlain(m_empty);
+        m_empty->setFont(MFStyle::font(13));
+        list->addWidget(m_empty);
+    }
+    list->addStretch(1);
+    m_scroll->setWidget(inner);
+    column->addWidget(m_scroll, 1);
+
+    connect(m_list, &MFCheckList::selectedChanged, this, &MultiPickSheet::written);
+    applyColors();
+}
+
+SheetFrame *MultiPickSheet::present(QWidget *parent, const QString &title, const QList<Option> &options,
+                                    const QList<qint64> &selected, OnChange onChange)
+{
+    auto *page = new MultiPickSheet(title, options, selected, std::move(onChange));
+    return SheetFrame::present(parent, page, SheetFrame::SizeClass::Plain);
+}
+
+void MultiPickSheet::written(const QSet<QString> &set)
+{
+    m_selected = MultiPickSelection::written(m_selected, set);
+    m_count->setText(MultiPickSelection::countText(m_selected));
+    if (m_onChange)
+        m_onChange(m_selected);
+}
+
+void MultiPickSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), multiPickBackground(palette()));
+}
+
+void MultiPickSheet::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void MultiPickSheet::applyColors()
+{
+    const QPalette &pal = palette();
+    QPalette back = pal;
+    back.setColor(QPalette::Window, multiPickBackground(pal));
+    back.setColor(QPalette::Base, multiPickBackground(pal));
+    for (QWidget *w : {static_cast<QWidget *>(m_scroll), m_scroll->viewport(), m_scroll->widget()}) {
+        w->setAutoFillBackground(true);
+        w->setPalette(back);
+    }
+    MFStyle::setTextColor(m_titleLabel, MFStyle::primary(pal));
+    MFStyle::setTextColor(m_count, MFStyle::secondary(pal));
+    if (m_empty)
+        MFStyle::setTextColor(m_empty, MFStyle::secondary(pal));
+}

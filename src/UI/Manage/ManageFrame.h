@@ -1,0 +1,135 @@
+#pragma once
+
+#include "UI/Form/MFMenuItem.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class MFButton;
+class MFMenu;
+class MacDetailPane;
+class MacSearchBox;
+class MacSpinner;
+class MacTitleBar;
+class ManagePlaceholder;
+class QLabel;
+class QMessageBox;
+class QStackedLayout;
+class QVBoxLayout;
+struct ResultAlert;
+
+// The frame of the management pages (cards, agents, materials): on the left
+// a 420 px list column (title bar, search block with the page's filters, the
+// list with its state overlay and a small spinner under the rows while more
+// load, then whatever the page puts under the list), a divider, and on the
+// right the detail: the page's placeholder, an empty pane, or the editor of
+// the current record inside a detail pane.
+//
+// The editor is named by an identity ("e42", "c42", "p42", "new"): asking
+// for the identity already shown keeps that editor with its unsaved input;
+// any other identity builds a fresh one in its place.
+class ManageFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kColumnWidth = 420;
+    static constexpr int kRowMenuWidth = 170;
+
+    // What stands over the list, first match wins: a running load with no
+    // rows, a failure with no rows, no rows; rows hide every state.
+    enum class Overlay { None, Spinner, Error, Empty };
+    static Overlay overlayFor(bool loading, bool failed, bool hasRows);
+
+    ManageFrame(const QString &title, const QString &searchPrompt, const QString &emptyText,
+                ManagePlaceholder *placeholder, QWidget *parent = nullptr);
+    ~ManageFrame() override;
+
+    MacTitleBar *titleBar() const { return m_bar; }
+    MacSearchBox *searchBox() const { return m_search; }
+    // The search block: the search box, then the page's filters, 8 apart.
+    QVBoxLayout *searchBlock() const { return m_searchBlock; }
+    void addFilter(QWidget *filter);
+    // A row straight under the search block (the category chips).
+    void addBelowSearch(QWidget *widget);
+    // The scrolling list (the frame takes it).
+    void setList(QWidget *list);
+    QWidget *list() const { return m_list; }
+    // Whatever sits under the list (the batch bar).
+    void addBelowList(QWidget *widget);
+
+    // Shows the list's state: the overlay and, with `footer`, the small
+    // spinner under the rows while a load runs.
+    void setListState(bool loading, const std::optional<QString> &error, bool hasRows, bool footer = true);
+    Overlay overlay() const { return m_overlayKind; }
+    QString overlayText() const;
+    MFButton *retryButton() const { return m_retry; }
+    MacSpinner *overlaySpinner() const { return m_overlaySpinner; }
+    bool showsFooterSpinner() const;
+
+    // The detail.
+    void showPlaceholder();
+    // An empty pane (a record that is not loaded).
+    void showEmptyPane();
+    // The editor for `identity`; `make` runs only when the identity changes.
+    void showEditor(const QString &identity, const std::function<QWidget *()> &make);
+    // "placeholder", "empty" or "editor".
+    QString detailState() const;
+    QString editorIdentity() const { return m_identity; }
+    QWidget *editor() const;
+    ManagePlaceholder *placeholder() const { return m_placeholder; }
+    MacDetailPane *pane() const { return m_pane; }
+
+    // The row menu: opens under `anchor` (in `over`'s coordinates) with the
+    // row's entries.
+    void openRowMenu(QWidget *over, const QRect &anchor, const QList<MFMenuItem> &items);
+    MFMenu *rowMenu() const { return m_rowMenu; }
+
+    // The outcome alert; a new one replaces the one shown.
+    QMessageBox *presentAlert(const ResultAlert &alert);
+    QMessageBox *alertBox() const { return m_alertBox; }
+
+Q_SIGNALS:
+    void retryRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeOverlay();
+    void applyColours();
+
+    MacTitleBar *m_bar;
+    QWidget *m_column;
+    MacSearchBox *m_search;
+    QVBoxLayout *m_searchBlock;
+    QVBoxLayout *m_columnLayout;
+    QWidget *m_listArea;
+    QVBoxLayout *m_listLayout;
+    QWidget *m_list = nullptr;
+    QWidget *m_footer;
+    MacSpinner *m_footerSpinner;
+    QWidget *m_overlay;
+    MacSpinner *m_overlaySpinner;
+    QLabel *m_overlayText;
+    MFButton *m_retry;
+    QString m_emptyText;
+    Overlay m_overlayKind = Overlay::None;
+
+    QStackedLayout *m_detail;
+    ManagePlaceholder *m_placeholder;
+    MacDetailPane *m_pane;
+    QWidget *m_empty;
+    QString m_identity;
+
+    MFMenu *m_rowMenu;
+    QPointer<QMessageBox> m_alertBox;
+};

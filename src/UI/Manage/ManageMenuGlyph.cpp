@@ -1,0 +1,21 @@
+#include "UI/Manage/ManageMenuGlyph.h"
+
+#include "UI/Cards/CardRowDelegate.h"
+#include "UI/Look/MFStyle.h"
+
+#include <QPainter>
+
+ManageMenuGlyph::ManageMenuGlyph(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(kSize, kSize);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ManageMenuGlyph::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    CardRowDelegate::paintMenuGlyph(p, QRectF(rect()).adjusted(2, 2, -2, -2), MFStyle::accent(palette()));
+}
+
+#include "moc_ManageMenuGlyph.cpp"

@@ -1,0 +1,32 @@
+#include "UI/Shell/ImageLibraryLinks.h"
+
+#include "UI/Form/MFImagesEditor.h"
+#include "UI/ImagePacks/MaterialCategoriesView.h"
+#include "UI/ImagePacks/PackImagePickerSheet.h"
+#include "UI/Publishing/MaterialsView.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace ImageLibraryLinks {
+
+void install()
+{
+    MFImagesEditor::setDefaultLibraryPicker([](MFImagesEditor *editor, int maxSelection) {
+        QPointer<MFImagesEditor> target(editor);
+        PackImagePickerSheet::present(editor, maxSelection, QString::fromUtf8(kPickerTitle),
+                                      [target](const QList<ImagePackItem> &items) {
+                                          if (!target)
+                                              return;
+                                          QStringList addresses;
+                                          for (const ImagePackItem &item : items)
+                                              addresses.append(item.imageURL);
+                                          target->appendFromLibrary(addresses);
+                                      });
+    });
+    MaterialsView::setCategoryManager([](std::function<QCoro::Task<void>()> onChanged) -> QWidget * {
+        return new MaterialCategoriesView(std::move(onChanged));
+    });
+}
+
+} // namespace ImageLibraryLinks

@@ -1,0 +1,122 @@
+#include "ManageFixture.h"
+#include "TestRegistry.h"
+
+#include "Core/ChatStore.h"
+#include "Features/AI/AgentsViewModel.h"
+#include "Features/Cards/CardsViewModel.h"
+#include "UI/Manage/MacAgentsView.h"
+#include "UI/Manage/MacCardsView.h"
+#include "UI/Manage/MacMaterialsView.h"
+#include "UI/Pages/MacNavigation.h"
+#include "UI/Pages/PageRefreshKey.h"
+#include "UI/Shell/MacCommands.h"
+#include "UI/Shell/MacRail.h"
+#include "UI/Shell/MacRootView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Ctrl+R in the main window: the shown screen's refresh where it has one
+// (cards, agents, statistics), the conversations everywhere else.
+class TestManageRefresh : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ManageFixture> f;
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<ManageFixture>();
+        QVERIFY(f->start());
+        f->cards = {ManageFixture::card(1, u"说明"_s)};
+        f->agents = {ManageFixture::agent(1, u"数码客服"_s)};
+        f->materials = {ManageFixture::material(1, u"耳机"_s)};
+        f->serveLists();
+    }
+    void cleanup()
+    {
+        QSettings().remove(MacNavigation::kSectionKey);
+        f.reset();
+    }
+
+    void screensThatRefresh_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("refreshes");
+        QTest::newRow("cards") << u"cards"_s << true;
+        QTest::newRow("agents") << u"agents"_s << true;
+        QTest::newRow("statistics") << u"overview"_s << true;
+        QTest::newRow("materials") << u"materials"_s << false;
+        QTest::newRow("messages") << u"messages"_s << false;
+        QTest::newRow("items") << u"items"_s << false;
+    }
+    void screensThatRefresh()
+    {
+        QFETCH(QString, section);
+        QFETCH(bool, refreshes);
+        QSettings().setValue(MacNavigation::kSectionKey, section);
+        ChatStore store;
+        MacRootView root(&AuthStore::shared(), &store);
+        QCOMPARE(root.screenRefreshes(), refreshes);
+        QCOMPARE(PageRefreshKey::of(root.screen()) != nullptr, refreshes);
+    }
+
+    // The key reaches the page's refresh from anywhere in the window, and
+    // the conversations' command is off meanwhile.
+    void keyRunsThePageRefresh()
+    {
+        QSettings().setValue(MacNavigation::kSectionKey, u"materials"_s);
+        ChatStore store;
+        MacCommands commands(&store, {});
+        MacRootView root(&AuthStore::shared(), &store);
+        connect(&root, &MacRootView::screenRefreshChanged, &commands,
+                [&commands](bool refreshes) { commands.setConversationRefreshEnabled(!refreshes); });
+        commands.setHost(&root);
+        root.resize(1300, 800);
+        ScreenTest::settle(&root);
+        QApplication::setActiveWindow(&root);
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        QVERIFY(commands.refreshAction()->isEnabled());
+
+        MacNavigation::shared().show(MacSection::cards);
+        auto *cards = qobject_cast<MacCardsView *>(root.screen());
+        QVERIFY(cards);
+        QVERIFY(!commands.refreshAction()->isEnabled());
+        QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/cards"_s), 1);
+        QTRY_VERIFY(!cards->viewModel()->isLoading());
+        // The keyboard on the rail, outside the page.
+        root.rail()->setFocus();
+        QTest::keyClick(root.rail(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/cards"_s), 2);
+        // The accounts changing rebuild the menu; the command stays off.
+        commands.rebuild();
+        QVERIFY(!commands.refreshAction()->isEnabled());
+
+        MacNavigation::shared().show(MacSection::agents);
+        QVERIFY(qobject_cast<MacAgentsView *>(root.screen()));
+        QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/ai-knowledge-bases"_s), 1);
+        root.rail()->setFocus();
+        QTest::keyClick(root.rail(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/ai-knowledge-bases"_s), 2);
+
+        // The material library leaves Ctrl+R to the conversations.
+        MacNavigation::shared().show(MacSection::materials);
+        QVERIFY(qobject_cast<MacMaterialsView *>(root.screen()));
+        QVERIFY(commands.refreshAction()->isEnabled());
+        QVERIFY(!root.refreshScreen());
+        const int lists = f->requests(u"GET"_s, u"/api/v1/product-publish/materials"_s);
+        root.rail()->setFocus();
+        QTest::keyClick(root.rail(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(f->requests(u"GET"_s, u"/api/v1/product-publish/materials"_s), lists);
+        commands.setHost(nullptr);
+    }
+};
+
+VELMORA_TEST(TestManageRefresh)
+#include "tst_managerefresh.moc"
