@@ -32,6 +32,7 @@
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QSet>
+#include <QThread>
 
 #include <cstdio>
 
@@ -55,6 +56,42 @@ QSet<qint64> visibleIds(PackImageGrid *grid)
     return out;
 }
 
+// The library's routes: the folders, their pages of images and the pictures.
+void serveImagePacks(FakeServer &server, const QList<std::pair<qint64, int>> &folders,
+                     const QList<QByteArray> &pictures)
+{
+    QJsonArray packs;
+    for (const auto &[id, count] : folders)
+        packs.append(QJsonObject{{"id", id}, {"name", QStringLiteral("文件夹 %1").arg(id)}, {"image_count", count}});
+    server.route("GET", "/api/v1/image-packs", FakeServer::Response::json(QJsonObject{{"success", true}, {"data", packs}}));
+    for (const auto &[id, count] : folders) {
+        const qint64 packId = id;
+        const int total = count;
+        server.route("GET", QStringLiteral("/api/v1/image-packs/%1/items").arg(packId),
+                     [packId, total](const FakeServer::Request &r) {
+                         const int page = r.queryValue(QStringLiteral("page")).toInt();
+                         const int size = r.queryValue(QStringLiteral("page_size")).toInt();
+                         QJsonArray list;
+                         for (int i = (page - 1) * size; i < page * size && i < total; ++i) {
+                             const qint64 itemId = packId * 100000 + i + 1;
+                             QJsonObject item{{"id", itemId},
+                                              {"pack_id", packId},
+                                              {"image_url", QStringLiteral("/static/packs/%1.jpg").arg(itemId)},
+                                              {"original_name", QStringLiteral("商品图-%1.jpg").arg(i + 1)},
+                                              {"used_count", i % 7 == 0 ? 2 : 0}};
+                             if (i % 11 == 0)
+                                 item.insert("prompt_id", 3 + i % 5);
+                             list.append(item);
+                         }
+                         return FakeServer::Response::json(QJsonObject{
+                             {"success", true}, {"data", QJsonObject{{"items", list}, {"total", total}}}});
+                     });
+    }
+    server.routePrefix("GET", "/static/packs/", [pictures](const FakeServer::Request &r) {
+        return FakeServer::Response::text(pictures.at(int(qHash(r.path) % uint(pictures.size()))), 200, "image/jpeg");
+    });
+}
+
 int runFolder(MacImagePacksView &page, qint64 packId, int count)
 {
     ImagePacksViewModel *vm = page.viewModel();
@@ -74,8 +111,7 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
     const qint64 storeBefore = ImageStore::shared().memoryBytes();
 
     // The first pass, as the operator scrolls a folder opened for the first
-    // time: thumbnails are asked for as tiles come into view (and the fake
-    // server answers on this same thread, so these frames carry its work too).
+    // time: thumbnails are asked for as tiles come into view.
     QSet<qint64> shown = visibleIds(grid);
     const BenchUtil::Frames first =
         BenchUtil::scroll(grid, {}, [&] { shown.unite(visibleIds(grid)); });
@@ -85,6 +121,7 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     // The timed pass.
     qint64 mostTiles = 0;
+    const qint64 renderedBefore = delegate->thumbnailsCut();
     grid->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
     const BenchUtil::Frames frames = BenchUtil::scroll(
@@ -104,7 +141,8 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
                 first.count, first.worst, first.p99, first.mean);
     std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count,
                 frames.worst, frames.p99, frames.mean);
-    std::printf("  tiles painted/frame at most %lld\n", static_cast<long long>(mostTiles));
+    std::printf("  tiles painted/frame at most %lld, %lld thumbnails cut in the timed pass\n",
+                static_cast<long long>(mostTiles), static_cast<long long>(delegate->thumbnailsCut() - renderedBefore));
     std::printf("  thumbnails asked   %lld for %lld tiles in view, %lld for tiles never shown (goal 0)\n",
                 static_cast<long long>(delegate->thumbnailRequests() - requestsBefore),
                 static_cast<long long>(shown.size()), static_cast<long long>(unseen.size()));
@@ -157,46 +195,30 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    FakeServer server;
-    if (!server.listen())
-        return 1;
-    AuthStore::shared().setServerURL(server.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
-
-    const QList<std::pair<qint64, int>> folders = {{1, 5000}, {2, 10000}};
-    QJsonArray packs;
-    for (const auto &[id, count] : folders)
-        packs.append(QJsonObject{{"id", id}, {"name", QStringLiteral("文件夹 %1").arg(id)}, {"image_count", count}});
-    server.route("GET", "/api/v1/image-packs", FakeServer::Response::json(QJsonObject{{"success", true}, {"data", packs}}));
-    for (const auto &[id, count] : folders) {
-        const qint64 packId = id;
-        const int total = count;
-        server.route("GET", QStringLiteral("/api/v1/image-packs/%1/items").arg(packId),
-                     [packId, total](const FakeServer::Request &r) {
-                         const int page = r.queryValue(QStringLiteral("page")).toInt();
-                         const int size = r.queryValue(QStringLiteral("page_size")).toInt();
-                         QJsonArray list;
-                         for (int i = (page - 1) * size; i < page * size && i < total; ++i) {
-                             const qint64 itemId = packId * 100000 + i + 1;
-                             QJsonObject item{{"id", itemId},
-                                              {"pack_id", packId},
-                                              {"image_url", QStringLiteral("/static/packs/%1.jpg").arg(itemId)},
-                                              {"original_name", QStringLiteral("商品图-%1.jpg").arg(i + 1)},
-                                              {"used_count", i % 7 == 0 ? 2 : 0}};
-                             if (i % 11 == 0)
-                                 item.insert("prompt_id", 3 + i % 5);
-                             list.append(item);
-                         }
-                         return FakeServer::Response::json(QJsonObject{
-                             {"success", true}, {"data", QJsonObject{{"items", list}, {"total", total}}}});
-                     });
-    }
+    // The server answers on a thread of its own, as a remote server would:
+    // the GUI thread's frames carry only the client's work.
     QList<QByteArray> pictures;
     for (int i = 0; i < kPictures; ++i)
         pictures.append(TestImages::jpeg(QSize(480, 360 + (i % 4) * 40), i));
-    server.routePrefix("GET", "/static/packs/", [pictures](const FakeServer::Request &r) {
-        return FakeServer::Response::text(pictures.at(int(qHash(r.path) % uint(pictures.size()))), 200, "image/jpeg");
-    });
+    const QList<std::pair<qint64, int>> folders = {{1, 5000}, {2, 10000}};
+    QThread serverThread;
+    serverThread.setObjectName(QStringLiteral("FakeServer"));
+    serverThread.start();
+    QObject serverHome;
+    serverHome.moveToThread(&serverThread);
+    FakeServer *server = nullptr;
+    bool listening = false;
+    const auto setUp = [&] {
+        server = new FakeServer;
+        server->setRecordsRequests(false);
+        listening = server->listen();
+        serveImagePacks(*server, folders, pictures);
+    };
+    QMetaObject::invokeMethod(&serverHome, setUp, Qt::BlockingQueuedConnection);
+    if (!listening)
+        return 1;
+    AuthStore::shared().setServerURL(server->baseUrl());
+    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
 
     MacImagePacksView page;
     page.resize(1200, 900);
@@ -209,5 +231,8 @@ int main(int argc, char **argv)
         failures += runFolder(page, id, count);
     runPicker(folders.first().second);
     std::printf("resident memory      %.1f MiB\n", double(BenchUtil::residentKiB()) / 1024.0);
+    QMetaObject::invokeMethod(&serverHome, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
     return failures;
 }

@@ -1,12 +1,11 @@
 #include "Core/VideoFrameStore.h"
 
-#include <QMediaPlayer>
-#include <QTimer>
-#include <QTransform>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "Platform/MediaKitLoader.h"
+
 #include <QFuture>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
 
 VideoFrameStore &VideoFrameStore::shared()
 {
@@ -22,11 +21,7 @@ VideoFrameStore::VideoFrameStore(QObject *parent)
 VideoFrameStore::~VideoFrameStore()
 {
     for (const Running &running : std::as_const(m_running)) {
-        running.player->disconnect(this);
-        running.sink->disconnect(this);
-        running.player->stop();
         delete running.player;
-        delete running.sink;
         delete running.timer;
     }
     m_running.clear();
@@ -34,23 +29,6 @@ VideoFrameStore::~VideoFrameStore()
         job.promise->addResult(QImage());
         job.promise->finish();
     }
-}
-
-QImage VideoFrameStore::thumbnail(const QVideoFrame &frame)
-{
-    QImage image = frame.toImage();
-    if (image.isNull())
-        return {};
-    // Turn a frame recorded on its side upright, unless the conversion did.
-    const int angle = int(frame.rotationAngle());
-    if (angle != 0 && image.size() == frame.size()) {
-        image = image.transformed(QTransform().rotate(angle));
-    }
-    if (image.width() > kMaxFramePixels || image.height() > kMaxFramePixels)
-        image = image.scaled(kMaxFramePixels, kMaxFramePixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return image;
 }
 
 QFuture<QImage> VideoFrameStore::frame(const QString &url)
@@ -78,33 +56,59 @@ void VideoFrameStore::startNext()
 {
     while (m_running.size() < kParallel && !m_queue.isEmpty()) {
         const QString url = m_queue.takeFirst();
+        const MediaKitFactory make = MediaKitLoader::factory();
+        if (!make) {
+            ++m_started;
+            QTimer::singleShot(0, this, [this, url] { finish(url, QImage()); });
+            continue;
+        }
         Running running;
         running.url = url;
-        running.player = new QMediaPlayer;
-        running.sink = new QVideoSink;
+        running.serial = m_nextSerial++;
+        const quint64 serial = running.serial;
         running.timer = new QTimer;
         running.timer->setSingleShot(true);
-        running.player->setVideoOutput(running.sink);
-        // No audio output: the player stays silent.
-        connect(running.sink, &QVideoSink::videoFrameChanged, this, [this, url](const QVideoFrame &frame) {
-            if (!frame.isValid())
-                return;
-            const QImage image = thumbnail(frame);
-            if (!image.isNull())
-                finish(url, image);
-        });
-        connect(running.player, &QMediaPlayer::errorOccurred, this, [this, url] { finish(url, QImage()); });
-        connect(running.player, &QMediaPlayer::mediaStatusChanged, this, [this, url](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::InvalidMedia || s == QMediaPlayer::EndOfMedia)
-                finish(url, QImage());
-        });
-        connect(running.timer, &QTimer::timeout, this, [this, url] { finish(url, QImage()); });
-        m_running.append(running);
+        connect(running.timer, &QTimer::timeout, this, [this, serial] { finishRunning(serial, QImage()); });
+        MediaKitOptions options;
+        options.source = QUrl(url);
+        options.maxFramePixels = kMaxFramePixels;
+        // The player reports from its own signals: the answer is taken on
+        // the next turn, when it is safe to delete the player.
+        QPointer<VideoFrameStore> self(this);
+        options.onFrame = [self, serial](const QImage &frame) {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self, [self, serial, frame] { self->finishRunning(serial, frame); }, Qt::QueuedConnection);
+        };
+        options.onStatus = [self, serial](MediaKitPlayer::Status status) {
+            if (self && status != MediaKitPlayer::Status::Loaded)
+                QMetaObject::invokeMethod(
+                    self, [self, serial] { self->finishRunning(serial, QImage()); }, Qt::QueuedConnection);
+        };
         ++m_started;
+        running.player = make(options);
+        m_running.append(running);
         running.timer->start(m_timeoutMs);
-        running.player->setSource(QUrl(url));
-        running.player->play();
     }
+}
+
+void VideoFrameStore::finishRunning(quint64 serial, const QImage &image)
+{
+    for (const Running &running : std::as_const(m_running)) {
+        if (running.serial == serial) {
+            const QString url = running.url; // finish() removes the entry
+            finish(url, image);
+            return;
+        }
+    }
+}
+
+void VideoFrameStore::retire(const Running &running)
+{
+    running.player->stop();
+    delete running.player;
+    running.timer->disconnect(this);
+    running.timer->deleteLater();
 }
 
 void VideoFrameStore::finish(const QString &url, const QImage &image)
@@ -114,15 +118,7 @@ void VideoFrameStore::finish(const QString &url, const QImage &image)
     for (qsizetype i = 0; i < m_running.size(); ++i) {
         if (m_running.at(i).url != url)
             continue;
-        const Running running = m_running.takeAt(i);
-        running.player->disconnect(this);
-        running.sink->disconnect(this);
-        running.timer->disconnect(this);
-        running.player->stop();
-        // Released after the signal that brought us here has returned.
-        running.player->deleteLater();
-        running.sink->deleteLater();
-        running.timer->deleteLater();
+        retire(m_running.takeAt(i));
         break;
     }
     if (!image.isNull())

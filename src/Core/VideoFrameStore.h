@@ -10,17 +10,16 @@
 
 #include <memory>
 
-class QMediaPlayer;
+class MediaKitPlayer;
 class QTimer;
-class QVideoFrame;
-class QVideoSink;
 
 // First frames of chat videos: each address's frame is taken once (by a
 // silent player that stops at its first picture), scaled to at most 400 × 400
 // pixels and kept for the life of the process, so a chat scrolled back and
 // forth never extracts a frame again. A few extractions run at a time; the
 // others wait their turn. A failure is not remembered: the next request for
-// the address tries again.
+// the address tries again. The players come from the media library, loaded
+// with the first extraction (a missing library fails every extraction).
 class VideoFrameStore : public QObject
 {
     Q_OBJECT
@@ -40,9 +39,6 @@ public:
     // carries it); finishes with a null image when none can be had.
     QFuture<QImage> frame(const QString &url);
 
-    // A frame as a thumbnail: upright, at most kMaxFramePixels on each side.
-    static QImage thumbnail(const QVideoFrame &frame);
-
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int extractionsStarted() const { return m_started; }
 
@@ -57,13 +53,15 @@ private:
     };
     struct Running {
         QString url;
-        QMediaPlayer *player = nullptr;
-        QVideoSink *sink = nullptr;
+        MediaKitPlayer *player = nullptr;
         QTimer *timer = nullptr;
+        quint64 serial = 0; // answers of an earlier player for the same address are not taken
     };
 
     void startNext();
     void finish(const QString &url, const QImage &image);
+    void retire(const Running &running);
+    void finishRunning(quint64 serial, const QImage &image);
 
     QHash<QString, QImage> m_cache;
     QHash<QString, Job> m_jobs;      // every requested address until it finishes
@@ -71,4 +69,5 @@ private:
     QList<Running> m_running;
     int m_timeoutMs = kTimeoutMs;
     int m_started = 0;
+    quint64 m_nextSerial = 1;
 };

@@ -24,6 +24,7 @@
 #include "UI/Form/MFImagesEditor.h"
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
+#include "Platform/MediaKitLoader.h"
 
 #include "FakeServer.h"
 #include "FakeServerDemo.h"
@@ -152,8 +153,10 @@ private Q_SLOTS:
         // No server yet: the address row has the focus.
         ScreenTest::settle(window);
         QTRY_COMPARE(window->focusWidget(), login->field(MacLoginView::Field::server)->edit());
-        // The web engine stays unloaded until a captcha opens.
+        // The web engine stays unloaded until a captcha opens, the media
+        // players until a video shows.
         QVERIFY(!CaptchaWebLoader::isLoaded());
+        QVERIFY(!MediaKitLoader::isLoaded());
         // Every product-image editor offers the image library.
         QVERIFY(MFImagesEditor::hasDefaultLibraryPicker());
         captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);

@@ -110,6 +110,7 @@ private Q_SLOTS:
                 const QString url = serverAbsoluteURL(u"/static/packs/%1.png"_s.arg(id));
                 QTRY_VERIFY(!ImageStore::shared().cached(url, PackImageDelegate::kThumbPixels).isNull());
             }
+            QTRY_VERIFY(page.imagesPane()->grid()->tileDelegate()->isIdle());
             vm->setSelected({2});
             QVERIFY(!libraryShot(&page, u"imageactions-strip"_s, dark, QSize(1100, 560)).isEmpty());
             std::unique_ptr<QMenu> menu(page.tileMenu(2));
@@ -141,6 +142,7 @@ private Q_SLOTS:
                 sheet.grid()->viewport()->repaint();
                 QTRY_VERIFY(!ImageStore::shared().cached(url, PackImageDelegate::kPickerThumbPixels).isNull());
             }
+            QTRY_VERIFY(sheet.grid()->tileDelegate()->isIdle());
             QVERIFY(!libraryShot(&sheet, u"imagepicker-grid"_s, dark).isEmpty());
         }
     }

@@ -87,6 +87,7 @@ private Q_SLOTS:
                 const QString url = serverAbsoluteURL(u"/static/packs/%1.png"_s.arg(id));
                 QTRY_VERIFY(!ImageStore::shared().cached(url, PackImageDelegate::kThumbPixels).isNull());
             }
+            QTRY_VERIFY(grid->tileDelegate()->isIdle());
             vm->setSelected({2, 5});
             QVERIFY(!captureImagePacks(&page, u"imagepacks-library"_s, dark).isEmpty());
 

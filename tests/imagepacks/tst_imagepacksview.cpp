@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -356,6 +357,55 @@ private Q_SLOTS:
     }
 
     // Reloads keep the grid's scroll position.
+    // A long folder asks the store for a dozen thumbnails at a time; tiles
+    // that scrolled out of view before their turn never ask, and a picture
+    // that arrives shows in its tile.
+    void thumbnailsAskedAFewAtATime()
+    {
+        QList<QJsonObject> images;
+        for (int i = 1; i <= 200; ++i)
+            images.append(ImagePacksFixture::item(1000 + i, 1, u"p%1.png"_s.arg(i)));
+        f->routeItems(1, images);
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.routePrefix("GET", "/static/packs/", [gate](const FakeServer::Request &r) {
+            return FakeServer::Response::text(TestImages::png(QSize(200, 160), int(qHash(r.path) % 7)), 200,
+                                              "image/png")
+                .heldBy(gate);
+        });
+        auto page = shown();
+        page->resize(1300, 1100); // more tiles in view than may load at once
+        QTRY_COMPARE(page->viewModel()->items().size(), 200);
+        PackImageGrid *grid = page->imagesPane()->grid();
+        PackImageDelegate *delegate = grid->tileDelegate();
+        grid->viewport()->repaint();
+        QCOMPARE(delegate->thumbnailRequests(), PackImageDelegate::kMaxLoading);
+        QVERIFY(!delegate->isIdle());
+        QSet<qint64> firstScreen;
+        for (int i = 0; i < 200; ++i) {
+            if (grid->visualRect(grid->model()->index(i, 0)).intersects(grid->viewport()->rect()))
+                firstScreen.insert(1000 + i + 1);
+        }
+        QVERIFY(firstScreen.size() > PackImageDelegate::kMaxLoading);
+
+        // Down to the end while the pictures hang: the tiles left behind drop out of line.
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        grid->viewport()->repaint();
+        QSet<qint64> lastScreen;
+        for (int i = 0; i < 200; ++i) {
+            if (grid->visualRect(grid->model()->index(i, 0)).intersects(grid->viewport()->rect()))
+                lastScreen.insert(1000 + i + 1);
+        }
+        gate->open();
+        QTRY_VERIFY(delegate->isIdle());
+        const QSet<qint64> asked = delegate->requestedIds();
+        QVERIFY(asked.size() > PackImageDelegate::kMaxLoading);
+        QVERIFY((asked - firstScreen - lastScreen).isEmpty());
+        QVERIFY(!(firstScreen - asked).isEmpty()); // some never got their turn
+        QVERIFY(lastScreen.contains(asked - firstScreen));
+        // The last tiles show their pictures: each was cut once.
+        QTRY_VERIFY(delegate->thumbnailsCut() >= (asked - firstScreen).size());
+    }
+
     void reloadKeepsScroll()
     {
         QList<QJsonObject> many;

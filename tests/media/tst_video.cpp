@@ -8,17 +8,16 @@
 #include "UI/Look/RoundGlyphButton.h"
 #include "UI/Look/VideoThumbnail.h"
 #include "Platform/Appearance.h"
+#include "Platform/MediaKitLoader.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QVideoWidget>
 
 // Video thumbnails and the video preview: the box sizes, first frames of a
 // small uncompressed video served by the fake server and of a failing
@@ -94,7 +93,7 @@ private Q_SLOTS:
         preview.show();
         QCoreApplication::processEvents();
         QVERIFY(!preview.isReady());
-        QVERIFY(preview.player() == nullptr);
+        QVERIFY(!preview.hasPlayer());
         QCOMPARE(preview.size(), QSize(640, 442));
         QSignalSpy rejected(&preview, &QDialog::rejected);
         QTest::keyClick(&preview, Qt::Key_Escape);
@@ -134,9 +133,11 @@ private Q_SLOTS:
         QCOMPARE(preview.naturalSize().value_or(QSizeF()), QSizeF(320, 240));
         QCOMPARE(preview.size(), QSize(420, 342));
         QVERIFY(preview.videoWidget()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(preview.player()->playbackState(), QMediaPlayer::PlayingState, kSlowMachineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(preview.isPlaying(), kSlowMachineMs);
         QTest::keyClick(&preview, Qt::Key_Escape);
-        QCOMPARE(preview.player()->playbackState(), QMediaPlayer::PausedState);
+        QVERIFY(preview.isPaused());
+        // The player came from the media library, loaded on first use.
+        QVERIFY(MediaKitLoader::isLoaded());
     }
 
     void failedExtractionIsNotRemembered()

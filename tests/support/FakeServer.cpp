@@ -295,7 +295,8 @@ bool FakeServer::Impl::handle(const QHttpServerRequest &httpRequest, QTcpSocket 
     if (webSocket)
         request.method = QStringLiteral("WS");
 
-    q->m_requests.append(request);
+    if (q->m_recordRequests)
+        q->m_requests.append(request);
     Q_EMIT q->requestReceived(request);
 
     if (webSocket) {

@@ -151,6 +151,8 @@ public:
     QList<Request> requestsTo(const QString &method, const QString &path) const;
     int requestCount(const QString &path) const { return int(requestsTo(path).size()); }
     void clearRequests() { m_requests.clear(); }
+    // Off: requests are answered but not kept (benchmarks send thousands).
+    void setRecordsRequests(bool on) { m_recordRequests = on; }
 
     // WebSocket: accepted on any path below "/api/v1/chat-new/ws/". Sockets are
     // kept per path (e.g. "/api/v1/chat-new/ws/acc1"); a path argument matches
@@ -187,6 +189,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     QList<Request> m_requests;
+    bool m_recordRequests = true;
     bool m_acceptWebSockets = true;
     friend struct Impl;
 };

@@ -19,6 +19,8 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <array>
+#include <csignal>
 #include <cstdio>
 
 std::vector<TestRegistry::Entry> &TestRegistry::entries()
@@ -59,6 +61,34 @@ void letThreadsSettle()
     }
 }
 
+// QtTest puts a crash handler on the fatal signals for each test class it
+// runs and, where the signal had no handler before, leaves its own in place
+// when the class ends. The next class then records that handler as the one to
+// hand the signal on to: a fatal end (a test function overrunning its time
+// aborts the program) re-raised the signal into the same handler over and
+// over, printing "Received signal" without end and never exiting. So every
+// class starts from the handlers the program had before the first one, and a
+// fatal end stops the program at once with the signal's failure.
+class FatalSignalHandlers
+{
+public:
+    FatalSignalHandlers()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], nullptr, &m_saved[i]);
+    }
+    void restore() const
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &m_saved[i], nullptr);
+    }
+
+private:
+    static constexpr std::array kSignals{SIGHUP, SIGINT,  SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS,
+                                         SIGFPE, SIGSEGV, SIGPIPE, SIGTERM, SIGXCPU, SIGXFSZ};
+    std::array<struct sigaction, kSignals.size()> m_saved{};
+};
+
 int runTests(int argc, char **argv)
 {
     // As the application does: the captcha's web engine, loaded later, needs
@@ -81,11 +111,13 @@ int runTests(int argc, char **argv)
               [](const auto &a, const auto &b) { return qstrcmp(a.name, b.name) < 0; });
     int failed = 0;
     int ran = 0;
+    const FatalSignalHandlers handlers;
     for (const auto &entry : list) {
         if (!only.isEmpty() && only != QLatin1String(entry.name))
             continue;
         auto object = entry.make();
         failed += QTest::qExec(object.get(), args) != 0 ? 1 : 0;
+        handlers.restore();
         ++ran;
     }
     // The shared client's connections and HTTP thread end now, not in the

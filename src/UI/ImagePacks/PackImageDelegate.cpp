@@ -7,11 +7,15 @@
 #include "UI/Look/MFStyle.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QThreadPool>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +48,33 @@ void paintPackBadge(QPainter &p, const QRectF &r, const QFont &font, const QStri
     p.drawText(r, Qt::AlignCenter, text);
 }
 
+// Copies a cached picture in bands of a few lines: the raster engine hands a
+// taller copy to its thread pool, and for a tile that hand-off costs far
+// more than the copy itself.
+void packBlit(QPainter &p, const QPointF &pos, const QImage &image)
+{
+    constexpr int kBandLines = 32;
+    const qreal dpr = image.devicePixelRatio();
+    const qreal width = image.width() / dpr;
+    for (int y = 0; y < image.height(); y += kBandLines) {
+        const int lines = std::min(kBandLines, image.height() - y);
+        p.drawImage(QRectF(pos.x(), pos.y() + y / dpr, width, lines / dpr), image, QRectF(0, y, image.width(), lines));
+    }
+}
+
+// The threads that cut thumbnails for tiles: two are plenty for a scroll,
+// and few threads keep the allocator's per-thread pools few.
+QThreadPool *packCutPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool(qApp);
+        made->setMaxThreadCount(2);
+        made->setExpiryTimeout(5000);
+        return made;
+    }();
+    return pool;
+}
+
 } // namespace
 
 PackImageDelegate::PackImageDelegate(QAbstractItemView *view, Look look)
@@ -51,9 +82,10 @@ PackImageDelegate::PackImageDelegate(QAbstractItemView *view, Look look)
     , m_view(view)
     , m_look(look)
 {
-    m_scaled.setMaxCost(kScaledCacheKiB);
+    m_cuts.setMaxCost(kCutCacheKiB);
+    m_captions.setMaxCost(kCaptionCacheKiB);
     connect(&ImageStore::shared(), &ImageStore::imageLoaded, this,
-            [this](const QString &key, const RemoteImage &image) { imageLoaded(key, image.isNull()); });
+            [this](const QString &key, const RemoteImage &image) { imageLoaded(key, image.image); });
 }
 
 QString PackImageDelegate::useText(qint64 count)
@@ -98,53 +130,240 @@ QSize PackImageDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInde
     return QSize(m_tileWidth + kGap, m_tileWidth + kCaptionGap + captionHeight() + kGap);
 }
 
-void PackImageDelegate::imageLoaded(const QString &key, bool failed)
+void PackImageDelegate::imageLoaded(const QString &key, const QImage &image)
 {
-    if (!m_pending.remove(key))
+    const auto pending = m_pending.find(key);
+    if (pending == m_pending.end())
         return;
-    if (failed)
+    const QList<qint64> ids = pending.value();
+    m_pending.erase(pending);
+    askWaiting();
+    if (image.isNull()) {
         m_failed.insert(key);
-    m_view->viewport()->update();
+        return; // the tiles keep their empty wells
+    }
+    const auto *model = qobject_cast<const ImagePackItemsModel *>(m_view->model());
+    const qreal dpr = m_view->viewport()->devicePixelRatioF();
+    const QSize pixels(qRound(m_tileWidth * dpr), qRound(m_tileWidth * dpr));
+    for (const qint64 id : ids) {
+        const ImagePackItem *item = model ? model->item(id) : nullptr;
+        if (item)
+            startCut(id, item->thumbURL, image, pixels, dpr);
+        else if (!model)
+            m_view->viewport()->update();
+    }
 }
 
-QImage PackImageDelegate::thumbnail(const QString &url, qint64 id, const QSize &pixelSize) const
+void PackImageDelegate::repaintTile(qint64 id)
+{
+    const auto *model = qobject_cast<const ImagePackItemsModel *>(m_view->model());
+    if (!model) {
+        m_view->viewport()->update();
+        return;
+    }
+    if (const int row = model->rowOf(id); row >= 0)
+        m_view->update(model->index(row));
+}
+
+QImage PackImageDelegate::cutThumbnail(const QImage &source, const QSize &pixelSize, qreal dpr, qreal radius)
+{
+    // Fill the square: scale the short side to the tile, crop the middle,
+    // and cut the corners round.
+    const QSize scaledSize = source.size().scaled(pixelSize, Qt::KeepAspectRatioByExpanding);
+    const QImage scaled = source.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage cut(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    QPainter p(&cut);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(MFStyle::gray(0.12));
+    const QRectF square(QPointF(0, 0), QSizeF(pixelSize));
+    p.drawRoundedRect(square, radius * dpr, radius * dpr);
+    QPainterPath shape;
+    shape.addRoundedRect(square, radius * dpr, radius * dpr);
+    p.setClipPath(shape);
+    p.drawImage(QPoint((pixelSize.width() - scaled.width()) / 2, (pixelSize.height() - scaled.height()) / 2), scaled);
+    p.end();
+    cut.setDevicePixelRatio(dpr);
+    return cut;
+}
+
+void PackImageDelegate::startCut(qint64 id, const QString &url, const QImage &source, const QSize &pixelSize,
+                                 qreal dpr) const
+{
+    if (const auto running = m_cutting.constFind(id); running != m_cutting.constEnd() && *running == url)
+        return;
+    m_cutting.insert(id, url);
+    ++m_cutsStarted;
+    // The answer comes back through the application object: the delegate
+    // may be gone by then (the page closed), and its guard is read on the
+    // GUI thread only.
+    const QPointer<PackImageDelegate> self(const_cast<PackImageDelegate *>(this));
+    const qreal corner = radius();
+    packCutPool()->start([self, id, url, source, pixelSize, dpr, corner] {
+        const QImage cut = cutThumbnail(source, pixelSize, dpr, corner);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, id, url, cut] {
+                if (self)
+                    self->cutFinished(id, url, cut);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PackImageDelegate::cutFinished(qint64 id, const QString &url, const QImage &image)
+{
+    const auto running = m_cutting.find(id);
+    if (running == m_cutting.end() || *running != url)
+        return; // the tile asked for another picture meanwhile
+    m_cutting.erase(running);
+    if (!image.isNull())
+        m_cuts.insert(id, new Cut{url, image}, std::max<int>(1, int(image.sizeInBytes() / 1024)));
+    repaintTile(id);
+}
+
+void PackImageDelegate::requestCut(qint64 id, const QString &url, const QSize &pixelSize, qreal dpr) const
 {
     if (url.isEmpty())
-        return {};
-    // The address is part of the key: a picture replaced under the same id is a new tile.
-    const quint64 scaledKey = (quint64(id) << 20) ^ (quint64(qHash(url)) << 12) ^ quint64(pixelSize.width() & 0xFFF);
-    if (const QImage *hit = m_scaled.object(scaledKey))
-        return *hit;
+        return;
+    if (const auto running = m_cutting.constFind(id); running != m_cutting.constEnd() && *running == url)
+        return;
     auto address = m_addresses.find(id);
     if (address == m_addresses.end() || address->first != url)
         address = m_addresses.insert(id, {url, serverAbsoluteURL(url)});
     const QString absolute = address->second;
     ImageStore &store = ImageStore::shared();
-    const int bound = thumbPixels();
-    const RemoteImage remote = store.cached(absolute, bound);
-    if (remote.isNull()) {
-        const QString key = ImageStore::cacheKey(ImageStore::normalize(absolute), bound);
-        if (!m_pending.contains(key) && !m_failed.contains(key)) {
-            m_pending.insert(key);
-            ++m_requests;
-            m_requestedIds.insert(id);
-            store.image(absolute, bound);
-        }
-        return {};
+    const RemoteImage remote = store.cached(absolute, thumbPixels());
+    if (!remote.isNull()) {
+        startCut(id, url, remote.image, pixelSize, dpr);
+        return;
     }
-    // Fill the square: scale the short side to the tile, crop the middle.
-    const QImage &source = remote.image;
-    const QSize scaledSize = source.size().scaled(pixelSize, Qt::KeepAspectRatioByExpanding);
-    const QImage scaled = source.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    auto *kept = new QImage(scaled
-                                .copy((scaled.width() - pixelSize.width()) / 2,
-                                      (scaled.height() - pixelSize.height()) / 2, pixelSize.width(),
-                                      pixelSize.height())
-                                .convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    const int costKiB = std::max<int>(1, int(kept->sizeInBytes() / 1024));
-    const QImage out = *kept;
-    m_scaled.insert(scaledKey, kept, costKiB);
-    return out;
+    if (m_waiting.size() >= 4 * kMaxLoading) // a fast scroll: drop those gone from view
+        m_waiting.removeIf([this](qint64 waiting) { return !tileInView(waiting); });
+    if (!m_waiting.contains(id))
+        m_waiting.append(id);
+    askWaiting();
+}
+
+bool PackImageDelegate::tileInView(qint64 id) const
+{
+    const auto *model = qobject_cast<const ImagePackItemsModel *>(m_view->model());
+    if (!model)
+        return true;
+    const int row = model->rowOf(id);
+    return row >= 0 && m_view->visualRect(model->index(row)).intersects(m_view->viewport()->rect());
+}
+
+void PackImageDelegate::askWaiting() const
+{
+    const auto *model = qobject_cast<const ImagePackItemsModel *>(m_view->model());
+    ImageStore &store = ImageStore::shared();
+    for (qsizetype i = m_waiting.size() - 1; i >= 0 && m_pending.size() < kMaxLoading; --i) {
+        const qint64 id = m_waiting.at(i);
+        m_waiting.removeAt(i);
+        const ImagePackItem *item = model ? model->item(id) : nullptr;
+        if (!item || item->thumbURL.isEmpty() || !tileInView(id))
+            continue; // it asks again when it is painted again
+        auto address = m_addresses.find(id);
+        if (address == m_addresses.end() || address->first != item->thumbURL)
+            address = m_addresses.insert(id, {item->thumbURL, serverAbsoluteURL(item->thumbURL)});
+        const QString absolute = address->second;
+        const QString key = ImageStore::cacheKey(ImageStore::normalize(absolute), thumbPixels());
+        if (m_failed.contains(key))
+            continue;
+        auto pending = m_pending.find(key);
+        if (pending != m_pending.end()) {
+            if (!pending->contains(id))
+                pending->append(id);
+            continue;
+        }
+        ++m_requests;
+        m_requestedIds.insert(id);
+        m_pending.insert(key, {id});
+        const QFuture<RemoteImage> asked = store.image(absolute, thumbPixels());
+        if (asked.isFinished()) {
+            // An address the store refuses at once, or a picture it has:
+            // no arrival signal follows.
+            m_pending.remove(key);
+            const RemoteImage now = asked.resultCount() > 0 ? asked.result() : RemoteImage{};
+            if (now.isNull()) {
+                m_failed.insert(key);
+            } else {
+                const qreal dpr = m_view->viewport()->devicePixelRatioF();
+                const QSize pixels(qRound(m_tileWidth * dpr), qRound(m_tileWidth * dpr));
+                startCut(id, item->thumbURL, now.image, pixels, dpr);
+            }
+        }
+    }
+}
+
+const QImage &PackImageDelegate::wellImage(const QSize &pixelSize, qreal dpr) const
+{
+    if (m_well.size() != pixelSize || m_wellRatio != dpr) {
+        m_well = QImage(pixelSize, QImage::Format_ARGB32_Premultiplied);
+        m_well.fill(Qt::transparent);
+        QPainter p(&m_well);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(MFStyle::gray(0.12));
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixelSize)), radius() * dpr, radius() * dpr);
+        p.end();
+        m_well.setDevicePixelRatio(dpr);
+        m_wellRatio = dpr;
+    }
+    return m_well;
+}
+
+const QImage &PackImageDelegate::captionImage(const ImagePackItem &item, const QPalette &pal, qreal dpr) const
+{
+    const QString name = ImagePackItemsModel::caption(item);
+    const QSize pixels(qRound(m_tileWidth * dpr), qRound(captionHeight() * dpr));
+    if (const Caption *hit = m_captions.object(item.id);
+        hit && hit->look == pal.cacheKey() && hit->image.size() == pixels && hit->image.devicePixelRatio() == dpr
+        && hit->text == name)
+        return hit->image;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&image);
+        const QFont font = MFStyle::font(12);
+        p.setFont(font);
+        p.setPen(MFStyle::secondary(pal));
+        const QRect area(0, 0, m_tileWidth, captionHeight());
+        p.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetrics(font).elidedText(name, Qt::ElideMiddle, area.width()));
+    }
+    auto *entry = new Caption{name, pal.cacheKey(), image};
+    if (m_captions.insert(item.id, entry, std::max<int>(1, int(image.sizeInBytes() / 1024))))
+        return m_captions.object(item.id)->image;
+    m_uncachedCaption = image; // larger than the whole cache (never at a tile's size)
+    return m_uncachedCaption;
+}
+
+const QImage &PackImageDelegate::badgeImage(const QString &text, bool prompt, qreal dpr) const
+{
+    const QString key = (prompt ? u"p"_s : u"u"_s) + QString::number(dpr) + u":"_s + text;
+    if (const auto hit = m_badges.constFind(key); hit != m_badges.constEnd())
+        return *hit;
+    if (m_badges.size() > 64)
+        m_badges.clear(); // a handful in practice: use counts and prompt numbers
+    const QFont font = prompt ? MFStyle::font(10.5, QFont::DemiBold) : MFStyle::font(10);
+    const QRectF r = packBadgeRect(font, text, QPointF(0, 0), Qt::TopLeftCorner);
+    const QSize logical = r.toAlignedRect().size();
+    QImage image(QSize(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = prompt ? kPackPromptPurple : QColor(0, 0, 0, 128);
+        if (prompt)
+            fill.setAlphaF(0.85f);
+        paintPackBadge(p, r, font, text, fill);
+    }
+    return *m_badges.insert(key, image);
 }
 
 void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -155,28 +374,38 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const bool anySelected = index.data(ImagePackItemsModel::AnySelectedRole).toBool();
     const QPalette &pal = option.palette;
     QPainter &p = *painter;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_look == Look::Picker) {
-        paintPickerTile(p, option, index, item);
-        p.restore();
-        return;
-    }
-
     const QRect well = wellRect(option.rect);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(well), kRadius, kRadius);
-    p.fillPath(shape, MFStyle::gray(0.12));
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(qRound(well.width() * dpr), qRound(well.height() * dpr));
-    QImage thumb = thumbnail(item.thumbURL, item.id, pixels);
-    if (!thumb.isNull()) {
-        thumb.setDevicePixelRatio(dpr);
-        p.save();
-        p.setClipPath(shape);
-        p.drawImage(well.topLeft(), thumb);
-        p.restore();
+
+    // The well: the cut thumbnail, else the empty well while it comes.
+    const Cut *cut = m_cuts.object(item.id);
+    if (cut && cut->url == item.thumbURL && cut->image.size() == pixels && cut->image.devicePixelRatio() == dpr) {
+        packBlit(p, well.topLeft(), cut->image);
+    } else {
+        packBlit(p, well.topLeft(), wellImage(pixels, dpr));
+        requestCut(item.id, item.thumbURL, pixels, dpr);
     }
+    if (m_look == Look::Picker) {
+        paintPickerMarks(p, option, index);
+        return;
+    }
+    if (item.promptId) {
+        const QImage &badge = badgeImage(promptText(*item.promptId), true, dpr);
+        const QSizeF size = badge.deviceIndependentSize();
+        packBlit(p, QPointF(well.right() + 1 - 7 - size.width(), well.top() + 7), badge);
+    }
+    if (item.usedCount >= 1) {
+        const QImage &badge = badgeImage(useText(item.usedCount), false, dpr);
+        const QSizeF size = badge.deviceIndependentSize();
+        packBlit(p, QPointF(well.right() + 1 - 6 - size.width(), well.bottom() + 1 - 6 - size.height()), badge);
+    }
+    packBlit(p, QPointF(option.rect.x() + kGap / 2, well.bottom() + 1 + kCaptionGap), captionImage(item, pal, dpr));
+
+    if (!selected && !anySelected && !(option.state & QStyle::State_HasFocus))
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     if (selected) {
         p.setPen(QPen(MFStyle::accent(pal), 3));
         p.setBrush(Qt::NoBrush);
@@ -198,51 +427,23 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             MFStyle::symbol(p, u"circle"_s, mark, Qt::white);
         }
     }
-    if (item.promptId) {
-        QColor purple = kPackPromptPurple;
-        purple.setAlphaF(0.85f);
-        paintPackBadge(p, promptBadgeRect(option.rect, *item.promptId), MFStyle::font(10.5, QFont::DemiBold),
-                       promptText(*item.promptId), purple);
-    }
-    if (item.usedCount >= 1) {
-        const QFont font = MFStyle::font(10);
-        const QString text = useText(item.usedCount);
-        const QRectF r = packBadgeRect(font, text, QPointF(well.right() + 1 - 6, well.bottom() + 1 - 6),
-                                       Qt::BottomRightCorner);
-        paintPackBadge(p, r, font, text, QColor(0, 0, 0, 128));
-    }
-    const QRect caption(option.rect.x() + kGap / 2, well.bottom() + 1 + kCaptionGap, m_tileWidth, captionHeight());
-    const QFont captionFont = MFStyle::font(12);
-    p.setFont(captionFont);
-    p.setPen(MFStyle::secondary(pal));
-    const QString text = QFontMetrics(captionFont).elidedText(ImagePackItemsModel::caption(item), Qt::ElideMiddle,
-                                                              caption.width());
-    p.drawText(caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
     // Keyboard focus on the grid: a ring round the current tile.
     if ((option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view))
         MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kRadius + 2, pal);
     p.restore();
 }
 
-void PackImageDelegate::paintPickerTile(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
-                                        const ImagePackItem &item) const
+void PackImageDelegate::paintPickerMarks(QPainter &p, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
 {
     const QPalette &pal = option.palette;
     const QRect well = wellRect(option.rect);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(well), kPickerRadius, kPickerRadius);
-    p.fillPath(shape, MFStyle::gray(0.12));
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(qRound(well.width() * dpr), qRound(well.height() * dpr));
-    QImage thumb = thumbnail(item.thumbURL, item.id, pixels);
-    if (!thumb.isNull()) {
-        thumb.setDevicePixelRatio(dpr);
-        p.save();
-        p.setClipPath(shape);
-        p.drawImage(well.topLeft(), thumb);
-        p.restore();
-    }
     const int number = index.data(ImagePackItemsModel::PickNumberRole).toInt();
+    const bool focused = (option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view);
+    if (number < 1 && !focused)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     if (number >= 1) {
         // The frame inside the tile's shape.
         p.setPen(QPen(MFStyle::accent(pal), 2.5));
@@ -256,8 +457,9 @@ void PackImageDelegate::paintPickerTile(QPainter &p, const QStyleOptionViewItem 
         p.setPen(Qt::white);
         p.drawText(disc, Qt::AlignCenter, QString::number(number));
     }
-    if ((option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view))
+    if (focused)
         MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kPickerRadius + 2, pal);
+    p.restore();
 }
 
 bool PackImageDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

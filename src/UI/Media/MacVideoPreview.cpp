@@ -7,14 +7,13 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 
-#include <QAudioOutput>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
+#include "Platform/MediaKitLoader.h"
+
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
-#include <QVideoWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -55,8 +54,25 @@ MacVideoPreview::MacVideoPreview(const QString &url, QWidget *parent)
 
 MacVideoPreview::~MacVideoPreview()
 {
-    if (m_player)
+    if (m_player) {
         m_player->stop();
+        delete m_player;
+    }
+}
+
+bool MacVideoPreview::isPlaying() const
+{
+    return m_player && m_player->isPlaying();
+}
+
+bool MacVideoPreview::isPaused() const
+{
+    return m_player && m_player->isPaused();
+}
+
+QWidget *MacVideoPreview::videoWidget() const
+{
+    return m_player ? m_player->videoWidget() : nullptr;
 }
 
 MacVideoPreview *MacVideoPreview::present(QWidget *parent, const QString &url)
@@ -115,34 +131,27 @@ void MacVideoPreview::load()
     if (m_url.isEmpty() || !address.isValid())
         return; // the activity indicator stays until the sheet is closed
 
-    m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
-    m_player->setAudioOutput(m_audio);
-    m_video = new QVideoWidget(this);
-    m_video->setAspectRatioMode(Qt::KeepAspectRatio);
-    m_video->hide();
-    m_player->setVideoOutput(m_video);
+    const MediaKitFactory make = MediaKitLoader::factory();
+    if (!make)
+        return; // no media library: the indicator stays as for an address that cannot play
 
     // The video's size decides the box before the picture shows; whatever
     // happens (no video track, an error, no answer in time), it then plays.
     m_wait = new QTimer(this);
     m_wait->setSingleShot(true);
     connect(m_wait, &QTimer::timeout, this, &MacVideoPreview::becomeReady);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        switch (status) {
-        case QMediaPlayer::LoadedMedia:
-        case QMediaPlayer::BufferingMedia:
-        case QMediaPlayer::BufferedMedia:
-        case QMediaPlayer::InvalidMedia:
-            becomeReady();
-            break;
-        default:
-            break;
-        }
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &MacVideoPreview::becomeReady);
+    MediaKitOptions options;
+    options.source = address;
+    options.showsVideo = true;
+    options.parent = this;
+    QPointer<MacVideoPreview> self(this);
+    options.onStatus = [self](MediaKitPlayer::Status status) {
+        // Taken on the next turn: the player may report while it is made.
+        if (self && status != MediaKitPlayer::Status::Ended)
+            QMetaObject::invokeMethod(self, &MacVideoPreview::becomeReady, Qt::QueuedConnection);
+    };
+    m_player = make(options);
     m_wait->start(kLoadWaitMs);
-    m_player->setSource(address);
 }
 
 void MacVideoPreview::becomeReady()
@@ -150,18 +159,15 @@ void MacVideoPreview::becomeReady()
     if (m_ready || !m_player)
         return;
     m_wait->stop();
-    const QMediaMetaData meta = m_player->metaData();
-    QSizeF natural = meta.value(QMediaMetaData::Resolution).toSizeF();
-    const int orientation = meta.value(QMediaMetaData::Orientation).toInt();
-    if (orientation % 180 != 0)
-        natural.transpose(); // recorded on its side: keep its upright proportions
+    const QSizeF natural = m_player->naturalSize();
     if (natural.width() > 0 && natural.height() > 0)
-        m_natural = QSizeF(std::abs(natural.width()), std::abs(natural.height()));
+        m_natural = natural;
     m_ready = true;
     m_spinner->stop();
     setFixedSize(sizeHint());
     layoutChildren();
-    m_video->show();
+    if (QWidget *video = m_player->videoWidget())
+        video->show();
     if (isVisible())
         m_player->play();
     update();
@@ -177,8 +183,8 @@ void MacVideoPreview::resizeEvent(QResizeEvent *event)
 void MacVideoPreview::layoutChildren()
 {
     m_close->move(width() - 14 - m_close->width(), (kTitleHeight - m_close->height()) / 2);
-    if (m_video)
-        m_video->setGeometry(0, kTitleHeight, width(), height() - kTitleHeight);
+    if (QWidget *video = videoWidget())
+        video->setGeometry(0, kTitleHeight, width(), height() - kTitleHeight);
 }
 
 void MacVideoPreview::paintEvent(QPaintEvent *)

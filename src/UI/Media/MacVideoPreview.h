@@ -7,17 +7,17 @@
 
 #include <optional>
 
-class QAudioOutput;
-class QMediaPlayer;
+class MediaKitPlayer;
 class QTimer;
 class QVariantAnimation;
-class QVideoWidget;
 class RoundGlyphButton;
 
 // The video sheet of the chat: a dark title bar ("视频" and a close button)
 // over the video, which plays at once in a box sized to the video. The
 // address is used exactly as the message carries it. Closing (the button,
-// Esc) pauses first; leaving the screen in any way pauses too.
+// Esc) pauses first; leaving the screen in any way pauses too. The player
+// comes from the media library, loaded when the first preview opens; without
+// it the activity indicator stays.
 class MacVideoPreview : public QDialog
 {
     Q_OBJECT
@@ -43,8 +43,10 @@ public:
     QSize videoBox() const { return box(m_natural); }
     // The player exists and playback was started.
     bool isReady() const { return m_ready; }
-    QMediaPlayer *player() const { return m_player; }
-    QVideoWidget *videoWidget() const { return m_video; }
+    bool hasPlayer() const { return m_player != nullptr; }
+    bool isPlaying() const;
+    bool isPaused() const;
+    QWidget *videoWidget() const;
     RoundGlyphButton *closeButton() const { return m_close; }
 
     QSize sizeHint() const override;
@@ -71,9 +73,7 @@ private:
     std::optional<QSizeF> m_natural;
     bool m_ready = false;
     bool m_started = false;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    QVideoWidget *m_video = nullptr;
+    MediaKitPlayer *m_player = nullptr;
     QTimer *m_wait = nullptr;
     RoundGlyphButton *m_close = nullptr;
     QVariantAnimation *m_spinner = nullptr;
