@@ -40,7 +40,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        const QByteArray avi = TestVideo::rawAvi(QSize(320, 240), {QColor(0xE0, 0x40, 0x30), Qt::green, Qt::blue});
+        // Two seconds of the first colour before the others: Qt's GStreamer
+        // renderer drops a frame the GUI thread does not take within about
+        // 300 ms, and on two busy cores a clip of three frames could lose
+        // them all (the thumbnail then stays black until shown again).
+        QList<QColor> frames(20, QColor(0xE0, 0x40, 0x30));
+        frames << QColor(Qt::green) << QColor(Qt::blue);
+        const QByteArray avi = TestVideo::rawAvi(QSize(320, 240), frames);
         m_server.route(QStringLiteral("GET"), QStringLiteral("/v/clip.avi"),
                        FakeServer::Response::text(avi, 200, "video/x-msvideo"));
         QFile file(m_dir.filePath(QStringLiteral("clip.avi")));
