@@ -1,12 +1,16 @@
 // Decoding cost of the record builders against JSON parsing alone.
 //
 // Builds a 1,000-order page and a 1,000-message page as the server sends
-// them, then times QJsonDocument::fromJson of the bytes alone and the same
-// parse followed by the record builders (Page<Order>, ChatCursorPage of
-// ChatMessage). Prints both medians and their ratio; the goal is at most 1.5.
+// them, then times QJsonDocument::fromJson of the bytes alone against the
+// decoding the client does with a reply's bytes (APIClient::decode of the
+// order page and of the chat message page: one pass straight from the bytes,
+// the parsed form only for what that pass leaves). The ratio of the two is
+// the figure; the goal is at most 1.5. The record builders over a parsed
+// document (parse, then fromJson) are timed beside, for reference.
 // Run it from a Release build: sanitizers change the picture.
 
-#include "Models/Account.h"
+#include "Core/APIClient.h"
+#include "Core/Services/OrderServices.h"
 #include "Models/Chat.h"
 #include "Models/Order.h"
 
@@ -106,26 +110,34 @@ double micros(const std::function<void()> &work)
 
 volatile qsizetype sink = 0;
 
-// The two measurements alternate round by round, so load from other
-// processes hits both alike; the fastest round of each is reported (the
-// least disturbed one), with the median beside it.
+// The measurements alternate round by round, so load from other processes
+// hits them alike; the fastest round of each is reported (the least
+// disturbed one), with the median beside it.
 double report(const char *name, const QByteArray &bytes,
+              const std::function<qsizetype(const QByteArray &)> &decode,
               const std::function<qsizetype(const QJsonObject &)> &build)
 {
     const int rounds = 61;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        sink = sink + decode(bytes);
         sink = sink + build(QJsonDocument::fromJson(bytes).object());
-    std::vector<double> parseOnly, parseAndBuild;
+    }
+    std::vector<double> parseOnly, decoded, parseAndBuild;
     for (int r = 0; r < rounds; ++r) {
         parseOnly.push_back(micros([&] { sink = sink + QJsonDocument::fromJson(bytes).object().size(); }));
+        decoded.push_back(micros([&] { sink = sink + decode(bytes); }));
         parseAndBuild.push_back(micros([&] { sink = sink + build(QJsonDocument::fromJson(bytes).object()); }));
     }
     std::sort(parseOnly.begin(), parseOnly.end());
+    std::sort(decoded.begin(), decoded.end());
     std::sort(parseAndBuild.begin(), parseAndBuild.end());
-    const double ratio = parseAndBuild.front() / parseOnly.front();
-    std::printf("%-20s %5.0f KiB  parse %7.1f us (median %7.1f)  parse+build %7.1f us (median %7.1f)  ratio %.2f\n",
-                name, bytes.size() / 1024.0, parseOnly.front(), parseOnly[rounds / 2],
-                parseAndBuild.front(), parseAndBuild[rounds / 2], ratio);
+    const double ratio = decoded.front() / parseOnly.front();
+    std::printf("%-20s %5.0f KiB  parse %7.1f us (median %7.1f)  decode %7.1f us (median %7.1f)  ratio %.2f\n",
+                name, bytes.size() / 1024.0, parseOnly.front(), parseOnly[rounds / 2], decoded.front(),
+                decoded[rounds / 2], ratio);
+    std::printf("%-20s %5s      parse+fromJson %7.1f us (median %7.1f)  ratio %.2f (parsed form, reference)\n",
+                "", "", parseAndBuild.front(), parseAndBuild[rounds / 2],
+                parseAndBuild.front() / parseOnly.front());
     return ratio;
 }
 
@@ -136,14 +148,26 @@ int main()
     const QByteArray orders = orderPage(1000);
     const QByteArray messages = messagePage(1000);
 
-    const double r1 = report("1,000 orders", orders, [](const QJsonObject &o) {
-        const Page<Order> page = Page<Order>::fromJson(o);
-        return page.data.size();
-    });
-    const double r2 = report("1,000 chat messages", messages, [](const QJsonObject &o) {
-        const auto page = ChatCursorPage<ChatMessage>::fromJson(o);
-        return page.items.size();
-    });
+    // Both paths must give the same records, or the figures mean nothing.
+    const API::OrderPage orderRead = APIClient::decode<API::OrderPage>(orders);
+    const API::OrderPage orderParsed = API::OrderPage::fromJson(QJsonDocument::fromJson(orders).object());
+    const auto messageRead = APIClient::decode<ChatCursorPage<ChatMessage>>(messages);
+    const auto messageParsed = ChatCursorPage<ChatMessage>::fromJson(QJsonDocument::fromJson(messages).object());
+    if (orderRead.data != orderParsed.data || orderRead.data.size() != 1000
+        || messageRead.items != messageParsed.items || messageRead.items.size() != 1000
+        || !API::OrderPage::fromJsonBytes(orders) || !ChatCursorPage<ChatMessage>::fromJsonBytes(messages)) {
+        std::printf("the decoded records differ from the parsed form's\n");
+        return 1;
+    }
+
+    const double r1 = report(
+        "1,000 orders", orders,
+        [](const QByteArray &bytes) { return APIClient::decode<API::OrderPage>(bytes).data.size(); },
+        [](const QJsonObject &o) { return API::OrderPage::fromJson(o).data.size(); });
+    const double r2 = report(
+        "1,000 chat messages", messages,
+        [](const QByteArray &bytes) { return APIClient::decode<ChatCursorPage<ChatMessage>>(bytes).items.size(); },
+        [](const QJsonObject &o) { return ChatCursorPage<ChatMessage>::fromJson(o).items.size(); });
     const double worst = std::max(r1, r2);
     std::printf("worst ratio %.2f (goal <= 1.50): %s\n", worst, worst <= 1.5 ? "met" : "NOT met");
     return 0;

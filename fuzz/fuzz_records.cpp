@@ -11,6 +11,7 @@
 #include "Models/ChatSide.h"
 #include "Models/DeviceSession.h"
 #include "Models/ImagePack.h"
+#include "Models/JsonReader.h"
 #include "Models/MaterialCategory.h"
 #include "Models/Order.h"
 #include "Models/OrderSummary.h"
@@ -117,6 +118,44 @@ void buildAll(const QJsonObject &o)
     sink = sink + category.materialCount;
 }
 
+// The one-pass reader takes only documents QJsonDocument takes, and the
+// records it reads are the ones the parsed form gives.
+void checkOnePass(const QByteArray &bytes, const QJsonDocument &doc)
+{
+    {
+        JsonReader reader(bytes);
+        const QJsonValue::Type top = reader.peek();
+        if (top == QJsonValue::Object || top == QJsonValue::Array) {
+            reader.skip();
+            if (reader.finish())
+                check(top == QJsonValue::Object ? doc.isObject() : doc.isArray());
+        }
+    }
+    {
+        JsonReader reader(bytes);
+        if (reader.peek() == QJsonValue::Object) {
+            const Order order = Order::read(reader);
+            if (reader.finish())
+                check(doc.isObject() && order == Order::fromJson(doc.object()));
+        }
+    }
+    {
+        JsonReader reader(bytes);
+        if (reader.peek() == QJsonValue::Object) {
+            const ChatMessage message = ChatMessage::read(reader);
+            if (reader.finish())
+                check(doc.isObject() && message == ChatMessage::fromJson(doc.object()));
+        }
+    }
+    if (const auto page = ChatCursorPage<ChatMessage>::fromJsonBytes(bytes)) {
+        check(doc.isObject());
+        const auto parsed = ChatCursorPage<ChatMessage>::fromJson(doc.object());
+        check(page->items == parsed.items && page->hasMore == parsed.hasMore
+              && page->nextCursor == parsed.nextCursor && page->success == parsed.success
+              && page->message == parsed.message);
+    }
+}
+
 // Numbers replaced by extreme values that parsed JSON cannot carry.
 QJsonValue extreme(const QJsonValue &v, int mode)
 {
@@ -168,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         + BuyerSummary::decodeCache(bytes).has_value();
 
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    checkOnePass(bytes, doc);
     const QJsonValue root = doc.isObject() ? QJsonValue(doc.object())
                           : doc.isArray() ? QJsonValue(doc.array()) : QJsonValue();
     if (root.isUndefined())

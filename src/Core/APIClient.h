@@ -184,6 +184,8 @@ public:
     //                                               // the reply must be an object
     // or, when it accepts other top-level shapes or can refuse a value,
     //   static std::optional<T> fromJsonValue(const QJsonValue &v, QString *error);
+    // A large reply's record may offer `fromJsonBytes` beside them (read in
+    // one pass without a parsed document); what it leaves goes the usual way.
     template<typename T>
     static T decode(const QByteArray &bytes);
 
@@ -248,6 +250,14 @@ concept HasFromJsonValue = requires(const QJsonValue &v, QString *e) {
     { T::fromJsonValue(v, e) } -> std::same_as<std::optional<T>>;
 };
 
+// A record that can also be read straight from the reply's bytes, skipping
+// the parsed document: `static std::optional<T> fromJsonBytes(const
+// QByteArray &)`, none when it leaves the bytes to the parsed form.
+template<typename T>
+concept HasFromJsonBytes = requires(const QByteArray &bytes) {
+    { T::fromJsonBytes(bytes) } -> std::same_as<std::optional<T>>;
+};
+
 template<typename T>
 std::optional<T> value(const QJsonValue &v, QString *error)
 {
@@ -267,6 +277,10 @@ std::optional<T> value(const QJsonValue &v, QString *error)
 template<typename T>
 T APIClient::decode(const QByteArray &bytes)
 {
+    if constexpr (APIDecode::HasFromJsonBytes<T>) {
+        if (std::optional<T> read = T::fromJsonBytes(bytes))
+            return std::move(*read);
+    }
     const QJsonValue root = parseJson(bytes);
     QString error;
     std::optional<T> result = APIDecode::value<T>(root, &error);

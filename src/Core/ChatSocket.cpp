@@ -5,6 +5,8 @@
 #include "Core/ChatTiming.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/ServerPaths.h"
+#include "Models/JsonReader.h"
+#include "Models/RecordJson.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -81,8 +83,43 @@ std::optional<QUrl> ChatSocket::socketURL(const QUrl &base, const QString &accou
     return url;
 }
 
+namespace {
+
+constexpr Key kSocketFrameKeys[] = {Key("cid"), Key("event"), Key("message")};
+enum SocketFrameField { SocketFrameCid, SocketFrameEvent, SocketFrameMessage };
+
+// A new message read in one pass straight from the frame's bytes. None for
+// every other frame and whenever the reader gives up: the parsed form then
+// decides, as it decides every frame the reader does not take.
+std::optional<ChatSocket::Push> readSocketNewMessage(const QByteArray &utf8)
+{
+    JsonReader reader(utf8);
+    JsonScalar event;
+    JsonScalar cid;
+    std::optional<ChatMessage> message;
+    RecordJson::readKeys(reader, kSocketFrameKeys, [&](qsizetype field, JsonReader &in) {
+        switch (field) {
+        case SocketFrameCid: cid = in.value(); break;
+        case SocketFrameEvent: event = in.value(); break;
+        case SocketFrameMessage:
+            if (in.peek() == QJsonValue::Object)
+                message = ChatMessage::read(in);
+            else
+                in.skip();
+            break;
+        }
+    });
+    if (!reader.finish() || !event.textEquals("new_message"_L1) || !cid.isString() || !message)
+        return std::nullopt;
+    return ChatSocket::Push{cid.toString(), std::move(*message)};
+}
+
+} // namespace
+
 std::optional<ChatSocket::Push> ChatSocket::decode(const QByteArray &utf8)
 {
+    if (std::optional<Push> push = readSocketNewMessage(utf8))
+        return push;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())

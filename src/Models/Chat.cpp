@@ -1,10 +1,13 @@
 #include "Models/Chat.h"
 
+#include "Models/JsonReader.h"
 #include "Models/Lenient.h"
 #include "Models/RecordJson.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+
+#include <iterator>
 
 namespace {
 
@@ -139,54 +142,128 @@ size_t qHash(const Conversation &c, size_t seed)
 
 // ChatMessage
 
+namespace {
+
+// In byte order, as a parsed object holds its keys.
+enum ChatMessageField {
+    MsgCard, MsgClientIp, MsgClientPlatform, MsgClientRegion, MsgClientVersion, MsgImages, MsgIsSelf,
+    MsgMessageId, MsgReadStatus, MsgSenderId, MsgSenderName, MsgText, MsgTime, MsgType, MsgVideos
+};
+constexpr Key kChatMessageKeys[] = {
+    Key("card"), Key("clientIp"), Key("clientPlatform"), Key("clientRegion"), Key("clientVersion"),
+    Key("images"), Key("isSelf"), Key("messageId"), Key("readStatus"), Key("senderId"),
+    Key("senderName"), Key("text"), Key("time"), Key("type"), Key("videos"),
+};
+enum ChatCardField { ChatCardButton, ChatCardCompact, ChatCardDesc, ChatCardImage, ChatCardKindField, ChatCardTag };
+constexpr Key kChatCardKeys[] = {
+    Key("button"), Key("compact"), Key("desc"), Key("image"), Key("kind"), Key("tag"),
+};
+
+// The plain fields of a message from a value of a parsed document or of the
+// reader; the card and the picture and video lists are read by each path.
+template<class V>
+void setChatMessageField(ChatMessage &m, qsizetype field, const V &v)
+{
+    switch (field) {
+    case MsgMessageId: m.messageId = Lenient::str(v); break;
+    case MsgSenderId: m.senderId = Lenient::str(v); break;
+    case MsgSenderName: m.senderName = Lenient::str(v); break;
+    case MsgIsSelf: m.isSelf = Lenient::boolean(v, false); break;
+    case MsgType:
+        m.type = Lenient::str(v, m.type);
+        RecordJson::shareKnown(m.type, kChatMessageTypes);
+        break;
+    case MsgText: m.text = Lenient::str(v); break;
+    case MsgTime: m.time = Lenient::integer(v, 0); break;
+    case MsgClientPlatform:
+        m.clientPlatform = Lenient::str(v);
+        RecordJson::shareKnown(m.clientPlatform, kChatPlatforms);
+        break;
+    case MsgClientVersion: m.clientVersion = Lenient::str(v); break;
+    case MsgClientIp: m.clientIp = Lenient::str(v); break;
+    case MsgClientRegion: m.clientRegion = Lenient::str(v); break;
+    case MsgReadStatus: m.readStatus = Lenient::integer(v, 0); break;
+    default: break;
+    }
+}
+
+template<class V>
+void setChatCardField(ChatMessage &m, qsizetype field, const V &v)
+{
+    switch (field) {
+    case ChatCardDesc: m.cardDesc = Lenient::str(v); break;
+    case ChatCardButton: m.cardButton = Lenient::str(v); break;
+    case ChatCardCompact: m.cardCompact = Lenient::boolean(v, false); break;
+    case ChatCardKindField:
+        m.cardKind = Lenient::str(v);
+        RecordJson::shareKnown(m.cardKind, kChatCardKinds);
+        break;
+    case ChatCardImage: m.cardImage = Lenient::str(v); break;
+    case ChatCardTag: m.cardTag = Lenient::str(v); break;
+    }
+}
+
+// strictTextList read from the reader.
+QStringList readChatTextList(JsonReader &reader)
+{
+    if (reader.peek() != QJsonValue::Array) {
+        reader.skip();
+        return {};
+    }
+    reader.enterArray();
+    QStringList out;
+    bool allTexts = true;
+    while (reader.nextElement()) {
+        if (allTexts && reader.peek() == QJsonValue::String) {
+            out.append(reader.value().toString());
+        } else {
+            allTexts = false;
+            reader.skip();
+        }
+    }
+    return allTexts ? out : QStringList();
+}
+
+} // namespace
+
 ChatMessage ChatMessage::fromJson(const QJsonObject &o)
 {
-    // In byte order, as the object holds its keys.
-    enum Field {
-        Card, ClientIp, ClientPlatform, ClientRegion, ClientVersion, Images, IsSelf, MessageId,
-        ReadStatus, SenderId, SenderName, Text, Time, Type, Videos
-    };
-    static constexpr Key keys[] = {
-        Key("card"), Key("clientIp"), Key("clientPlatform"), Key("clientRegion"), Key("clientVersion"),
-        Key("images"), Key("isSelf"), Key("messageId"), Key("readStatus"), Key("senderId"),
-        Key("senderName"), Key("text"), Key("time"), Key("type"), Key("videos"),
-    };
-    using namespace Lenient;
     ChatMessage m;
-    RecordJson::visitKeys(o, keys, [&](qsizetype field, QJsonValueConstRef v) {
+    RecordJson::visitKeys(o, kChatMessageKeys, [&](qsizetype field, QJsonValueConstRef v) {
         switch (field) {
-        case MessageId: m.messageId = str(v); break;
-        case SenderId: m.senderId = str(v); break;
-        case SenderName: m.senderName = str(v); break;
-        case IsSelf: m.isSelf = boolean(v, false); break;
-        case Type:
-            m.type = str(v, m.type);
-            RecordJson::shareKnown(m.type, kChatMessageTypes);
-            break;
-        case Text: m.text = str(v); break;
-        case Images: m.images = strictTextList(v); break;
-        case Videos: m.videos = strictTextList(v); break;
-        case Time: m.time = integer(v, 0); break;
-        case Card:
+        case MsgImages: m.images = strictTextList(v); break;
+        case MsgVideos: m.videos = strictTextList(v); break;
+        case MsgCard:
             if (v.isObject()) {
                 const QJsonObject c = v.toObject();
-                m.cardDesc = str(c.value(Key("desc")));
-                m.cardButton = str(c.value(Key("button")));
-                m.cardCompact = boolean(c.value(Key("compact")), false);
-                m.cardKind = str(c.value(Key("kind")));
-                RecordJson::shareKnown(m.cardKind, kChatCardKinds);
-                m.cardImage = str(c.value(Key("image")));
-                m.cardTag = str(c.value(Key("tag")));
+                for (qsizetype i = 0; i < qsizetype(std::size(kChatCardKeys)); ++i)
+                    setChatCardField(m, i, c.value(kChatCardKeys[i]));
             }
             break;
-        case ClientPlatform:
-            m.clientPlatform = str(v);
-            RecordJson::shareKnown(m.clientPlatform, kChatPlatforms);
+        default: setChatMessageField(m, field, v); break;
+        }
+    });
+    return m;
+}
+
+ChatMessage ChatMessage::read(JsonReader &reader)
+{
+    ChatMessage m;
+    RecordJson::readKeys(reader, kChatMessageKeys, [&](qsizetype field, JsonReader &in) {
+        switch (field) {
+        case MsgImages: m.images = readChatTextList(in); break;
+        case MsgVideos: m.videos = readChatTextList(in); break;
+        case MsgCard:
+            if (in.peek() == QJsonValue::Object) {
+                // A card key it lacks keeps its default, as in the parsed form.
+                RecordJson::readKeys(in, kChatCardKeys, [&](qsizetype cardField, JsonReader &card) {
+                    setChatCardField(m, cardField, card.value());
+                });
+            } else {
+                in.skip();
+            }
             break;
-        case ClientVersion: m.clientVersion = str(v); break;
-        case ClientIp: m.clientIp = str(v); break;
-        case ClientRegion: m.clientRegion = str(v); break;
-        case ReadStatus: m.readStatus = integer(v, 0); break;
+        default: setChatMessageField(m, field, in.value()); break;
         }
     });
     return m;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/JsonReader.h"
+#include "Models/Lenient.h"
 #include "Models/RecordJson.h"
 
 #include <QJsonObject>
@@ -101,6 +103,9 @@ struct ChatMessage
     const QString &id() const { return messageId; }
 
     static ChatMessage fromJson(const QJsonObject &obj);
+    // The same record from the object that is the reader's next value, read
+    // in one pass straight from the bytes (see JsonReader for when it gives up).
+    static ChatMessage read(JsonReader &reader);
 
     // The optimistic copy of an own message shown while it is being sent.
     static ChatMessage local(const QString &localId, const QString &text,
@@ -128,6 +133,13 @@ struct ChatCursorPage
     // The whole reply object. Items come from "data"."conversations", else
     // from "data"."messages"; a list with one bad element counts as missing.
     static ChatCursorPage fromJson(const QJsonObject &reply);
+    // The same page read straight from the reply's bytes, for records that
+    // can be read from a JsonReader; none when the reader gives up, and the
+    // bytes are then for fromJson over QJsonDocument.
+    static std::optional<ChatCursorPage> fromJsonBytes(const QByteArray &bytes)
+        requires requires(JsonReader &r) {
+            { T::read(r) } -> std::same_as<T>;
+        };
 };
 
 namespace ChatPageDetail {
@@ -142,6 +154,10 @@ struct Envelope
     std::optional<qint64> nextCursor;
 };
 Envelope read(const QJsonObject &reply);
+inline constexpr Key kReplyKeys[] = {Key("data"), Key("message"), Key("success")};
+enum ReplyField { ReplyData, ReplyMessage, ReplySuccess };
+inline constexpr Key kDataKeys[] = {Key("conversations"), Key("hasMore"), Key("messages"), Key("nextCursor")};
+enum DataField { DataConversations, DataHasMore, DataMessages, DataNextCursor };
 } // namespace ChatPageDetail
 
 template<class T>
@@ -159,5 +175,54 @@ ChatCursorPage<T> ChatCursorPage<T>::fromJson(const QJsonObject &reply)
         page.items = std::move(*other);
     page.hasMore = env.hasMore;
     page.nextCursor = env.nextCursor;
+    return page;
+}
+
+template<class T>
+std::optional<ChatCursorPage<T>> ChatCursorPage<T>::fromJsonBytes(const QByteArray &bytes)
+    requires requires(JsonReader &r) {
+        { T::read(r) } -> std::same_as<T>;
+    }
+{
+    using namespace ChatPageDetail;
+    JsonReader reader(bytes);
+    ChatCursorPage<T> page;
+    bool hasData = false;
+    std::optional<QList<T>> conversations;
+    std::optional<QList<T>> messages;
+    bool hasMore = false;
+    qint64 cursor = -1;
+    RecordJson::readKeys(reader, kReplyKeys, [&](qsizetype field, JsonReader &in) {
+        switch (field) {
+        case ReplyData:
+            if (in.peek() != QJsonValue::Object) {
+                in.skip();
+                break;
+            }
+            hasData = true;
+            RecordJson::readKeys(in, kDataKeys, [&](qsizetype dataField, JsonReader &d) {
+                switch (dataField) {
+                case DataConversations: conversations = RecordJson::readList<T>(d); break;
+                case DataHasMore: hasMore = Lenient::boolean(d.value(), false); break;
+                case DataMessages: messages = RecordJson::readList<T>(d); break;
+                case DataNextCursor: cursor = Lenient::integer(d.value(), -1); break;
+                }
+            });
+            break;
+        case ReplyMessage: page.message = Lenient::str(in.value()); break;
+        case ReplySuccess: page.success = Lenient::boolean(in.value(), true); break;
+        }
+    });
+    if (!reader.finish())
+        return std::nullopt;
+    if (!hasData)
+        return page;
+    if (conversations)
+        page.items = std::move(*conversations);
+    else if (messages)
+        page.items = std::move(*messages);
+    page.hasMore = hasMore;
+    if (cursor >= 0)
+        page.nextCursor = cursor;
     return page;
 }

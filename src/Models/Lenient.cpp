@@ -1,5 +1,7 @@
 #include "Models/Lenient.h"
 
+#include "Models/JsonReader.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QLocale>
@@ -369,6 +371,21 @@ qint64 integer(QJsonValueConstRef v, qint64 def)
 }
 
 bool boolean(QJsonValueConstRef v, bool def)
+{
+    return readBoolean(v, def);
+}
+
+QString str(const JsonScalar &v, const QString &def)
+{
+    return readStr(v, def);
+}
+
+qint64 integer(const JsonScalar &v, qint64 def)
+{
+    return readInteger(v, def);
+}
+
+bool boolean(const JsonScalar &v, bool def)
 {
     return readBoolean(v, def);
 }

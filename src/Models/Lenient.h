@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class JsonScalar;
+
 // Lenient readers for the server's loosely typed JSON. None of them fails:
 // every unreadable value gives the reader's default.
 //
@@ -35,6 +37,10 @@ bool boolean(const QJsonValue &v, bool def = false);
 QString str(QJsonValueConstRef v, const QString &def = {});
 qint64 integer(QJsonValueConstRef v, qint64 def = 0);
 bool boolean(QJsonValueConstRef v, bool def = false);
+// And to a value read straight from the bytes (JsonReader).
+QString str(const JsonScalar &v, const QString &def = {});
+qint64 integer(const JsonScalar &v, qint64 def = 0);
+bool boolean(const JsonScalar &v, bool def = false);
 
 // Strict decimal integer: optional sign, one or more ASCII digits, nothing
 // else; outside the signed 64-bit range fails.

@@ -1,5 +1,6 @@
 #include "Models/Order.h"
 
+#include "Models/JsonReader.h"
 #include "Models/Lenient.h"
 #include "Models/NamedColor.h"
 #include "Models/RecordJson.h"
@@ -16,60 +17,87 @@ const QString kOrderDeliveryMethods[] = {QStringLiteral("auto"), QStringLiteral(
 
 } // namespace
 
-Order Order::fromJson(const QJsonObject &o)
+namespace {
+
+// In byte order, as a parsed object holds its keys.
+enum OrderField {
+    OrderAmount, OrderBuyerAvatar, OrderBuyerNick, OrderBuyerId, OrderChatId, OrderCookieId, OrderCreatedAt,
+    OrderDeliveryContent, OrderDeliveryFailReason, OrderDeliveryMethod, OrderIsBargain, OrderIsRated,
+    OrderItemId, OrderItemImage, OrderItemTitle, OrderOrderId, OrderPlacedAt, OrderQuantity,
+    OrderReceiverAddress, OrderReceiverName, OrderReceiverPhone, OrderSkuInfo, OrderStatusField
+};
+constexpr Key kOrderKeys[] = {
+    Key("amount"), Key("buyer_avatar"), Key("buyer_fish_nick"), Key("buyer_id"), Key("chat_id"),
+    Key("cookie_id"), Key("created_at"), Key("delivery_content"), Key("delivery_fail_reason"),
+    Key("delivery_method"), Key("is_bargain"), Key("is_rated"), Key("item_id"), Key("item_image"),
+    Key("item_title"), Key("order_id"), Key("placed_at"), Key("quantity"), Key("receiver_address"),
+    Key("receiver_name"), Key("receiver_phone"), Key("sku_info"), Key("status"),
+};
+
+// One field of an order from a value of a parsed document or of the reader.
+struct OrderBuild
 {
-    // In byte order, as the object holds its keys.
-    enum Field {
-        Amount, BuyerAvatar, BuyerNick, BuyerId, ChatId, CookieId, CreatedAt, DeliveryContent,
-        DeliveryFailReason, DeliveryMethod, IsBargain, IsRated, ItemId, ItemImage, ItemTitle, OrderId,
-        PlacedAt, Quantity, ReceiverAddress, ReceiverName, ReceiverPhone, SkuInfo, Status
-    };
-    static constexpr Key keys[] = {
-        Key("amount"), Key("buyer_avatar"), Key("buyer_fish_nick"), Key("buyer_id"), Key("chat_id"),
-        Key("cookie_id"), Key("created_at"), Key("delivery_content"), Key("delivery_fail_reason"),
-        Key("delivery_method"), Key("is_bargain"), Key("is_rated"), Key("item_id"), Key("item_image"),
-        Key("item_title"), Key("order_id"), Key("placed_at"), Key("quantity"), Key("receiver_address"),
-        Key("receiver_name"), Key("receiver_phone"), Key("sku_info"), Key("status"),
-    };
-    using namespace Lenient;
     Order r;
     QString placed;
     QString created;
-    RecordJson::visitKeys(o, keys, [&](qsizetype field, QJsonValueConstRef v) {
-        switch (field) {
-        case OrderId: r.orderId = str(v); break;
-        case CookieId: r.cookieId = str(v); break;
-        case ItemId: r.itemId = str(v); break;
-        case ItemTitle: r.itemTitle = str(v); break;
-        case ItemImage: r.itemImage = str(v); break;
-        case BuyerId: r.buyerId = str(v); break;
-        case BuyerNick: r.buyerNick = str(v); break;
-        case BuyerAvatar: r.buyerAvatar = str(v); break;
-        case ChatId: r.chatId = str(v); break;
-        case SkuInfo: r.skuInfo = str(v); break;
-        case Quantity: r.quantity = integer(v, 1); break;
-        case Amount: r.amount = str(v); break;
-        case Status:
-            r.status = str(v);
+
+    template<class V>
+    void set(qsizetype field, const V &v)
+    {
+            switch (field) {
+        case OrderOrderId: r.orderId = Lenient::str(v); break;
+        case OrderCookieId: r.cookieId = Lenient::str(v); break;
+        case OrderItemId: r.itemId = Lenient::str(v); break;
+        case OrderItemTitle: r.itemTitle = Lenient::str(v); break;
+        case OrderItemImage: r.itemImage = Lenient::str(v); break;
+        case OrderBuyerId: r.buyerId = Lenient::str(v); break;
+        case OrderBuyerNick: r.buyerNick = Lenient::str(v); break;
+        case OrderBuyerAvatar: r.buyerAvatar = Lenient::str(v); break;
+        case OrderChatId: r.chatId = Lenient::str(v); break;
+        case OrderSkuInfo: r.skuInfo = Lenient::str(v); break;
+        case OrderQuantity: r.quantity = Lenient::integer(v, 1); break;
+        case OrderAmount: r.amount = Lenient::str(v); break;
+        case OrderStatusField:
+            r.status = Lenient::str(v);
             RecordJson::shareKnown(r.status, kOrderStatusWords);
             break;
-        case IsBargain: r.isBargain = boolean(v, false); break;
-        case IsRated: r.isRated = boolean(v, false); break;
-        case ReceiverName: r.receiverName = str(v); break;
-        case ReceiverPhone: r.receiverPhone = str(v); break;
-        case ReceiverAddress: r.receiverAddress = str(v); break;
-        case DeliveryMethod:
-            r.deliveryMethod = str(v);
+        case OrderIsBargain: r.isBargain = Lenient::boolean(v, false); break;
+        case OrderIsRated: r.isRated = Lenient::boolean(v, false); break;
+        case OrderReceiverName: r.receiverName = Lenient::str(v); break;
+        case OrderReceiverPhone: r.receiverPhone = Lenient::str(v); break;
+        case OrderReceiverAddress: r.receiverAddress = Lenient::str(v); break;
+        case OrderDeliveryMethod:
+            r.deliveryMethod = Lenient::str(v);
             RecordJson::shareKnown(r.deliveryMethod, kOrderDeliveryMethods);
             break;
-        case DeliveryContent: r.deliveryContent = str(v); break;
-        case DeliveryFailReason: r.deliveryFailReason = str(v); break;
-        case PlacedAt: placed = str(v); break;
-        case CreatedAt: created = str(v); break;
+        case OrderDeliveryContent: r.deliveryContent = Lenient::str(v); break;
+        case OrderDeliveryFailReason: r.deliveryFailReason = Lenient::str(v); break;
+        case OrderPlacedAt: placed = Lenient::str(v); break;
+        case OrderCreatedAt: created = Lenient::str(v); break;
         }
-    });
-    r.placedAt = RecordJson::displayDateTime(placed.isEmpty() ? created : placed);
-    return r;
+    }
+
+    Order finish()
+    {
+        r.placedAt = RecordJson::displayDateTime(placed.isEmpty() ? created : placed);
+        return std::move(r);
+    }
+};
+
+} // namespace
+
+Order Order::fromJson(const QJsonObject &o)
+{
+    OrderBuild b;
+    RecordJson::visitKeys(o, kOrderKeys, [&](qsizetype field, QJsonValueConstRef v) { b.set(field, v); });
+    return b.finish();
+}
+
+Order Order::read(JsonReader &reader)
+{
+    OrderBuild b;
+    RecordJson::readKeys(reader, kOrderKeys, [&](qsizetype field, JsonReader &in) { b.set(field, in.value()); });
+    return b.finish();
 }
 
 size_t qHash(const Order &o, size_t seed)

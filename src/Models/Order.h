@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class JsonReader;
+
 // A marketplace order of one seller account, read-only on the client.
 struct Order
 {
@@ -37,6 +39,9 @@ struct Order
     const QString &id() const { return orderId; }
 
     static Order fromJson(const QJsonObject &obj);
+    // The same record from the object that is the reader's next value, read
+    // in one pass straight from the bytes (see JsonReader for when it gives up).
+    static Order read(JsonReader &reader);
 
     friend bool operator==(const Order &, const Order &) = default;
 };

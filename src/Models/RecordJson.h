@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/JsonReader.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -7,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <optional>
 
 // Shared pieces of the record builders: list readings that several records
@@ -100,6 +103,46 @@ void visitKeys(const QJsonObject &o, const Key (&keys)[N], Visit &&visit)
     }
 }
 
+// The reader's counterpart of visitKeys: steps into the object that is the
+// reader's next value and calls `visit(index, reader)` for every key among
+// `keys`, with the reader at that key's value (`visit` reads or skips it);
+// the values of other keys are skipped. A key of the table met twice makes
+// the reader give up: a parsed document keeps the last of them, and the
+// general decoder, which the caller then falls back to, decides.
+template<qsizetype N, class Visit>
+void readKeys(JsonReader &reader, const Key (&keys)[N], Visit &&visit)
+{
+    static_assert(N <= 64, "one bit per key");
+    if (!reader.enterObject())
+        return;
+    quint64 seen = 0;
+    qsizetype start = 0;
+    QLatin1StringView key;
+    while (reader.nextKey(key)) {
+        qsizetype found = -1;
+        for (qsizetype n = 0; n < N; ++n) {
+            const qsizetype i = start + n < N ? start + n : start + n - N;
+            if (keys[i].size() == key.size()
+                && std::memcmp(keys[i].data(), key.data(), size_t(key.size())) == 0) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            reader.skip();
+            continue;
+        }
+        const quint64 bit = quint64(1) << found;
+        if (seen & bit) {
+            reader.fail();
+            return;
+        }
+        seen |= bit;
+        start = found + 1 < N ? found + 1 : 0;
+        visit(found, reader);
+    }
+}
+
 // One element of a list decoded as record T. A record may offer
 // `static std::optional<T> fromJsonValue(const QJsonValue &, QString *error)`
 // with its own failure rule (the same hook APIClient::decode uses); otherwise
@@ -134,6 +177,34 @@ std::optional<QList<T>> decodeList(const QJsonValue &v)
             return std::nullopt;
         out.append(std::move(*rec));
     }
+    return out;
+}
+
+// The reader's counterpart of decodeList, for records read with
+// `static T read(JsonReader &)` that have no failure rule of their own: the
+// array that is the reader's next value, all or nothing (nothing when it is
+// not an array or one element is not an object; the rest is still stepped
+// over).
+template<class T>
+std::optional<QList<T>> readList(JsonReader &reader)
+{
+    if (reader.peek() != QJsonValue::Array) {
+        reader.skip();
+        return std::nullopt;
+    }
+    reader.enterArray();
+    QList<T> out;
+    bool whole = true;
+    while (reader.nextElement()) {
+        if (whole && reader.peek() == QJsonValue::Object) {
+            out.append(T::read(reader));
+        } else {
+            whole = false;
+            reader.skip();
+        }
+    }
+    if (!whole)
+        return std::nullopt;
     return out;
 }
 

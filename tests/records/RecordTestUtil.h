@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/JsonReader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +32,20 @@ inline QJsonValue value(const QByteArray &json)
     return doc.array().at(0);
 }
 
+// A record that can also be read in one pass straight from the bytes
+// (`T::read(JsonReader &)`) must read each table row exactly as the parsed
+// form does.
+template<class T>
+void checkOnePassRead(const QByteArray &json, const T &parsed)
+{
+    if constexpr (requires(JsonReader &r) { T::read(r); }) {
+        JsonReader reader(json);
+        const T read = T::read(reader);
+        QVERIFY2(reader.finish(), json.constData());
+        QVERIFY2(read == parsed, json.constData());
+    }
+}
+
 // Field readers of a record by name, so one table can check any field.
 template<class T>
 using Fields = QHash<QString, std::function<QVariant(const T &)>>;
@@ -49,6 +65,7 @@ using Fields = QHash<QString, std::function<QVariant(const T &)>>;
         QFETCH(QString, field);                                                                    \
         QFETCH(QVariant, expected);                                                                \
         const Type record = Type::fromJson(RecordTest::object(json));                              \
+        RecordTest::checkOnePassRead(json, record);                                                \
         QVERIFY2((fields).contains(field), qPrintable(QStringLiteral("no reader for ") + field));  \
         QCOMPARE((fields).value(field)(record), expected);                                         \
     } while (false)

@@ -4,6 +4,7 @@
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
 #include "Models/Account.h"
+#include "Models/JsonReader.h"
 #include "Models/Lenient.h"
 
 #include <QJsonArray>
@@ -189,6 +190,41 @@ OrderPage OrderPage::fromJson(const QJsonObject &obj)
     }
     page.total = PageDetail::readTotal(obj);
     page.totalPages = PageDetail::readTotalPages(obj);
+    return page;
+}
+
+namespace {
+constexpr Key kOrderPageKeys[] = {Key("data"), Key("total"), Key("total_pages")};
+enum OrderPageField { OrderPageData, OrderPageTotal, OrderPageTotalPages };
+} // namespace
+
+std::optional<OrderPage> OrderPage::fromJsonBytes(const QByteArray &bytes)
+{
+    JsonReader reader(bytes);
+    OrderPage page;
+    RecordJson::readKeys(reader, kOrderPageKeys, [&](qsizetype field, JsonReader &in) {
+        switch (field) {
+        case OrderPageData:
+            if (in.peek() != QJsonValue::Array) {
+                in.skip();
+                break;
+            }
+            in.enterArray();
+            while (in.nextElement()) {
+                if (in.peek() == QJsonValue::Object) {
+                    page.data.append(Order::read(in));
+                } else {
+                    in.skip();
+                    ++page.skipped;
+                }
+            }
+            break;
+        case OrderPageTotal: page.total = Lenient::integer(in.value(), 0); break;
+        case OrderPageTotalPages: page.totalPages = Lenient::integer(in.value(), 1); break;
+        }
+    });
+    if (!reader.finish())
+        return std::nullopt;
     return page;
 }
 

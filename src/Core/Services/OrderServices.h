@@ -63,6 +63,10 @@ struct OrderPage
     int skipped = 0;
 
     static OrderPage fromJson(const QJsonObject &obj);
+    // The same page read in one pass straight from the reply's bytes; none
+    // when the reader gives up (see JsonReader), and the bytes are then for
+    // fromJson over QJsonDocument.
+    static std::optional<OrderPage> fromJsonBytes(const QByteArray &bytes);
 };
 
 // GET "/api/v1/orders" with "page" and "page_size", and "cookie_id",
