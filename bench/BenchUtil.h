@@ -36,6 +36,7 @@ struct Frames
     double p99 = 0;
     int worstAt = 0; // the worst frame's number
     int count = 0;
+    QList<double> times; // every frame, in order
 };
 
 // Scrolls a list from top to bottom a third of its viewport at a time; each
@@ -62,6 +63,7 @@ inline Frames scroll(QAbstractScrollArea *area, const std::function<void()> &bef
         if (afterFrame)
             afterFrame();
         all.append(ms);
+        out.times.append(ms);
         if (ms > out.worst) {
             out.worst = ms;
             out.worstAt = out.count;

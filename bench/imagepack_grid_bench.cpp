@@ -23,6 +23,7 @@
 #include "UI/ImagePacks/PackImageGrid.h"
 #include "UI/ImagePacks/PackImagesPane.h"
 #include "Features/ImagePacks/PackImagePickerModel.h"
+#include "Platform/Appearance.h"
 #include "UI/ImagePacks/PackImagePickerSheet.h"
 #include "UI/ImagePacks/PackPickerGrid.h"
 
@@ -34,7 +35,11 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -55,6 +60,81 @@ QSet<qint64> visibleIds(PackImageGrid *grid)
     }
     return out;
 }
+
+// What happened in each frame of a scroll, for the slowest frames' report.
+struct FrameEvents
+{
+    qint64 arrived = 0; // thumbnails the image store handed over
+    qint64 ready = 0;   // cut thumbnails back on the GUI thread
+    qint64 painted = 0; // tiles painted
+    double cpuMs = 0;   // the GUI thread's own processor time
+    long switches = 0;  // times the GUI thread was put off its core
+};
+
+// The GUI thread's processor time (ms) and involuntary context switches.
+std::pair<double, long> guiThreadUsage()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, usage.ru_nivcsw};
+}
+
+class FrameLog
+{
+public:
+    explicit FrameLog(PackImageDelegate *delegate)
+        : m_delegate(delegate)
+    {
+        m_connection = QObject::connect(&ImageStore::shared(), &ImageStore::imageLoaded,
+                                        [this](const QString &, const RemoteImage &) { ++m_arrived; });
+        m_ready = delegate->thumbnailsReady();
+    }
+    ~FrameLog() { QObject::disconnect(m_connection); }
+
+    // Called before and after each frame.
+    void frameStarts()
+    {
+        m_delegate->resetPaintedTiles();
+        m_usage = guiThreadUsage();
+    }
+    void frameDone()
+    {
+        const qint64 ready = m_delegate->thumbnailsReady();
+        const auto usage = guiThreadUsage();
+        m_events.append(FrameEvents{m_arrived, ready - m_ready, m_delegate->paintedTiles(),
+                                    usage.first - m_usage.first, usage.second - m_usage.second});
+        m_arrived = 0;
+        m_ready = ready;
+    }
+
+    // The slowest few frames and what happened in them.
+    void print(const BenchUtil::Frames &frames, int few = 4) const
+    {
+        QList<int> order;
+        for (int i = 0; i < frames.times.size(); ++i)
+            order.append(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return frames.times.at(a) > frames.times.at(b); });
+        std::printf("  slowest frames    ");
+        for (int i = 0; i < std::min<int>(few, order.size()); ++i) {
+            const int at = order.at(i);
+            const FrameEvents e = m_events.value(at);
+            std::printf(" #%d %.1f ms (cpu %.1f, %ld off, %lld in, %lld cut, %lld tiles)%s", at, frames.times.at(at),
+                        e.cpuMs, e.switches, static_cast<long long>(e.arrived), static_cast<long long>(e.ready),
+                        static_cast<long long>(e.painted), i + 1 < std::min<int>(few, order.size()) ? ";" : "");
+        }
+        std::printf("\n");
+    }
+
+private:
+    PackImageDelegate *m_delegate;
+    QMetaObject::Connection m_connection;
+    qint64 m_arrived = 0;
+    qint64 m_ready = 0;
+    std::pair<double, long> m_usage;
+    QList<FrameEvents> m_events;
+};
 
 // The library's routes: the folders, their pages of images and the pictures.
 void serveImagePacks(FakeServer &server, const QList<std::pair<qint64, int>> &folders,
@@ -107,14 +187,21 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
     PackImageDelegate *delegate = grid->tileDelegate();
     const qint64 requestsBefore = delegate->thumbnailRequests();
     const QSet<qint64> requestedBefore = delegate->requestedIds();
+    if (qEnvironmentVariableIsSet("BENCH_MALLOC_STATS"))
+        malloc_stats();
     const long rssBefore = BenchUtil::residentKiB();
     const qint64 storeBefore = ImageStore::shared().memoryBytes();
 
     // The first pass, as the operator scrolls a folder opened for the first
     // time: thumbnails are asked for as tiles come into view.
     QSet<qint64> shown = visibleIds(grid);
-    const BenchUtil::Frames first =
-        BenchUtil::scroll(grid, {}, [&] { shown.unite(visibleIds(grid)); });
+    FrameLog firstLog(delegate);
+    const BenchUtil::Frames first = BenchUtil::scroll(
+        grid, [&] { firstLog.frameStarts(); },
+        [&] {
+            firstLog.frameDone();
+            shown.unite(visibleIds(grid));
+        });
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 1500)
@@ -124,9 +211,11 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
     const qint64 renderedBefore = delegate->thumbnailsCut();
     grid->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
+    FrameLog timedLog(delegate);
     const BenchUtil::Frames frames = BenchUtil::scroll(
-        grid, [delegate] { delegate->resetPaintedTiles(); },
+        grid, [&] { timedLog.frameStarts(); },
         [&] {
+            timedLog.frameDone();
             mostTiles = std::max(mostTiles, delegate->paintedTiles());
             shown.unite(visibleIds(grid));
         });
@@ -134,13 +223,17 @@ int runFolder(MacImagePacksView &page, qint64 packId, int count)
     const QSet<qint64> requested = delegate->requestedIds() - requestedBefore;
     const QSet<qint64> unseen = requested - shown;
     const long rssAfter = BenchUtil::residentKiB();
+    if (qEnvironmentVariableIsSet("BENCH_MALLOC_STATS"))
+        malloc_stats();
     const qint64 storeGrowth = ImageStore::shared().memoryBytes() - storeBefore;
     const double beyondMiB = (double(rssAfter - rssBefore) * 1024.0 - double(storeGrowth)) / (1024.0 * 1024.0);
     std::printf("folder of %d images (loaded in %.0f ms, %d columns)\n", count, loadMs, grid->columnCount());
     std::printf("  first scroll       %d frames, worst %.2f ms, p99 %.2f ms, mean %.2f ms (thumbnails loading)\n",
                 first.count, first.worst, first.p99, first.mean);
+    firstLog.print(first);
     std::printf("  scroll frames      %d, worst %.2f ms, p99 %.2f ms, mean %.2f ms (goal <= 16 ms)\n", frames.count,
                 frames.worst, frames.p99, frames.mean);
+    timedLog.print(frames);
     std::printf("  tiles painted/frame at most %lld, %lld thumbnails cut in the timed pass\n",
                 static_cast<long long>(mostTiles), static_cast<long long>(delegate->thumbnailsCut() - renderedBefore));
     std::printf("  thumbnails asked   %lld for %lld tiles in view, %lld for tiles never shown (goal 0)\n",
@@ -194,6 +287,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The application's own style, scroll bars and fonts, as the grid is seen.
+    Appearance::configureApplication();
 
     // The server answers on a thread of its own, as a remote server would:
     // the GUI thread's frames carry only the client's work.

@@ -165,26 +165,53 @@ void PackImageDelegate::repaintTile(qint64 id)
         m_view->update(model->index(row));
 }
 
-QImage PackImageDelegate::cutThumbnail(const QImage &source, const QSize &pixelSize, qreal dpr, qreal radius)
+QImage PackImageDelegate::cutThumbnail(const QImage &source, const QImage &well, const QImage &shape)
 {
-    // Fill the square: scale the short side to the tile, crop the middle,
-    // and cut the corners round.
-    const QSize scaledSize = source.size().scaled(pixelSize, Qt::KeepAspectRatioByExpanding);
-    const QImage scaled = source.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage cut(pixelSize, QImage::Format_ARGB32_Premultiplied);
-    cut.fill(Qt::transparent);
-    QPainter p(&cut);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(MFStyle::gray(0.12));
-    const QRectF square(QPointF(0, 0), QSizeF(pixelSize));
-    p.drawRoundedRect(square, radius * dpr, radius * dpr);
-    QPainterPath shape;
-    shape.addRoundedRect(square, radius * dpr, radius * dpr);
-    p.setClipPath(shape);
-    p.drawImage(QPoint((pixelSize.width() - scaled.width()) / 2, (pixelSize.height() - scaled.height()) / 2), scaled);
-    p.end();
-    cut.setDevicePixelRatio(dpr);
+    // Fill the square: the middle of the picture in the well's proportions,
+    // scaled to the well, its corners cut round over the empty well. Done
+    // by hand rather than with a painter: the raster engine hands larger
+    // fills and copies to the application's shared thread pool, where they
+    // would queue with the GUI thread's own.
+    const QSize pixelSize = shape.size();
+    if (source.isNull() || pixelSize.isEmpty())
+        return {};
+    QImage picture = source;
+    if (picture.depth() != 32)
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const qreal aspect = qreal(pixelSize.width()) / qreal(pixelSize.height());
+    QRect middle(QPoint(0, 0), picture.size());
+    if (qreal(picture.width()) > picture.height() * aspect)
+        middle.setWidth(std::max(1, qRound(picture.height() * aspect)));
+    else
+        middle.setHeight(std::max(1, qRound(picture.width() / aspect)));
+    middle.moveTopLeft(QPoint((picture.width() - middle.width()) / 2, (picture.height() - middle.height()) / 2));
+    // A view of the middle, no copy; scaled() reads it while `picture` lives.
+    const QImage part(picture.constScanLine(middle.top()) + middle.left() * 4, middle.width(), middle.height(),
+                      picture.bytesPerLine(), picture.format());
+    QImage cut = part.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (cut.format() == QImage::Format_RGB32)
+        cut.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied); // opaque already
+    else if (cut.format() != QImage::Format_ARGB32_Premultiplied)
+        cut.convertTo(QImage::Format_ARGB32_Premultiplied);
+    cut.detach(); // never write into the picture the view shows
+    const auto mix = [](QRgb a, uint ka, QRgb b, uint kb) {
+        QRgb out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= ((((a >> shift) & 0xFF) * ka + ((b >> shift) & 0xFF) * kb + 127) / 255) << shift;
+        return out;
+    };
+    for (int y = 0; y < pixelSize.height(); ++y) {
+        const uchar *cover = shape.constScanLine(y);
+        const auto *empty = reinterpret_cast<const QRgb *>(well.constScanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(cut.scanLine(y));
+        for (int x = 0; x < pixelSize.width(); ++x) {
+            const uint c = cover[x];
+            if (c == 255)
+                continue;
+            line[x] = c == 0 ? empty[x] : mix(line[x], c, empty[x], 255 - c);
+        }
+    }
+    cut.setDevicePixelRatio(well.devicePixelRatio());
     return cut;
 }
 
@@ -199,9 +226,10 @@ void PackImageDelegate::startCut(qint64 id, const QString &url, const QImage &so
     // may be gone by then (the page closed), and its guard is read on the
     // GUI thread only.
     const QPointer<PackImageDelegate> self(const_cast<PackImageDelegate *>(this));
-    const qreal corner = radius();
-    packCutPool()->start([self, id, url, source, pixelSize, dpr, corner] {
-        const QImage cut = cutThumbnail(source, pixelSize, dpr, corner);
+    const QImage well = wellImage(pixelSize, dpr);
+    const QImage shape = m_shape;
+    packCutPool()->start([self, id, url, source, well, shape] {
+        const QImage cut = cutThumbnail(source, well, shape);
         QMetaObject::invokeMethod(
             qApp,
             [self, id, url, cut] {
@@ -214,6 +242,7 @@ void PackImageDelegate::startCut(qint64 id, const QString &url, const QImage &so
 
 void PackImageDelegate::cutFinished(qint64 id, const QString &url, const QImage &image)
 {
+    ++m_cutsReady;
     const auto running = m_cutting.find(id);
     if (running == m_cutting.end() || *running != url)
         return; // the tile asked for another picture meanwhile
@@ -311,6 +340,14 @@ const QImage &PackImageDelegate::wellImage(const QSize &pixelSize, qreal dpr) co
         p.end();
         m_well.setDevicePixelRatio(dpr);
         m_wellRatio = dpr;
+        // The same shape as a coverage mask, for cutting thumbnails round.
+        m_shape = QImage(pixelSize, QImage::Format_Alpha8);
+        m_shape.fill(0);
+        QPainter q(&m_shape);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(Qt::white);
+        q.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixelSize)), radius() * dpr, radius() * dpr);
     }
     return m_well;
 }

@@ -80,6 +80,8 @@ public:
     qint64 cutCacheKiB() const { return m_cuts.totalCost(); }
     // Thumbnails cut for tiles so far (each paint after that copies one).
     qint64 thumbnailsCut() const { return m_cutsStarted; }
+    // Cut thumbnails that came back to the GUI thread so far.
+    qint64 thumbnailsReady() const { return m_cutsReady; }
     // No thumbnail is being loaded or cut for a tile (screenshots wait for this).
     bool isIdle() const { return m_pending.isEmpty() && m_cutting.isEmpty() && m_waiting.isEmpty(); }
 
@@ -111,7 +113,9 @@ private:
     const QImage &wellImage(const QSize &pixelSize, qreal dpr) const;
     const QImage &captionImage(const ImagePackItem &item, const QPalette &pal, qreal dpr) const;
     const QImage &badgeImage(const QString &text, bool prompt, qreal dpr) const;
-    static QImage cutThumbnail(const QImage &source, const QSize &pixelSize, qreal dpr, qreal radius);
+    // The thumbnail cut from `source` for a well like `well`, whose shape
+    // (alpha coverage) is `shape`.
+    static QImage cutThumbnail(const QImage &source, const QImage &well, const QImage &shape);
 
     // The picker's frame, number disc and focus ring over the tile's well.
     void paintPickerMarks(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
@@ -123,6 +127,7 @@ private:
     mutable qint64 m_requests = 0;
     mutable QSet<qint64> m_requestedIds;
     mutable qint64 m_cutsStarted = 0;
+    qint64 m_cutsReady = 0;
     mutable QHash<QString, QList<qint64>> m_pending; // keys asked of the store and not in yet, and their tiles
     mutable QSet<QString> m_failed;                  // keys that could not be had
     mutable QList<qint64> m_waiting;                 // tiles in line for their thumbnail, oldest first
@@ -132,6 +137,7 @@ private:
     mutable QHash<QString, QImage> m_badges;         // by kind and text (a handful)
     mutable QImage m_uncachedCaption;
     mutable QImage m_well;                           // the empty well at the current pixel size
+    mutable QImage m_shape;                          // its rounded shape as coverage (Alpha8)
     mutable qreal m_wellRatio = 0;
     // Each image's absolute thumbnail address, worked out once.
     mutable QHash<qint64, std::pair<QString, QString>> m_addresses; // id -> (thumb, absolute)
