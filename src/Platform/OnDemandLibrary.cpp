@@ -4,7 +4,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QList>
 #include <QStringList>
+
+namespace {
+
+// Every library loaded so far. The list is never freed: the libraries stay
+// loaded for the whole run, and a pointer held here keeps them reachable
+// until the process ends (a leak checker at exit sees them as kept, not lost).
+QList<QLibrary *> &onDemandLoaded()
+{
+    static auto *const loaded = new QList<QLibrary *>;
+    return *loaded;
+}
+
+} // namespace
 
 namespace OnDemandLibrary {
 
@@ -29,8 +43,10 @@ QFunctionPointer load(const char *fileName, const char *pathVariable, const char
             delete library;
             continue;
         }
-        if (const QFunctionPointer resolved = library->resolve(symbol))
-            return resolved; // the library stays loaded: it is never deleted
+        if (const QFunctionPointer resolved = library->resolve(symbol)) {
+            onDemandLoaded().append(library);
+            return resolved;
+        }
         problems.append(library->errorString());
         library->unload();
         delete library;
