@@ -11,6 +11,7 @@
 #include "FakeServer.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Features/Publishing/MaterialsViewModel.h"
+#include "Platform/Appearance.h"
 #include "TestUtil.h"
 #include "UI/Cards/CardListView.h"
 #include "UI/Cards/CardRowDelegate.h"
@@ -91,6 +92,9 @@ int main(int argc, char **argv)
 {
     BenchUtil::headlessUnlessTold();
     QApplication app(argc, argv);
+    // The pages as the application shows them: its style (scroll bars
+    // included), fonts and palette.
+    Appearance::configureApplication();
 
     FakeServer server;
     if (!BenchUtil::signInAt(server))
