@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/AuthStore.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QByteArray>
@@ -12,9 +14,30 @@
 #include <algorithm>
 #include <functional>
 
-// What the benchmark programs share: the resident memory they print beside
-// their times and the scroll they time lists with.
+// What the benchmark programs share: their headless start, the sign-in at
+// the tests' fake server, the resident memory they print beside their times
+// and the scroll they time lists with.
 namespace BenchUtil {
+
+// Before the QApplication: a bench runs headless unless QT_QPA_PLATFORM
+// names a platform.
+inline void headlessUnlessTold()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Starts the fake server (tests/support) and signs the session in at it, so
+// the screens under test load from it. False when the server cannot listen.
+template <typename Server>
+bool signInAt(Server &server)
+{
+    if (!server.listen())
+        return false;
+    AuthStore::shared().setServerURL(server.baseUrl());
+    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
+    return true;
+}
 
 // The process's resident memory in KiB (VmRSS), -1 when it cannot be read.
 inline long residentKiB()

@@ -13,7 +13,6 @@
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_cardkeys_bench
 #include "BenchUtil.h"
 #include "Core/AppRouter.h"
-#include "Core/AuthStore.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "Core/DiskCache.h"
 #include "FakeCardKeySystem.h"
@@ -68,8 +67,7 @@ QJsonObject benchKey(int i, bool online, const QString &expires)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUtil::headlessUnlessTold();
     // Settings, the encrypted store and the list cache stay out of the real home.
     QTemporaryDir home;
     for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
@@ -78,10 +76,8 @@ int main(int argc, char **argv)
 
     FakeServer seller;
     FakeCardKeySystem system;
-    if (!seller.listen() || !system.listen())
+    if (!BenchUtil::signInAt(seller) || !system.listen())
         return 1;
-    AuthStore::shared().setServerURL(seller.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
     CardKeyConfig::store(system.domain(), system.key());
 
     const QString expires =

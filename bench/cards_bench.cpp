@@ -10,7 +10,6 @@
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_cards_bench
 #include "BenchUtil.h"
-#include "Core/AuthStore.h"
 #include "FakeServer.h"
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "Features/Cards/CardsViewModel.h"
@@ -59,15 +58,12 @@ QJsonObject item(int i)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUtil::headlessUnlessTold();
     QApplication app(argc, argv);
 
     FakeServer server;
-    if (!server.listen())
+    if (!BenchUtil::signInAt(server))
         return 1;
-    AuthStore::shared().setServerURL(server.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
 
     // 1. The card list.
     const QString data = dataLines();

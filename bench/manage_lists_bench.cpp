@@ -8,10 +8,10 @@
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_manage_lists_bench
 #include "BenchUtil.h"
-#include "Core/AuthStore.h"
 #include "FakeServer.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Features/Publishing/MaterialsViewModel.h"
+#include "Platform/Appearance.h"
 #include "TestUtil.h"
 #include "UI/Cards/CardListView.h"
 #include "UI/Cards/CardRowDelegate.h"
@@ -90,15 +90,15 @@ void manageReport(const char *name, const BenchUtil::Frames &f, qint64 rows, int
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUtil::headlessUnlessTold();
     QApplication app(argc, argv);
+    // The pages as the application shows them: its style (scroll bars
+    // included), fonts and palette.
+    Appearance::configureApplication();
 
     FakeServer server;
-    if (!server.listen())
+    if (!BenchUtil::signInAt(server))
         return 1;
-    AuthStore::shared().setServerURL(server.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
 
     QList<QJsonObject> materials;
     QList<QJsonObject> cards;

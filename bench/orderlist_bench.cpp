@@ -8,7 +8,6 @@
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_orderlist_bench
 #include "BenchUtil.h"
-#include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "FakeServer.h"
 #include "Features/Orders/OrderListModel.h"
@@ -60,15 +59,12 @@ QJsonObject order(int i)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUtil::headlessUnlessTold();
     QApplication app(argc, argv);
 
     FakeServer server;
-    if (!server.listen())
+    if (!BenchUtil::signInAt(server))
         return 1;
-    AuthStore::shared().setServerURL(server.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
     server.route("GET", "/api/v1/cookies/details/paginated",
                  FakeServer::Response::json(QJsonObject{{"data", QJsonArray{}}}));
     server.route("GET", "/api/v1/orders", [](const FakeServer::Request &r) {

@@ -7,7 +7,6 @@
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_publish_bench
 #include "BenchUtil.h"
-#include "Core/AuthStore.h"
 #include "FakeServer.h"
 #include "Features/Publishing/MaterialPickerModel.h"
 #include "TestImages.h"
@@ -52,15 +51,12 @@ QJsonObject material(int i)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUtil::headlessUnlessTold();
     QApplication app(argc, argv);
 
     FakeServer server;
-    if (!server.listen())
+    if (!BenchUtil::signInAt(server))
         return 1;
-    AuthStore::shared().setServerURL(server.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
 
     QList<QJsonObject> all;
     all.reserve(kMaterials);

@@ -9,7 +9,6 @@
 //
 // Run headless on a Release build: QT_QPA_PLATFORM=offscreen bench_vpnconnections_bench
 #include "BenchUtil.h"
-#include "Core/AuthStore.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "Core/DiskCache.h"
 #include "FakeCardKeySystem.h"
@@ -63,8 +62,7 @@ QJsonArray benchSessions(int round)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUtil::headlessUnlessTold();
     QTemporaryDir home;
     for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(name, QFile::encodeName(home.path()));
@@ -72,10 +70,8 @@ int main(int argc, char **argv)
 
     FakeServer seller;
     FakeCardKeySystem system;
-    if (!seller.listen() || !system.listen())
+    if (!BenchUtil::signInAt(seller) || !system.listen())
         return 1;
-    AuthStore::shared().setServerURL(seller.baseUrl());
-    AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
     CardKeyConfig::store(system.domain(), system.key());
 
     int round = 0;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 static void initIconResources() { Q_INIT_RESOURCE(icons); }
@@ -273,11 +274,23 @@ QIcon Icons::icon(const QString &symbol)
 
 QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qreal devicePixelRatio)
 {
-    const QIcon ic = icon(symbol);
-    if (ic.isNull() || size <= 0)
+    if (size <= 0)
         return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int px = qRound(size * dpr);
+    // A drawing is read and rendered once per symbol, size, colour and scale:
+    // list rows paint their symbols on every frame.
+    const QString key = QStringLiteral("Icons/%1/%2/%3/%4")
+                            .arg(symbol)
+                            .arg(px)
+                            .arg(color.isValid() ? QString::number(color.rgba(), 16) : QStringLiteral("-"))
+                            .arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    const QIcon ic = icon(symbol);
+    if (ic.isNull())
+        return {};
     QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (isOwn(symbol) && color.isValid()) {
@@ -320,6 +333,7 @@ QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qrea
     }
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, result);
     return result;
 }
 

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -135,19 +136,26 @@ private Q_SLOTS:
         closeAlerts(&view);
     }
 
-    void deleteRemovesWithoutReload_data()
+    // A deleted card leaves the list at once, and the list starts over from
+    // its first page; a refused deletion keeps the row and loads nothing.
+    void deleteRemovesAndReloads_data()
     {
         QTest::addColumn<bool>("refuse");
         QTest::newRow("deleted") << false;
         QTest::newRow("refused") << true;
     }
-    void deleteRemovesWithoutReload()
+    void deleteRemovesAndReloads()
     {
         QFETCH(bool, refuse);
         f->server.route("DELETE", "/api/v1/cards/2", refuse ? FakeServer::Response::json(QJsonObject{{"success", false}}) : CardsFixture::ok());
         CardsView view;
         ScreenTest::settle(&view);
         QTRY_COMPARE(view.listModel()->rowCount(), 3);
+        if (!refuse) {
+            QJsonArray left = threeCards();
+            left.removeAt(1);
+            f->server.route("GET", "/api/v1/cards", CardsFixture::page(left));
+        }
         view.list()->setCurrentIndex(view.listModel()->index(1));
         QTest::keyClick(view.list(), Qt::Key_Delete);
         QMessageBox *box = view.findChild<QMessageBox *>(u"confirmDialog"_s);
@@ -162,10 +170,56 @@ private Q_SLOTS:
             QCOMPARE(openAlerts(&view).first()->informativeText(), u"删除失败"_s);
             QCOMPARE(view.listModel()->rowCount(), 3);
             closeAlerts(&view);
+            QCOMPARE(listRequests(*f), 1);
         } else {
-            QTRY_COMPARE(view.listModel()->rowCount(), 2);
+            QTRY_COMPARE(listRequests(*f), 2);
+            QTRY_VERIFY(!view.viewModel()->isLoading());
+            QCOMPARE(view.listModel()->rowCount(), 2);
+            QCOMPARE(f->server.requestsTo("GET", "/api/v1/cards").last().queryValue("page"), u"1"_s);
         }
-        QCOMPARE(listRequests(*f), 1);
+    }
+
+    // Cards deleted from the first page, then the rest loaded page by page:
+    // every card the server still has is listed once, none passed over.
+    void noSkippedCardAfterDeletions()
+    {
+        auto cards = std::make_shared<QList<QJsonObject>>();
+        for (int i = 1; i <= 45; ++i)
+            cards->append(CardsFixture::card(i, u"卡券 %1"_s.arg(i), u"text"_s));
+        f->server.route("GET", "/api/v1/cards", [cards](const FakeServer::Request &r) {
+            const int page = std::max(1, r.queryValue("page").toInt());
+            const int size = std::max(1, r.queryValue("page_size").toInt());
+            QJsonArray list;
+            for (int i = (page - 1) * size; i < cards->size() && i < page * size; ++i)
+                list.append(cards->at(i));
+            return CardsFixture::page(list, int((cards->size() + size - 1) / size));
+        });
+        f->server.routePrefix("DELETE", "/api/v1/cards/", [cards](const FakeServer::Request &r) {
+            const qint64 id = r.path.section(QLatin1Char('/'), -1).toLongLong();
+            cards->removeIf([id](const QJsonObject &c) { return c.value("id").toInteger() == id; });
+            return CardsFixture::ok();
+        });
+        CardsView view;
+        view.resize(800, 600);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.listModel()->rowCount(), 20);
+        for (const int id : {3, 7}) {
+            const int row = view.viewModel()->indexOf(id);
+            QVERIFY(row >= 0);
+            ConfirmDialog::destructiveButton(view.confirmDelete(view.viewModel()->cards().at(row)))->click();
+            QTRY_COMPARE(view.viewModel()->indexOf(id), -1);
+            QTRY_VERIFY(!view.viewModel()->isLoading());
+        }
+        while (view.viewModel()->page() < view.viewModel()->totalPages()) {
+            awaitTask(view.viewModel()->loadMore());
+            QTRY_VERIFY(!view.viewModel()->isLoading());
+        }
+        QSet<qint64> ids;
+        for (const Card &c : view.viewModel()->cards())
+            ids.insert(c.id);
+        QCOMPARE(view.viewModel()->cards().size(), 43);
+        QCOMPARE(ids.size(), 43);
+        QVERIFY(!ids.contains(3) && !ids.contains(7));
     }
 
     void rowMenuEntries()

@@ -204,6 +204,48 @@ private Q_SLOTS:
         QCOMPARE(model.index(1).data(CardListModel::IdRole).toLongLong(), 3);
     }
 
+    // A card deleted at the server leaves the list at once, and the list
+    // starts over from page 1 keeping its rows until the answer; a refused
+    // deletion changes nothing and returns the server's text.
+    void deleteCardReloadsFromFirstPage_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void deleteCardReloadsFromFirstPage()
+    {
+        QFETCH(bool, refuse);
+        f->server.route("GET", "/api/v1/cards", CardsFixture::page(cards(1, 3), 2));
+        f->server.route("DELETE", "/api/v1/cards/2",
+                        refuse ? CardsFixture::refused(u"卡券已关联商品"_s) : CardsFixture::ok());
+        CardsViewModel vm;
+        awaitTask(vm.reload());
+        f->server.route("GET", "/api/v1/cards", CardsFixture::page(cards(4, 2), 2));
+        awaitTask(vm.loadMore());
+        QCOMPARE(ids(vm), (QList<qint64>{1, 2, 3, 4, 5}));
+        QCOMPARE(vm.page(), 2);
+        QJsonArray left = cards(1, 3);
+        left.removeAt(1);
+        left.append(CardsFixture::card(4, u"卡 4"_s, u"text"_s));
+        f->server.route("GET", "/api/v1/cards", CardsFixture::page(left, 2));
+        const std::optional<QString> failure = awaitTask(vm.deleteCard(2));
+        if (refuse) {
+            QCOMPARE(failure.value_or(QString()), u"卡券已关联商品"_s);
+            QCOMPARE(ids(vm), (QList<qint64>{1, 2, 3, 4, 5}));
+            QCOMPARE(f->server.requestsTo("GET", "/api/v1/cards").size(), 2);
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+        // The rows stay (less the deleted one) while page 1 loads again.
+        QCOMPARE(ids(vm), (QList<qint64>{1, 3, 4, 5}));
+        QVERIFY(vm.isLoading());
+        QTRY_VERIFY(!vm.isLoading());
+        QCOMPARE(f->server.requestsTo("GET", "/api/v1/cards").last().queryValue("page"), u"1"_s);
+        QCOMPARE(ids(vm), (QList<qint64>{1, 3, 4}));
+        QCOMPARE(vm.page(), 1);
+    }
+
     // The stock figure is counted when a card arrives, not when it is painted.
     void remainingCountedOnArrival()
     {

@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "UI/Form/MFButton.h"
+#include "UI/Form/MFButtonFace.h"
 #include "UI/Form/MFCards.h"
 #include "UI/Form/MFCheckList.h"
 #include "UI/Form/MFCheckbox.h"
@@ -17,6 +18,8 @@
 #include "UI/Form/MFToggleRow.h"
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -235,6 +238,59 @@ private Q_SLOTS:
         QSignalSpy clicked(&link, &QAbstractButton::clicked);
         QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(240, 19)); // the empty middle
         QCOMPARE(clicked.count(), 1);
+    }
+
+    // A title is shown as it is: an "&" in a folder or category name is
+    // drawn and measured as written and makes no Alt shortcut.
+    void titlesShowAmpersandsLiterally_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << QStringLiteral("保存") << QStringLiteral("保存");
+        QTest::newRow("ampersand") << QStringLiteral("A&B") << QStringLiteral("A&&B");
+        QTest::newRow("two") << QStringLiteral("A&&B") << QStringLiteral("A&&&&B");
+        QTest::newRow("last") << QStringLiteral("图&") << QStringLiteral("图&&");
+        QTest::newRow("folder move") << QStringLiteral("图片先移到「B&Q」再删除")
+                                     << QStringLiteral("图片先移到「B&&Q」再删除");
+    }
+    void titlesShowAmpersandsLiterally()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, stored);
+        QWidget window;
+        int pressed = 0;
+        auto *button = new MFButton(title, MFButton::Look::Plain, [&pressed] { ++pressed; }, &window);
+        QCOMPARE(button->title(), title);
+        QCOMPARE(button->text(), stored);
+        QCOMPARE(button->sizeHint(), MFButtonFace::sizeFor(title));
+        QVERIFY(QKeySequence::mnemonic(button->text()).isEmpty());
+        button->setTitle(QStringLiteral("保存"));
+        button->setTitle(title);
+        QCOMPARE(button->title(), title);
+        QCOMPARE(button->text(), stored);
+
+        // Alt and the letter after the "&" press nothing, where a plain push
+        // button with the same text (in a window of its own) is pressed.
+        const QKeySequence mnemonic = QKeySequence::mnemonic(title);
+        if (mnemonic.isEmpty())
+            return;
+        QWidget control;
+        auto *plain = new QPushButton(title, &control);
+        QSignalSpy plainPressed(plain, &QAbstractButton::pressed);
+        control.show();
+        QApplication::setActiveWindow(&control);
+        QVERIFY(QTest::qWaitForWindowActive(&control));
+        QTest::keySequence(&control, mnemonic);
+        QCOMPARE(plainPressed.count(), 1);
+        control.hide();
+
+        QSignalSpy kitPressed(button, &QAbstractButton::pressed);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keySequence(&window, mnemonic);
+        QCOMPARE(kitPressed.count(), 0);
+        QCOMPARE(pressed, 0);
     }
 };
 

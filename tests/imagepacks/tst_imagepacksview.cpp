@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
+#include <QKeySequence>
 #include <QTest>
 #include <QToolButton>
 
@@ -326,6 +327,22 @@ private Q_SLOTS:
         PackDeleteDialog few(doomed, others.mid(0, 2));
         QVERIFY(!few.choiceList());
         QCOMPARE(few.moveButtons().size(), 2);
+    }
+
+    // A folder name with "&" reads as written on its move button and makes
+    // no Alt shortcut.
+    void folderNameWithAmpersand()
+    {
+        ImagePack doomed;
+        doomed.id = 1;
+        doomed.name = u"旧"_s;
+        ImagePack other;
+        other.id = 2;
+        other.name = u"B&Q 门店"_s;
+        PackDeleteDialog dialog(doomed, {other});
+        QCOMPARE(dialog.moveButtons().size(), 1);
+        QCOMPARE(dialog.moveButtons().first()->title(), u"图片先移到「B&Q 门店」再删除"_s);
+        QVERIFY(QKeySequence::mnemonic(dialog.moveButtons().first()->text()).isEmpty());
     }
 
     void deleteAnotherFolderKeepsSelection()

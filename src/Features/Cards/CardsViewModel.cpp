@@ -164,3 +164,19 @@ int CardsViewModel::removeCards(qint64 id)
     }
     return removed;
 }
+
+QCoro::Task<std::optional<QString>> CardsViewModel::deleteCard(qint64 id)
+{
+    QPointer<CardsViewModel> self(this);
+    try {
+        QCoro::Task<void> request = API::deleteCard(id);
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        co_return e.message;
+    }
+    if (!self)
+        co_return std::nullopt;
+    removeCards(id);
+    reload();
+    co_return std::nullopt;
+}

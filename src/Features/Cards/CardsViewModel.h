@@ -57,6 +57,11 @@ public:
     // how many rows went. The server's later pages moved up by then: a caller
     // that goes on paging reloads first.
     int removeCards(qint64 id);
+    // Deletes the card at the server. Once it is gone its rows go, and the
+    // list starts over from page 1 keeping its rows until the answer, so that
+    // loading more passes over no card. On failure nothing changes and the
+    // failure's text is returned.
+    QCoro::Task<std::optional<QString>> deleteCard(qint64 id);
 
     int indexOf(qint64 id) const;
 

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QListView>
-#include <QPersistentModelIndex>
+#include "UI/Look/RowListView.h"
 
 class CardListModel;
 class CardRowDelegate;
 
 // The list of delivery cards: rows painted by CardRowDelegate. A click on a
-// row's switch flips it; a click elsewhere in the row opens the card. From
-// the keyboard: Return opens, Space flips, Delete deletes, the menu key (or
-// Shift+F10) opens the row's menu.
-class CardListView : public QListView
+// row's switch flips it; a click elsewhere in the row opens the card
+// (`rowClicked`). From the keyboard: Return opens, Space flips, Delete
+// deletes, the menu key (or Shift+F10) opens the row's menu.
+class CardListView : public RowListView
 {
     Q_OBJECT
 
@@ -25,31 +24,17 @@ public:
     void setMenuButtons(bool on);
     QRect menuRectAt(int row) const;
     CardRowDelegate *rowDelegate() const { return m_delegate; }
-    // Whether the last row is within the viewport.
-    bool lastRowShown() const;
 
 Q_SIGNALS:
-    void openRequested(int row);
     void toggleRequested(int row);
     void deleteRequested(int row);
-    void menuRequested(int row, const QPoint &globalPos);
     void menuButtonClicked(int row);
-    // The last row came into view (scrolling, resizing or rows arriving).
-    void lastRowVisible();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void clickRow(int row, const QPoint &pos) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    void checkLastRow();
-
     CardListModel *m_model;
     CardRowDelegate *m_delegate;
-    QPersistentModelIndex m_pressed;
 };

@@ -1,7 +1,5 @@
 #include "UI/Cards/CardsView.h"
 
-#include "Core/APIError.h"
-#include "Core/Services/CardServices.h"
 #include "Features/Cards/CardListModel.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Platform/Icons.h"
@@ -118,7 +116,7 @@ CardsView::CardsView(QWidget *parent)
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [this] { requestReload(); });
 
-    connect(m_list, &CardListView::openRequested, this, [this](int row) { openEditor(m_model->card(row)); });
+    connect(m_list, &CardListView::rowClicked, this, [this](int row) { openEditor(m_model->card(row)); });
     connect(m_list, &CardListView::toggleRequested, this, [this](int row) {
         const Card &card = m_model->card(row);
         toggleCard(card, !card.enabled);
@@ -294,19 +292,10 @@ QCoro::Task<void> CardsView::toggle(qint64 id, bool on)
 QCoro::Task<void> CardsView::remove(Card card)
 {
     QPointer<CardsView> self(this);
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<void> request = API::deleteCard(card.id);
-        co_await std::move(request);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
-        co_return;
-    if (failure)
+    QCoro::Task<std::optional<QString>> request = m_vm->deleteCard(card.id);
+    const std::optional<QString> failure = co_await std::move(request);
+    if (self && failure)
         ResultAlertBox::present(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed), this);
-    else
-        m_vm->removeCards(card.id);
 }
 
 QMenu *CardsView::rowMenu(int row)

@@ -26,7 +26,8 @@ class QToolButton;
 // copies, switches on and off and deletes cards, and opens a card's linked
 // items and its refund notification. Each editor opens in a framed sheet;
 // a save of the card form reloads the list. F5 and the refresh button reload
-// too; Delete on a row asks before deleting it.
+// too; Delete on a row asks before deleting it, and a deletion reloads the
+// list from its first page so that loading more passes over no card.
 class CardsView : public QWidget
 {
     Q_OBJECT

@@ -12,7 +12,7 @@ MFButton::MFButton(const QString &title, Look look, std::function<void()> action
     , m_danger(look == Look::Danger)
     , m_action(std::move(action))
 {
-    setText(title);
+    setTitle(title);
     setAutoDefault(false);
     setDefault(false);
     setFlat(true);
@@ -38,9 +38,21 @@ void MFButton::setDanger(bool danger)
     update();
 }
 
+void MFButton::setTitle(const QString &title)
+{
+    QString escaped = title;
+    setText(escaped.replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
+QString MFButton::title() const
+{
+    QString shown = text();
+    return shown.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
 QSize MFButton::sizeHint() const
 {
-    return MFButtonFace::sizeFor(text());
+    return MFButtonFace::sizeFor(title());
 }
 
 void MFButton::changeEvent(QEvent *e)
@@ -54,7 +66,7 @@ void MFButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRectF r = rect();
-    MFButtonFace::paint(p, r, text(), MFButtonFace::lookFor(m_primary, m_danger), isEnabled(), palette());
+    MFButtonFace::paint(p, r, title(), MFButtonFace::lookFor(m_primary, m_danger), isEnabled(), palette());
     // Only the platform's pressed effect: a light dimming while held.
     if (isDown() && isEnabled())
         MFStyle::fillRounded(p, r, MFStyle::kButtonRadius, MFStyle::primary(palette(), 0.08));

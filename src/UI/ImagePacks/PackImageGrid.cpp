@@ -13,8 +13,6 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScrollBar>
-#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -36,33 +34,18 @@ bool packHasLocalFiles(const QMimeData *mime)
 } // namespace
 
 PackImageGrid::PackImageGrid(ImagePacksViewModel *vm, QWidget *parent)
-    : QListView(parent)
+    : PackTileGrid(PackImageDelegate::Look::Library, kMinColumn, PackImageDelegate::kGap, kInset, parent)
     , m_vm(vm)
-    , m_delegate(new PackImageDelegate(this))
 {
     setObjectName(u"PackImageGrid"_s);
-    setViewMode(QListView::IconMode);
-    setMovement(QListView::Static);
-    setResizeMode(QListView::Adjust);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFrameShape(QFrame::NoFrame);
-    setSpacing(0);
     setMouseTracking(false);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::NoDragDrop);
-    setItemDelegate(m_delegate);
     setModel(vm->itemsModel());
     setViewportMargins(kInset - PackImageDelegate::kGap / 2, kInset - PackImageDelegate::kGap / 2,
                        kInset - PackImageDelegate::kGap / 2, kInset - PackImageDelegate::kGap / 2);
-    verticalScrollBar()->setSingleStep(24);
 
     m_click.setSingleShot(true);
     connect(&m_click, &QTimer::timeout, this, [this] {
@@ -82,28 +65,10 @@ int PackImageGrid::clickDelay()
     return packClickDelayOverride >= 0 ? packClickDelayOverride : QApplication::doubleClickInterval();
 }
 
-void PackImageGrid::updateGrid()
+int PackImageGrid::cellHeight(int tile, int cell) const
 {
-    // The scroll bar's room is always kept, so its coming and going never
-    // changes the column count.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int margins = 2 * (kInset - PackImageDelegate::kGap / 2);
-    const int avail = std::max(kMinColumn + PackImageDelegate::kGap, width() - margins - bar);
-    const int columns = std::max(1, avail / (kMinColumn + PackImageDelegate::kGap));
-    const int cell = avail / columns;
-    const int tile = cell - PackImageDelegate::kGap;
-    m_columns = columns;
-    if (tile == m_delegate->tileWidth() && gridSize().width() == cell)
-        return;
-    m_delegate->setTileWidth(tile);
-    setGridSize(QSize(cell, tile + PackImageDelegate::kCaptionGap + PackImageDelegate::captionHeight()
-                                + PackImageDelegate::kGap));
-}
-
-void PackImageGrid::resizeEvent(QResizeEvent *event)
-{
-    updateGrid();
-    QListView::resizeEvent(event);
+    Q_UNUSED(cell);
+    return tile + PackImageDelegate::kCaptionGap + PackImageDelegate::captionHeight() + PackImageDelegate::kGap;
 }
 
 qint64 PackImageGrid::idAt(const QPoint &pos) const
@@ -122,7 +87,7 @@ QRect PackImageGrid::tileRect(qint64 id) const
     const int row = m_vm->itemsModel()->rowOf(id);
     if (row < 0)
         return {};
-    return m_delegate->wellRect(visualRect(model()->index(row, 0)));
+    return tileDelegate()->wellRect(visualRect(model()->index(row, 0)));
 }
 
 void PackImageGrid::mousePressEvent(QMouseEvent *event)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QListView>
+#include "UI/ImagePacks/PackTileGrid.h"
+
 #include <QMimeData>
 #include <QTimer>
 
 #include <functional>
 
 class ImagePacksViewModel;
-class PackImageDelegate;
 
 // The folder's images as a grid: a list view in icon mode over the page's
 // image model with one painting delegate (no widget per tile). Columns are
@@ -16,7 +16,7 @@ class PackImageDelegate;
 // longer become a double click; a double click previews it; dragging a tile
 // starts the image drag (the selection when the tile is selected, else the
 // tile alone). Files dragged in from outside are offered to `fileDrop`.
-class PackImageGrid : public QListView
+class PackImageGrid : public PackTileGrid
 {
     Q_OBJECT
 
@@ -26,8 +26,6 @@ public:
 
     explicit PackImageGrid(ImagePacksViewModel *vm, QWidget *parent = nullptr);
 
-    PackImageDelegate *tileDelegate() const { return m_delegate; }
-    int columnCount() const { return m_columns; }
     // The wait of a single click (the double-click interval; tests shorten it).
     static void setClickDelayForTests(int ms);
     static int clickDelay();
@@ -43,7 +41,7 @@ Q_SIGNALS:
     void filesDropped(const QMimeData *mime);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    int cellHeight(int tile, int cell) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -57,13 +55,10 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-    void updateGrid();
     qint64 idAt(const QPoint &pos) const;
     void startTileDrag(qint64 id);
 
     ImagePacksViewModel *m_vm;
-    PackImageDelegate *m_delegate;
-    int m_columns = 1;
     QTimer m_click;
     qint64 m_clickId = 0;
     qint64 m_pressId = 0;

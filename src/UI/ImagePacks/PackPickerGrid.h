@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QListView>
+#include "UI/ImagePacks/PackTileGrid.h"
 
 class ImagePackItemsModel;
-class PackImageDelegate;
 
-// The image picker's grid: the folder's images in icon mode over an image
-// model, painted by the image library's tile delegate in its picker look.
+// The image picker's grid: the folder's images over an image model, painted
+// by the image library's tile delegate in its picker look, in square cells.
 // As many columns as fit at 88 or more wide, tiles 6 apart, inset 10 at the
 // sides and 12 at the bottom. A click on a tile (or Space on the current
 // one) reports its image id.
-class PackPickerGrid : public QListView
+class PackPickerGrid : public PackTileGrid
 {
     Q_OBJECT
 
@@ -21,8 +20,6 @@ public:
 
     explicit PackPickerGrid(ImagePackItemsModel *model, QWidget *parent = nullptr);
 
-    PackImageDelegate *tileDelegate() const { return m_delegate; }
-    int columnCount() const { return m_columns; }
     // The picture square of an image's tile in viewport coordinates.
     QRect tileRect(qint64 id) const;
 
@@ -30,7 +27,7 @@ Q_SIGNALS:
     void tileClicked(qint64 id);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    int cellHeight(int tile, int cell) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -38,11 +35,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void updateGrid();
     qint64 idAt(const QPoint &pos) const;
 
     ImagePackItemsModel *m_model;
-    PackImageDelegate *m_delegate;
-    int m_columns = 1;
     qint64 m_pressId = 0;
 };

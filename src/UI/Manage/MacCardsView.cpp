@@ -1,8 +1,6 @@
 #include "UI/Manage/MacCardsView.h"
 
-#include "Core/APIError.h"
 #include "Core/ResultAlert.h"
-#include "Core/Services/CardServices.h"
 #include "Features/Cards/CardListModel.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Platform/Icons.h"
@@ -90,7 +88,7 @@ MacCardsView::MacCardsView(QWidget *parent)
     connect(m_refresh, &QToolButton::clicked, this, &MacCardsView::refresh);
     connect(m_frame, &ManageFrame::retryRequested, this, &MacCardsView::refresh);
 
-    connect(m_list, &CardListView::openRequested, this,
+    connect(m_list, &CardListView::rowClicked, this,
             [this](int row) { setMode(ManageMode::edit(m_model->card(row).id)); });
     connect(m_list, &CardListView::toggleRequested, this, &MacCardsView::toggleRow);
     connect(m_list, &CardListView::deleteRequested, this, [this](int row) { confirmDelete(m_model->card(row)); });
@@ -297,30 +295,25 @@ QMessageBox *MacCardsView::confirmDelete(const Card &card)
 QCoro::Task<void> MacCardsView::remove(Card card)
 {
     QPointer<MacCardsView> self(this);
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<void> request = API::deleteCard(card.id);
-        co_await std::move(request);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
+    QCoro::Task<std::optional<QString>> request = m_vm->deleteCard(card.id);
+    const std::optional<QString> failure = co_await std::move(request);
     if (!self)
         co_return;
     if (failure) {
         m_frame->presentAlert(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed));
         co_return;
     }
-    if (m_kept == ManageMode::edit(card.id).identity() || m_kept == ManageMode::copy(card.id).identity())
+    // The card is gone: an editor kept for it (or for a copy of it) no longer is.
+    if (m_kept == ManageMode::edit(card.id).identity() || m_kept == ManageMode::copy(card.id).identity()) {
         m_kept.clear();
-    m_vm->removeCards(card.id);
+        renderDetail();
+    }
     if (m_mode.is(ManageMode::Kind::Edit, card.id))
         setMode(ManageMode::none());
-    // The server's later pages moved up: the list starts over from page 1
-    // (its rows stay until the answer), and the open editor stays although
-    // the first page may not list its card.
+    // The list reloads from page 1 (its rows stay until the answer); the open
+    // editor stays although the first page may not list its card.
     if (m_mode.kind == ManageMode::Kind::Edit || m_mode.kind == ManageMode::Kind::Copy)
         m_kept = m_frame->editorIdentity();
-    m_vm->reload();
 }
 
 SheetFrame *MacCardsView::openLinkedItems(const Card &card)

@@ -10,7 +10,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +55,45 @@ QStringList materialTitleLines(const QString &title, int width)
     if (rest.isEmpty())
         return {head};
     return {head, fm.elidedText(rest, Qt::ElideRight, width)};
+}
+
+// The thumbnail square as rows show it: the picture cut to a rounded square,
+// or the grey plate (with the picture symbol when the material has no
+// picture). Each is drawn once per picture, scale and colour and then only
+// copied: filling through a rounded clip on every frame costs a long list
+// more than the copy.
+QPixmap materialThumbTile(bool noPicture, const QImage &image, const QPalette &pal, qreal dpr)
+{
+    const QColor glyphColour = MFStyle::secondary(pal);
+    const QString key = image.isNull()
+                            ? u"MaterialRowContent/plate/%1/%2/%3"_s.arg(noPicture).arg(dpr).arg(glyphColour.rgba(), 0, 16)
+                            : u"MaterialRowContent/%1/%2"_s.arg(image.cacheKey()).arg(dpr);
+    QPixmap tile;
+    if (QPixmapCache::find(key, &tile))
+        return tile;
+    const int side = MaterialRowContent::kThumb;
+    tile = QPixmap(qCeil(side * dpr), qCeil(side * dpr));
+    tile.setDevicePixelRatio(dpr);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF thumb(0, 0, side, side);
+    QPainterPath clip;
+    clip.addRoundedRect(thumb, 8, 8);
+    if (image.isNull()) {
+        p.fillPath(clip, MFStyle::gray(0.15));
+        if (noPicture) {
+            const QRectF glyph(thumb.center().x() - 11, thumb.center().y() - 11, 22, 22);
+            MFStyle::symbol(p, u"photo"_s, glyph, glyphColour);
+        }
+    } else {
+        p.setClipPath(clip);
+        const QSizeF fill = QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(thumb.center() - QPointF(fill.width() / 2, fill.height() / 2), fill), image);
+    }
+    p.end();
+    QPixmapCache::insert(key, tile);
+    return tile;
 }
 
 QColor materialToneColor(MaterialRowText::TagTone tone, const QPalette &pal)
@@ -137,23 +179,9 @@ void MaterialRowContent::paintContent(QPainter *p, const QRect &rect, const Mate
     p->setRenderHint(QPainter::Antialiasing);
     // The thumbnail.
     const QRectF thumb(rect.left(), rect.center().y() - kThumb / 2.0, kThumb, kThumb);
-    QPainterPath clip;
-    clip.addRoundedRect(thumb, 8, 8);
     const QString url = thumbURL(material);
-    const QImage image = thumbnail(url);
-    if (image.isNull()) {
-        p->fillPath(clip, MFStyle::gray(0.15));
-        if (url.isEmpty()) {
-            const QRectF glyph(thumb.center().x() - 11, thumb.center().y() - 11, 22, 22);
-            MFStyle::symbol(*p, u"photo"_s, glyph, MFStyle::secondary(pal));
-        }
-    } else {
-        p->save();
-        p->setClipPath(clip);
-        const QSizeF fill = QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
-        p->drawImage(QRectF(thumb.center() - QPointF(fill.width() / 2, fill.height() / 2), fill), image);
-        p->restore();
-    }
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    p->drawPixmap(thumb.topLeft(), materialThumbTile(url.isEmpty(), thumbnail(url), pal, dpr));
 
     // The texts, centred as one block.
     const int textLeft = int(thumb.right()) + 10;
