@@ -14,6 +14,11 @@
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
 
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -52,10 +57,58 @@ private:
     bool m_done = false;
 };
 
+// The executable's table of load-time relocations (about a megabyte: every
+// vtable of the many widget classes points into Qt) is read once, by the
+// dynamic loader before main, and never again: calls bound later have a
+// table of their own. Its pages are handed back instead of staying resident
+// for the whole run; should anything read them again, they come back from
+// the file unchanged. Only whole pages inside a read-only segment go.
+void releaseLoadRelocations()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) -> int {
+            ElfW(Addr) table = 0;
+            ElfW(Xword) size = 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type != PT_DYNAMIC)
+                    continue;
+                for (auto *dyn = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                     dyn->d_tag != DT_NULL; ++dyn) {
+                    if (dyn->d_tag == DT_RELA)
+                        table = dyn->d_un.d_ptr;
+                    else if (dyn->d_tag == DT_RELASZ)
+                        size = dyn->d_un.d_val;
+                }
+            }
+            if (table == 0 || size == 0)
+                return 1;
+            // The loader may have turned the address into an absolute one.
+            if (table < info->dlpi_addr)
+                table += info->dlpi_addr;
+            const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+            const std::uintptr_t from = (table + page - 1) & ~(page - 1);
+            const std::uintptr_t to = (table + size) & ~(page - 1);
+            if (to <= from)
+                return 1;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+                const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && !(segment.p_flags & PF_W) && from >= start
+                    && to <= start + segment.p_filesz) {
+                    madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+                    break;
+                }
+            }
+            return 1; // the first object is the executable; the rest are not ours
+        },
+        nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    releaseLoadRelocations();
     // The captcha's web engine is loaded later, from a library of its own;
     // it needs shared OpenGL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -1,5 +1,6 @@
 #include "Core/Keychain.h"
 
+#include "Core/SealKitLoader.h"
 #include "Platform/MachineId.h"
 
 #include <QCryptographicHash>
@@ -12,19 +13,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
-#include <memory>
 #include <mutex>
 
 namespace Keychain {
 
 namespace {
-
-constexpr int kNonceSize = 12;
-constexpr int kTagSize = 16;
-constexpr int kKeySize = 32;
 
 using Map = QMap<QString, QString>;
 
@@ -41,21 +34,6 @@ State &state()
 {
     static State s;
     return s;
-}
-
-struct CipherCtxDeleter {
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
-
-const unsigned char *bytes(const QByteArray &b)
-{
-    return reinterpret_cast<const unsigned char *>(b.constData());
-}
-
-unsigned char *bytes(QByteArray &b)
-{
-    return reinterpret_cast<unsigned char *>(b.data());
 }
 
 QByteArray currentKey()
@@ -179,67 +157,21 @@ QByteArray deriveKey(const QString &machineId)
     return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
 }
 
+// AES-256-GCM comes from the sealing library, loaded on the first call.
 std::optional<QByteArray> seal(const QByteArray &plaintext, const QByteArray &key)
 {
-    if (key.size() != kKeySize)
+    const SealKitLoader::Functions kit = SealKitLoader::functions();
+    if (!kit.seal)
         return std::nullopt;
-    QByteArray out(kNonceSize + plaintext.size() + kTagSize, Qt::Uninitialized);
-    unsigned char *nonce = bytes(out);
-    if (RAND_bytes(nonce, kNonceSize) != 1)
-        return std::nullopt;
-
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
-        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1)
-        return std::nullopt;
-    int written = 0;
-    int total = 0;
-    if (!plaintext.isEmpty()) {
-        if (EVP_EncryptUpdate(ctx.get(), nonce + kNonceSize, &written, bytes(plaintext), int(plaintext.size())) != 1)
-            return std::nullopt;
-        total = written;
-    }
-    if (EVP_EncryptFinal_ex(ctx.get(), nonce + kNonceSize + total, &written) != 1)
-        return std::nullopt;
-    total += written;
-    if (total != plaintext.size())
-        return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, nonce + kNonceSize + total) != 1)
-        return std::nullopt;
-    return out;
+    return kit.seal(plaintext, key);
 }
 
 std::optional<QByteArray> open(const QByteArray &combined, const QByteArray &key)
 {
-    if (key.size() != kKeySize || combined.size() < kNonceSize + kTagSize)
+    const SealKitLoader::Functions kit = SealKitLoader::functions();
+    if (!kit.open)
         return std::nullopt;
-    const qsizetype cipherSize = combined.size() - kNonceSize - kTagSize;
-    const unsigned char *nonce = bytes(combined);
-    const unsigned char *cipher = nonce + kNonceSize;
-    QByteArray tag = combined.right(kTagSize);
-    QByteArray plain(cipherSize, Qt::Uninitialized);
-
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), nonce) != 1)
-        return std::nullopt;
-    int written = 0;
-    int total = 0;
-    if (cipherSize > 0) {
-        if (EVP_DecryptUpdate(ctx.get(), bytes(plain), &written, cipher, int(cipherSize)) != 1)
-            return std::nullopt;
-        total = written;
-    }
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
-        return std::nullopt;
-    // The tag test: a wrong key or any changed byte fails here.
-    if (EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + total, &written) != 1)
-        return std::nullopt;
-    total += written;
-    plain.truncate(total);
-    return plain;
+    return kit.open(combined, key);
 }
 
 QString filePath()

@@ -274,6 +274,7 @@ QIcon Icons::icon(const QString &symbol)
 
 QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qreal devicePixelRatio)
 {
+    configure();
     if (size <= 0)
         return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
@@ -288,12 +289,20 @@ QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qrea
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    const QIcon ic = icon(symbol);
-    if (ic.isNull())
-        return {};
+    // A symbol with a drawing of its own is drawn straight from its SVG; only
+    // a theme icon without one needs a QIcon (which loads Qt's icon engine
+    // plugins, a noticeable cost at the start).
+    const bool own = isOwn(symbol);
+    const QString drawing = own ? source(symbol) : pinnedThemeFile(themeNames().value(symbol));
+    QIcon ic;
+    if (drawing.isEmpty()) {
+        ic = icon(symbol);
+        if (ic.isNull())
+            return {};
+    }
     QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (isOwn(symbol) && color.isValid()) {
+    if (own && color.isValid()) {
         // Our SVGs draw the shape in black and inner marks in white (like the
         // filled circle badges): recolour the shape, keep the marks.
         QFile file(source(symbol));
@@ -304,10 +313,9 @@ QPixmap Icons::pixmap(const QString &symbol, int size, const QColor &color, qrea
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(color.alphaF());
         renderer.render(&p, QRectF(0, 0, px, px));
-    } else if (const QString file = isOwn(symbol) ? source(symbol) : pinnedThemeFile(themeNames().value(symbol));
-               !file.isEmpty()) {
+    } else if (!drawing.isEmpty()) {
         // One drawing at every scale.
-        QSvgRenderer renderer(file);
+        QSvgRenderer renderer(drawing);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         renderer.render(&p, QRectF(0, 0, px, px));

@@ -22,6 +22,7 @@
 #include "UI/Shell/MacStatusItemController.h"
 #include "UI/Settings/ThemeSettingsView.h"
 #include "UI/Form/MFImagesEditor.h"
+#include "UI/Overview/TrendChartLoader.h"
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
 #include "Platform/MediaKitLoader.h"
@@ -154,9 +155,11 @@ private Q_SLOTS:
         ScreenTest::settle(window);
         QTRY_COMPARE(window->focusWidget(), login->field(MacLoginView::Field::server)->edit());
         // The web engine stays unloaded until a captcha opens, the media
-        // players until a video shows.
+        // players until a video shows, the charts until the statistics page
+        // draws its trend.
         QVERIFY(!CaptchaWebLoader::isLoaded());
         QVERIFY(!MediaKitLoader::isLoaded());
+        QVERIFY(!TrendChartLoader::isLoaded());
         // Every product-image editor offers the image library.
         QVERIFY(MFImagesEditor::hasDefaultLibraryPicker());
         captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);

@@ -3,6 +3,7 @@
 #include "SessionSandbox.h"
 
 #include "Core/Keychain.h"
+#include "Core/SealKitLoader.h"
 #include "Platform/MachineId.h"
 
 #include <QDateTime>
@@ -97,6 +98,8 @@ private Q_SLOTS:
         Keychain::set(QStringLiteral("token"), QStringLiteral("T1"));
         Keychain::set(QStringLiteral("saved_password"), unicode);
         QCOMPARE(Keychain::get(QStringLiteral("token")), QStringLiteral("T1"));
+        // Sealed by the library loaded for it.
+        QVERIFY(SealKitLoader::isLoaded());
 
         const QByteArray file = readAll(Keychain::filePath());
         QVERIFY(file.size() >= 28);

@@ -25,6 +25,7 @@
 #include "UI/Overview/OverviewStatusStrip.h"
 #include "UI/Overview/OverviewTrendCard.h"
 #include "UI/Overview/OverviewTrendChart.h"
+#include "UI/Overview/TrendChartLoader.h"
 #include "UI/Pages/MacPage.h"
 #include "UI/Pages/MacTitleBar.h"
 #include "UI/Shell/MacStackHost.h"
@@ -436,6 +437,12 @@ private Q_SLOTS:
         openLoaded();
         OverviewTrendCard *card = view->dashboard()->trendCard();
         OverviewTrendChart *chart = card->chart();
+        // Drawn by the chart library, under the pointer layer.
+        QVERIFY(TrendChartLoader::isLoaded());
+        QVERIFY(chart->chartView());
+        QCOMPARE(chart->chartView()->size(), chart->size());
+        QCOMPARE(chart->pointerLayer()->geometry(), chart->rect());
+        QCOMPARE(chart->childAt(chart->rect().center()), chart->pointerLayer());
         QCOMPARE(card->titleLabel()->text(), u"近 30 天订单金额"_s);
         QCOMPARE(card->caption()->text(), u"近 30 天合计"_s);
         QVERIFY(card->otherFigure()->text().startsWith(u"订单 "_s));

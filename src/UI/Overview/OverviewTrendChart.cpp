@@ -3,17 +3,13 @@
 #include "Features/Overview/OrderTrendFigures.h"
 #include "Platform/Appearance.h"
 #include "UI/Look/MFStyle.h"
+#include "UI/Overview/TrendChartLoader.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
 #include <QEvent>
-#include <QGraphicsLayout>
-#include <QLineSeries>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QValueAxis>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +48,7 @@ class OverviewChartPointer : public QWidget
 {
 public:
     explicit OverviewChartPointer(OverviewTrendChart *chart)
-        : QWidget(chart->viewport())
+        : QWidget(chart)
         , m_chart(chart)
     {
         setObjectName(u"trendPointer"_s);
@@ -107,43 +103,45 @@ private:
 };
 
 OverviewTrendChart::OverviewTrendChart(QWidget *parent)
-    : QChartView(parent)
+    : QWidget(parent)
 {
     setObjectName(u"trendChart"_s);
     setFixedHeight(kHeight);
-    setFrameShape(QFrame::NoFrame);
-    setRenderHint(QPainter::Antialiasing);
-    setBackgroundBrush(Qt::NoBrush);
-    setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAutoFillBackground(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
 
-    QChart *c = chart();
-    c->legend()->hide();
-    c->setBackgroundVisible(false);
-    c->setPlotAreaBackgroundVisible(false);
-    c->setMargins(QMargins(0, 4, 4, 0));
-    c->setBackgroundRoundness(0);
-    c->layout()->setContentsMargins(0, 0, 0, 0);
-    c->setAnimationOptions(QChart::NoAnimation);
+    QString error;
+    if (TrendChartKitFactory make = TrendChartLoader::factory(&error)) {
+        TrendChartKitOptions options;
+        options.parent = this;
+        options.onPlotAreaChanged = [this] {
+            if (m_pointer)
+                m_pointer->update();
+        };
+        m_kit = make(options);
+        fill->addWidget(m_kit->widget());
+    } else {
+        qWarning("The trend chart cannot be drawn: %s", qPrintable(error));
+    }
 
-    m_upper = new QLineSeries(this);
-    m_lower = new QLineSeries(this);
-    m_area = new QAreaSeries(m_upper, m_lower);
-    m_line = new QLineSeries;
-    c->addSeries(m_area);
-    c->addSeries(m_line);
-
+    // Over the chart, taking the pointer and the clicks.
     m_pointer = new OverviewChartPointer(this);
-    connect(c, &QChart::plotAreaChanged, m_pointer, [this] { m_pointer->update(); });
+    m_pointer->raise();
     applyColors();
 }
 
-OverviewTrendChart::~OverviewTrendChart() = default;
+OverviewTrendChart::~OverviewTrendChart()
+{
+    // The chart view goes first: it reports to this widget while it lives.
+    if (m_kit)
+        delete m_kit->widget();
+    m_kit = nullptr;
+}
 
 QWidget *OverviewTrendChart::pointerLayer() const { return m_pointer; }
+
+QWidget *OverviewTrendChart::chartView() const { return m_kit ? m_kit->widget() : nullptr; }
 
 void OverviewTrendChart::setTrend(const QList<API::TrendPoint> &trend, int metric, const QDateTime &now)
 {
@@ -154,24 +152,14 @@ void OverviewTrendChart::setTrend(const QList<API::TrendPoint> &trend, int metri
     for (const API::TrendPoint &point : trend)
         m_values.append(QPointF(trendDayValue(OrderTrendFigures::day(point.date, now)),
                                 OrderTrendFigures::value(point, metric)));
-    const QList<QPointF> curve = OrderTrendFigures::smoothCurve(m_values);
-    m_upper->replace(curve);
-    m_line->replace(curve);
     rebuildAxes();
     m_pointer->update();
 }
 
 void OverviewTrendChart::rebuildAxes()
 {
-    QChart *c = chart();
-    if (m_xAxis) {
-        c->removeAxis(m_xAxis);
-        delete m_xAxis;
-    }
-    if (m_yAxis) {
-        c->removeAxis(m_yAxis);
-        delete m_yAxis;
-    }
+    TrendChartKitData data;
+    data.curve = OrderTrendFigures::smoothCurve(m_values);
     double minX = 0, maxX = 1, largest = 0;
     if (!m_values.isEmpty()) {
         minX = maxX = m_values.first().x();
@@ -185,65 +173,52 @@ void OverviewTrendChart::rebuildAxes()
         minX -= 0.5;
         maxX += 0.5;
     }
-    m_lower->replace(QList<QPointF>{QPointF(minX, 0), QPointF(maxX, 0)});
+    data.minX = minX;
+    data.maxX = maxX;
 
-    m_xAxis = new QCategoryAxis;
-    m_xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    m_xAxis->setRange(minX, maxX);
-    // A category ends at its label; the first one needs room before it.
-    m_xAxis->setStartValue(minX - 1e-3);
+    // A label every five days from the first point; a day's label once.
+    m_xLabels.clear();
     if (!m_values.isEmpty()) {
         const double first = m_values.first().x();
         for (double x = first; x <= maxX + 1e-6; x += kTrendLabelStride) {
             const QString label = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(x * kTrendDayMs)))
                                       .toString(u"MM-dd"_s);
-            if (!m_xAxis->categoriesLabels().contains(label))
-                m_xAxis->append(label, x);
+            if (!m_xLabels.contains(label)) {
+                m_xLabels.append(label);
+                data.xLabels.append(TrendChartKitLabel{label, x});
+            }
         }
     }
-    m_xAxis->setGridLineVisible(false);
-    m_xAxis->setLineVisible(false);
-    m_xAxis->setLabelsFont(Appearance::font(11));
 
-    m_yAxis = new QValueAxis;
     const double step = trendAxisStep(largest);
-    m_yAxis->setRange(0, 4 * step);
-    m_yAxis->setTickCount(5);
-    m_yAxis->setLabelFormat(step >= 1 && std::fmod(step, 1.0) == 0 ? u"%.0f"_s : u"%g"_s);
-    m_yAxis->setLineVisible(false);
-    m_yAxis->setLabelsFont(Appearance::font(11));
-
-    c->addAxis(m_xAxis, Qt::AlignBottom);
-    c->addAxis(m_yAxis, Qt::AlignLeft);
-    for (QAbstractSeries *s : {static_cast<QAbstractSeries *>(m_area), static_cast<QAbstractSeries *>(m_line)}) {
-        s->attachAxis(m_xAxis);
-        s->attachAxis(m_yAxis);
-    }
-    applyColors();
+    data.maxY = 4 * step;
+    data.yTickCount = 5;
+    data.yLabelFormat = step >= 1 && std::fmod(step, 1.0) == 0 ? u"%.0f"_s : u"%g"_s;
+    data.labelFont = Appearance::font(11);
+    if (m_kit)
+        m_kit->setData(data);
 }
 
 void OverviewTrendChart::applyColors()
 {
     const QPalette pal = palette();
     const QColor accent = MFStyle::accent(pal);
+    TrendChartKitColors colors;
     QLinearGradient fill(0, 0, 0, 1);
     fill.setCoordinateMode(QGradient::ObjectBoundingMode);
     fill.setColorAt(0, MFStyle::withAlpha(accent, 0.28));
     fill.setColorAt(1, MFStyle::withAlpha(accent, 0.02));
-    m_area->setBrush(fill);
-    m_area->setPen(Qt::NoPen);
+    colors.area = QBrush(fill);
     QPen line(accent, 2);
     line.setCapStyle(Qt::RoundCap);
     line.setJoinStyle(Qt::RoundJoin);
-    m_line->setPen(line);
-    if (m_xAxis)
-        m_xAxis->setLabelsBrush(MFStyle::secondary(pal));
-    if (m_yAxis) {
-        m_yAxis->setLabelsBrush(MFStyle::secondary(pal));
-        QPen grid(MFStyle::primary(pal, 0.12), 0.5);
-        grid.setDashPattern({6, 6}); // 3 on, 3 off at half a point
-        m_yAxis->setGridLinePen(grid);
-    }
+    colors.line = line;
+    colors.labels = QBrush(MFStyle::secondary(pal));
+    QPen grid(MFStyle::primary(pal, 0.12), 0.5);
+    grid.setDashPattern({6, 6}); // 3 on, 3 off at half a point
+    colors.grid = grid;
+    if (m_kit)
+        m_kit->setColors(colors);
     m_pointer->update();
 }
 
@@ -258,17 +233,15 @@ void OverviewTrendChart::setPicked(std::optional<int> index)
 
 QRectF OverviewTrendChart::plotRect() const
 {
-    const QRectF plot = chart()->plotArea();
-    return QRectF(mapFromScene(chart()->mapToScene(plot.topLeft())),
-                  mapFromScene(chart()->mapToScene(plot.bottomRight())));
+    return m_kit ? m_kit->plotRect() : QRectF();
 }
 
 std::optional<int> OverviewTrendChart::pointAt(qreal x) const
 {
     const QRectF plot = plotRect();
-    if (plot.width() <= 0 || m_values.isEmpty() || !m_xAxis)
+    if (plot.width() <= 0 || m_values.isEmpty() || !m_kit)
         return std::nullopt;
-    const double value = m_xAxis->min() + (x - plot.left()) / plot.width() * (m_xAxis->max() - m_xAxis->min());
+    const double value = m_kit->xMin() + (x - plot.left()) / plot.width() * (m_kit->xMax() - m_kit->xMin());
     if (!std::isfinite(value))
         return std::nullopt;
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value * kTrendDayMs)));
@@ -277,23 +250,20 @@ std::optional<int> OverviewTrendChart::pointAt(qreal x) const
 
 QPointF OverviewTrendChart::pointPosition(int index) const
 {
-    if (index < 0 || index >= m_values.size())
+    if (index < 0 || index >= m_values.size() || !m_kit)
         return {};
-    const QPointF inChart = chart()->mapToPosition(m_values.at(index), m_line);
-    return mapFromScene(chart()->mapToScene(inChart));
+    return m_kit->position(m_values.at(index));
 }
-
-QStringList OverviewTrendChart::xLabels() const { return m_xAxis ? m_xAxis->categoriesLabels() : QStringList(); }
 
 void OverviewTrendChart::resizeEvent(QResizeEvent *event)
 {
-    QChartView::resizeEvent(event);
-    m_pointer->setGeometry(viewport()->rect());
+    QWidget::resizeEvent(event);
+    m_pointer->setGeometry(rect());
 }
 
 void OverviewTrendChart::changeEvent(QEvent *event)
 {
-    QChartView::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColors();
 }

@@ -2,24 +2,26 @@
 
 #include "Core/Services/OrderServices.h"
 
-#include <QChartView>
 #include <QDateTime>
 #include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
 
 #include <optional>
 
-class QAreaSeries;
-class QCategoryAxis;
-class QLineSeries;
-class QValueAxis;
 class OverviewChartPointer;
+class TrendChartKitView;
 
 // The order trend as a smooth area with its line, one point per day, days on
 // the x axis (a label every five days) and the values on the y axis with
 // dashed grid lines. Over it lies the pointer layer: it follows the pointer
 // to the nearest day and draws that day's marker and a dashed rule; moving
-// the pointer redraws only those two.
-class OverviewTrendChart : public QChartView
+// the pointer redraws only those two. The chart itself is drawn by Qt Charts
+// from a library loaded when the first chart is made (TrendChartLoader); this
+// widget works out what it shows.
+class OverviewTrendChart : public QWidget
 {
     Q_OBJECT
 
@@ -44,9 +46,9 @@ public:
     // The plot area in the view's coordinates.
     QRectF plotRect() const;
     QWidget *pointerLayer() const;
-    QStringList xLabels() const;
-    QCategoryAxis *xAxis() const { return m_xAxis; }
-    QValueAxis *yAxis() const { return m_yAxis; }
+    QStringList xLabels() const { return m_xLabels; }
+    // The chart view of the loaded library (null when it could not be loaded).
+    QWidget *chartView() const;
     const QList<QPointF> &values() const { return m_values; }
 
 Q_SIGNALS:
@@ -67,11 +69,7 @@ private:
     QDateTime m_now;
     int m_metric = 0;
     std::optional<int> m_picked;
-    QLineSeries *m_upper = nullptr;
-    QLineSeries *m_lower = nullptr;
-    QLineSeries *m_line = nullptr;
-    QAreaSeries *m_area = nullptr;
-    QCategoryAxis *m_xAxis = nullptr;
-    QValueAxis *m_yAxis = nullptr;
+    QStringList m_xLabels;
+    TrendChartKitView *m_kit = nullptr;
     OverviewChartPointer *m_pointer = nullptr;
 };
