@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
 
 #include "Core/APIClient.h"
@@ -13,6 +14,7 @@
 #include "UI/Pages/MacSceneWindow.h"
 #include "UI/Shell/VelmoraMacApp.h"
 #include "Platform/Appearance.h"
+#include "Platform/StartupHeap.h"
 
 #include <link.h>
 #include <sys/mman.h>
@@ -113,6 +115,10 @@ int main(int argc, char **argv)
     // it needs shared OpenGL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // What building and painting the first window allocates comes from
+    // pages prepared in one go rather than one fault at a time.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    StartupHeap::prepare(StartupHeap::estimate(VelmoraMacApp::kMainSize, screen ? screen->devicePixelRatio() : 1.0));
     AppInfo::configureApplication();
     Appearance::configureApplication();
     ThemeAppearance::follow(ThemeStore::shared());

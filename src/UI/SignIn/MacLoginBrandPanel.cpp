@@ -3,9 +3,9 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QImage>
 #include <QIcon>
 #include <QIconEngine>
 #include <QLabel>
@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 // The icon lives in the core library's resources, which a static library
 // registers only when asked.
@@ -34,6 +36,72 @@ QColor ink(qreal opacity)
     QColor c = kInk;
     c.setAlphaF(opacity);
     return c;
+}
+
+// The icon's soft shadow: black at 18 %, 12 px below it, blurred by a
+// Gaussian of this deviation.
+constexpr qreal kShadowOpacity = 0.18;
+constexpr qreal kShadowOffsetY = 12;
+constexpr qreal kShadowSigma = 8;
+// The shadow is blurred at a quarter of its size and drawn scaled up: a blur
+// this wide loses nothing at that resolution, and it stays a small picture.
+constexpr int kShadowScaleDown = 4;
+
+// One pass of a box blur of `width` (odd) over `count` values `step` apart.
+void boxBlur(uchar *line, int count, int step, int width, std::vector<int> &scratch)
+{
+    const int half = width / 2;
+    scratch.assign(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        scratch[std::size_t(i)] = line[i * step];
+    int sum = 0;
+    for (int i = -half; i <= half; ++i)
+        sum += (i >= 0 && i < count) ? scratch[std::size_t(i)] : 0;
+    for (int i = 0; i < count; ++i) {
+        line[i * step] = uchar(sum / width);
+        const int out = i - half;
+        const int in = i + half + 1;
+        sum += (in < count ? scratch[std::size_t(in)] : 0) - (out >= 0 ? scratch[std::size_t(out)] : 0);
+    }
+}
+
+// The shadow of the icon's rounded square (its silhouette in the vector
+// source: inset 8 and rounded by 56 of 256), with `margin` around it for the
+// blur, at 1/kShadowScaleDown of `dpr`.
+QImage iconShadow(int side, int margin, qreal dpr)
+{
+    const qreal scale = dpr / kShadowScaleDown;
+    const int extent = std::max(1, int(std::ceil((side + 2 * margin) * scale)));
+    QImage alpha(extent, extent, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        const qreal inset = side * 8.0 / 256.0;
+        const qreal radius = side * 56.0 / 256.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(margin + inset, margin + inset, side - 2 * inset, side - 2 * inset), radius, radius);
+    }
+    // Three box passes each way come close to a Gaussian.
+    const qreal sigma = kShadowSigma * scale;
+    const int width = std::max(1, int(std::lround(std::sqrt(4 * sigma * sigma + 1))) | 1);
+    std::vector<int> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < extent; ++y)
+            boxBlur(alpha.scanLine(y), extent, 1, width, scratch);
+        for (int x = 0; x < extent; ++x)
+            boxBlur(alpha.bits() + x, extent, int(alpha.bytesPerLine()), width, scratch);
+    }
+    QImage shadow(extent, extent, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < extent; ++y) {
+        const uchar *from = alpha.constScanLine(y);
+        auto *to = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < extent; ++x)
+            to[x] = qRgba(0, 0, 0, int(std::lround(from[x] * kShadowOpacity)));
+    }
+    return shadow;
 }
 
 QLabel *textLabel(const QString &text, qreal size, int weight, const QColor &color, QWidget *parent)
@@ -79,11 +147,7 @@ MacLoginBrandPanel::MacLoginBrandPanel(QWidget *parent)
     auto *stack = new QVBoxLayout;
     stack->setSpacing(22);
     auto *icon = new AppIcon(this);
-    auto *shadow = new QGraphicsDropShadowEffect(icon);
-    shadow->setColor(QColor(0, 0, 0, int(255 * 0.18)));
-    shadow->setBlurRadius(44);
-    shadow->setOffset(0, 12);
-    icon->setGraphicsEffect(shadow);
+    m_icon = icon;
     stack->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto *names = new QVBoxLayout;
@@ -209,6 +273,17 @@ void MacLoginBrandPanel::paintEvent(QPaintEvent *)
     p.drawEllipse(center + QPointF(-170, -230), 210, 210);
     p.setBrush(QColor(255, 255, 255, int(255 * 0.12)));
     p.drawEllipse(center + QPointF(190, 260), 150, 150);
+
+    // The icon's shadow, beneath the icon (a child, painted after this).
+    const int margin = int(std::ceil(3 * kShadowSigma));
+    const qreal dpr = devicePixelRatioF();
+    if (m_shadow.isNull() || m_shadowRatio != dpr) {
+        m_shadow = iconShadow(kIconSide, margin, dpr);
+        m_shadowRatio = dpr;
+    }
+    const QRectF icon = QRectF(m_icon->geometry()).translated(0, kShadowOffsetY);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(icon.adjusted(-margin, -margin, margin, margin), m_shadow);
 }
 
 #include "moc_MacLoginBrandPanel.cpp"

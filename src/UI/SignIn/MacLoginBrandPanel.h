@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -25,4 +26,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_icon = nullptr;
+    // The icon's shadow, made at the first paint and again when the scale changes.
+    QImage m_shadow;
+    qreal m_shadowRatio = 0;
 };

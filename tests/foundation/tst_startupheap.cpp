@@ -1,0 +1,100 @@
+#include "TestRegistry.h"
+
+#include "Platform/StartupHeap.h"
+
+#include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/resource.h>
+
+namespace {
+
+long minorFaults()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+constexpr bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+// The pages prepared for the start: how many, and that what is allocated
+// afterwards finds them ready instead of faulting page by page.
+class TestStartupHeap : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void estimate_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qsizetype>("bytes");
+        const qsizetype besides = StartupHeap::kBesidesBackingStore;
+        QTest::newRow("main window") << QSize(1280, 780) << 1.0 << qsizetype(1280 * 780 * 4) + besides;
+        QTest::newRow("doubled scale") << QSize(1280, 780) << 2.0 << qsizetype(2560 * 1560 * 4) + besides;
+        // Device pixels are whole: 1280 × 1.25 = 1600, 781 × 1.25 = 976.25 → 977.
+        QTest::newRow("fractional scale") << QSize(1280, 781) << 1.25 << qsizetype(1600 * 977 * 4) + besides;
+        QTest::newRow("scale below one counts as one") << QSize(100, 100) << 0.5 << qsizetype(100 * 100 * 4) + besides;
+        QTest::newRow("capped") << QSize(3840, 2160) << 2.0 << StartupHeap::kMaxBytes;
+        QTest::newRow("no window") << QSize(0, 0) << 1.0 << qsizetype(0);
+        QTest::newRow("invalid size") << QSize(-1, 600) << 1.0 << qsizetype(0);
+    }
+
+    void estimate()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QFETCH(qsizetype, bytes);
+        QCOMPARE(StartupHeap::estimate(size, ratio), bytes);
+    }
+
+    void nothingToPrepare()
+    {
+        QVERIFY(!StartupHeap::prepare(0));
+        QVERIFY(!StartupHeap::prepare(-4096));
+    }
+
+    // A 2 MiB block written through after preparing 8 MiB: without the
+    // prepared pages that is 512 faults, one per page.
+    void allocationsAfterwardsFindPagesReady()
+    {
+        if (underAddressSanitizer())
+            QSKIP("AddressSanitizer brings its own allocator");
+#if !defined(__GLIBC__)
+        QSKIP("the prepared pages go through glibc's allocator");
+#endif
+        if (!StartupHeap::prepare(qsizetype(8) << 20))
+            QSKIP("the kernel cannot fill a range at once (before Linux 5.14)");
+        const std::size_t size = std::size_t(2) << 20;
+        const long before = minorFaults();
+        auto *block = static_cast<char *>(std::malloc(size));
+        QVERIFY(block);
+        std::memset(block, 0x5A, size);
+        const long faults = minorFaults() - before;
+        // Read back so that the writes cannot be dropped.
+        QCOMPARE(block[size - 1], char(0x5A));
+        std::free(block);
+        QVERIFY2(faults < 64, qPrintable(QStringLiteral("%1 page faults for 512 pages").arg(faults)));
+    }
+};
+
+VELMORA_TEST(TestStartupHeap)
+#include "tst_startupheap.moc"
