@@ -118,7 +118,8 @@ int main(int argc, char **argv)
     // What building and painting the first window allocates comes from
     // pages prepared in one go rather than one fault at a time.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    StartupHeap::prepare(StartupHeap::estimate(VelmoraMacApp::kMainSize, screen ? screen->devicePixelRatio() : 1.0));
+    StartupHeap::prepare(StartupHeap::estimate(VelmoraMacApp::kMainSize, screen ? screen->devicePixelRatio() : 1.0,
+                                               StartupHeap::backingStoreOnHeap(QGuiApplication::platformName())));
     AppInfo::configureApplication();
     Appearance::configureApplication();
     ThemeAppearance::follow(ThemeStore::shared());

@@ -30,12 +30,18 @@ constexpr bool kOwnAllocator = false;
 
 namespace StartupHeap {
 
-qsizetype estimate(QSize windowSize, qreal devicePixelRatio)
+bool backingStoreOnHeap(const QString &platformName)
+{
+    return !platformName.startsWith(QLatin1String("xcb")) && !platformName.startsWith(QLatin1String("wayland"));
+}
+
+qsizetype estimate(QSize windowSize, qreal devicePixelRatio, bool withBackingStore)
 {
     if (windowSize.isEmpty())
         return 0;
     const qreal ratio = std::max<qreal>(1.0, devicePixelRatio);
-    const qreal backingStore = std::ceil(windowSize.width() * ratio) * std::ceil(windowSize.height() * ratio) * 4.0;
+    const qreal backingStore =
+        withBackingStore ? std::ceil(windowSize.width() * ratio) * std::ceil(windowSize.height() * ratio) * 4.0 : 0.0;
     return qsizetype(std::min<qreal>(backingStore + qreal(kBesidesBackingStore), qreal(kMaxBytes)));
 }
 

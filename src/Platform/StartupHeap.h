@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 // Memory for the start, taken from the system in one go.
@@ -23,10 +24,18 @@ inline constexpr qsizetype kMaxBytes = qsizetype(24) << 20;
 // layouts, the widgets, their pictures), measured on the sign-in window.
 inline constexpr qsizetype kBesidesBackingStore = qsizetype(3584) << 10;
 
+// Whether the platform plug-in `platformName` keeps a window's backing store
+// in the process's own memory, as a picture of its own: the off-screen,
+// frame-buffer and VNC plug-ins do; on X11 and Wayland it lives in memory
+// shared with the display server (X11 without shared memory, a remote
+// display, falls back to its own; then the start only prepares too little).
+bool backingStoreOnHeap(const QString &platformName);
+
 // The bytes to prepare for a first window of `windowSize` (device-independent
-// pixels) on a screen of `devicePixelRatio`: its backing store and what the
-// start allocates besides; at most kMaxBytes, nothing for an empty size.
-qsizetype estimate(QSize windowSize, qreal devicePixelRatio);
+// pixels) on a screen of `devicePixelRatio`: what the start allocates, with
+// the window's backing store when `withBackingStore`; at most kMaxBytes,
+// nothing for an empty size.
+qsizetype estimate(QSize windowSize, qreal devicePixelRatio, bool withBackingStore);
 
 // Puts `bytes` (at most kMaxBytes) of ready pages into the allocator's free
 // store; they stay there for whatever the process allocates next. Does

@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 long minorFaults()
@@ -46,24 +48,48 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("withBackingStore");
         QTest::addColumn<qsizetype>("bytes");
         const qsizetype besides = StartupHeap::kBesidesBackingStore;
-        QTest::newRow("main window") << QSize(1280, 780) << 1.0 << qsizetype(1280 * 780 * 4) + besides;
-        QTest::newRow("doubled scale") << QSize(1280, 780) << 2.0 << qsizetype(2560 * 1560 * 4) + besides;
+        QTest::newRow("main window") << QSize(1280, 780) << 1.0 << true << qsizetype(1280 * 780 * 4) + besides;
+        QTest::newRow("doubled scale") << QSize(1280, 780) << 2.0 << true << qsizetype(2560 * 1560 * 4) + besides;
         // Device pixels are whole: 1280 × 1.25 = 1600, 781 × 1.25 = 976.25 → 977.
-        QTest::newRow("fractional scale") << QSize(1280, 781) << 1.25 << qsizetype(1600 * 977 * 4) + besides;
-        QTest::newRow("scale below one counts as one") << QSize(100, 100) << 0.5 << qsizetype(100 * 100 * 4) + besides;
-        QTest::newRow("capped") << QSize(3840, 2160) << 2.0 << StartupHeap::kMaxBytes;
-        QTest::newRow("no window") << QSize(0, 0) << 1.0 << qsizetype(0);
-        QTest::newRow("invalid size") << QSize(-1, 600) << 1.0 << qsizetype(0);
+        QTest::newRow("fractional scale") << QSize(1280, 781) << 1.25 << true << qsizetype(1600 * 977 * 4) + besides;
+        QTest::newRow("scale below one counts as one") << QSize(100, 100) << 0.5 << true
+                                                      << qsizetype(100 * 100 * 4) + besides;
+        QTest::newRow("backing store elsewhere") << QSize(1280, 780) << 2.0 << false << besides;
+        QTest::newRow("capped") << QSize(3840, 2160) << 2.0 << true << StartupHeap::kMaxBytes;
+        QTest::newRow("no window") << QSize(0, 0) << 1.0 << true << qsizetype(0);
+        QTest::newRow("invalid size") << QSize(-1, 600) << 1.0 << false << qsizetype(0);
     }
 
     void estimate()
     {
         QFETCH(QSize, size);
         QFETCH(qreal, ratio);
+        QFETCH(bool, withBackingStore);
         QFETCH(qsizetype, bytes);
-        QCOMPARE(StartupHeap::estimate(size, ratio), bytes);
+        QCOMPARE(StartupHeap::estimate(size, ratio, withBackingStore), bytes);
+    }
+
+    void backingStoreOnHeap_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("onHeap");
+        QTest::newRow("offscreen") << u"offscreen"_s << true;
+        QTest::newRow("minimal") << u"minimal"_s << true;
+        QTest::newRow("linuxfb") << u"linuxfb"_s << true;
+        QTest::newRow("vnc") << u"vnc"_s << true;
+        QTest::newRow("xcb") << u"xcb"_s << false;
+        QTest::newRow("wayland") << u"wayland"_s << false;
+        QTest::newRow("wayland-egl") << u"wayland-egl"_s << false;
+    }
+
+    void backingStoreOnHeap()
+    {
+        QFETCH(QString, platform);
+        QFETCH(bool, onHeap);
+        QCOMPARE(StartupHeap::backingStoreOnHeap(platform), onHeap);
     }
 
     void nothingToPrepare()
