@@ -5,9 +5,8 @@
 #include <QString>
 
 // Loads the sealing library on first use and returns its functions. The
-// library is looked up next to the executable, then one folder up (test and
-// benchmark programs live in subfolders of the build), or at the path in
-// VELMORA_SEAL_LIBRARY. Safe to call from any thread.
+// library is looked up as every on-demand library is (OnDemandLibrary), its
+// path variable VELMORA_SEAL_LIBRARY. Safe to call from any thread.
 namespace SealKitLoader {
 
 struct Functions

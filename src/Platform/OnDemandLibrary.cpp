@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QList>
 #include <QStringList>
+
+#include <mutex>
 
 namespace {
 
@@ -18,23 +19,36 @@ QList<QLibrary *> &onDemandLoaded()
     return *loaded;
 }
 
-} // namespace
-
-namespace OnDemandLibrary {
-
-QFunctionPointer load(const char *fileName, const char *pathVariable, const char *symbol, QString *error)
+std::mutex &onDemandLock()
 {
-    const QString name = QString::fromLatin1(fileName);
+    static std::mutex lock;
+    return lock;
+}
+
+QStringList onDemandCandidates(const QString &name, const char *pathVariable)
+{
     QStringList candidates;
     const QString overridden = qEnvironmentVariable(pathVariable);
     if (!overridden.isEmpty())
         candidates.append(overridden);
-    const QDir dir(QCoreApplication::applicationDirPath());
-    candidates.append(dir.filePath(name));
-    candidates.append(QDir::cleanPath(dir.filePath(QStringLiteral("../") + name)));
+    if (QCoreApplication::instance()) {
+        const QDir dir(QCoreApplication::applicationDirPath());
+        candidates.append(dir.filePath(name));
+        candidates.append(QDir::cleanPath(dir.filePath(QStringLiteral("../") + name)));
+    }
+    return candidates;
+}
 
+} // namespace
+
+namespace OnDemandLibrary {
+
+bool loadAll(const char *fileName, const char *pathVariable, std::initializer_list<const char *> symbols,
+             QList<QFunctionPointer> *resolved, QString *error)
+{
+    const QString name = QString::fromLatin1(fileName);
     QStringList problems;
-    for (const QString &path : std::as_const(candidates)) {
+    for (const QString &path : onDemandCandidates(name, pathVariable)) {
         if (!QFileInfo::exists(path))
             continue;
         auto *library = new QLibrary(path);
@@ -43,17 +57,37 @@ QFunctionPointer load(const char *fileName, const char *pathVariable, const char
             delete library;
             continue;
         }
-        if (const QFunctionPointer resolved = library->resolve(symbol)) {
-            onDemandLoaded().append(library);
-            return resolved;
+        QList<QFunctionPointer> found;
+        for (const char *symbol : symbols) {
+            const QFunctionPointer function = library->resolve(symbol);
+            if (!function) {
+                // QLibrary gives no reason of its own for a missing symbol.
+                problems.append(QStringLiteral("%1 has no %2").arg(path, QString::fromLatin1(symbol)));
+                break;
+            }
+            found.append(function);
         }
-        problems.append(library->errorString());
+        if (found.size() == qsizetype(symbols.size())) {
+            {
+                const std::lock_guard<std::mutex> guard(onDemandLock());
+                onDemandLoaded().append(library);
+            }
+            if (resolved)
+                *resolved = found;
+            return true;
+        }
         library->unload();
         delete library;
     }
     if (error)
         *error = problems.isEmpty() ? QStringLiteral("%1 not found").arg(name) : problems.join(QLatin1Char('\n'));
-    return nullptr;
+    return false;
+}
+
+QFunctionPointer load(const char *fileName, const char *pathVariable, const char *symbol, QString *error)
+{
+    QList<QFunctionPointer> resolved;
+    return loadAll(fileName, pathVariable, {symbol}, &resolved, error) ? resolved.constFirst() : nullptr;
 }
 
 } // namespace OnDemandLibrary

@@ -20,21 +20,6 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
-constexpr bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 } // namespace
 
 // The pages prepared for the start: how many, and that what is allocated
@@ -102,13 +87,8 @@ private Q_SLOTS:
     // prepared pages that is 512 faults, one per page.
     void allocationsAfterwardsFindPagesReady()
     {
-        if (underAddressSanitizer())
-            QSKIP("AddressSanitizer brings its own allocator");
-#if !defined(__GLIBC__)
-        QSKIP("the prepared pages go through glibc's allocator");
-#endif
         if (!StartupHeap::prepare(qsizetype(8) << 20))
-            QSKIP("the kernel cannot fill a range at once (before Linux 5.14)");
+            QSKIP("no pages prepared here: another allocator (AddressSanitizer's, not glibc's) or a kernel before 5.14");
         const std::size_t size = std::size_t(2) << 20;
         const long before = minorFaults();
         auto *block = static_cast<char *>(std::malloc(size));
