@@ -21,8 +21,10 @@ namespace StartupHeap {
 inline constexpr qsizetype kMaxBytes = qsizetype(24) << 20;
 
 // What the start allocates besides the first window's backing store (fonts,
-// layouts, the widgets, their pictures), measured on the sign-in window.
-inline constexpr qsizetype kBesidesBackingStore = qsizetype(3584) << 10;
+// layouts, the widgets, their pictures): the sign-in window takes some
+// 3.5 MiB; a little less is prepared, so that a start that needs less does
+// not keep prepared pages it never uses (the rest comes page by page).
+inline constexpr qsizetype kBesidesBackingStore = qsizetype(3) << 20;
 
 // Whether the platform plug-in `platformName` keeps a window's backing store
 // in the process's own memory, as a picture of its own: the off-screen,
