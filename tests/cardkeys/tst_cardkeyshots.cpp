@@ -2,6 +2,7 @@
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 
+#include "Core/AppRouter.h"
 #include "Features/CardKeys/CardKeyConfigModel.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/CardKeys/MacCardKeyConfigSheet.h"
@@ -104,6 +105,27 @@ private Q_SLOTS:
             QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-settings-insecure"_s, dark, MacCardKeyConfigSheet::kSize)
                          .isEmpty());
         }
+    }
+
+    // The state over the list: a failed load with 重试 and 检查配置, then no
+    // card key matching the filter.
+    void stateShots_data() { shots_data(); }
+    void stateShots()
+    {
+        QFETCH(bool, dark);
+        f->cardKeys.routeExternal("GET", "/cards/list",
+                                  FakeServer::Response::json(QJsonObject{{"message", "卡密系统维护中"}}, 500));
+        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        AppRouter router;
+        CardKeysView view(&router, {}, {});
+        view.resize(420, 600);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.overlayText(), u"卡密系统维护中"_s);
+        QVERIFY(!captureCardKeysThemed(&view, u"cardkeys-failed"_s, dark, QSize(420, 600)).isEmpty());
+        f->cardKeys.routeExternal("GET", "/cards/list", FakeCardKeySystem::page(QJsonArray{}, 0));
+        QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(view.overlayText(), u"没有符合条件的卡密"_s);
+        QVERIFY(!captureCardKeysThemed(&view, u"cardkeys-empty"_s, dark, QSize(420, 600)).isEmpty());
     }
 };
 

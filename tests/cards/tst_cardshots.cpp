@@ -7,6 +7,7 @@
 #include "UI/Cards/CardLinkedItemsView.h"
 #include "UI/Cards/CardsView.h"
 #include "UI/Cards/RefundWebhookView.h"
+#include "UI/Form/MFButton.h"
 #include "UI/Form/MFCards.h"
 #include "UI/Form/MFInput.h"
 #include "Features/Cards/CardsViewModel.h"
@@ -113,6 +114,23 @@ private Q_SLOTS:
             QTRY_VERIFY(hook.model()->isLoaded());
             QVERIFY(!captureThemed(&hook, u"card-webhook"_s, dark, QSize(760, 720)).isEmpty());
         }
+    }
+
+    // The state over the list: a failed first load with 重试, then no cards.
+    void stateShots_data() { shots_data(); }
+    void stateShots()
+    {
+        QFETCH(bool, dark);
+        f->server.route("GET", "/api/v1/cards", FakeServer::Response::json(QJsonObject{{"detail", "维护中"}}, 503));
+        CardsView list;
+        list.resize(760, 520);
+        ScreenTest::settle(&list);
+        QTRY_COMPARE(list.overlayText(), u"维护中"_s);
+        QVERIFY(!captureThemed(&list, u"cards-failed"_s, dark, QSize(760, 520)).isEmpty());
+        f->server.route("GET", "/api/v1/cards", CardsFixture::page({}));
+        QTest::mouseClick(list.retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(list.overlayText(), u"暂无卡券"_s);
+        QVERIFY(!captureThemed(&list, u"cards-empty"_s, dark, QSize(760, 520)).isEmpty());
     }
 };
 
