@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "UI/Look/ChipRow.h"
 
 class CardKeysViewModel;
 
@@ -8,19 +8,17 @@ class CardKeysViewModel;
 // their counts ("全部 12"), then "VPN 在线" (green while on). One line; a
 // narrow column scrolls it sideways. Left and Right move the keyboard focus,
 // Space or Return picks.
-class CardKeyChips : public QWidget
+class CardKeyChips : public ChipRow
 {
     Q_OBJECT
 
 public:
     explicit CardKeyChips(CardKeysViewModel *vm, QWidget *parent = nullptr);
 
-    int count() const; // the status chips and the VPN chip
-    QString chipText(int i) const;
+    int count() const override; // the status chips and the VPN chip
+    QString chipText(int i) const override;
     bool isActive(int i) const;
-    QRect chipRect(int i) const;
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
 Q_SIGNALS:
@@ -29,15 +27,9 @@ Q_SIGNALS:
     void vpnPicked();
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    ChipLook chipLook(int i, const QPalette &pal) const override;
+    void pick(int i) override;
 
 private:
-    void pick(int i);
-
     CardKeysViewModel *m_vm;
-    int m_focus = 0;
 };

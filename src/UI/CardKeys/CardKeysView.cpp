@@ -14,6 +14,7 @@
 #include "UI/CardKeys/CardKeyChips.h"
 #include "UI/CardKeys/CardKeyListView.h"
 #include "UI/Form/MFButton.h"
+#include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacDragScroll.h"
 #include "UI/Look/MacSearchBox.h"
@@ -122,33 +123,17 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     m_stack->addWidget(m_listPage);
 
     // The state over the list.
-    m_overlay = new QWidget(m_listPage);
+    m_overlay = new ListStateOverlay(m_listPage);
     m_overlay->setObjectName(u"cardKeysOverlay"_s);
-    auto *overlayColumn = new QVBoxLayout(m_overlay);
-    overlayColumn->setContentsMargins(16, 16, 16, 16);
-    overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
-    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
-    m_overlayText = new QLabel(m_overlay);
-    m_overlayText->setTextFormat(Qt::PlainText);
-    m_overlayText->setWordWrap(true);
-    m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
-    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
-    m_overlayButtons = new QWidget(m_overlay);
-    auto *buttonRow = new QHBoxLayout(m_overlayButtons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(8);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { requestReload(); }, m_overlayButtons);
+    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { requestReload(); }, m_overlay->buttonRow());
     m_retry->setObjectName(u"cardKeysRetry"_s);
     m_checkConfig = new MFButton(u"检查配置"_s, MFButton::Look::Plain, [this] {
         if (m_openConfig)
             m_openConfig();
-    }, m_overlayButtons);
+    }, m_overlay->buttonRow());
     m_checkConfig->setObjectName(u"cardKeysCheckConfig"_s);
-    buttonRow->addWidget(m_retry);
-    buttonRow->addWidget(m_checkConfig);
-    overlayColumn->addWidget(m_overlayButtons, 0, Qt::AlignHCenter);
+    m_overlay->addButton(m_retry);
+    m_overlay->addButton(m_checkConfig);
 
     connect(m_vm, &CardKeysViewModel::changed, this, &CardKeysView::render);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CardKeysView::render);
@@ -340,14 +325,12 @@ void CardKeysView::applyColors()
 
 QString CardKeysView::overlayText() const
 {
-    return showsList() && m_overlay->isVisibleTo(m_listPage) && m_overlayText->isVisibleTo(m_overlay)
-        ? m_overlayText->text()
-        : QString();
+    return showsList() ? m_overlay->shownText() : QString();
 }
 
 bool CardKeysView::showsOverlaySpinner() const
 {
-    return showsList() && m_overlay->isVisibleTo(m_listPage) && m_overlaySpinner->isVisibleTo(m_overlay);
+    return showsList() && m_overlay->showsSpinner();
 }
 
 void CardKeysView::render()
@@ -355,35 +338,12 @@ void CardKeysView::render()
     m_stack->setCurrentWidget(m_configured ? m_listPage : m_panel);
     const bool empty = m_vm->items().isEmpty();
     const bool loading = m_vm->isLoading();
-    const QPalette &pal = palette();
-    bool spinner = false;
-    bool failed = false;
-    QString text;
-    if (loading && empty) {
-        spinner = true;
-    } else if (m_vm->error() && empty) {
-        text = *m_vm->error();
-        failed = true;
-    } else if (empty) {
-        text = u"没有符合条件的卡密"_s;
-    }
-    m_overlaySpinner->setVisible(spinner);
-    m_overlayText->setVisible(!text.isEmpty());
-    m_overlayText->setText(text);
-    MFStyle::setTextColor(m_overlayText, failed ? MFStyle::red(pal) : MFStyle::secondary(pal));
-    m_overlayButtons->setVisible(failed);
-    m_overlay->setVisible(spinner || !text.isEmpty());
+    m_overlay->render(loading, empty, m_vm->error(), u"没有符合条件的卡密"_s, palette());
     m_moreSpinner->setVisible(loading && !empty);
     placeOverlay();
 }
 
 void CardKeysView::placeOverlay()
 {
-    if (!m_overlay->isVisibleTo(m_listPage))
-        return;
-    const QRect area = m_list->geometry();
-    const QSize size =
-        m_overlay->sizeHint().boundedTo(area.size()).expandedTo(QSize(std::min(320, area.width()), 0));
-    m_overlay->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    m_overlay->raise();
+    m_overlay->place(m_list->geometry(), 320);
 }

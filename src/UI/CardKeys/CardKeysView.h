@@ -13,6 +13,7 @@ class CardKeyChips;
 class CardKeyListModel;
 class CardKeyListView;
 class CardKeysViewModel;
+class ListStateOverlay;
 class MFButton;
 class MacDragScroll;
 class MacSearchBox;
@@ -113,10 +114,7 @@ private:
     CardKeyChips *m_chips;
     CardKeyListView *m_list;
     MacSpinner *m_moreSpinner;
-    QWidget *m_overlay;
-    MacSpinner *m_overlaySpinner;
-    QLabel *m_overlayText;
-    QWidget *m_overlayButtons;
+    ListStateOverlay *m_overlay;
     MFButton *m_retry;
     MFButton *m_checkConfig;
 

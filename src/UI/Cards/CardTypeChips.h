@@ -1,8 +1,9 @@
 #pragma once
 
+#include "UI/Look/ChipRow.h"
+
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <utility>
 
@@ -10,7 +11,7 @@
 // "批量数据", "API", "图片"), 8 apart. The chosen chip is filled with the
 // accent and has white text; the others sit on the control background.
 // Picking a chip (also the chosen one) reports its value.
-class CardTypeChips : public QWidget
+class CardTypeChips : public ChipRow
 {
     Q_OBJECT
 
@@ -22,24 +23,19 @@ public:
 
     QString value() const { return m_value; }
     void setValue(const QString &value);
-    QRect chipRect(int i) const;
-    int count() const { return int(m_types.size()); }
+    int count() const override { return int(m_types.size()); }
+    QString chipText(int i) const override { return m_types.at(i).first; }
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 Q_SIGNALS:
     void picked(const QString &value);
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    ChipLook chipLook(int i, const QPalette &pal) const override;
+    void pick(int i) override;
 
 private:
     QList<std::pair<QString, QString>> m_types;
     QString m_value;
-    int m_focus = 0;
 };

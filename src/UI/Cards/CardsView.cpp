@@ -10,6 +10,7 @@
 #include "UI/Cards/RefundWebhookView.h"
 #include "UI/Form/MFButton.h"
 #include "UI/Look/ConfirmDialog.h"
+#include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSearchBox.h"
 #include "UI/Look/MacSpinner.h"
@@ -20,7 +21,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
@@ -78,22 +78,11 @@ CardsView::CardsView(QWidget *parent)
     column->addLayout(moreRow);
 
     // The state over the list: a spinner, the error with "重试", or the empty text.
-    m_overlay = new QWidget(this);
+    m_overlay = new ListStateOverlay(this);
     m_overlay->setObjectName(u"cardsOverlay"_s);
-    auto *overlayColumn = new QVBoxLayout(m_overlay);
-    overlayColumn->setContentsMargins(16, 16, 16, 16);
-    overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
-    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
-    m_overlayText = new QLabel(m_overlay);
-    m_overlayText->setTextFormat(Qt::PlainText);
-    m_overlayText->setWordWrap(true);
-    m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
-    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { requestReload(); }, m_overlay);
+    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { requestReload(); }, m_overlay->buttonRow());
     m_retry->setObjectName(u"cardsRetry"_s);
-    overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+    m_overlay->addButton(m_retry);
 
     connect(m_vm, &CardsViewModel::changed, this, &CardsView::render);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CardsView::render);
@@ -180,36 +169,19 @@ void CardsView::applyColors()
 
 QString CardsView::overlayText() const
 {
-    return m_overlay->isVisibleTo(this) && m_overlayText->isVisibleTo(m_overlay) ? m_overlayText->text() : QString();
+    return m_overlay->shownText();
 }
 
 bool CardsView::showsOverlaySpinner() const
 {
-    return m_overlay->isVisibleTo(this) && m_overlaySpinner->isVisibleTo(m_overlay);
+    return m_overlay->showsSpinner();
 }
 
 void CardsView::render()
 {
     const bool empty = m_vm->cards().isEmpty();
     const bool loading = m_vm->isLoading();
-    const QPalette &pal = palette();
-    bool spinner = false;
-    QString text;
-    bool failed = false;
-    if (loading && empty) {
-        spinner = true;
-    } else if (m_vm->error() && empty) {
-        text = *m_vm->error();
-        failed = true;
-    } else if (empty) {
-        text = u"暂无卡券"_s;
-    }
-    m_overlaySpinner->setVisible(spinner);
-    m_overlayText->setVisible(!text.isEmpty());
-    m_overlayText->setText(text);
-    MFStyle::setTextColor(m_overlayText, failed ? MFStyle::red(pal) : MFStyle::secondary(pal));
-    m_retry->setVisible(failed);
-    m_overlay->setVisible(spinner || !text.isEmpty());
+    m_overlay->render(loading, empty, m_vm->error(), u"暂无卡券"_s, palette());
     m_moreSpinner->setVisible(loading && !empty);
     m_chips->setValue(m_vm->type());
     placeOverlay();
@@ -217,12 +189,7 @@ void CardsView::render()
 
 void CardsView::placeOverlay()
 {
-    if (!m_overlay->isVisibleTo(this))
-        return;
-    const QRect area = m_list->geometry();
-    const QSize size = m_overlay->sizeHint().boundedTo(area.size()).expandedTo(QSize(std::min(360, area.width()), 0));
-    m_overlay->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    m_overlay->raise();
+    m_overlay->place(m_list->geometry(), 360);
 }
 
 // ---- row actions --------------------------------------------------------------------------------

@@ -1,0 +1,108 @@
+#include "UI/Look/ChipRow.h"
+
+#include "UI/Look/MFStyle.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+ChipRow::ChipRow(const Metrics &metrics, QWidget *parent)
+    : QWidget(parent)
+    , m_metrics(metrics)
+{
+    setFocusPolicy(Qt::TabFocus);
+    MFStyle::trackKeyboardFocus();
+}
+
+QFont ChipRow::chipFont() const
+{
+    return MFStyle::font(m_metrics.fontPx);
+}
+
+QRect ChipRow::chipRect(int i) const
+{
+    const QFontMetrics fm(chipFont());
+    int x = m_metrics.insetH;
+    for (int k = 0; k < i; ++k)
+        x += fm.horizontalAdvance(chipText(k)) + 2 * m_metrics.padH + m_metrics.gap;
+    return QRect(x, m_metrics.insetV, fm.horizontalAdvance(chipText(i)) + 2 * m_metrics.padH, m_metrics.height);
+}
+
+QSize ChipRow::sizeHint() const
+{
+    const QRect last = chipRect(count() - 1);
+    return QSize(last.right() + 1 + m_metrics.insetH, m_metrics.height + 2 * m_metrics.insetV);
+}
+
+void ChipRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette &pal = palette();
+    p.setFont(chipFont());
+    for (int i = 0; i < count(); ++i) {
+        const QRectF r = chipRect(i);
+        const qreal radius = r.height() / 2;
+        const ChipLook look = chipLook(i, pal);
+        MFStyle::fillRounded(p, r, radius, look.fill, look.border, look.borderWidth);
+        p.setPen(look.text);
+        p.drawText(r, Qt::AlignCenter, chipText(i));
+        if (i == m_focus && MFStyle::showsFocus(this))
+            MFStyle::focusRing(p, r, radius, pal);
+    }
+}
+
+void ChipRow::choose(int i)
+{
+    m_focus = i;
+    pick(i);
+    update();
+}
+
+void ChipRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        if (chipRect(i).contains(event->position().toPoint())) {
+            choose(i);
+            return;
+        }
+    }
+}
+
+void ChipRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_focus = std::max(0, m_focus - 1);
+        update();
+        return;
+    case Qt::Key_Right:
+        m_focus = std::min(count() - 1, m_focus + 1);
+        update();
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        choose(m_focus);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ChipRow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ChipRow::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}

@@ -1,0 +1,78 @@
+#include "UI/Look/ListStateOverlay.h"
+
+#include "UI/Look/MFStyle.h"
+#include "UI/Look/MacSpinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ListStateOverlay::ListStateOverlay(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    m_spinner = new MacSpinner(MacSpinner::Size::Regular, this);
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setFont(MFStyle::font(13));
+    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    m_buttons = new QWidget(this);
+    m_buttonLayout = new QHBoxLayout(m_buttons);
+    m_buttonLayout->setContentsMargins(0, 0, 0, 0);
+    m_buttonLayout->setSpacing(8);
+    column->addWidget(m_buttons, 0, Qt::AlignHCenter);
+}
+
+void ListStateOverlay::addButton(QWidget *button)
+{
+    m_buttonLayout->addWidget(button);
+}
+
+void ListStateOverlay::render(bool loading, bool empty, const std::optional<QString> &error,
+                              const QString &emptyText, const QPalette &pal)
+{
+    bool spinner = false;
+    bool failed = false;
+    QString text;
+    if (loading && empty) {
+        spinner = true;
+    } else if (error && empty) {
+        text = *error;
+        failed = true;
+    } else if (empty) {
+        text = emptyText;
+    }
+    m_spinner->setVisible(spinner);
+    m_text->setVisible(!text.isEmpty());
+    m_text->setText(text);
+    MFStyle::setTextColor(m_text, failed ? MFStyle::red(pal) : MFStyle::secondary(pal));
+    m_buttons->setVisible(failed);
+    setVisible(spinner || !text.isEmpty());
+}
+
+void ListStateOverlay::place(const QRect &area, int minWidth)
+{
+    if (!isVisibleTo(parentWidget()))
+        return;
+    const QSize size = sizeHint().boundedTo(area.size()).expandedTo(QSize(std::min(minWidth, area.width()), 0));
+    setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    raise();
+}
+
+QString ListStateOverlay::shownText() const
+{
+    return isVisibleTo(parentWidget()) && m_text->isVisibleTo(this) ? m_text->text() : QString();
+}
+
+bool ListStateOverlay::showsSpinner() const
+{
+    return isVisibleTo(parentWidget()) && m_spinner->isVisibleTo(this);
+}
