@@ -391,6 +391,58 @@ private Q_SLOTS:
             QVERIFY(c.id != added.id);
     }
 
+    // A refused category or phrase edit raises its alert with the server's
+    // reason, reads nothing again and leaves the model as it was.
+    void refusedEditsAlert_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("add category") << u"add"_s << u"添加失败"_s;
+        QTest::newRow("rename category") << u"rename"_s << u"修改失败"_s;
+        QTest::newRow("delete category") << u"remove"_s << u"删除失败"_s;
+        QTest::newRow("delete phrase") << u"deletePhrase"_s << u"删除失败"_s;
+    }
+    void refusedEditsAlert()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, title);
+        loadModel();
+        QVERIFY(!model->customCategories().isEmpty());
+        const QuickPhraseCategory category = model->customCategories().last();
+        const QuickPhrase phrase = model->phrases().first();
+        const QString categoryPath = PhraseServer::kCategories + u"/"_s + QString::number(category.id);
+        const FakeServer::Response refused = FakeServer::Response::json(QJsonObject{{u"detail"_s, u"服务忙"_s}}, 503);
+        f->server.route(u"POST"_s, PhraseServer::kCategories, refused);
+        f->server.route(u"PUT"_s, categoryPath, refused);
+        f->server.route(u"DELETE"_s, categoryPath, refused);
+        f->server.route(u"DELETE"_s, PhraseServer::kPhrases + u"/"_s + QString::number(phrase.id), refused);
+        model->setNewCategory(u"会员"_s);
+        model->setSelected(category.key);
+        model->openPhrase(phrase);
+        const qsizetype reads = f->server.requestsTo(u"GET"_s, PhraseServer::kPhrases).size();
+        QSignalSpy alerts(model.get(), &PhraseManagerModel::alertRaised);
+
+        if (operation == u"add"_s)
+            awaitTask(model->addCategory());
+        else if (operation == u"rename"_s)
+            awaitTask(model->renameCategory(category, u"老会员"_s));
+        else if (operation == u"remove"_s)
+            awaitTask(model->removeCategory(category));
+        else
+            awaitTask(model->deletePhrase(phrase));
+
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts.at(0).at(0).toString(), title);
+        QCOMPARE(alerts.at(0).at(1).toString(), u"服务忙"_s);
+        QCOMPARE(f->server.requestsTo(u"GET"_s, PhraseServer::kPhrases).size(), reads);
+        QCOMPARE(model->newCategory(), u"会员"_s);
+        QCOMPARE(model->selected(), category.key);
+        QCOMPARE(model->customCategories().last().name, category.name);
+        QCOMPARE(model->phrases().first().id, phrase.id);
+        QVERIFY(model->draft());
+        QCOMPARE(model->draft()->phraseId, phrase.id);
+    }
+
     void deletingTheOpenPhraseClosesTheEditor()
     {
         loadModel({});
