@@ -33,6 +33,24 @@ void PhraseManagerModel::raise(const QString &title, const QString &message)
     Q_EMIT alertRaised(title, message);
 }
 
+QCoro::Task<bool> PhraseManagerModel::succeeded(QCoro::Task<void> request, QString failureTitle)
+{
+    QPointer<PhraseManagerModel> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        failure = e.message;
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        raise(failureTitle, *failure);
+        co_return false;
+    }
+    co_return true;
+}
+
 // --- categories -------------------------------------------------------------
 
 QString PhraseManagerModel::categoryPayload(const QString &key) { return kCategoryPrefix + key; }
@@ -87,18 +105,10 @@ QCoro::Task<void> PhraseManagerModel::addCategory()
     if (name.isEmpty())
         co_return;
     QPointer<PhraseManagerModel> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await API::createPhraseCategory(name);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
+    QCoro::Task<bool> request = succeeded(API::createPhraseCategory(name), u"添加失败"_s);
+    const bool done = co_await std::move(request);
+    if (!self || !done)
         co_return;
-    if (failure) {
-        raise(u"添加失败"_s, *failure);
-        co_return;
-    }
     setNewCategory({});
     co_await reload();
 }
@@ -109,18 +119,10 @@ QCoro::Task<void> PhraseManagerModel::renameCategory(QuickPhraseCategory categor
     if (name.isEmpty() || category.id < 0)
         co_return;
     QPointer<PhraseManagerModel> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await API::renamePhraseCategory(category.id, name);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
+    QCoro::Task<bool> request = succeeded(API::renamePhraseCategory(category.id, name), u"修改失败"_s);
+    const bool done = co_await std::move(request);
+    if (!self || !done)
         co_return;
-    if (failure) {
-        raise(u"修改失败"_s, *failure);
-        co_return;
-    }
     co_await reload();
 }
 
@@ -129,18 +131,10 @@ QCoro::Task<void> PhraseManagerModel::removeCategory(QuickPhraseCategory categor
     if (category.id < 0)
         co_return;
     QPointer<PhraseManagerModel> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await API::deletePhraseCategory(category.id);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
+    QCoro::Task<bool> request = succeeded(API::deletePhraseCategory(category.id), u"删除失败"_s);
+    const bool done = co_await std::move(request);
+    if (!self || !done)
         co_return;
-    if (failure) {
-        raise(u"删除失败"_s, *failure);
-        co_return;
-    }
     // The server moves the category's phrases to 通用; the reload shows them.
     if (selected() == category.key)
         setSelected(kAllKey);
@@ -212,18 +206,10 @@ QCoro::Task<void> PhraseManagerModel::movePhrase(qint64 id, std::optional<qint64
 QCoro::Task<void> PhraseManagerModel::deletePhrase(QuickPhrase phrase)
 {
     QPointer<PhraseManagerModel> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await API::deletePhrase(phrase.id);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self)
+    QCoro::Task<bool> request = succeeded(API::deletePhrase(phrase.id), u"删除失败"_s);
+    const bool done = co_await std::move(request);
+    if (!self || !done)
         co_return;
-    if (failure) {
-        raise(u"删除失败"_s, *failure);
-        co_return;
-    }
     QList<QuickPhrase> rest = phrases();
     rest.removeIf([&phrase](const QuickPhrase &p) { return p.id == phrase.id; });
     if (m_draft && m_draft->phraseId == phrase.id)

@@ -98,6 +98,9 @@ protected:
 
 private:
     void raise(const QString &title, const QString &message);
+    // Awaits a request; when it fails, raises the alert `failureTitle` with
+    // the reason. True when it went through and this model is still there.
+    QCoro::Task<bool> succeeded(QCoro::Task<void> request, QString failureTitle);
 
     QString m_newCategory;
     std::optional<qint64> m_draggingId;
