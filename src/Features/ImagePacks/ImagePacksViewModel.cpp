@@ -99,6 +99,11 @@ QList<qint64> ImagePacksViewModel::dragIds(qint64 id) const
 {
     if (!m_selected.contains(id))
         return {id};
+    return sortedSelection();
+}
+
+QList<qint64> ImagePacksViewModel::sortedSelection() const
+{
     QList<qint64> ids = m_selected.values();
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -161,6 +166,30 @@ QCoro::Task<void> ImagePacksViewModel::loadPacks()
         Q_EMIT stateChanged();
         raise(u"加载失败"_s, failure);
     }
+}
+
+QCoro::Task<void> ImagePacksViewModel::reloadPacksAndItems()
+{
+    QPointer<ImagePacksViewModel> self(this);
+    QCoro::Task<void> packs = loadPacks();
+    co_await std::move(packs);
+    if (!self)
+        co_return;
+    QCoro::Task<void> images = loadItems();
+    co_await std::move(images);
+}
+
+QCoro::Task<bool> ImagePacksViewModel::attempt(QCoro::Task<void> request, QString failureTitle)
+{
+    QPointer<ImagePacksViewModel> self(this);
+    try {
+        co_await std::move(request);
+    } catch (const APIError &e) {
+        if (self)
+            raise(failureTitle, e.message);
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<void> ImagePacksViewModel::loadItems()
@@ -229,42 +258,27 @@ QCoro::Task<void> ImagePacksViewModel::submitName(QString text)
         co_return;
     if (created)
         setSelectedPack(*created);
-    QCoro::Task<void> packs = loadPacks();
-    co_await std::move(packs);
-    if (!self)
-        co_return;
-    QCoro::Task<void> images = loadItems();
-    co_await std::move(images);
+    QCoro::Task<void> reload = reloadPacksAndItems();
+    co_await std::move(reload);
 }
 
 QCoro::Task<void> ImagePacksViewModel::removePack(ImagePack pack, std::optional<qint64> moveTo)
 {
     QPointer<ImagePacksViewModel> self(this);
-    try {
-        QCoro::Task<void> request = API::deleteImagePack(pack.id, moveTo);
-        co_await std::move(request);
-    } catch (const APIError &e) {
-        if (self)
-            raise(u"删除失败"_s, e.message);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> request = attempt(API::deleteImagePack(pack.id, moveTo), u"删除失败"_s);
+    const bool done = co_await std::move(request);
+    if (!self || !done)
         co_return;
     if (m_selectedPack == pack.id)
         setSelectedPack(std::nullopt);
-    QCoro::Task<void> packs = loadPacks();
-    co_await std::move(packs);
-    if (!self)
-        co_return;
-    QCoro::Task<void> images = loadItems();
-    co_await std::move(images);
+    QCoro::Task<void> reload = reloadPacksAndItems();
+    co_await std::move(reload);
 }
 
 QCoro::Task<void> ImagePacksViewModel::move(qint64 target)
 {
     QPointer<ImagePacksViewModel> self(this);
-    QList<qint64> ids = m_selected.values();
-    std::sort(ids.begin(), ids.end());
+    const QList<qint64> ids = sortedSelection();
     if (ids.isEmpty())
         co_return;
     QString message;
@@ -279,12 +293,8 @@ QCoro::Task<void> ImagePacksViewModel::move(qint64 target)
     if (!self)
         co_return;
     setSelected({});
-    QCoro::Task<void> packs = loadPacks();
-    co_await std::move(packs);
-    if (!self)
-        co_return;
-    QCoro::Task<void> images = loadItems();
-    co_await std::move(images);
+    QCoro::Task<void> reload = reloadPacksAndItems();
+    co_await std::move(reload);
     if (!self)
         co_return;
     if (!message.isEmpty())
@@ -296,15 +306,9 @@ QCoro::Task<void> ImagePacksViewModel::setCover(ImagePackItem item)
     QPointer<ImagePacksViewModel> self(this);
     if (!m_selectedPack)
         co_return;
-    try {
-        QCoro::Task<void> request = API::setImagePackCover(*m_selectedPack, item.id);
-        co_await std::move(request);
-    } catch (const APIError &e) {
-        if (self)
-            raise(u"设置失败"_s, e.message);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> request = attempt(API::setImagePackCover(*m_selectedPack, item.id), u"设置失败"_s);
+    const bool done = co_await std::move(request);
+    if (!self || !done)
         co_return;
     QCoro::Task<void> packs = loadPacks();
     co_await std::move(packs);
@@ -316,27 +320,16 @@ QCoro::Task<void> ImagePacksViewModel::setCover(ImagePackItem item)
 QCoro::Task<void> ImagePacksViewModel::deleteSelected()
 {
     QPointer<ImagePacksViewModel> self(this);
-    QList<qint64> ids = m_selected.values();
-    std::sort(ids.begin(), ids.end());
+    const QList<qint64> ids = sortedSelection();
     if (ids.isEmpty())
         co_return;
-    try {
-        QCoro::Task<void> request = API::deleteImagePackItems(ids);
-        co_await std::move(request);
-    } catch (const APIError &e) {
-        if (self)
-            raise(u"删除失败"_s, e.message);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> request = attempt(API::deleteImagePackItems(ids), u"删除失败"_s);
+    const bool done = co_await std::move(request);
+    if (!self || !done)
         co_return;
     setSelected({});
-    QCoro::Task<void> packs = loadPacks();
-    co_await std::move(packs);
-    if (!self)
-        co_return;
-    QCoro::Task<void> images = loadItems();
-    co_await std::move(images);
+    QCoro::Task<void> reload = reloadPacksAndItems();
+    co_await std::move(reload);
 }
 
 void ImagePacksViewModel::upload(const QStringList &paths, qint64 packId)
@@ -407,12 +400,8 @@ QCoro::Task<void> ImagePacksViewModel::uploadOne(UploadJob job)
             co_return;
         setProgress(Progress{end, total});
     }
-    QCoro::Task<void> packs = loadPacks();
-    co_await std::move(packs);
-    if (!self)
-        co_return;
-    QCoro::Task<void> images = loadItems();
-    co_await std::move(images);
+    QCoro::Task<void> reload = reloadPacksAndItems();
+    co_await std::move(reload);
     if (!self)
         co_return;
     raise(ImagePackUploads::summaryTitle(failed), ImagePackUploads::summary(ok, skipped, failed, reason),

@@ -125,6 +125,13 @@ private:
         qint64 packId = 0;
     };
 
+    // The folder list, then the shown folder's images.
+    QCoro::Task<void> reloadPacksAndItems();
+    // Awaits a request; a failure raises `failureTitle` with the error's
+    // message (while the model lives) and gives false.
+    QCoro::Task<bool> attempt(QCoro::Task<void> request, QString failureTitle);
+    // The selected images' ids, ascending.
+    QList<qint64> sortedSelection() const;
     QCoro::Task<void> runUploads();
     QCoro::Task<void> uploadOne(UploadJob job);
     void raise(const QString &title, const QString &message, ResultAlert::Outcome outcome = ResultAlert::Outcome::Failed);

@@ -5,9 +5,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 const QList<PublishLogsViewModel::Filter> &PublishLogsViewModel::filters()
@@ -51,20 +48,15 @@ std::optional<QUrl> PublishLogsViewModel::itemLink(const QString &itemUrl)
 }
 
 PublishLogsViewModel::PublishLogsViewModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : PagedListModel(parent)
 {
-}
-
-int PublishLogsViewModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
 }
 
 QVariant PublishLogsViewModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() < 0 || index.row() >= items().size())
         return {};
-    const PublishLogItem &item = m_items.at(index.row());
+    const PublishLogItem &item = items().at(index.row());
     switch (role) {
     case LogRole:
         return QVariant::fromValue(item);
@@ -76,15 +68,6 @@ QVariant PublishLogsViewModel::data(const QModelIndex &index, int role) const
     }
 }
 
-PublishLogsViewModel::Overlay PublishLogsViewModel::overlay() const
-{
-    if (!m_items.isEmpty())
-        return Overlay::None;
-    if (m_loading)
-        return Overlay::Spinner;
-    return m_error ? Overlay::Error : Overlay::Empty;
-}
-
 QCoro::Task<void> PublishLogsViewModel::choose(QString status)
 {
     m_status = status;
@@ -92,63 +75,9 @@ QCoro::Task<void> PublishLogsViewModel::choose(QString status)
     co_await std::move(load);
 }
 
-QCoro::Task<void> PublishLogsViewModel::reload()
+QCoro::Task<API::PublishLogPage> PublishLogsViewModel::requestPage(int page)
 {
-    ++m_generation;
-    m_page = 1;
-    QCoro::Task<void> load = fetch(m_generation, true);
-    co_await std::move(load);
-}
-
-QCoro::Task<void> PublishLogsViewModel::loadMore()
-{
-    if (m_page >= m_totalPages || m_loading)
-        co_return;
-    ++m_page;
-    QCoro::Task<void> load = fetch(m_generation, false);
-    co_await std::move(load);
-}
-
-void PublishLogsViewModel::rowShown(int row)
-{
-    if (!m_items.isEmpty() && row == m_items.size() - 1)
-        loadMore();
-}
-
-QCoro::Task<void> PublishLogsViewModel::fetch(quint64 generation, bool replace)
-{
-    QPointer<PublishLogsViewModel> self(this);
-    m_loading = true;
-    Q_EMIT changed();
-    std::optional<API::PublishLogPage> answer;
-    QString failure;
-    try {
-        QCoro::Task<API::PublishLogPage> request = API::publishLogs(m_page, QString(), m_status);
-        answer = co_await std::move(request);
-    } catch (const APIError &e) {
-        failure = e.message;
-    }
-    if (!self || generation != m_generation)
-        co_return;
-    if (answer) {
-        if (replace) {
-            beginResetModel();
-            m_items = answer->items;
-            endResetModel();
-        } else if (!answer->items.isEmpty()) {
-            beginInsertRows({}, int(m_items.size()), int(m_items.size() + answer->items.size() - 1));
-            m_items += answer->items;
-            endInsertRows();
-        }
-        m_totalPages = int(std::clamp<qint64>(answer->totalPages, 1, std::numeric_limits<int>::max()));
-        m_error.reset();
-    } else {
-        if (!replace)
-            --m_page;
-        m_error = failure;
-    }
-    m_loading = false;
-    Q_EMIT changed();
+    return API::publishLogs(page, QString(), m_status);
 }
 
 QCoro::Task<void> PublishLogsViewModel::clear(QString mode)

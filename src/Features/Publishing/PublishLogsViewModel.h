@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Core/ResultAlert.h"
+#include "Core/Services/PublishServices.h"
+#include "Features/Publishing/PagedListModel.h"
 #include "Models/Publish.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -17,7 +18,7 @@
 // server. Every reload starts a new generation; answers of an older one are
 // dropped whole, the loading flag included. The list keeps its records while
 // it reloads.
-class PublishLogsViewModel : public QAbstractListModel
+class PublishLogsViewModel : public PagedListModel<API::PublishLogPage>
 {
     Q_OBJECT
 
@@ -25,7 +26,6 @@ public:
     enum Role {
         LogRole = Qt::UserRole + 60, // PublishLogItem
     };
-    enum class Overlay { None, Spinner, Error, Empty };
     enum class Tone { Green, Red, Orange, Gray };
 
     struct Filter
@@ -50,24 +50,14 @@ public:
 
     explicit PublishLogsViewModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    const QList<PublishLogItem> &items() const { return m_items; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
     QString status() const { return m_status; }
-    int page() const { return m_page; }
-    int totalPages() const { return m_totalPages; }
-    quint64 generation() const { return m_generation; }
-    Overlay overlay() const;
-    bool showsMoreSpinner() const { return m_loading && !m_items.isEmpty(); }
 
     // A pill: sets the state and reloads, also for the pill already chosen.
     QCoro::Task<void> choose(QString status);
-    QCoro::Task<void> reload();
-    QCoro::Task<void> loadMore();
-    void rowShown(int row);
+    QCoro::Task<void> reload() { return firstPage(); }
+    QCoro::Task<void> loadMore() { return nextPage(); }
     // Clears on the server, reloads, then reports "已清理" (or "清空失败").
     QCoro::Task<void> clear(QString mode);
 
@@ -75,14 +65,10 @@ Q_SIGNALS:
     void changed();
     void alertRaised(const ResultAlert &alert);
 
-private:
-    QCoro::Task<void> fetch(quint64 generation, bool replace);
+protected:
+    QCoro::Task<API::PublishLogPage> requestPage(int page) override;
+    void notifyChanged() override { Q_EMIT changed(); }
 
-    QList<PublishLogItem> m_items;
-    bool m_loading = false;
-    std::optional<QString> m_error;
+private:
     QString m_status;
-    int m_page = 1;
-    int m_totalPages = 1;
-    quint64 m_generation = 0;
 };

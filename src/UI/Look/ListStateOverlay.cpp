@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-ListStateOverlay::ListStateOverlay(QWidget *parent)
+ListStateOverlay::ListStateOverlay(QWidget *parent, qreal textSize, Icon icon)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -18,17 +18,22 @@ ListStateOverlay::ListStateOverlay(QWidget *parent)
     column->setSpacing(8);
     m_spinner = new MacSpinner(MacSpinner::Size::Regular, this);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    if (icon == Icon::AboveText) {
+        m_icon = new QLabel(this);
+        column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    }
     m_text = new QLabel(this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setFont(MFStyle::font(13));
+    m_text->setFont(MFStyle::font(textSize));
     column->addWidget(m_text, 0, Qt::AlignHCenter);
     m_buttons = new QWidget(this);
     m_buttonLayout = new QHBoxLayout(m_buttons);
     m_buttonLayout->setContentsMargins(0, 0, 0, 0);
     m_buttonLayout->setSpacing(8);
     column->addWidget(m_buttons, 0, Qt::AlignHCenter);
+    m_buttons->hide();
 }
 
 void ListStateOverlay::addButton(QWidget *button)
@@ -50,12 +55,24 @@ void ListStateOverlay::render(bool loading, bool empty, const std::optional<QStr
     } else if (empty) {
         text = emptyText;
     }
-    m_spinner->setVisible(spinner);
+    apply(spinner || !text.isEmpty(), spinner, failed, text, pal);
+}
+
+void ListStateOverlay::showParts(bool shown, bool spinning, bool failed, const QString &text)
+{
+    apply(shown, spinning, failed, text, parentWidget() ? parentWidget()->palette() : palette());
+}
+
+void ListStateOverlay::apply(bool shown, bool spinning, bool failed, const QString &text, const QPalette &pal)
+{
+    m_spinner->setVisible(spinning);
+    if (m_icon)
+        m_icon->setVisible(shown && !spinning && !failed);
     m_text->setVisible(!text.isEmpty());
     m_text->setText(text);
     MFStyle::setTextColor(m_text, failed ? MFStyle::red(pal) : MFStyle::secondary(pal));
     m_buttons->setVisible(failed);
-    setVisible(spinner || !text.isEmpty());
+    setVisible(shown);
 }
 
 void ListStateOverlay::place(const QRect &area, int minWidth)

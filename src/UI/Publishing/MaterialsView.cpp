@@ -7,6 +7,8 @@
 #include "UI/Form/MFButton.h"
 #include "UI/Look/BarToolButton.h"
 #include "UI/Look/ConfirmDialog.h"
+#include "UI/Look/ListPaging.h"
+#include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
 #include "UI/Look/MaterialCategoryChips.h"
@@ -22,13 +24,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -115,31 +115,20 @@ MaterialsView::MaterialsView(QWidget *parent)
 
     m_list = new QListView(this);
     m_list->setObjectName(u"materialsList"_s);
-    m_list->setFrameShape(QFrame::NoFrame);
+    ListPaging::prepareList(m_list);
     m_list->setModel(m_vm);
     m_rows = new MaterialRowContent(m_list);
     m_list->setItemDelegate(m_rows);
     m_list->setUniformItemSizes(true);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMouseTracking(true);
     m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
-    m_list->viewport()->setAutoFillBackground(false);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
 
-    auto *moreRow = new QHBoxLayout;
-    moreRow->setContentsMargins(0, 6, 0, 6);
-    moreRow->addStretch(1);
-    m_more = new MacSpinner(MacSpinner::Size::Small, this);
+    m_more = ListPaging::addMoreSpinner(column, this, 6, 6);
     m_more->setObjectName(u"materialsMoreSpinner"_s);
-    moreRow->addWidget(m_more);
-    moreRow->addStretch(1);
-    column->addLayout(moreRow);
 
     // The selection mode's bar.
     m_selectionBar = new MaterialsSelectionBar(this);
@@ -174,22 +163,11 @@ MaterialsView::MaterialsView(QWidget *parent)
     column->addWidget(m_selectionBar);
 
     // The state over the list: a spinner, the error with "重试", or the empty text.
-    m_overlay = new QWidget(this);
+    m_overlay = new ListStateOverlay(this, 13);
     m_overlay->setObjectName(u"materialsOverlay"_s);
-    auto *overlayColumn = new QVBoxLayout(m_overlay);
-    overlayColumn->setContentsMargins(16, 16, 16, 16);
-    overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
-    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
-    m_overlayText = new QLabel(m_overlay);
-    m_overlayText->setTextFormat(Qt::PlainText);
-    m_overlayText->setWordWrap(true);
-    m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
-    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
     m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_vm->reload(); }, m_overlay);
     m_retry->setObjectName(u"materialsRetry"_s);
-    overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+    m_overlay->addButton(m_retry);
 
     connect(m_vm, &MaterialsViewModel::changed, this, &MaterialsView::render);
     connect(m_vm, &QAbstractItemModel::modelReset, this, &MaterialsView::render);
@@ -213,11 +191,7 @@ MaterialsView::MaterialsView(QWidget *parent)
             m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Plain);
     });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { press(index.row()); });
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &MaterialsView::checkLastRow);
-    connect(m_vm, &QAbstractItemModel::modelReset, this,
-            [this] { QTimer::singleShot(0, this, &MaterialsView::checkLastRow); });
-    connect(m_vm, &QAbstractItemModel::rowsInserted, this,
-            [this] { QTimer::singleShot(0, this, &MaterialsView::checkLastRow); });
+    ListPaging::watchLastRow(m_list, this, [this] { checkLastRow(); });
     connect(&ImageStore::shared(), &ImageStore::imageLoaded, m_list->viewport(), qOverload<>(&QWidget::update));
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
@@ -265,32 +239,18 @@ void MaterialsView::applyColors()
 
 QString MaterialsView::overlayText() const
 {
-    return m_overlay->isVisibleTo(this) && m_overlayText->isVisibleTo(m_overlay) ? m_overlayText->text() : QString();
+    return m_overlay->shownText();
 }
 
 bool MaterialsView::showsOverlaySpinner() const
 {
-    return m_overlay->isVisibleTo(this) && m_overlaySpinner->isVisibleTo(m_overlay);
+    return m_overlay->showsSpinner();
 }
 
 void MaterialsView::render()
 {
     const QPalette &pal = palette();
-    const MaterialsViewModel::Overlay overlay = m_vm->overlay();
-    QString text;
-    bool failed = false;
-    if (overlay == MaterialsViewModel::Overlay::Error) {
-        text = m_vm->error().value_or(QString());
-        failed = true;
-    } else if (overlay == MaterialsViewModel::Overlay::Empty) {
-        text = u"素材库为空，点右上角 + 新建"_s;
-    }
-    m_overlaySpinner->setVisible(overlay == MaterialsViewModel::Overlay::Spinner);
-    m_overlayText->setVisible(!text.isEmpty());
-    m_overlayText->setText(text);
-    MFStyle::setTextColor(m_overlayText, failed ? MFStyle::red(pal) : MFStyle::secondary(pal));
-    m_retry->setVisible(failed);
-    m_overlay->setVisible(overlay != MaterialsViewModel::Overlay::None);
+    m_overlay->setState(m_vm->overlay(), m_vm->error(), u"素材库为空，点右上角 + 新建"_s);
     m_more->setVisible(m_vm->showsMoreSpinner());
 
     m_chips->setCategories(m_vm->categories(), m_vm->uncategorized());
@@ -316,22 +276,16 @@ void MaterialsView::render()
 
 void MaterialsView::placeOverlay()
 {
-    if (!m_overlay->isVisibleTo(this))
-        return;
-    const QRect area = m_list->geometry();
-    const QSize size = m_overlay->sizeHint().boundedTo(area.size()).expandedTo(QSize(std::min(360, area.width()), 0));
-    m_overlay->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    m_overlay->raise();
+    m_overlay->place(m_list->geometry());
 }
 
 void MaterialsView::checkLastRow()
 {
-    const int count = m_vm->rowCount();
-    if (count == 0 || !isVisible())
+    if (!isVisible())
         return;
-    const QRect last = m_list->visualRect(m_vm->index(count - 1));
-    if (last.isValid() && last.intersects(m_list->viewport()->rect()))
-        m_vm->rowShown(count - 1);
+    const int last = ListPaging::lastRowInView(m_list);
+    if (last >= 0)
+        m_vm->rowShown(last);
 }
 
 void MaterialsView::press(int row)

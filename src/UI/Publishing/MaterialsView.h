@@ -10,13 +10,13 @@
 
 #include <QCoroTask>
 
+class ListStateOverlay;
 class MFButton;
 class MacSpinner;
 class MacTitleBar;
 class MaterialCategoryChips;
 class MaterialRowContent;
 class MaterialsViewModel;
-class QLabel;
 class QListView;
 class QMenu;
 class QMessageBox;
@@ -101,9 +101,7 @@ private:
     QListView *m_list;
     MaterialRowContent *m_rows;
     MacSpinner *m_more;
-    QWidget *m_overlay;
-    MacSpinner *m_overlaySpinner;
-    QLabel *m_overlayText;
+    ListStateOverlay *m_overlay;
     MFButton *m_retry;
     QWidget *m_selectionBar;
     MFButton *m_selectAll;

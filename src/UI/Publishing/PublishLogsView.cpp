@@ -5,6 +5,8 @@
 #include "Platform/Icons.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
+#include "UI/Look/ListPaging.h"
+#include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
 #include "UI/Look/ResultAlertBox.h"
@@ -107,46 +109,22 @@ PublishLogsView::PublishLogsView(QWidget *parent)
 
     m_list = new QListView(this);
     m_list->setObjectName(u"publishLogsList"_s);
-    m_list->setFrameShape(QFrame::NoFrame);
+    ListPaging::prepareList(m_list);
     m_list->setModel(m_vm);
     m_cards = new PublishLogCard(m_list);
     m_list->setItemDelegate(m_cards);
     m_list->setUniformItemSizes(false);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setSingleStep(24);
-    m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
 
-    auto *moreRow = new QHBoxLayout;
-    moreRow->setContentsMargins(0, 4, 0, 10);
-    moreRow->addStretch(1);
-    m_more = new MacSpinner(MacSpinner::Size::Small, this);
+    m_more = ListPaging::addMoreSpinner(column, this, 4, 10);
     m_more->setObjectName(u"logsMoreSpinner"_s);
-    moreRow->addWidget(m_more);
-    moreRow->addStretch(1);
-    column->addLayout(moreRow);
 
-    m_overlay = new QWidget(this);
+    m_overlay = new ListStateOverlay(this, 13.5, ListStateOverlay::Icon::AboveText);
     m_overlay->setObjectName(u"logsOverlay"_s);
     m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *overlayColumn = new QVBoxLayout(m_overlay);
-    overlayColumn->setContentsMargins(16, 16, 16, 16);
-    overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
-    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
-    m_overlayIcon = new QLabel(m_overlay);
-    overlayColumn->addWidget(m_overlayIcon, 0, Qt::AlignHCenter);
-    m_overlayText = new QLabel(m_overlay);
-    m_overlayText->setTextFormat(Qt::PlainText);
-    m_overlayText->setWordWrap(true);
-    m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13.5));
-    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
 
     connect(m_vm, &PublishLogsViewModel::changed, this, &PublishLogsView::render);
     connect(m_vm, &QAbstractItemModel::modelReset, this, &PublishLogsView::render);
@@ -156,11 +134,7 @@ PublishLogsView::PublishLogsView(QWidget *parent)
         if (m_opener)
             m_opener(url);
     });
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PublishLogsView::checkLastRow);
-    connect(m_vm, &QAbstractItemModel::modelReset, this,
-            [this] { QTimer::singleShot(0, this, &PublishLogsView::checkLastRow); });
-    connect(m_vm, &QAbstractItemModel::rowsInserted, this,
-            [this] { QTimer::singleShot(0, this, &PublishLogsView::checkLastRow); });
+    ListPaging::watchLastRow(m_list, this, [this] { checkLastRow(); });
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [this] { m_vm->reload(); });
@@ -202,7 +176,7 @@ void PublishLogsView::applyColors()
 {
     const QPalette &pal = palette();
     m_clear->setIcon(Icons::tinted(u"trash"_s, MFStyle::primary(pal, 0.85)));
-    m_overlayIcon->setPixmap(Icons::tinted(u"tray"_s, MFStyle::tertiary(pal)).pixmap(34, 34));
+    m_overlay->icon()->setPixmap(Icons::tinted(u"tray"_s, MFStyle::tertiary(pal)).pixmap(34, 34));
     render();
 }
 
@@ -217,33 +191,19 @@ void PublishLogsView::relayoutCards()
 
 QString PublishLogsView::overlayText() const
 {
-    return m_overlay->isVisibleTo(this) && m_overlayText->isVisibleTo(m_overlay) ? m_overlayText->text() : QString();
+    return m_overlay->shownText();
 }
 
 bool PublishLogsView::showsOverlaySpinner() const
 {
-    return m_overlay->isVisibleTo(this) && m_overlaySpinner->isVisibleTo(m_overlay);
+    return m_overlay->showsSpinner();
 }
 
 void PublishLogsView::render()
 {
-    const QPalette &pal = palette();
     for (int i = 0; i < m_pills.size(); ++i)
         m_pills.at(i)->setActive(PublishLogsViewModel::filters().at(i).status == m_vm->status());
-    const PublishLogsViewModel::Overlay overlay = m_vm->overlay();
-    m_overlaySpinner->setVisible(overlay == PublishLogsViewModel::Overlay::Spinner);
-    m_overlayIcon->setVisible(overlay == PublishLogsViewModel::Overlay::Empty);
-    QString text;
-    if (overlay == PublishLogsViewModel::Overlay::Error) {
-        text = m_vm->error().value_or(QString());
-        MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
-    } else if (overlay == PublishLogsViewModel::Overlay::Empty) {
-        text = u"暂无发布记录"_s;
-        MFStyle::setTextColor(m_overlayText, MFStyle::secondary(pal));
-    }
-    m_overlayText->setText(text);
-    m_overlayText->setVisible(!text.isEmpty());
-    m_overlay->setVisible(overlay != PublishLogsViewModel::Overlay::None);
+    m_overlay->setState(m_vm->overlay(), m_vm->error(), u"暂无发布记录"_s);
     m_more->setVisible(m_vm->showsMoreSpinner());
     placeOverlay();
     m_list->viewport()->update();
@@ -251,22 +211,16 @@ void PublishLogsView::render()
 
 void PublishLogsView::placeOverlay()
 {
-    if (!m_overlay->isVisibleTo(this))
-        return;
-    const QRect area = m_list->geometry();
-    const QSize size = m_overlay->sizeHint().boundedTo(area.size()).expandedTo(QSize(std::min(360, area.width()), 0));
-    m_overlay->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    m_overlay->raise();
+    m_overlay->place(m_list->geometry());
 }
 
 void PublishLogsView::checkLastRow()
 {
-    const int count = m_vm->rowCount();
-    if (count == 0 || !isVisible())
+    if (!isVisible())
         return;
-    const QRect last = m_list->visualRect(m_vm->index(count - 1));
-    if (last.isValid() && last.intersects(m_list->viewport()->rect()))
-        m_vm->rowShown(count - 1);
+    const int last = ListPaging::lastRowInView(m_list);
+    if (last >= 0)
+        m_vm->rowShown(last);
 }
 
 QMenu *PublishLogsView::clearMenu()

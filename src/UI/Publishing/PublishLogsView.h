@@ -7,10 +7,10 @@
 #include <functional>
 
 class FilterPill;
+class ListStateOverlay;
 class MacSpinner;
 class PublishLogCard;
 class PublishLogsViewModel;
-class QLabel;
 class QListView;
 class QMenu;
 class QMessageBox;
@@ -71,8 +71,5 @@ private:
     QListView *m_list;
     PublishLogCard *m_cards;
     MacSpinner *m_more;
-    QWidget *m_overlay;
-    MacSpinner *m_overlaySpinner;
-    QLabel *m_overlayIcon;
-    QLabel *m_overlayText;
+    ListStateOverlay *m_overlay;
 };

@@ -1,0 +1,56 @@
+#include "UI/Look/ListPaging.h"
+
+#include "UI/Look/MacSpinner.h"
+
+#include <QAbstractItemModel>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ListPaging {
+
+void prepareList(QListView *list)
+{
+    list->setFrameShape(QFrame::NoFrame);
+    list->setResizeMode(QListView::Adjust);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->viewport()->setAutoFillBackground(false);
+}
+
+MacSpinner *addMoreSpinner(QVBoxLayout *column, QWidget *parent, int top, int bottom)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, top, 0, bottom);
+    row->addStretch(1);
+    auto *spinner = new MacSpinner(MacSpinner::Size::Small, parent);
+    row->addWidget(spinner);
+    row->addStretch(1);
+    column->addLayout(row);
+    return spinner;
+}
+
+int lastRowInView(const QListView *list)
+{
+    const QAbstractItemModel *model = list->model();
+    const int count = model ? model->rowCount() : 0;
+    if (count == 0)
+        return -1;
+    const QRect last = list->visualRect(model->index(count - 1, 0));
+    return last.isValid() && last.intersects(list->viewport()->rect()) ? count - 1 : -1;
+}
+
+void watchLastRow(QListView *list, QObject *context, std::function<void()> check)
+{
+    QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, context, [check] { check(); });
+    QAbstractItemModel *model = list->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, context,
+                     [context, check] { QTimer::singleShot(0, context, check); });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, context,
+                     [context, check] { QTimer::singleShot(0, context, check); });
+}
+
+} // namespace ListPaging

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+class MacSpinner;
+class QListView;
+class QObject;
+class QVBoxLayout;
+class QWidget;
+
+// The pieces every list that loads page by page shares: the list's settings,
+// the spinner row under it while the next page loads, and the watch that asks
+// for the next page once the last row comes into view.
+namespace ListPaging {
+
+// No frame, one selected row, no horizontal scroll bar, scrolling by pixel,
+// rows laid out again on a resize, and the screen's background behind them.
+void prepareList(QListView *list);
+
+// Adds the row of the small spinner (hidden or shown by the screen) to
+// `column`, with `top` and `bottom` space around it.
+MacSpinner *addMoreSpinner(QVBoxLayout *column, QWidget *parent, int top, int bottom);
+
+// The list's last row when it shows in the viewport, else -1.
+int lastRowInView(const QListView *list);
+
+// Runs `check` whenever the list scrolls, and once the event loop is free
+// after its model resets or gains rows (a page that leaves its last row on
+// screen asks for the next one). Call after the list has its model.
+void watchLastRow(QListView *list, QObject *context, std::function<void()> check);
+
+} // namespace ListPaging
