@@ -129,26 +129,21 @@ private Q_SLOTS:
             QVERIFY(!captureThemed(&view, u"items-section-reply"_s, dark, QSize(1240, 820)).isEmpty());
     }
 
-    void listStates_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("failed") << u"failed"_s;
-        QTest::newRow("empty") << u"empty"_s;
-    }
     void listStates()
     {
-        QFETCH(QString, kind);
+        // A failed first page, then a list with no items.
         ItemsServer::serveAccounts(f->server);
-        if (kind == u"failed")
-            f->server.route(u"GET"_s, ItemsServer::kList, ItemsServer::refused(u"服务器忙，请稍后再试"_s));
-        else
-            ItemsServer::serve(f->server, {});
-        MacItemsView view;
-        view.resize(1240, 820);
-        view.show();
-        QTRY_COMPARE(view.column()->listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);
-        for (const bool dark : {false, true})
-            QVERIFY(!captureThemed(&view, u"items-section-"_s + kind, dark, QSize(1240, 820)).isEmpty());
+        f->server.route(u"GET"_s, ItemsServer::kList, ItemsServer::refused(u"服务器忙，请稍后再试"_s));
+        for (const QString &kind : {u"failed"_s, u"empty"_s}) {
+            if (kind == u"empty"_s)
+                ItemsServer::serve(f->server, {});
+            MacItemsView view;
+            view.resize(1240, 820);
+            view.show();
+            QTRY_COMPARE(view.column()->listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);
+            for (const bool dark : {false, true})
+                QVERIFY(!captureThemed(&view, u"items-section-"_s + kind, dark, QSize(1240, 820)).isEmpty());
+        }
     }
 
     void priceSheet()

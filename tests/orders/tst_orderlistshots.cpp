@@ -67,30 +67,25 @@ private Q_SLOTS:
         }
     }
 
-    void sectionListStates_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("failed") << u"failed"_s;
-        QTest::newRow("empty") << u"empty"_s;
-    }
     void sectionListStates()
     {
-        QFETCH(QString, kind);
+        // A failed first page, then a list with no orders.
         OrderListServer::serveAccounts(f->server, QJsonArray{OrderListServer::account(u"acc1"_s, u"主号"_s)});
-        if (kind == u"failed")
-            f->server.route(u"GET"_s, OrderListServer::kList,
-                            FakeServer::Response::json(QJsonObject{{u"detail"_s, u"订单服务不可用"_s}}, 503));
-        else
-            OrderListServer::serve(f->server, {});
+        f->server.route(u"GET"_s, OrderListServer::kList,
+                        FakeServer::Response::json(QJsonObject{{u"detail"_s, u"订单服务不可用"_s}}, 503));
         ChatStore chat;
-        MacOrdersView view(&chat);
-        view.resize(1180, 780);
-        view.show();
-        QTRY_COMPARE(view.listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);
-        for (const auto &[look, palette] : shotLooks()) {
-            view.setPalette(palette);
-            QVERIFY(!ScreenTest::capture(&view, u"orders-section-%1-%2%3"_s.arg(kind, look, shotSuffix(&view)))
-                         .isEmpty());
+        for (const QString &kind : {u"failed"_s, u"empty"_s}) {
+            if (kind == u"empty"_s)
+                OrderListServer::serve(f->server, {});
+            MacOrdersView view(&chat);
+            view.resize(1180, 780);
+            view.show();
+            QTRY_COMPARE(view.listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);
+            for (const auto &[look, palette] : shotLooks()) {
+                view.setPalette(palette);
+                QVERIFY(!ScreenTest::capture(&view, u"orders-section-%1-%2%3"_s.arg(kind, look, shotSuffix(&view)))
+                             .isEmpty());
+            }
         }
     }
 
