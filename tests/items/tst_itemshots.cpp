@@ -129,6 +129,23 @@ private Q_SLOTS:
             QVERIFY(!captureThemed(&view, u"items-section-reply"_s, dark, QSize(1240, 820)).isEmpty());
     }
 
+    void listStates()
+    {
+        // A failed first page, then a list with no items.
+        ItemsServer::serveAccounts(f->server);
+        f->server.route(u"GET"_s, ItemsServer::kList, ItemsServer::refused(u"服务器忙，请稍后再试"_s));
+        for (const QString &kind : {u"failed"_s, u"empty"_s}) {
+            if (kind == u"empty"_s)
+                ItemsServer::serve(f->server, {});
+            MacItemsView view;
+            view.resize(1240, 820);
+            view.show();
+            QTRY_COMPARE(view.column()->listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);
+            for (const bool dark : {false, true})
+                QVERIFY(!captureThemed(&view, u"items-section-"_s + kind, dark, QSize(1240, 820)).isEmpty());
+        }
+    }
+
     void priceSheet()
     {
         const ShopItem item = ShopItem::fromJson(shotsItem(0));

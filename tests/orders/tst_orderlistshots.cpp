@@ -67,6 +67,28 @@ private Q_SLOTS:
         }
     }
 
+    void sectionListStates()
+    {
+        // A failed first page, then a list with no orders.
+        OrderListServer::serveAccounts(f->server, QJsonArray{OrderListServer::account(u"acc1"_s, u"主号"_s)});
+        f->server.route(u"GET"_s, OrderListServer::kList,
+                        FakeServer::Response::json(QJsonObject{{u"detail"_s, u"订单服务不可用"_s}}, 503));
+        ChatStore chat;
+        for (const QString &kind : {u"failed"_s, u"empty"_s}) {
+            if (kind == u"empty"_s)
+                OrderListServer::serve(f->server, {});
+            MacOrdersView view(&chat);
+            view.resize(1180, 780);
+            view.show();
+            QTRY_COMPARE(view.listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);
+            for (const auto &[look, palette] : shotLooks()) {
+                view.setPalette(palette);
+                QVERIFY(!ScreenTest::capture(&view, u"orders-section-%1-%2%3"_s.arg(kind, look, shotSuffix(&view)))
+                             .isEmpty());
+            }
+        }
+    }
+
     void page_data()
     {
         QTest::addColumn<QString>("status");

@@ -10,7 +10,6 @@
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
 #include "UI/Form/MFMenu.h"
 #include "UI/Items/ItemFilterLabel.h"
 #include "UI/Items/ItemListView.h"
@@ -20,26 +19,17 @@
 #include "UI/Look/MacSpinner.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/PageRefreshKey.h"
+#include "UI/Pages/PagedListArea.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isItemsRefreshKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_R && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-} // namespace
 
 ItemsColumn::ItemsColumn(const QString &title, QWidget *parent)
     : QWidget(parent)
@@ -79,39 +69,14 @@ ItemsColumn::ItemsColumn(const QString &title, QWidget *parent)
     searchLayout->addWidget(m_search);
     column->addWidget(searchRow);
 
-    m_listArea = new QWidget(this);
-    auto *listColumn = new QVBoxLayout(m_listArea);
-    listColumn->setContentsMargins(0, 4, 0, 4);
-    listColumn->setSpacing(0);
-    m_list = new ItemListView(m_model, m_listArea);
-    listColumn->addWidget(m_list, 1);
-    m_moreSpinner = new MacSpinner(MacSpinner::Size::Small, m_listArea);
-    m_moreSpinner->setObjectName(u"itemsMoreSpinner"_s);
-    auto *moreRow = new QHBoxLayout;
-    moreRow->setContentsMargins(8, 8, 8, 8);
-    moreRow->addStretch(1);
-    moreRow->addWidget(m_moreSpinner);
-    moreRow->addStretch(1);
-    listColumn->addLayout(moreRow);
+    PagedListArea::Setup listSetup;
+    listSetup.name = u"items"_s;
+    listSetup.margins = QMargins(0, 4, 0, 4);
+    listSetup.emptyText = u"暂无商品，点右上角同步"_s;
+    listSetup.retry = [this] { m_vm->reload(); };
+    m_listArea = new PagedListArea(
+        listSetup, [this](QWidget *area) { return m_list = new ItemListView(m_model, area); }, this);
     column->addWidget(m_listArea, 1);
-
-    m_overlay = new QWidget(m_listArea);
-    m_overlay->setObjectName(u"itemsOverlay"_s);
-    auto *overlayColumn = new QVBoxLayout(m_overlay);
-    overlayColumn->setContentsMargins(16, 16, 16, 16);
-    overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
-    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
-    m_overlayText = new QLabel(m_overlay);
-    m_overlayText->setObjectName(u"itemsOverlayText"_s);
-    m_overlayText->setTextFormat(Qt::PlainText);
-    m_overlayText->setWordWrap(true);
-    m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
-    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_vm->reload(); }, m_overlay);
-    m_retry->setObjectName(u"itemsRetry"_s);
-    overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     connect(m_vm, &ItemsViewModel::changed, this, &ItemsColumn::render);
     connect(m_accounts, &PublishAccountsVM::accountsChanged, this, &ItemsColumn::render);
@@ -243,23 +208,24 @@ void ItemsColumn::showAlert(const QString &title, const QString &message, bool f
     m_alertBox = ResultAlertBox::present(alert, this);
 }
 
+MFButton *ItemsColumn::retryButton() const
+{
+    return m_listArea->retryButton();
+}
+
 QString ItemsColumn::listState() const
 {
-    if (!m_overlay->isVisibleTo(m_listArea))
-        return {};
-    if (m_overlaySpinner->isVisibleTo(m_overlay))
-        return u"spinner"_s;
-    return m_retry->isVisibleTo(m_overlay) ? u"error"_s : u"empty"_s;
+    return m_listArea->state();
 }
 
 QString ItemsColumn::overlayText() const
 {
-    return m_overlayText->isVisibleTo(m_overlay) ? m_overlayText->text() : QString();
+    return m_listArea->overlayText();
 }
 
 bool ItemsColumn::showsMoreSpinner() const
 {
-    return m_moreSpinner->isVisibleTo(m_listArea);
+    return m_listArea->showsMoreSpinner();
 }
 
 void ItemsColumn::render()
@@ -277,51 +243,14 @@ void ItemsColumn::render()
     m_syncSpinner->setVisible(syncing);
 
     const bool empty = m_vm->items().isEmpty();
-    const QPalette &pal = palette();
-    if (empty && m_vm->loading()) {
-        m_overlaySpinner->show();
-        m_overlayText->hide();
-        m_retry->hide();
-        m_overlay->show();
-    } else if (empty && m_vm->error()) {
-        m_overlaySpinner->hide();
-        m_overlayText->setText(*m_vm->error());
-        MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
-        m_overlayText->show();
-        m_retry->show();
-        m_overlay->show();
-    } else if (empty) {
-        m_overlaySpinner->hide();
-        m_overlayText->setText(u"暂无商品，点右上角同步"_s);
-        MFStyle::setTextColor(m_overlayText, MFStyle::secondary(pal));
-        m_overlayText->show();
-        m_retry->hide();
-        m_overlay->show();
-    } else {
-        m_overlay->hide();
-    }
-    m_moreSpinner->setVisible(m_vm->loading() && !empty);
-    placeOverlay();
-}
-
-void ItemsColumn::placeOverlay()
-{
-    if (!m_overlay->isVisibleTo(m_listArea))
-        return;
-    m_overlayText->setMaximumWidth(std::max(0, m_listArea->width() - 24));
-    m_overlay->adjustSize();
-    const QSize size(std::min(m_overlay->width(), m_listArea->width()), m_overlay->height());
-    m_overlay->setGeometry(QRect(QPoint((m_listArea->width() - size.width()) / 2,
-                                        (m_listArea->height() - size.height()) / 2),
-                                 size));
-    m_overlay->raise();
+    m_listArea->render(empty, m_vm->loading(), m_vm->error(), m_vm->loading() && !empty, palette());
 }
 
 bool ItemsColumn::event(QEvent *event)
 {
     // Ctrl+R reloads this list while the focus is in it, ahead of the
     // window's own Ctrl+R.
-    if (event->type() == QEvent::ShortcutOverride && isItemsRefreshKey(static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && PageRefreshKey::matches(static_cast<QKeyEvent *>(event))) {
         event->accept();
         return true;
     }
@@ -330,7 +259,7 @@ bool ItemsColumn::event(QEvent *event)
 
 void ItemsColumn::keyPressEvent(QKeyEvent *event)
 {
-    if (isItemsRefreshKey(event)) {
+    if (PageRefreshKey::matches(event)) {
         m_vm->reload();
         return;
     }
@@ -340,17 +269,10 @@ void ItemsColumn::keyPressEvent(QKeyEvent *event)
 void ItemsColumn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    placeOverlay();
     if (m_started)
         return;
     m_started = true;
     firstShow();
-}
-
-void ItemsColumn::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeOverlay();
 }
 
 void ItemsColumn::changeEvent(QEvent *event)

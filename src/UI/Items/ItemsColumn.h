@@ -23,8 +23,8 @@ class MFMenu;
 class MacSearchBox;
 class MacSpinner;
 class MacTitleBar;
+class PagedListArea;
 class PublishAccountsVM;
-class QLabel;
 class QToolButton;
 
 // The items list with everything around it, shared by the items page and
@@ -55,7 +55,7 @@ public:
     QToolButton *syncButton() const { return m_sync; }
     QToolButton *refreshButton() const { return m_refresh; }
     MacSearchBox *searchBox() const { return m_search; }
-    MFButton *retryButton() const { return m_retry; }
+    MFButton *retryButton() const;
 
     // The filter menu's entries for the current filters and accounts.
     QList<MFMenuItem> menuItems();
@@ -78,7 +78,6 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -89,7 +88,6 @@ private:
     MFMenuItem triItem(const QString &label, std::optional<bool> (ItemsViewModel::*get)() const,
                        void (ItemsViewModel::*set)(std::optional<bool>));
     void render();
-    void placeOverlay();
     void applyColors();
     void showAlert(const QString &title, const QString &message, bool failed);
 
@@ -103,13 +101,8 @@ private:
     MacSpinner *m_syncSpinner = nullptr;
     QToolButton *m_refresh = nullptr;
     MacSearchBox *m_search = nullptr;
-    QWidget *m_listArea = nullptr;
+    PagedListArea *m_listArea = nullptr;
     ItemListView *m_list = nullptr;
-    MacSpinner *m_moreSpinner = nullptr;
-    QWidget *m_overlay = nullptr;
-    MacSpinner *m_overlaySpinner = nullptr;
-    QLabel *m_overlayText = nullptr;
-    MFButton *m_retry = nullptr;
     QPointer<QMessageBox> m_alertBox;
     bool m_started = false;
 };

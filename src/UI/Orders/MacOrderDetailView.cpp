@@ -2,12 +2,11 @@
 
 #include "Platform/Appearance.h"
 #include "UI/Form/MFTabs.h"
-#include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/BusyCard.h"
 #include "UI/Look/MacSpinner.h"
-#include "UI/Look/ResultAlertBox.h"
 #include "UI/Orders/OrderCardKeysTab.h"
 #include "UI/Orders/OrderDeliveryTab.h"
+#include "UI/Orders/OrderDetailPrompts.h"
 #include "UI/Orders/OrderEmptyView.h"
 #include "UI/Orders/OrderFailBanner.h"
 #include "UI/Orders/OrderGoodsTab.h"
@@ -15,7 +14,6 @@
 #include "UI/Orders/OrderInfoTab.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,30 +31,6 @@ OrderDetailModel::ChatOpener &registeredChatOpener()
     static OrderDetailModel::ChatOpener opener;
     return opener;
 }
-
-// The small card with the spinner over a pane that is running an action.
-class BusyCard : public QWidget
-{
-public:
-    explicit BusyCard(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(u"orderBusyCard"_s);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->addWidget(new MacSpinner(MacSpinner::Size::Regular, this));
-        adjustSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10,
-                             MFStyle::popoverBackground(palette()), MFStyle::popoverBorder(palette()), 1);
-    }
-};
 
 QStringList tabTitles()
 {
@@ -118,12 +92,15 @@ MacOrderDetailView::MacOrderDetailView(const QString &orderNo, std::function<voi
     m_states->addWidget(m_content);
 
     m_busyCard = new BusyCard(this);
+    m_busyCard->setObjectName(u"orderBusyCard"_s);
     m_busyCard->hide();
 
     connect(m_tabs, &MFTabs::selectionChanged, this, [this](qint64 tab) { m_model->setTab(int(tab)); });
     connect(m_model, &OrderDetailModel::changed, this, &MacOrderDetailView::sync);
-    connect(m_model, &OrderDetailModel::alertChanged, this, &MacOrderDetailView::showAlert);
-    connect(m_model, &OrderDetailModel::confirmChanged, this, &MacOrderDetailView::showConfirm);
+    connect(m_model, &OrderDetailModel::alertChanged, this,
+            [this] { OrderDetailPrompts::showAlert(m_model, this, m_alertBox); });
+    connect(m_model, &OrderDetailModel::confirmChanged, this,
+            [this] { OrderDetailPrompts::showConfirm(m_model, this, m_confirmBox); });
     sync();
 }
 
@@ -180,7 +157,7 @@ void MacOrderDetailView::sync()
     m_content->setEnabled(!busy);
     m_busyCard->setVisible(busy);
     if (busy) {
-        placeBusyCard();
+        m_busyCard->place();
         m_busyCard->raise();
     }
 }
@@ -247,54 +224,10 @@ void MacOrderDetailView::rebuildTab()
     m_tabStack->setCurrentWidget(m_scroll);
 }
 
-void MacOrderDetailView::showAlert()
-{
-    const std::optional<ResultAlert> &alert = m_model->alert();
-    if (!alert)
-        return;
-    if (m_alertBox && m_alertBox->property("resultAlertId").toString() == alert->id.toString())
-        return;
-    if (m_alertBox)
-        m_alertBox->close();
-    const QPointer<OrderDetailModel> model(m_model);
-    const QUuid id = alert->id;
-    m_alertBox = ResultAlertBox::present(*alert, this, {}, [model, id] {
-        if (model && model->alert() && model->alert()->id == id)
-            model->clearAlert();
-    });
-}
-
-void MacOrderDetailView::showConfirm()
-{
-    const auto &pending = m_model->confirm();
-    if (!pending || m_confirmBox)
-        return;
-    const QPointer<OrderDetailModel> model(m_model);
-    const OrderDetailModel::PendingAction action = *pending;
-    // Closing the dialog in any way ends the question (that runs first); the
-    // confirming button then runs the action it was asked for.
-    m_confirmBox = ConfirmDialog::ask(
-        this, action.title, action.message, action.title, action.destructive,
-        [model, action] {
-            if (model)
-                model->perform(action);
-        },
-        [model] {
-            if (model)
-                model->dismissConfirm();
-        });
-}
-
-void MacOrderDetailView::placeBusyCard()
-{
-    m_busyCard->adjustSize();
-    m_busyCard->move((width() - m_busyCard->width()) / 2, (height() - m_busyCard->height()) / 2);
-}
-
 void MacOrderDetailView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeBusyCard();
+    m_busyCard->place();
 }
 
 void MacOrderDetailView::changeEvent(QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Orders/OrderDetailModel.h"
+#include "UI/Look/BusyCard.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -78,9 +79,6 @@ private:
     void sync();
     void rebuildHeader();
     void rebuildTab();
-    void showAlert();
-    void showConfirm();
-    void placeBusyCard();
 
     OrderDetailModel *m_model;
     QStackedLayout *m_states = nullptr;
@@ -98,7 +96,7 @@ private:
     QWidget *m_cardKeysHolder = nullptr;
     QWidget *m_cardKeys = nullptr;
     QString m_cardKeysOrder;
-    QWidget *m_busyCard = nullptr;
+    BusyCard *m_busyCard = nullptr;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QMessageBox> m_confirmBox;
     Shown m_shown;

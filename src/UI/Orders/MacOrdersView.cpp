@@ -6,38 +6,27 @@
 #include "Features/Orders/OrdersViewModel.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
 #include "UI/Form/MFMenu.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
 #include "UI/Orders/MacOrderDetailView.h"
 #include "UI/Orders/OrderAccountLabel.h"
 #include "UI/Orders/OrderEmptyView.h"
 #include "UI/Orders/OrderListView.h"
 #include "UI/Orders/OrderStatusChips.h"
 #include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/PageRefreshKey.h"
+#include "UI/Pages/PagedListArea.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isOrdersRefreshKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_R
-           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-} // namespace
 
 MacOrdersView::MacOrdersView(ChatStore *chat, QWidget *parent)
     : QWidget(parent)
@@ -101,40 +90,15 @@ MacOrdersView::MacOrdersView(ChatStore *chat, QWidget *parent)
     filterColumn->addWidget(m_chips);
     column->addWidget(filters);
 
-    m_listArea = new QWidget(m_column);
-    auto *listColumn = new QVBoxLayout(m_listArea);
-    listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->setSpacing(0);
-    m_list = new OrderListView(m_model, m_listArea);
-    listColumn->addWidget(m_list, 1);
-    m_moreSpinner = new MacSpinner(MacSpinner::Size::Small, m_listArea);
-    m_moreSpinner->setObjectName(u"ordersMoreSpinner"_s);
-    auto *moreRow = new QHBoxLayout;
-    moreRow->setContentsMargins(8, 8, 8, 8);
-    moreRow->addStretch(1);
-    moreRow->addWidget(m_moreSpinner);
-    moreRow->addStretch(1);
-    listColumn->addLayout(moreRow);
+    // The list, with the state over it: a spinner, the error with "重试", or
+    // the empty text.
+    PagedListArea::Setup listSetup;
+    listSetup.name = u"orders"_s;
+    listSetup.emptyText = u"暂无订单"_s;
+    listSetup.retry = [this] { requestReload(); };
+    m_listArea = new PagedListArea(
+        listSetup, [this](QWidget *area) { return m_list = new OrderListView(m_model, area); }, m_column);
     column->addWidget(m_listArea, 1);
-
-    // The state over the list: a spinner, the error with "重试", or the empty text.
-    m_overlay = new QWidget(m_listArea);
-    m_overlay->setObjectName(u"ordersOverlay"_s);
-    auto *overlayColumn = new QVBoxLayout(m_overlay);
-    overlayColumn->setContentsMargins(16, 16, 16, 16);
-    overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
-    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
-    m_overlayText = new QLabel(m_overlay);
-    m_overlayText->setObjectName(u"ordersOverlayText"_s);
-    m_overlayText->setTextFormat(Qt::PlainText);
-    m_overlayText->setWordWrap(true);
-    m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
-    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { requestReload(); }, m_overlay);
-    m_retry->setObjectName(u"ordersRetry"_s);
-    overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     row->addWidget(m_column);
     row->addWidget(new Hairline(Qt::Vertical, this));
@@ -240,23 +204,24 @@ void MacOrdersView::showDetail()
     m_detail->show();
 }
 
+MFButton *MacOrdersView::retryButton() const
+{
+    return m_listArea->retryButton();
+}
+
 QString MacOrdersView::listState() const
 {
-    if (!m_overlay->isVisibleTo(m_listArea))
-        return {};
-    if (m_overlaySpinner->isVisibleTo(m_overlay))
-        return u"spinner"_s;
-    return m_retry->isVisibleTo(m_overlay) ? u"error"_s : u"empty"_s;
+    return m_listArea->state();
 }
 
 QString MacOrdersView::errorText() const
 {
-    return listState() == u"error"_s ? m_overlayText->text() : QString();
+    return listState() == u"error"_s ? m_listArea->overlayText() : QString();
 }
 
 bool MacOrdersView::showsMoreSpinner() const
 {
-    return m_moreSpinner->isVisibleTo(m_listArea);
+    return m_listArea->showsMoreSpinner();
 }
 
 void MacOrdersView::render()
@@ -273,53 +238,14 @@ void MacOrdersView::render()
     const bool empty = m_vm->orders().isEmpty();
     // Until the first page is asked for, the spinner stands for it.
     const bool loading = m_vm->loading() || m_starting;
-    const std::optional<QString> &error = m_vm->error();
-    const QPalette &pal = palette();
-    if (empty && loading) {
-        m_overlaySpinner->show();
-        m_overlayText->hide();
-        m_retry->hide();
-        m_overlay->show();
-    } else if (empty && error) {
-        m_overlaySpinner->hide();
-        m_overlayText->setText(*error);
-        m_overlayText->setStyleSheet(u"color: %1;"_s.arg(MFStyle::red(pal).name()));
-        m_overlayText->show();
-        m_retry->show();
-        m_overlay->show();
-    } else if (empty) {
-        m_overlaySpinner->hide();
-        m_overlayText->setText(u"暂无订单"_s);
-        m_overlayText->setStyleSheet(u"color: %1;"_s.arg(MFStyle::secondary(pal).name(QColor::HexArgb)));
-        m_overlayText->show();
-        m_retry->hide();
-        m_overlay->show();
-    } else {
-        m_overlay->hide();
-    }
-    m_moreSpinner->setVisible(m_vm->loading() && !empty);
-    placeOverlay();
-}
-
-void MacOrdersView::placeOverlay()
-{
-    if (!m_overlay->isVisibleTo(m_listArea))
-        return;
-    const int width = std::max(0, m_listArea->width() - 24);
-    m_overlayText->setMaximumWidth(width);
-    m_overlay->adjustSize();
-    const QSize size(std::min(m_overlay->width(), m_listArea->width()), m_overlay->height());
-    m_overlay->setGeometry(QRect(QPoint((m_listArea->width() - size.width()) / 2,
-                                        (m_listArea->height() - size.height()) / 2),
-                                 size));
-    m_overlay->raise();
+    m_listArea->render(empty, loading, m_vm->error(), m_vm->loading() && !empty, palette());
 }
 
 bool MacOrdersView::event(QEvent *event)
 {
     // Ctrl+R refreshes this list while the focus is in the section, ahead of
     // the window's own Ctrl+R (the conversations' refresh).
-    if (event->type() == QEvent::ShortcutOverride && isOrdersRefreshKey(static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && PageRefreshKey::matches(static_cast<QKeyEvent *>(event))) {
         event->accept();
         return true;
     }
@@ -328,7 +254,7 @@ bool MacOrdersView::event(QEvent *event)
 
 void MacOrdersView::keyPressEvent(QKeyEvent *event)
 {
-    if (isOrdersRefreshKey(event)) {
+    if (PageRefreshKey::matches(event)) {
         requestReload();
         return;
     }
@@ -338,17 +264,10 @@ void MacOrdersView::keyPressEvent(QKeyEvent *event)
 void MacOrdersView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    placeOverlay();
     if (m_started)
         return;
     m_started = true;
     start();
-}
-
-void MacOrdersView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeOverlay();
 }
 
 void MacOrdersView::changeEvent(QEvent *event)

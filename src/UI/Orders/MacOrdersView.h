@@ -11,14 +11,13 @@ class MFButton;
 class MFMenu;
 class MacOrderDetailView;
 class MacSearchBox;
-class MacSpinner;
 class MacTitleBar;
 class OrderAccountLabel;
 class OrderListModel;
 class OrderListView;
 class OrderStatusChips;
 class OrdersViewModel;
-class QLabel;
+class PagedListArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -52,7 +51,7 @@ public:
     QToolButton *refreshButton() const { return m_refresh; }
     MacSearchBox *searchBox() const { return m_search; }
     OrderStatusChips *chips() const { return m_chips; }
-    MFButton *retryButton() const { return m_retry; }
+    MFButton *retryButton() const;
 
     QString selectedOrderId() const { return m_selected; }
     // Chooses an order as a click on its row does.
@@ -70,7 +69,6 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -79,7 +77,6 @@ private:
     void requestReload();
     void chooseAccount(const QString &accountId);
     void render();
-    void placeOverlay();
     void applyColors();
     void showDetail();
 
@@ -93,13 +90,8 @@ private:
     QToolButton *m_refresh = nullptr;
     MacSearchBox *m_search = nullptr;
     OrderStatusChips *m_chips = nullptr;
-    QWidget *m_listArea = nullptr;
+    PagedListArea *m_listArea = nullptr;
     OrderListView *m_list = nullptr;
-    MacSpinner *m_moreSpinner = nullptr;
-    QWidget *m_overlay = nullptr;
-    MacSpinner *m_overlaySpinner = nullptr;
-    QLabel *m_overlayText = nullptr;
-    MFButton *m_retry = nullptr;
     QWidget *m_detailHost = nullptr;
     QVBoxLayout *m_detailLayout = nullptr;
     QPointer<MacOrderDetailView> m_detail;

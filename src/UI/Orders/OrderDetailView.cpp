@@ -5,21 +5,20 @@
 #include "Core/ToastCenter.h"
 #include "Platform/Icons.h"
 #include "Platform/Pasteboard.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Look/BusyCard.h"
 #include "UI/Look/MFStyle.h"
 #include "UI/Look/MacSpinner.h"
-#include "UI/Look/ResultAlertBox.h"
 #include "UI/Orders/MacOrderDetailView.h"
 #include "UI/Orders/OrderActionBar.h"
 #include "UI/Orders/OrderCardKeysCard.h"
 #include "UI/Orders/OrderDeliveryCard.h"
+#include "UI/Orders/OrderDetailPrompts.h"
 #include "UI/Orders/OrderHeadline.h"
 #include "UI/Orders/OrderItemCard.h"
 #include "UI/Pages/MacTitleBar.h"
 
 #include <QDateTime>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -30,34 +29,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The small card with the spinner over a page that is running an action.
-class DetailPageBusyCard : public QWidget
-{
-public:
-    explicit DetailPageBusyCard(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(u"orderPageBusy"_s);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->addWidget(new MacSpinner(MacSpinner::Size::Regular, this));
-        adjustSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10,
-                             MFStyle::popoverBackground(palette()), MFStyle::popoverBorder(palette()), 1);
-    }
-};
-
-} // namespace
 
 OrderDetailView::OrderDetailView(const QString &orderNo, ChatStore *chat, QWidget *parent)
     : QWidget(parent)
@@ -112,12 +83,15 @@ OrderDetailView::OrderDetailView(const QString &orderNo, ChatStore *chat, QWidge
     m_states->addWidget(m_content);
     column->addWidget(body, 1);
 
-    m_busyCard = new DetailPageBusyCard(this);
+    m_busyCard = new BusyCard(this);
+    m_busyCard->setObjectName(u"orderPageBusy"_s);
     m_busyCard->hide();
 
     connect(m_model, &OrderDetailModel::changed, this, &OrderDetailView::sync);
-    connect(m_model, &OrderDetailModel::alertChanged, this, &OrderDetailView::showAlert);
-    connect(m_model, &OrderDetailModel::confirmChanged, this, &OrderDetailView::showConfirm);
+    connect(m_model, &OrderDetailModel::alertChanged, this,
+            [this] { OrderDetailPrompts::showAlert(m_model, this, m_alertBox); });
+    connect(m_model, &OrderDetailModel::confirmChanged, this,
+            [this] { OrderDetailPrompts::showConfirm(m_model, this, m_confirmBox); });
     if (m_chat)
         connect(m_chat, &ChatStore::accountsChanged, this, &OrderDetailView::sync);
     MFStyle::setTextColor(m_empty, MFStyle::secondary(palette()));
@@ -155,7 +129,7 @@ QString OrderDetailView::merchantName() const
 void OrderDetailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    placeBusyCard();
+    m_busyCard->place();
     if (m_started)
         return;
     m_started = true;
@@ -183,7 +157,7 @@ void OrderDetailView::sync()
     m_title->setEnabled(!busy);
     m_busyCard->setVisible(busy);
     if (busy) {
-        placeBusyCard();
+        m_busyCard->place();
         m_busyCard->raise();
     }
 }
@@ -253,52 +227,10 @@ void OrderDetailView::onBarItem(OrderPageText::BarItem::Kind kind)
     }
 }
 
-void OrderDetailView::showAlert()
-{
-    const std::optional<ResultAlert> &alert = m_model->alert();
-    if (!alert)
-        return;
-    if (m_alertBox && m_alertBox->property("resultAlertId").toString() == alert->id.toString())
-        return;
-    if (m_alertBox)
-        m_alertBox->close();
-    const QPointer<OrderDetailModel> model(m_model);
-    const QUuid id = alert->id;
-    m_alertBox = ResultAlertBox::present(*alert, this, {}, [model, id] {
-        if (model && model->alert() && model->alert()->id == id)
-            model->clearAlert();
-    });
-}
-
-void OrderDetailView::showConfirm()
-{
-    const auto &pending = m_model->confirm();
-    if (!pending || m_confirmBox)
-        return;
-    const QPointer<OrderDetailModel> model(m_model);
-    const OrderDetailModel::PendingAction action = *pending;
-    m_confirmBox = ConfirmDialog::ask(
-        this, action.title, action.message, action.title, action.destructive,
-        [model, action] {
-            if (model)
-                model->perform(action);
-        },
-        [model] {
-            if (model)
-                model->dismissConfirm();
-        });
-}
-
-void OrderDetailView::placeBusyCard()
-{
-    m_busyCard->adjustSize();
-    m_busyCard->move((width() - m_busyCard->width()) / 2, (height() - m_busyCard->height()) / 2);
-}
-
 void OrderDetailView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeBusyCard();
+    m_busyCard->place();
 }
 
 void OrderDetailView::changeEvent(QEvent *event)

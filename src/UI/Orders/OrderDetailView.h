@@ -2,6 +2,7 @@
 
 #include "Features/Orders/OrderDetailModel.h"
 #include "Features/Orders/OrderPageText.h"
+#include "UI/Look/BusyCard.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -74,9 +75,6 @@ private:
     void sync();
     void rebuild();
     void onBarItem(OrderPageText::BarItem::Kind kind);
-    void showAlert();
-    void showConfirm();
-    void placeBusyCard();
 
     OrderDetailModel *m_model;
     QPointer<ChatStore> m_chat;
@@ -93,7 +91,7 @@ private:
     OrderDeliveryCard *m_deliveryCard = nullptr;
     OrderCardKeysCard *m_cardKeysCard = nullptr;
     OrderActionBar *m_bar = nullptr;
-    QWidget *m_busyCard = nullptr;
+    BusyCard *m_busyCard = nullptr;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QMessageBox> m_confirmBox;
     Shown m_shown;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class MFButton;
+class MacSpinner;
+class QLabel;
+class QPalette;
+
+// A paged list with its states: the list, a small spinner under its rows
+// while the next page loads, and over the rows, while the list has none, a
+// spinner while it loads, else the last load's error (red) with "重试", else
+// the screen's empty text (secondary), as plain text. The state keeps itself
+// centred over the list.
+class PagedListArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Setup
+    {
+        // The stem of the parts' object names: "<name>MoreSpinner",
+        // "<name>Overlay", "<name>OverlayText" and "<name>Retry".
+        QString name;
+        // Around the list and the spinner under it.
+        QMargins margins;
+        QString emptyText;
+        // What "重试" does.
+        std::function<void()> retry;
+    };
+
+    // `makeList` builds the list as a child of the area (given to it).
+    PagedListArea(const Setup &setup, const std::function<QWidget *(QWidget *area)> &makeList,
+                  QWidget *parent = nullptr);
+
+    // Shows the state of a list that is `empty` (no rows) and `loading`, with
+    // the last load's `error`, and the spinner under the rows while
+    // `loadingMore`. The texts take their colours from `pal`, the screen's
+    // palette (on a theme change the screen has the new one before the area).
+    void render(bool empty, bool loading, const std::optional<QString> &error, bool loadingMore,
+                const QPalette &pal);
+
+    // What shows over the rows: "spinner", "error", "empty" or "" (the rows
+    // alone).
+    QString state() const;
+    // The error or empty text shown over the rows, "" when none.
+    QString overlayText() const;
+    bool showsMoreSpinner() const;
+    MFButton *retryButton() const { return m_retry; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeOverlay();
+
+    MacSpinner *m_moreSpinner = nullptr;
+    QWidget *m_overlay = nullptr;
+    MacSpinner *m_overlaySpinner = nullptr;
+    QLabel *m_overlayText = nullptr;
+    MFButton *m_retry = nullptr;
+    QString m_emptyText;
+};
