@@ -1,7 +1,7 @@
 #include "UI/Pages/PagedListArea.h"
 
 #include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/MacSpinner.h"
 
 #include <QHBoxLayout>
@@ -29,51 +29,19 @@ PagedListArea::PagedListArea(const Setup &setup, const std::function<QWidget *(Q
     moreRow->addStretch(1);
     listColumn->addLayout(moreRow);
 
-    m_overlay = new QWidget(this);
+    m_overlay = new ListStateOverlay(this);
     m_overlay->setObjectName(setup.name + u"Overlay"_s);
-    auto *overlayColumn = new QVBoxLayout(m_overlay);
-    overlayColumn->setContentsMargins(16, 16, 16, 16);
-    overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
-    overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
-    m_overlayText = new QLabel(m_overlay);
-    m_overlayText->setObjectName(setup.name + u"OverlayText"_s);
-    m_overlayText->setTextFormat(Qt::PlainText);
-    m_overlayText->setWordWrap(true);
-    m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
-    overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, setup.retry, m_overlay);
+    m_overlay->textLabel()->setObjectName(setup.name + u"OverlayText"_s);
+    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, setup.retry, m_overlay->buttonRow());
     m_retry->setObjectName(setup.name + u"Retry"_s);
-    overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+    m_overlay->addButton(m_retry);
     m_emptyText = setup.emptyText;
 }
 
 void PagedListArea::render(bool empty, bool loading, const std::optional<QString> &error, bool loadingMore,
                            const QPalette &pal)
 {
-    if (empty && loading) {
-        m_overlaySpinner->show();
-        m_overlayText->hide();
-        m_retry->hide();
-        m_overlay->show();
-    } else if (empty && error) {
-        m_overlaySpinner->hide();
-        m_overlayText->setText(*error);
-        MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
-        m_overlayText->show();
-        m_retry->show();
-        m_overlay->show();
-    } else if (empty) {
-        m_overlaySpinner->hide();
-        m_overlayText->setText(m_emptyText);
-        MFStyle::setTextColor(m_overlayText, MFStyle::secondary(pal));
-        m_overlayText->show();
-        m_retry->hide();
-        m_overlay->show();
-    } else {
-        m_overlay->hide();
-    }
+    m_overlay->render(loading, empty, error, m_emptyText, pal);
     m_moreSpinner->setVisible(loadingMore);
     placeOverlay();
 }
@@ -82,14 +50,14 @@ QString PagedListArea::state() const
 {
     if (!m_overlay->isVisibleTo(this))
         return {};
-    if (m_overlaySpinner->isVisibleTo(m_overlay))
+    if (m_overlay->showsSpinner())
         return u"spinner"_s;
     return m_retry->isVisibleTo(m_overlay) ? u"error"_s : u"empty"_s;
 }
 
 QString PagedListArea::overlayText() const
 {
-    return m_overlayText->isVisibleTo(m_overlay) ? m_overlayText->text() : QString();
+    return m_overlay->shownText();
 }
 
 bool PagedListArea::showsMoreSpinner() const
@@ -101,7 +69,7 @@ void PagedListArea::placeOverlay()
 {
     if (!m_overlay->isVisibleTo(this))
         return;
-    m_overlayText->setMaximumWidth(std::max(0, width() - 24));
+    m_overlay->textLabel()->setMaximumWidth(std::max(0, width() - 24));
     m_overlay->adjustSize();
     const QSize size(std::min(m_overlay->width(), width()), m_overlay->height());
     m_overlay->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));

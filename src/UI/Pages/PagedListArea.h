@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
+class ListStateOverlay;
 class MFButton;
 class MacSpinner;
-class QLabel;
 class QPalette;
 
 // A paged list with its states: the list, a small spinner under its rows
@@ -61,9 +61,7 @@ private:
     void placeOverlay();
 
     MacSpinner *m_moreSpinner = nullptr;
-    QWidget *m_overlay = nullptr;
-    MacSpinner *m_overlaySpinner = nullptr;
-    QLabel *m_overlayText = nullptr;
+    ListStateOverlay *m_overlay = nullptr;
     MFButton *m_retry = nullptr;
     QString m_emptyText;
 };
