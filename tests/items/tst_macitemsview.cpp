@@ -187,7 +187,11 @@ private Q_SLOTS:
         QTRY_COMPARE(listRequests().size(), before + 1);
         QVERIFY(listRequests().last().rawQuery.endsWith(u"&is_polished=true"_s));
         QVERIFY(column->filterLabel()->isFilled());
+        // One step at a time: a request the next choice cancels may still
+        // reach the server after the next one, on a connection of its own.
         macItemsChoose(column, u"已擦亮：是"_s);
+        QTRY_COMPARE(listRequests().size(), before + 2);
+        QVERIFY(listRequests().last().rawQuery.endsWith(u"&is_polished=false"_s));
         macItemsChoose(column, u"已擦亮：否"_s);
         QTRY_COMPARE(listRequests().size(), before + 3);
         QVERIFY(!listRequests().last().hasQueryItem(u"is_polished"_s));

@@ -79,7 +79,12 @@ void ListStateOverlay::place(const QRect &area, int minWidth)
 {
     if (!isVisibleTo(parentWidget()))
         return;
-    const QSize size = sizeHint().boundedTo(area.size()).expandedTo(QSize(std::min(minWidth, area.width()), 0));
+    // As wide as its content asks, at least minWidth, at most the area; as
+    // tall as its text needs at that width (a wrapped text's own size hint
+    // is a narrow guess that breaks even a short error over two lines).
+    const int width = std::min(std::max(sizeHint().width(), minWidth), area.width());
+    const int height = std::min(hasHeightForWidth() ? heightForWidth(width) : sizeHint().height(), area.height());
+    const QSize size(width, height);
     setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
     raise();
 }

@@ -12,6 +12,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The state over the rows is this wide where the list is.
+constexpr int kOverlayMinWidth = 360;
+
+} // namespace
+
 PagedListArea::PagedListArea(const Setup &setup, const std::function<QWidget *(QWidget *area)> &makeList,
                              QWidget *parent)
     : QWidget(parent)
@@ -67,13 +74,7 @@ bool PagedListArea::showsMoreSpinner() const
 
 void PagedListArea::placeOverlay()
 {
-    if (!m_overlay->isVisibleTo(this))
-        return;
-    m_overlay->textLabel()->setMaximumWidth(std::max(0, width() - 24));
-    m_overlay->adjustSize();
-    const QSize size(std::min(m_overlay->width(), width()), m_overlay->height());
-    m_overlay->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-    m_overlay->raise();
+    m_overlay->place(rect(), kOverlayMinWidth);
 }
 
 void PagedListArea::showEvent(QShowEvent *event)
