@@ -365,14 +365,18 @@ bool JsonReader::readNumber(JsonScalar &out)
     } else {
         return fail(), false;
     }
+    // Skips the digits at p; whether there was at least one.
+    const auto skipDigits = [&p, this] {
+        const char *const from = p;
+        while (p < m_end && *p >= '0' && *p <= '9')
+            ++p;
+        return p != from;
+    };
     bool plainInteger = true;
     if (p < m_end && *p == '.') {
         plainInteger = false;
         ++p;
-        const char *digits = p;
-        while (p < m_end && *p >= '0' && *p <= '9')
-            ++p;
-        if (p == digits)
+        if (!skipDigits())
             return fail(), false;
     }
     if (p < m_end && (*p == 'e' || *p == 'E')) {
@@ -380,10 +384,7 @@ bool JsonReader::readNumber(JsonScalar &out)
         ++p;
         if (p < m_end && (*p == '+' || *p == '-'))
             ++p;
-        const char *digits = p;
-        while (p < m_end && *p >= '0' && *p <= '9')
-            ++p;
-        if (p == digits)
+        if (!skipDigits())
             return fail(), false;
     }
     // A number is never the last byte of a document QJsonDocument takes.
