@@ -253,11 +253,13 @@ private Q_SLOTS:
         page.resize(700, 500);
         ScreenTest::settle(&page);
         QTRY_COMPARE(page.overlayText(), u"素材库为空，点右上角 + 新建"_s);
+        QVERIFY(!ScreenTest::capture(&page, u"materials-empty"_s).isEmpty());
         f->server.route("GET", "/api/v1/product-publish/materials",
                         FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "素材服务不可用"}}));
         page.viewModel()->reload();
         QTRY_COMPARE(page.overlayText(), u"素材服务不可用"_s);
         QVERIFY(page.retryButton()->isVisible());
+        QVERIFY(!ScreenTest::capture(&page, u"materials-failed"_s).isEmpty());
         routeLibrary(mvLibrary(2));
         QTest::mouseClick(page.retryButton(), Qt::LeftButton);
         QTRY_COMPARE(page.viewModel()->rowCount(), 2);

@@ -279,6 +279,7 @@ private Q_SLOTS:
         closeAlerts(&page);
         QCOMPARE(page.viewModel()->rowCount(), 0);
         QCOMPARE(page.overlayText(), u"暂无发布记录"_s);
+        QVERIFY(!ScreenTest::capture(&page, u"publish-logs-empty"_s).isEmpty());
     }
 
     void pageShowsTheErrorWhileEmpty()
@@ -289,6 +290,7 @@ private Q_SLOTS:
         page.resize(700, 500);
         ScreenTest::settle(&page);
         QTRY_COMPARE(page.overlayText(), u"日志服务不可用"_s);
+        QVERIFY(!ScreenTest::capture(&page, u"publish-logs-failed"_s).isEmpty());
     }
 };
 
