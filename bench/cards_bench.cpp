@@ -16,7 +16,7 @@
 #include "TestUtil.h"
 #include "UI/Cards/CardLinkedItemsView.h"
 #include "UI/Cards/CardListView.h"
-#include "UI/Cards/CardsView.h"
+#include "UI/Cards/CardsPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     BenchUtil::Frames cardFrames;
     double cardsLoadMs = 0;
     {
-        CardsView view;
+        CardsPage view;
         view.resize(760, 900);
         CardsViewModel *vm = view.viewModel();
         QElapsedTimer load;

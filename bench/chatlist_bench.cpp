@@ -15,7 +15,7 @@
 #include "BenchUtil.h"
 #include "Core/ChatStore.h"
 #include "Features/Chat/ConversationListModel.h"
-#include "UI/Chat/MacConversationList.h"
+#include "UI/Chat/ConversationList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,7 +110,7 @@ struct BurstResult
 // Delivers the burst over one second, message i at millisecond i (each in a
 // turn of its own unless the thread fell behind), and waits until the list
 // has drawn the last one.
-BurstResult burst(ChatStore &store, MacConversationList &list, const QStringList &accounts,
+BurstResult burst(ChatStore &store, ConversationList &list, const QStringList &accounts,
                   const QList<QStringList> &cids)
 {
     BurstResult out;
@@ -221,7 +221,7 @@ BurstResult burst(ChatStore &store, MacConversationList &list, const QStringList
         fill(store, accounts, cids);
         ConversationListModel model(&store);
         model.setMerged(true);
-        MacConversationList list(&model);
+        ConversationList list(&model);
         list.setShowsSeller(true);
         list.resize(368, 900);
         list.show();

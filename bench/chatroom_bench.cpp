@@ -8,7 +8,7 @@
 //                                   CPU time) with the machine's load
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/ChatTimeline.h"
-#include "UI/Chat/MacMessageList.h"
+#include "UI/Chat/MessageList.h"
 #include "Platform/Appearance.h"
 
 #include "FakeMedia.h"
@@ -117,7 +117,7 @@ void scrollBench()
         if (!m.cardImage.isEmpty())
             media.image(m.cardImage, MessageMedia::kStandardPixels);
     }
-    MacMessageList list(&controller);
+    MessageList list(&controller);
     list.setMedia(&media);
     list.resize(820, 900);
     list.show();

@@ -18,7 +18,7 @@
 #include "Features/ImagePacks/ImagePackItemsModel.h"
 #include "Features/ImagePacks/ImagePacksViewModel.h"
 #include "TestImages.h"
-#include "UI/ImagePacks/MacImagePacksView.h"
+#include "UI/ImagePacks/ImagePacksScreen.h"
 #include "UI/ImagePacks/PackImageDelegate.h"
 #include "UI/ImagePacks/PackImageGrid.h"
 #include "UI/ImagePacks/PackImagesPane.h"
@@ -172,7 +172,7 @@ void serveImagePacks(FakeServer &server, const QList<std::pair<qint64, int>> &fo
     });
 }
 
-int runFolder(MacImagePacksView &page, qint64 packId, int count)
+int runFolder(ImagePacksScreen &page, qint64 packId, int count)
 {
     ImagePacksViewModel *vm = page.viewModel();
     QElapsedTimer load;
@@ -315,7 +315,7 @@ int main(int argc, char **argv)
     AuthStore::shared().setServerURL(server->baseUrl());
     AuthStore::shared().save(QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("bench"), false);
 
-    MacImagePacksView page;
+    ImagePacksScreen page;
     page.resize(1200, 900);
     page.show();
     ImagePacksViewModel *vm = page.viewModel();

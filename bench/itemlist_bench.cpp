@@ -12,7 +12,7 @@
 #include "UI/Items/ItemListView.h"
 #include "UI/Items/ItemRow.h"
 #include "UI/Items/ItemsColumn.h"
-#include "UI/Items/MacItemsView.h"
+#include "UI/Items/ItemsScreen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
             QJsonObject{{"data", data}, {"total", kItems}, {"total_pages", (kItems + size - 1) / size}});
     });
 
-    MacItemsView view;
+    ItemsScreen view;
     view.resize(1180, 900);
     ItemsViewModel *vm = view.column()->viewModel();
     ItemListView *list = view.column()->list();

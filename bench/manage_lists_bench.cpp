@@ -15,8 +15,8 @@
 #include "TestUtil.h"
 #include "UI/Cards/CardListView.h"
 #include "UI/Cards/CardRowDelegate.h"
-#include "UI/Manage/MacCardsView.h"
-#include "UI/Manage/MacMaterialsView.h"
+#include "UI/Manage/CardsScreen.h"
+#include "UI/Manage/MaterialsScreen.h"
 #include "UI/Manage/ManageListView.h"
 #include "UI/Publishing/MaterialRowContent.h"
 
@@ -120,10 +120,10 @@ int main(int argc, char **argv)
     server.route("GET", "/api/v1/material-categories",
                  FakeServer::Response::json(QJsonObject{{"data", QJsonObject{{"list", QJsonArray{}}}}}));
 
-    MacMaterialsView library;
+    MaterialsScreen library;
     library.resize(1180, 900);
     library.show();
-    MacCardsView cardPage;
+    CardsScreen cardPage;
     cardPage.resize(1180, 900);
     cardPage.show();
     MaterialsViewModel *mvm = library.viewModel();

@@ -13,7 +13,7 @@
 #include "TestImages.h"
 #include "TestUtil.h"
 #include "UI/Publishing/MaterialRowContent.h"
-#include "UI/Publishing/MaterialsView.h"
+#include "UI/Publishing/MaterialsPage.h"
 #include "UI/Publishing/PublishLogCard.h"
 #include "UI/Publishing/PublishLogsView.h"
 
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     });
 
     // The material library.
-    MaterialsView library;
+    MaterialsPage library;
     library.resize(820, 900);
     library.show();
     MaterialsViewModel *vm = library.viewModel();

@@ -13,8 +13,8 @@
 #include "Features/Orders/OrderListModel.h"
 #include "Features/Orders/OrdersViewModel.h"
 #include "TestUtil.h"
-#include "UI/Orders/MacOrderRow.h"
-#include "UI/Orders/MacOrdersView.h"
+#include "UI/Orders/OrderRow.h"
+#include "UI/Orders/OrdersScreen.h"
 #include "UI/Orders/OrderListView.h"
 
 #include <QApplication>
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     });
 
     ChatStore chat;
-    MacOrdersView view(&chat);
+    OrdersScreen view(&chat);
     view.resize(1180, 900);
     OrdersViewModel *vm = view.viewModel();
     OrderListView *list = view.list();

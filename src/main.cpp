@@ -10,9 +10,9 @@
 #include "Core/AuthStore.h"
 #include "Core/ThemeAppearance.h"
 #include "Core/ThemeStore.h"
-#include "UI/SignIn/MacLoginBrandPanel.h"
-#include "UI/Pages/MacSceneWindow.h"
-#include "UI/Shell/VelmoraMacApp.h"
+#include "UI/SignIn/LoginBrandPanel.h"
+#include "UI/Pages/AppWindow.h"
+#include "UI/Shell/VelmoraApp.h"
 #include "Platform/Appearance.h"
 #include "Platform/StartupHeap.h"
 
@@ -118,17 +118,17 @@ int main(int argc, char **argv)
     // What building and painting the first window allocates comes from
     // pages prepared in one go rather than one fault at a time.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    StartupHeap::prepare(StartupHeap::estimate(VelmoraMacApp::kMainSize, screen ? screen->devicePixelRatio() : 1.0,
+    StartupHeap::prepare(StartupHeap::estimate(VelmoraApp::kMainSize, screen ? screen->devicePixelRatio() : 1.0,
                                                StartupHeap::backingStoreOnHeap(QGuiApplication::platformName())));
     AppInfo::configureApplication();
     Appearance::configureApplication();
     ThemeAppearance::follow(ThemeStore::shared());
-    QApplication::setWindowIcon(MacLoginBrandPanel::appIcon());
+    QApplication::setWindowIcon(LoginBrandPanel::appIcon());
 
-    // The session store and the chat store come first (VelmoraMacApp); the
+    // The session store and the chat store come first (VelmoraApp); the
     // client follows at once so that a logout always reaches the server,
     // even before the first request.
-    VelmoraMacApp velmora;
+    VelmoraApp velmora;
     APIClient::shared();
     velmora.start();
 

@@ -35,7 +35,7 @@ inline DynamicColor dynamic(const QString &light, const QString &dark) { return 
 // The fill of the order pages' filled pill buttons (sRGB 1.0, 0.85, 0.0).
 inline QColor orderYellow() { return QColor::fromRgbF(1.0f, 0.85f, 0.0f); }
 
-// The page background of every Mac page.
+// The page background of every page.
 inline DynamicColor pageBackground() { return dynamic(QStringLiteral("FFFFFF"), QStringLiteral("1E1E1E")); }
 
 } // namespace Color

@@ -33,7 +33,7 @@ struct CardStatusItem
     const QString &id() const { return code; }
 
     static CardStatusItem fromJson(const QJsonObject &obj);
-    // The status item of a key of the card-key system (its own VPN state kept).
+    // The status entry of a key of the card-key system (its own VPN state kept).
     static CardStatusItem fromCard(const CardKey &card);
 
     // The time left until expiry: "永久有效", "已过期", "1天1小时", "1小时1分钟" or

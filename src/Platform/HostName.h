@@ -7,7 +7,7 @@
 class QDBusConnection;
 
 // The name this computer shows to people: the desktop's pretty host name
-// ("PrettyHostname" of org.freedesktop.hostname1, e.g. "Shop front Mac")
+// ("PrettyHostname" of org.freedesktop.hostname1, e.g. "Shop front PC")
 // where it has one, else the network host name.
 namespace HostName {
 

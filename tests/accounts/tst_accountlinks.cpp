@@ -5,20 +5,20 @@
 #include "Core/AppRouter.h"
 #include "UI/Accounts/AccountDetailView.h"
 #include "UI/Accounts/AccountLinkCard.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Accounts/AgreeDeliverView.h"
 #include "UI/Accounts/CardOnlyDelayView.h"
-#include "UI/Accounts/MacAccountsView.h"
+#include "UI/Accounts/AccountsScreen.h"
 #include "UI/Accounts/AutoRateView.h"
 #include "UI/Accounts/ConfirmReceiptView.h"
 #include "UI/Accounts/DefaultReplyView.h"
 #include "UI/Accounts/ProxySettingsView.h"
 #include "UI/Accounts/RefundCancelView.h"
 #include "Features/Accounts/CardOnlyDelayModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFFormPage.h"
-#include "UI/Pages/MacPage.h"
-#include "UI/Shell/MacStackHost.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Pages/PageFrame.h"
+#include "UI/Shell/StackHost.h"
 
 #include <QAbstractButton>
 #include <QListView>
@@ -52,9 +52,9 @@ class TestAccountLinks : public QObject
 
     std::unique_ptr<AccountsFixture> f;
 
-    std::unique_ptr<MacAccountsView> shownWithFirstSelected()
+    std::unique_ptr<AccountsScreen> shownWithFirstSelected()
     {
-        auto view = std::make_unique<MacAccountsView>();
+        auto view = std::make_unique<AccountsScreen>();
         view->resize(1100, 720);
         view->show();
         if (!QTest::qWaitFor([&] { return view->list()->model()->rowCount() > 0; }))
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(card->isVisible());
         QTest::mouseClick(card, Qt::LeftButton);
         QCOMPARE(view->stackDepth(), 2);
-        auto *page = qobject_cast<MFFormPage *>(view->topPage());
+        auto *page = qobject_cast<FormPage *>(view->topPage());
         QVERIFY(page);
         QCOMPARE(QByteArray(page->metaObject()->className()), pageClass);
         // Built for the account shown.
@@ -120,7 +120,7 @@ private Q_SLOTS:
 
         // The page's own back control returns to the detail, which kept its tab.
         QVERIFY(page->backButton()->isVisible());
-        QPointer<MFFormPage> gone(page);
+        QPointer<FormPage> gone(page);
         page->backButton()->click();
         QCOMPARE(view->stackDepth(), 1);
         QCOMPARE(view->topPage(), detail);
@@ -192,7 +192,7 @@ private Q_SLOTS:
     // the same host; the page's back and the host's back both pop it.
     void stackHostShowsAnAccountAndItsPages()
     {
-        MacStackHost host(u"账号"_s, false, 1000, new QWidget);
+        StackHost host(u"账号"_s, false, 1000, new QWidget);
         host.resize(1000, 700);
         host.show();
         host.router()->push(QVariant::fromValue(Account::fromJson(f->accounts.first())));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         host.backButton()->click();
         QCOMPARE(host.currentPage()->content(), detail);
         QTRY_VERIFY(card->hasFocus());
-        QVERIFY(MFStyle::showsFocus(card));
+        QVERIFY(FormStyle::showsFocus(card));
     }
 };
 

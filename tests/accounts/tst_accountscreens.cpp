@@ -15,17 +15,17 @@
 #include "UI/Accounts/AccountSortSheet.h"
 #include "UI/Accounts/DeliveryBlockRulesView.h"
 #include "UI/Accounts/FaceVerificationView.h"
-#include "UI/Accounts/MacAccountsView.h"
+#include "UI/Accounts/AccountsScreen.h"
 #include "UI/Accounts/QRLoginView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInfoRow.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFPathBox.h"
-#include "UI/Form/MFRadios.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Form/MFText.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInfoRow.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormPathBox.h"
+#include "UI/Form/FormRadios.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Form/FormText.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Tag.h"
 #include "UI/Look/PageContext.h"
 
 #include <QLabel>
@@ -76,9 +76,9 @@ class TestAccountScreens : public QObject
 
     std::unique_ptr<AccountsFixture> f;
 
-    std::unique_ptr<MacAccountsView> shown()
+    std::unique_ptr<AccountsScreen> shown()
     {
-        auto view = std::make_unique<MacAccountsView>();
+        auto view = std::make_unique<AccountsScreen>();
         view->resize(1100, 720);
         view->show();
         return view;

@@ -6,7 +6,7 @@
 #include "UI/Accounts/AccountDetailView.h"
 #include "UI/Accounts/AccountSortList.h"
 #include "UI/Accounts/AccountSortSheet.h"
-#include "UI/Accounts/MacAccountsView.h"
+#include "UI/Accounts/AccountsScreen.h"
 #include "Platform/Appearance.h"
 
 #include <QListView>
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void shots()
     {
         QFETCH(bool, dark);
-        MacAccountsView view;
+        AccountsScreen view;
         appearance(&view, dark);
         view.resize(1180, 760);
         view.show();

@@ -5,13 +5,13 @@
 #include "Features/Accounts/AgreeDeliverModel.h"
 #include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/AgreeDeliverView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
 
 #include <QTest>
 

@@ -8,8 +8,8 @@
 #include "Features/Accounts/ConfirmReceiptModel.h"
 #include "Features/Accounts/DefaultReplyModel.h"
 #include "UI/Accounts/ConfirmReceiptView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFSingleImage.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormSingleImage.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

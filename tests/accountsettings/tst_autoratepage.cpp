@@ -5,13 +5,13 @@
 #include "Features/Accounts/AutoRateModel.h"
 #include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/AutoRateView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormTextArea.h"
 
 #include <QTest>
 

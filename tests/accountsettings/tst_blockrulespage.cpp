@@ -8,17 +8,17 @@
 #include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/DeliveryBlockRulesView.h"
 #include "UI/Accounts/ExcludedItemsView.h"
-#include "UI/Accounts/MacRuleBlock.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Accounts/RuleBlock.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormToggleRow.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QLabel>
@@ -125,9 +125,9 @@ private Q_SLOTS:
     {
         auto page = shown(twoRulesAndAnUnknownOne());
         QVERIFY(page);
-        MacRuleBlock *credit = page->ruleBlocks().at(0);
-        MacRuleBlock *unconfirmed = page->ruleBlocks().at(1);
-        MacRuleBlock *unknown = page->ruleBlocks().at(2);
+        RuleBlock *credit = page->ruleBlocks().at(0);
+        RuleBlock *unconfirmed = page->ruleBlocks().at(1);
+        RuleBlock *unknown = page->ruleBlocks().at(2);
 
         QVERIFY(credit->thresholdField());
         QCOMPARE(credit->thresholdField()->value(), 0);
@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         auto page = shown(twoRulesAndAnUnknownOne());
         QVERIFY(page);
-        MacRuleBlock *credit = page->ruleBlocks().at(0);
+        RuleBlock *credit = page->ruleBlocks().at(0);
         QVERIFY(credit->reasonField()->isVisible());
         credit->enabledSwitch()->toggle()->click();
         QVERIFY(credit->details()->isHidden());
@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         auto page = shown(twoRulesAndAnUnknownOne());
         QVERIFY(page);
-        MacRuleBlock *block = page->ruleBlocks().at(1); // closes orders
+        RuleBlock *block = page->ruleBlocks().at(1); // closes orders
         QVERIFY(block->onlyCardRow()->isVisible());
         block->onlyCardSwitch()->toggle()->click();
         QVERIFY(page->model()->rules().at(1).onlyCard);
@@ -185,7 +185,7 @@ private Q_SLOTS:
     {
         auto page = shown(twoRulesAndAnUnknownOne());
         QVERIFY(page);
-        MacRuleBlock *block = page->ruleBlocks().at(1);
+        RuleBlock *block = page->ruleBlocks().at(1);
         QCOMPARE(block->scopeRow()->hint()->text(), u"仅当买家在同一商品下有未确认收货订单时拦截"_s);
         QTest::mouseClick(block->scopeCards(), Qt::LeftButton, {}, block->scopeCards()->cardRect(0).center());
         QCOMPARE(page->model()->rules().at(1).sameItemOnly(), false);
@@ -196,12 +196,12 @@ private Q_SLOTS:
     {
         auto page = shown(twoRulesAndAnUnknownOne());
         QVERIFY(page);
-        MFIntInput *threshold = page->ruleBlocks().at(0)->thresholdField();
+        FormIntInput *threshold = page->ruleBlocks().at(0)->thresholdField();
         threshold->lineEdit()->setFocus();
         threshold->lineEdit()->selectAll();
         QTest::keyClicks(threshold->lineEdit(), u"150"_s);
         QCOMPARE(page->model()->rules().at(0).threshold(), 100);
-        MFIntInput *count = page->ruleBlocks().at(1)->minCountField();
+        FormIntInput *count = page->ruleBlocks().at(1)->minCountField();
         count->lineEdit()->selectAll();
         QTest::keyClicks(count->lineEdit(), u"0"_s);
         QCOMPARE(page->model()->rules().at(1).minCount(), 1);
@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         auto page = shown(twoRulesAndAnUnknownOne());
         QVERIFY(page);
-        QSignalSpy back(page.get(), &MFFormPage::dismissRequested);
+        QSignalSpy back(page.get(), &FormPage::dismissRequested);
         f->server.route("PUT", kRules, AccountSettingsFixture::refused(u"规则校验失败"_s));
         page->saveButton()->click();
         QTRY_COMPARE(openAlerts(page.get()).size(), 1);
@@ -253,7 +253,7 @@ private Q_SLOTS:
     {
         auto page = shown(twoRulesAndAnUnknownOne());
         QVERIFY(page);
-        MacRuleBlock *block = page->ruleBlocks().at(0);
+        RuleBlock *block = page->ruleBlocks().at(0);
         block->excludedButton()->click();
         QTRY_VERIFY(block->picker());
         auto *picker = qobject_cast<ExcludedItemsView *>(block->picker());
@@ -275,7 +275,7 @@ private Q_SLOTS:
         DeliveryBlockRulesView page(u"shop-1"_s, u"主店"_s);
         page.show();
         QTRY_VERIFY(page.model()->isLoaded());
-        MacRuleBlock *block = page.ruleBlocks().at(1);
+        RuleBlock *block = page.ruleBlocks().at(1);
         block->openPicker();
         auto *picker = qobject_cast<ExcludedItemsView *>(block->picker());
         QVERIFY(picker);
@@ -302,7 +302,7 @@ private Q_SLOTS:
         const int tall = page->scrollArea()->widget()->sizeHint().height() + 120;
         QVERIFY(!captureThemed(page.get(), u"block-rules-full"_s, dark, QSize(780, tall)).isEmpty());
 
-        MacRuleBlock *block = page->ruleBlocks().at(1);
+        RuleBlock *block = page->ruleBlocks().at(1);
         block->openPicker();
         QTRY_VERIFY(block->picker());
         QWidget *sheet = block->picker()->window();

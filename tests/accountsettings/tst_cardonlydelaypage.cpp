@@ -4,11 +4,11 @@
 
 #include "Features/Accounts/CardOnlyDelayModel.h"
 #include "UI/Accounts/CardOnlyDelayView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInfoRow.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFPathBox.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInfoRow.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormPathBox.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -23,7 +23,7 @@ const auto kCardonlydelaypagePath = u"/api/v1/cookies/shop-1/only-send-card-dela
 // The card that shows as chosen, or -1.
 int chosenHours(const CardOnlyDelayView &page)
 {
-    for (MFCards *cards : page.presetRows()) {
+    for (FormCards *cards : page.presetRows()) {
         for (int i = 0; i < cards->options().size(); ++i) {
             if (cards->isSelected(i))
                 return cards->options().at(i).value.toInt();
@@ -95,7 +95,7 @@ private Q_SLOTS:
         CardOnlyDelayView page(u"shop-1"_s, 0, {});
         page.show();
         QTest::keyClicks(page.customField()->lineEdit(), u"36"_s);
-        MFCards *second = page.presetRows().at(1);
+        FormCards *second = page.presetRows().at(1);
         QTest::mouseClick(second, Qt::LeftButton, {}, second->cardRect(1).center());
         QCOMPARE(page.model()->hours(), 24);
         QVERIFY(page.customField()->text().isEmpty());
@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         int handed = -1;
         CardOnlyDelayView page(u"shop-1"_s, 900, [&handed](int h) { handed = h; });
-        QSignalSpy dismissed(&page, &MFFormPage::dismissRequested);
+        QSignalSpy dismissed(&page, &FormPage::dismissRequested);
         page.show();
         QCOMPARE(chosenHours(page), -1);
         QCOMPARE(page.summaryRow()->box()->path(), u"发券 900 小时后自动无物流发货"_s);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         f->server.route("PUT", kCardonlydelaypagePath, AccountSettingsFixture::refused(QString()));
         int handed = -1;
         CardOnlyDelayView page(u"shop-1"_s, 6, [&handed](int h) { handed = h; });
-        QSignalSpy dismissed(&page, &MFFormPage::dismissRequested);
+        QSignalSpy dismissed(&page, &FormPage::dismissRequested);
         page.show();
         page.saveButton()->click();
         QTRY_COMPARE(openAlerts(&page).size(), 1);

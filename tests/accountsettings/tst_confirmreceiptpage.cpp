@@ -7,13 +7,13 @@
 #include "Features/Accounts/ConfirmReceiptModel.h"
 #include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/ConfirmReceiptView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCounter.h"
-#include "UI/Form/MFSingleImage.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCounter.h"
+#include "UI/Form/FormSingleImage.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSwitchRow.h"
 #include "UI/Look/CachedImage.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormTextArea.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

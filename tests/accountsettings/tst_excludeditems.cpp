@@ -4,7 +4,7 @@
 #include "Features/Accounts/ExcludedItemsModel.h"
 #include "UI/Accounts/ExcludedItemsDelegate.h"
 #include "UI/Accounts/ExcludedItemsView.h"
-#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/SearchBox.h"
 #include "Platform/Appearance.h"
 
 #include <QAbstractItemModelTester>

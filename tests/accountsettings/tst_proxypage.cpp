@@ -5,10 +5,10 @@
 #include "Features/Accounts/ProxySettingsModel.h"
 #include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/ProxySettingsView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Form/MFSelect.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Form/FormSelect.h"
 
 #include <QJsonArray>
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 #include "Features/Accounts/RefundCancelModel.h"
 #include "UI/Form/AccountLoadFailedRow.h"
 #include "UI/Accounts/RefundCancelView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSwitchRow.h"
 #include "Models/Lenient.h"
 
 #include <QTest>

@@ -7,15 +7,15 @@
 #include "UI/AI/AgentFormView.h"
 #include "UI/AI/AgentPickerDialog.h"
 #include "UI/AI/AgentRow.h"
-#include "UI/AI/AgentsView.h"
+#include "UI/AI/AgentsPage.h"
 #include "UI/Form/AccountLoadFailedRow.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFLinkLabel.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFSwitch.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormLinkLabel.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormSwitch.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/SearchBox.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QAction>
@@ -69,7 +69,7 @@ private Q_SLOTS:
 
     void listShowsRows()
     {
-        AgentsView view;
+        AgentsPage view;
         view.resize(760, 600);
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
@@ -83,7 +83,7 @@ private Q_SLOTS:
     void firstLoadFailsThenRetry()
     {
         f->server.route("GET", kAgentsPath, FakeServer::Response::json(QJsonObject{{"detail", "服务不可用"}}, 503));
-        AgentsView view;
+        AgentsPage view;
         view.resize(760, 600);
         view.show();
         QTRY_COMPARE(view.overlayText(), u"服务不可用"_s);
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void searchOnReturnAndClearing()
     {
-        AgentsView view;
+        AgentsPage view;
         view.show();
         QTRY_COMPARE(listLoads(), 1);
         QLineEdit *edit = view.searchBox()->findChild<QLineEdit *>();
@@ -114,7 +114,7 @@ private Q_SLOTS:
     void failedSwitchFlipsBack()
     {
         f->server.route("PUT", kAgentsPath + u"/1"_s, AIFixture::refused(u"智能体已锁定"_s));
-        AgentsView view;
+        AgentsPage view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
         QTest::mouseClick(view.rows()[0]->activeSwitch(), Qt::LeftButton);
@@ -152,7 +152,7 @@ private Q_SLOTS:
     void deleteAsksThenRemoves()
     {
         f->server.route("DELETE", kAgentsPath + u"/2"_s, FakeServer::Response::empty(200));
-        AgentsView view;
+        AgentsPage view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
         view.rows()[1]->setFocus();
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
     void contextMenu()
     {
-        AgentsView view;
+        AgentsPage view;
         view.show();
         QTRY_COMPARE(view.rows().size(), 2);
         std::unique_ptr<QMenu> menu(view.rowMenu(view.viewModel()->agents()[0]));

@@ -8,15 +8,15 @@
 #include "UI/AI/AIChannelCard.h"
 #include "UI/AI/AIChannelEditView.h"
 #include "UI/AI/AIChannelsView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Form/MFSwitch.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Form/FormSwitch.h"
 #include "UI/Pages/SheetFrame.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Pages/MacTitleBar.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MacFormSection.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Pages/TitleBar.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormSection.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -180,7 +180,7 @@ private Q_SLOTS:
         AIChannelsView view;
         view.show();
         QTRY_COMPARE(view.cards().size(), 3);
-        MFSwitch *sw = view.cards().first()->enableSwitch();
+        FormSwitch *sw = view.cards().first()->enableSwitch();
         QVERIFY(sw->isChecked());
         QTest::mouseClick(sw, Qt::LeftButton);
         QVERIFY(sw->isChecked()); // the switch follows the list, not the click

@@ -3,13 +3,13 @@
 
 #include "Models/Account.h"
 #include "UI/AI/AIChannelsView.h"
-#include "UI/AI/AgentsView.h"
+#include "UI/AI/AgentsPage.h"
 #include "UI/Accounts/AISettingsView.h"
 #include "UI/Accounts/AccountDetailView.h"
-#include "UI/Pages/MacSection.h"
-#include "UI/Manage/MacAgentsView.h"
-#include "UI/Shell/MacRootView.h"
-#include "UI/Shell/MacStackHost.h"
+#include "UI/Pages/Section.h"
+#include "UI/Manage/AgentsScreen.h"
+#include "UI/Shell/RootView.h"
+#include "UI/Shell/StackHost.h"
 
 #include <QTest>
 
@@ -25,12 +25,12 @@ private Q_SLOTS:
     {
         // The hub's "AI 客服" is the agents beside their editors; the route
         // still opens the agents page.
-        std::unique_ptr<QWidget> agents(MacRootView::makeScreen(MacSection::agents, nullptr));
-        QVERIFY(qobject_cast<MacAgentsView *>(agents.get()));
-        const std::unique_ptr<QWidget> routed(MacStackHost::makePage(QVariant::fromValue(SettingsRoute::agents), nullptr));
-        QVERIFY(qobject_cast<AgentsView *>(routed.get()));
-        std::unique_ptr<QWidget> channels(MacRootView::makeScreen(MacSection::aiChannels, nullptr));
-        auto *host = qobject_cast<MacStackHost *>(channels.get());
+        std::unique_ptr<QWidget> agents(RootView::makeScreen(Section::agents, nullptr));
+        QVERIFY(qobject_cast<AgentsScreen *>(agents.get()));
+        const std::unique_ptr<QWidget> routed(StackHost::makePage(QVariant::fromValue(SettingsRoute::agents), nullptr));
+        QVERIFY(qobject_cast<AgentsPage *>(routed.get()));
+        std::unique_ptr<QWidget> channels(RootView::makeScreen(Section::aiChannels, nullptr));
+        auto *host = qobject_cast<StackHost *>(channels.get());
         QVERIFY(host);
         QCOMPARE(host->title(), u"AI 通道"_s);
         QVERIFY(host->findChild<AIChannelsView *>());

@@ -8,7 +8,7 @@
 #include "UI/AI/AIChannelEditView.h"
 #include "UI/AI/AIChannelsView.h"
 #include "UI/AI/AgentFormView.h"
-#include "UI/AI/AgentsView.h"
+#include "UI/AI/AgentsPage.h"
 #include "UI/AI/AgentRow.h"
 #include "UI/AI/PromptEditorController.h"
 #include "UI/AI/PromptEditorView.h"
@@ -99,7 +99,7 @@ private Q_SLOTS:
             QVERIFY(!aiCapture(&editor, u"ai-channel-editor"_s, dark, QSize(560, 860)).isEmpty());
         }
         {
-            AgentsView agents;
+            AgentsPage agents;
             agents.resize(760, 420);
             agents.show();
             QTRY_COMPARE(agents.rows().size(), 2);

@@ -6,13 +6,13 @@
 #include "UI/AI/MarkdownHighlighter.h"
 #include "UI/AI/PromptEditorController.h"
 #include "UI/AI/PromptEditorView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/PageHeader.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -48,7 +48,7 @@ QList<PromptRun> promptRuns(const QString &text)
     for (const QTextLayout::FormatRange &r : block.layout()->formats()) {
         const QFont font = r.format.font();
         out.append({r.start, r.length, font.pointSizeF(), font.bold(),
-                    r.format.fontFamilies().toStringList() == MFStyle::monoFont(14).families()});
+                    r.format.fontFamilies().toStringList() == FormStyle::monoFont(14).families()});
     }
     return out;
 }
@@ -119,7 +119,7 @@ private Q_SLOTS:
         const PromptRun &r = runs.last();
         QCOMPARE(r.start, start);
         QCOMPARE(r.length, length);
-        const QFont expected = mono ? MFStyle::monoFont(size) : MFStyle::font(size, QFont::Bold);
+        const QFont expected = mono ? FormStyle::monoFont(size) : FormStyle::font(size, QFont::Bold);
         QVERIFY(qAbs(r.points - expected.pointSizeF()) < 0.01);
         QCOMPARE(r.mono, mono);
         QCOMPARE(r.bold, !mono);
@@ -129,11 +129,11 @@ private Q_SLOTS:
     {
         const QList<PromptRun> runs = promptRuns(u"# 用 `x` 吧"_s);
         QCOMPARE(runs.size(), 3);
-        QVERIFY(qAbs(runs[0].points - MFStyle::font(24).pointSizeF()) < 0.01);
+        QVERIFY(qAbs(runs[0].points - FormStyle::font(24).pointSizeF()) < 0.01);
         QCOMPARE(runs[1].start, 4);
         QCOMPARE(runs[1].length, 3);
         QVERIFY(runs[1].mono);
-        QVERIFY(qAbs(runs[2].points - MFStyle::font(24).pointSizeF()) < 0.01);
+        QVERIFY(qAbs(runs[2].points - FormStyle::font(24).pointSizeF()) < 0.01);
     }
 
     void charCount_data()

@@ -1,4 +1,4 @@
-#include "UI/SignIn/MacLoginBrandPanel.h"
+#include "UI/SignIn/LoginBrandPanel.h"
 
 #include "TestRegistry.h"
 
@@ -39,7 +39,7 @@ private Q_SLOTS:
     void drawnAtTheSizeAsked()
     {
         QFETCH(int, side);
-        const QIcon icon = MacLoginBrandPanel::appIcon();
+        const QIcon icon = LoginBrandPanel::appIcon();
         QVERIFY(!icon.isNull());
         const QPixmap pm = icon.pixmap(QSize(side, side));
         QCOMPARE(pm.size(), QSize(side, side));
@@ -55,7 +55,7 @@ private Q_SLOTS:
         canvas.fill(Qt::transparent);
         {
             QPainter p(&canvas);
-            MacLoginBrandPanel::appIcon().paint(&p, canvas.rect());
+            LoginBrandPanel::appIcon().paint(&p, canvas.rect());
         }
         QVERIFY(qAlpha(canvas.pixel(100, 84)) > 0);
         // A square icon in a wider rect leaves the sides empty.
@@ -66,8 +66,8 @@ private Q_SLOTS:
     void scalableForWindows()
     {
         // No fixed list of sizes: a window system asks for the sizes it uses.
-        QVERIFY(MacLoginBrandPanel::appIcon().availableSizes().isEmpty());
-        QCOMPARE(MacLoginBrandPanel::appIcon().actualSize(QSize(64, 48)), QSize(48, 48));
+        QVERIFY(LoginBrandPanel::appIcon().availableSizes().isEmpty());
+        QCOMPARE(LoginBrandPanel::appIcon().actualSize(QSize(64, 48)), QSize(48, 48));
     }
 };
 

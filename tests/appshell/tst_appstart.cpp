@@ -3,27 +3,27 @@
 #include "Core/ChatStore.h"
 #include "Core/Services/AuthServices.h"
 #include "UI/SignIn/CaptchaWebLoader.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/SignIn/MacLoginButton.h"
-#include "UI/SignIn/MacLoginField.h"
-#include "UI/SignIn/MacLoginView.h"
-#include "UI/Pages/MacNavigation.h"
-#include "UI/Chat/MacChatView.h"
-#include "UI/Chat/MacConversationList.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/SignIn/LoginButton.h"
+#include "UI/SignIn/LoginField.h"
+#include "UI/SignIn/LoginView.h"
+#include "UI/Pages/Navigation.h"
+#include "UI/Chat/ChatScreen.h"
+#include "UI/Chat/ConversationList.h"
 #include "Features/Chat/ConversationListModel.h"
-#include "UI/Shell/MacRail.h"
-#include "UI/Shell/MacRailItem.h"
-#include "UI/Shell/MacRootView.h"
+#include "UI/Shell/Rail.h"
+#include "UI/Shell/RailItem.h"
+#include "UI/Shell/RootView.h"
 #include "UI/Settings/DeviceSessionsView.h"
-#include "UI/Shell/MacCommands.h"
-#include "UI/Shell/MacCoordinator.h"
-#include "UI/Pages/MacSceneWindow.h"
-#include "UI/Shell/MacSettingsView.h"
-#include "UI/Shell/MacStatusItemController.h"
+#include "UI/Shell/AccountCommands.h"
+#include "UI/Shell/Coordinator.h"
+#include "UI/Pages/AppWindow.h"
+#include "UI/Shell/SettingsTabs.h"
+#include "UI/Shell/TrayController.h"
 #include "UI/Settings/ThemeSettingsView.h"
-#include "UI/Form/MFImagesEditor.h"
+#include "UI/Form/FormImagesEditor.h"
 #include "UI/Overview/TrendChartLoader.h"
-#include "UI/Shell/VelmoraMacApp.h"
+#include "UI/Shell/VelmoraApp.h"
 #include "Platform/Appearance.h"
 #include "Platform/MediaKitLoader.h"
 
@@ -60,7 +60,7 @@ QAbstractButton *buttonWithText(QWidget *root, const QString &text)
     return nullptr;
 }
 
-void type(MacLoginView *login, MacLoginView::Field field, const QString &text)
+void type(LoginView *login, LoginView::Field field, const QString &text)
 {
     QLineEdit *edit = login->field(field)->edit();
     edit->setFocus();
@@ -88,17 +88,17 @@ class TestAppStart : public QObject
 
     AuthStore &auth() { return AuthStore::shared(); }
 
-    MacLoginView *loginOf(VelmoraMacApp &app) { return qobject_cast<MacLoginView *>(app.mainWindow()->content()); }
-    MacRootView *rootOf(VelmoraMacApp &app) { return qobject_cast<MacRootView *>(app.mainWindow()->content()); }
+    LoginView *loginOf(VelmoraApp &app) { return qobject_cast<LoginView *>(app.mainWindow()->content()); }
+    RootView *rootOf(VelmoraApp &app) { return qobject_cast<RootView *>(app.mainWindow()->content()); }
 
     // Signs in through the screen with the demo user.
-    void signIn(VelmoraMacApp &app, const QString &password = u"demo"_s)
+    void signIn(VelmoraApp &app, const QString &password = u"demo"_s)
     {
-        MacLoginView *login = loginOf(app);
+        LoginView *login = loginOf(app);
         QVERIFY(login);
-        type(login, MacLoginView::Field::server, server->baseUrl());
-        type(login, MacLoginView::Field::user, u"demo"_s);
-        type(login, MacLoginView::Field::password, password);
+        type(login, LoginView::Field::server, server->baseUrl());
+        type(login, LoginView::Field::user, u"demo"_s);
+        type(login, LoginView::Field::password, password);
         QVERIFY(login->canSubmit());
         QTest::mouseClick(login->loginButton(), Qt::LeftButton);
     }
@@ -118,7 +118,7 @@ private Q_SLOTS:
             auth().logout();
         auth().setServerURL(QString());
         auth().clearSavedCredentials();
-        QSettings().remove(MacNavigation::kSectionKey);
+        QSettings().remove(Navigation::kSectionKey);
     }
 
     void cleanupTestCase()
@@ -138,22 +138,22 @@ private Q_SLOTS:
 
     void startsOnTheLoginWindow()
     {
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
-        MacSceneWindow *window = app.mainWindow();
+        AppWindow *window = app.mainWindow();
         QVERIFY(window);
-        QCOMPARE(window->sceneId(), u"main"_s);
-        QCOMPARE(window->size(), VelmoraMacApp::kMainSize);
-        MacLoginView *login = loginOf(app);
+        QCOMPARE(window->windowKind(), u"main"_s);
+        QCOMPARE(window->size(), VelmoraApp::kMainSize);
+        LoginView *login = loginOf(app);
         QVERIFY(login);
         QVERIFY(window->minimumWidth() >= 960 && window->minimumHeight() >= 620);
-        QVERIFY(login->findChild<QWidget *>(u"MacLoginBrandPanel"_s));
+        QVERIFY(login->findChild<QWidget *>(u"LoginBrandPanel"_s));
         QVERIFY(!login->canSubmit());
         QVERIFY(!login->loginButton()->isEnabled());
         QVERIFY(!login->errorLine()->isVisibleTo(login));
         // No server yet: the address row has the focus.
         ScreenTest::settle(window);
-        QTRY_COMPARE(window->focusWidget(), login->field(MacLoginView::Field::server)->edit());
+        QTRY_COMPARE(window->focusWidget(), login->field(LoginView::Field::server)->edit());
         // The web engine stays unloaded until a captcha opens, the media
         // players until a video shows, the charts until the statistics page
         // draws its trend.
@@ -161,8 +161,8 @@ private Q_SLOTS:
         QVERIFY(!MediaKitLoader::isLoaded());
         QVERIFY(!TrendChartLoader::isLoaded());
         // Every product-image editor offers the image library.
-        QVERIFY(MFImagesEditor::hasDefaultLibraryPicker());
-        captureBoth(window, u"login"_s, VelmoraMacApp::kMainSize);
+        QVERIFY(FormImagesEditor::hasDefaultLibraryPicker());
+        captureBoth(window, u"login"_s, VelmoraApp::kMainSize);
     }
 
     // A server that refuses the connection: the form says so in Chinese of
@@ -175,42 +175,42 @@ private Q_SLOTS:
             QVERIFY(gone.listen());
             closed = gone.baseUrl();
         }
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
-        MacLoginView *login = loginOf(app);
+        LoginView *login = loginOf(app);
         QVERIFY(login);
-        type(login, MacLoginView::Field::server, closed);
-        type(login, MacLoginView::Field::user, u"demo"_s);
-        type(login, MacLoginView::Field::password, u"demo"_s);
+        type(login, LoginView::Field::server, closed);
+        type(login, LoginView::Field::user, u"demo"_s);
+        type(login, LoginView::Field::password, u"demo"_s);
         QTest::mouseClick(login->loginButton(), Qt::LeftButton);
         QTRY_VERIFY(login->errorLine()->isVisibleTo(login));
         QCOMPARE(login->errorLabel()->text(), u"网络错误：连接被拒绝"_s);
         QVERIFY(!login->errorLabel()->toolTip().isEmpty());
-        captureBoth(app.mainWindow(), u"login-refused"_s, VelmoraMacApp::kMainSize);
+        captureBoth(app.mainWindow(), u"login-refused"_s, VelmoraApp::kMainSize);
     }
 
     void loginWithoutCaptchaFillsTheRootView()
     {
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
         signIn(app);
         QTRY_VERIFY(rootOf(app));
         QVERIFY(auth().isLoggedIn());
         QCOMPARE(auth().username(), u"demo"_s);
-        MacRootView *root = rootOf(app);
+        RootView *root = rootOf(app);
         QVERIFY(root->minimumHeight() >= 640);
         // The keyboard goes to the conversation list right away.
-        auto *chatScreen = qobject_cast<MacChatView *>(root->screen());
+        auto *chatScreen = qobject_cast<ChatScreen *>(root->screen());
         QVERIFY(chatScreen);
         QCOMPARE(app.mainWindow()->focusWidget(), static_cast<QWidget *>(chatScreen->list()));
         // The chat store followed the session: accounts and their lists load.
         QTRY_VERIFY(!app.chat().accounts().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(app.chat().totalUnread() > 0, 10000);
-        MacRail *rail = root->rail();
-        QTRY_COMPARE(rail->tile(MacSection::messages)->badge(), int(app.chat().totalUnread()));
+        Rail *rail = root->rail();
+        QTRY_COMPARE(rail->tile(Section::messages)->badge(), int(app.chat().totalUnread()));
         QTRY_VERIFY(rail->currentAccount().has_value());
-        QVERIFY(rail->tile(MacSection::messages)->selected());
-        captureBoth(app.mainWindow(), u"root"_s, VelmoraMacApp::kMainSize);
+        QVERIFY(rail->tile(Section::messages)->selected());
+        captureBoth(app.mainWindow(), u"root"_s, VelmoraApp::kMainSize);
 
         // "退出" asks first; cancelling keeps the session.
         QTest::mouseClick(rail->logoutEntry(), Qt::LeftButton);
@@ -237,19 +237,19 @@ private Q_SLOTS:
         QCOMPARE(app.chat().socketCount(), 0);
         QVERIFY(!app.chat().monitorRunning());
         // Remembered: the next sign-in screen is filled in.
-        MacLoginView *again = loginOf(app);
+        LoginView *again = loginOf(app);
         ScreenTest::settle(app.mainWindow());
-        QCOMPARE(again->field(MacLoginView::Field::user)->text(), u"demo"_s);
-        QCOMPARE(again->field(MacLoginView::Field::password)->text(), u"demo"_s);
+        QCOMPARE(again->field(LoginView::Field::user)->text(), u"demo"_s);
+        QCOMPARE(again->field(LoginView::Field::password)->text(), u"demo"_s);
         QVERIFY(again->canSubmit());
     }
 
     void refusedLoginShowsTheServerText()
     {
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
         signIn(app, u"wrong"_s);
-        MacLoginView *login = loginOf(app);
+        LoginView *login = loginOf(app);
         QTRY_VERIFY(login->error().has_value());
         QCOMPARE(*login->error(), u"用户名或密码错误"_s);
         QTRY_VERIFY(!login->loading());
@@ -257,9 +257,9 @@ private Q_SLOTS:
         QVERIFY(!auth().isLoggedIn());
         QVERIFY(!auth().token());
         // The typed texts stay, and the address was stored as typed.
-        QCOMPARE(login->field(MacLoginView::Field::password)->text(), u"wrong"_s);
+        QCOMPARE(login->field(LoginView::Field::password)->text(), u"wrong"_s);
         QCOMPARE(QSettings().value(u"server_url"_s).toString(), server->baseUrl());
-        captureBoth(app.mainWindow(), u"login-error"_s, VelmoraMacApp::kMainSize);
+        captureBoth(app.mainWindow(), u"login-error"_s, VelmoraApp::kMainSize);
     }
 
     void captchaRegistrationRefusedShowsItsText_data()
@@ -281,13 +281,13 @@ private Q_SLOTS:
         captchaServer.route(u"GET"_s, u"/api/v1/geetest/register"_s,
                             FakeServer::Response::json(QJsonObject{{"success", true}, {"message", message},
                                                                    {"data", QJsonObject{{"gt", ""}}}}));
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
-        MacLoginView *login = loginOf(app);
-        type(login, MacLoginView::Field::server, captchaServer.baseUrl());
-        type(login, MacLoginView::Field::user, u"demo"_s);
-        type(login, MacLoginView::Field::password, u"demo"_s);
-        QTest::keyClick(login->field(MacLoginView::Field::password)->edit(), Qt::Key_Return);
+        LoginView *login = loginOf(app);
+        type(login, LoginView::Field::server, captchaServer.baseUrl());
+        type(login, LoginView::Field::user, u"demo"_s);
+        type(login, LoginView::Field::password, u"demo"_s);
+        QTest::keyClick(login->field(LoginView::Field::password)->edit(), Qt::Key_Return);
         QTRY_VERIFY(login->error().has_value());
         QCOMPARE(*login->error(), shown);
         QTRY_VERIFY(!login->loading());
@@ -321,12 +321,12 @@ private Q_SLOTS:
             silent.route(u"GET"_s, u"/api/v1/system-settings/public"_s,
                          FakeServer::Response::json(QJsonObject{{"login_captcha_enabled", "false"}}));
         auth().setServerURL(silent.baseUrl());
-        MacLoginView login(&auth());
-        login.resize(VelmoraMacApp::kMainSize);
+        LoginView login(&auth());
+        login.resize(VelmoraApp::kMainSize);
         login.show();
-        type(&login, MacLoginView::Field::user, u"demo"_s);
-        type(&login, MacLoginView::Field::password, u"demo"_s);
-        QTest::keyClick(login.field(MacLoginView::Field::password)->edit(), Qt::Key_Return);
+        type(&login, LoginView::Field::user, u"demo"_s);
+        type(&login, LoginView::Field::password, u"demo"_s);
+        QTest::keyClick(login.field(LoginView::Field::password)->edit(), Qt::Key_Return);
         QVERIFY(login.loading());
         QVERIFY(login.cancelButton()->isVisible());
         QCOMPARE(login.cancelButton()->text(), u"取消"_s);
@@ -351,16 +351,16 @@ private Q_SLOTS:
         hang.hang = true;
         silent.routePrefix(u"*"_s, u"/"_s, hang);
         auth().setServerURL(silent.baseUrl());
-        MacLoginView login(&auth());
-        login.resize(VelmoraMacApp::kMainSize);
+        LoginView login(&auth());
+        login.resize(VelmoraApp::kMainSize);
         login.show();
-        type(&login, MacLoginView::Field::user, u"demo"_s);
-        type(&login, MacLoginView::Field::password, u"demo"_s);
+        type(&login, LoginView::Field::user, u"demo"_s);
+        type(&login, LoginView::Field::password, u"demo"_s);
         QTest::mouseClick(login.loginButton(), Qt::LeftButton);
         QTRY_COMPARE(silent.requestCount(u"/api/v1/system-settings/public"_s), 1);
         QVERIFY(login.loading());
         QVERIFY(!login.canSubmit());
-        captureBoth(&login, u"login-waiting"_s, VelmoraMacApp::kMainSize);
+        captureBoth(&login, u"login-waiting"_s, VelmoraApp::kMainSize);
         QTest::mouseClick(login.cancelButton(), Qt::LeftButton);
         QVERIFY(!login.loading());
         QVERIFY(!login.error().has_value());
@@ -382,7 +382,7 @@ private Q_SLOTS:
                                                                                   {"status", "active"}}}},
                                                   {"hasMore", false}})
                        .after(300));
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
         auth().setServerURL(slow.baseUrl());
         auth().save(u"tok"_s, u"ref"_s, u"operator"_s, false);
@@ -402,17 +402,17 @@ private Q_SLOTS:
 
     void chatWindowIsKeyedAndEmptyWhileLoggedOut()
     {
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
         int built = 0;
-        VelmoraMacApp::setChatWindowContent([&built](const QString &accountId, ChatStore *) {
+        VelmoraApp::setChatWindowContent([&built](const QString &accountId, ChatStore *) {
             ++built;
             auto *w = new QLabel(accountId);
             return w;
         });
-        MacSceneWindow *first = app.openChatWindow(u"acc1"_s);
+        AppWindow *first = app.openChatWindow(u"acc1"_s);
         QCOMPARE(first->windowTitle(), u"账号聊天"_s);
-        QCOMPARE(first->sceneId(), u"chat"_s);
+        QCOMPARE(first->windowKind(), u"chat"_s);
         QVERIFY(!first->content()); // logged out: empty
         QCOMPARE(app.openChatWindow(u"acc1"_s), first);
         QVERIFY(app.openChatWindow(u"acc2"_s) != first);
@@ -423,10 +423,10 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QLabel *>(first->content())->text(), u"acc1"_s);
         auth().logout();
         QTRY_VERIFY(!first->content());
-        VelmoraMacApp::setChatWindowContent({});
+        VelmoraApp::setChatWindowContent({});
 
         // The settings window opens while logged out too.
-        MacSettingsView *settings = app.openSettings();
+        SettingsTabs *settings = app.openSettings();
         QVERIFY(settings->isVisible());
         QCOMPARE(app.openSettings(), settings);
         QCOMPARE(app.settingsWindow(), settings);
@@ -436,10 +436,10 @@ private Q_SLOTS:
     // The tray item, the coordinator and the delegate follow the login state.
     void servicesFollowTheSession()
     {
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
-        MacStatusItemController &tray = MacStatusItemController::shared();
-        MacCoordinator &coordinator = MacCoordinator::shared();
+        TrayController &tray = TrayController::shared();
+        Coordinator &coordinator = Coordinator::shared();
         QCOMPARE(tray.store(), &app.chat());
         QVERIFY(!coordinator.isRunning());
         // The tray item itself comes once the sign-in window is on screen.
@@ -470,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(app.mainWindow()->actions().contains(app.commands()->refreshAction()));
         QCOMPARE(app.commands()->menu()->title(), u"账号"_s);
         {
-            auto *root = qobject_cast<MacRootView *>(app.mainWindow()->content());
+            auto *root = qobject_cast<RootView *>(app.mainWindow()->content());
             QVERIFY(root);
             QCOMPARE(root->rail()->accountMenu(), app.commands()->menu());
         }
@@ -484,11 +484,11 @@ private Q_SLOTS:
         // A page that takes Ctrl+R for its own refresh turns "刷新会话" off
         // while it is shown.
         QVERIFY(app.commands()->refreshAction()->isEnabled());
-        MacNavigation::shared().show(MacSection::cards);
+        Navigation::shared().show(Section::cards);
         QVERIFY(!app.commands()->refreshAction()->isEnabled());
-        MacNavigation::shared().show(MacSection::materials);
+        Navigation::shared().show(Section::materials);
         QVERIFY(app.commands()->refreshAction()->isEnabled());
-        MacNavigation::shared().show(MacSection::messages);
+        Navigation::shared().show(Section::messages);
 
         auth().logout();
         QVERIFY(!coordinator.isRunning());
@@ -500,21 +500,21 @@ private Q_SLOTS:
     // The tray item or the delegate ask for the main window: it comes back.
     void mainWindowComesBackOnRequest()
     {
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
         app.mainWindow()->hide();
-        Q_EMIT MacStatusItemController::shared().mainWindowRequested();
+        Q_EMIT TrayController::shared().mainWindowRequested();
         QVERIFY(app.mainWindow()->isVisible());
         app.mainWindow()->hide();
-        MacStatusItemController::showMainWindow();
+        TrayController::showMainWindow();
         QVERIFY(app.mainWindow()->isVisible());
     }
 
     void settingsWindowHoldsTheThemeAndDevicePages()
     {
-        VelmoraMacApp app;
+        VelmoraApp app;
         app.start();
-        MacSettingsView *settings = app.openSettings();
+        SettingsTabs *settings = app.openSettings();
         QCOMPARE(settings->tabs()->count(), 3);
         QCOMPARE(settings->tabs()->tabText(0), u"外观"_s);
         QCOMPARE(settings->tabs()->widget(0), settings->themePage());
@@ -523,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<DeviceSessionsView *>(settings->tabs()->widget(1)));
         QCOMPARE(settings->tabs()->widget(1), settings->devicesPage());
         QCOMPARE(settings->tabs()->tabText(2), u"通用"_s);
-        QCOMPARE(settings->size(), QSize(MacSettingsView::kWidth, MacSettingsView::kHeight));
+        QCOMPARE(settings->size(), QSize(SettingsTabs::kWidth, SettingsTabs::kHeight));
         // No placeholder stands in for a page any more.
         QVERIFY(!settings->findChild<QWidget *>(u"pendingThemePage"_s));
         QVERIFY(!settings->findChild<QWidget *>(u"pendingDevicesPage"_s));

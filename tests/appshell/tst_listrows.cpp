@@ -2,8 +2,8 @@
 #include "Models/Account.h"
 #include "Models/NamedColor.h"
 #include "Models/Order.h"
-#include "UI/Accounts/MacAccountRow.h"
-#include "UI/Orders/MacOrderRow.h"
+#include "UI/Accounts/AccountRow.h"
+#include "UI/Orders/OrderRow.h"
 #include "Platform/Appearance.h"
 
 #include "ScreenTest.h"
@@ -34,7 +34,7 @@ public:
     {
         if (role == m_role)
             return QVariant::fromValue(m_values.at(index.row()));
-        if (role == MacOrderRow::kAccountNameRole)
+        if (role == OrderRow::kAccountNameRole)
             return m_names.value(index.row());
         return {};
     }
@@ -86,7 +86,7 @@ private Q_SLOTS:
         Order o;
         o.buyerNick = nick;
         o.buyerId = id;
-        QCOMPARE(MacOrderRow::buyerName(o), shown);
+        QCOMPARE(OrderRow::buyerName(o), shown);
     }
 
     void statusColor_data()
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QColor, color);
         QCOMPARE(OrderStatus::meta(status).label, label);
-        QCOMPARE(MacOrderRow::statusColor(status), color);
+        QCOMPARE(OrderRow::statusColor(status), color);
     }
 
     void priceParts_data()
@@ -123,18 +123,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, amount);
         QFETCH(QStringList, parts);
-        QCOMPARE(MacOrderRow::priceParts(amount), parts);
+        QCOMPARE(OrderRow::priceParts(amount), parts);
     }
 
     void failureLineAddsHeight()
     {
         QListView view;
-        MacOrderRow row(&view);
+        OrderRow row(&view);
         Order plain = order(1);
         Order failed = plain;
         failed.deliveryFailReason = u"库存不足"_s;
-        QCOMPARE(MacOrderRow::failureText(plain), QString());
-        QCOMPARE(MacOrderRow::failureText(failed), u"发货失败：库存不足"_s);
+        QCOMPARE(OrderRow::failureText(plain), QString());
+        QCOMPARE(OrderRow::failureText(failed), u"发货失败：库存不足"_s);
         QVERIFY(row.rowHeight(failed, 600) > row.rowHeight(plain, 600));
     }
 
@@ -147,11 +147,11 @@ private Q_SLOTS:
             orders << order(i);
             names << u"数码小铺"_s;
         }
-        ValueModel<Order> model(orders, MacOrderRow::kOrderRole, names);
+        ValueModel<Order> model(orders, OrderRow::kOrderRole, names);
         QListView view;
         view.setUniformItemSizes(false);
         view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        auto *row = new MacOrderRow(&view);
+        auto *row = new OrderRow(&view);
         view.setItemDelegate(row);
         view.setModel(&model);
         view.resize(640, 800);
@@ -177,10 +177,10 @@ private Q_SLOTS:
         Order anonymous = order(1);
         anonymous.buyerNick.clear();
         anonymous.itemTitle = u"短标题"_s;
-        ValueModel<Order> model({tagged, plain, anonymous}, MacOrderRow::kOrderRole,
+        ValueModel<Order> model({tagged, plain, anonymous}, OrderRow::kOrderRole,
                                 {u"数码小铺（旗舰）"_s, QString(), u"二号店"_s});
         QListView view;
-        view.setItemDelegate(new MacOrderRow(&view));
+        view.setItemDelegate(new OrderRow(&view));
         view.setModel(&model);
         view.setSelectionMode(QAbstractItemView::SingleSelection);
         view.setCurrentIndex(model.index(1, 0));
@@ -237,12 +237,12 @@ private Q_SLOTS:
         a.online = online;
         a.disableReason = u"风控限制"_s;
         QListView view;
-        MacAccountRow row(&store, &view);
-        QCOMPARE(MacAccountRow::title(a), title);
-        QCOMPARE(MacAccountRow::stateWord(a), word);
+        AccountRow row(&store, &view);
+        QCOMPARE(AccountRow::title(a), title);
+        QCOMPARE(AccountRow::stateWord(a), word);
         QCOMPARE(row.chatLine(a).text, chatLine);
-        QCOMPARE(MacAccountRow::repliesText(a), u"今日回复 0"_s);
-        QCOMPARE(MacAccountRow::dotColor(a),
+        QCOMPARE(AccountRow::repliesText(a), u"今日回复 0"_s);
+        QCOMPARE(AccountRow::dotColor(a),
                  online ? NamedColor::green() : enabled ? NamedColor::orange() : NamedColor::gray());
         ChatStore::setManualDisconnected({});
     }
@@ -267,9 +267,9 @@ private Q_SLOTS:
         off.id = u"acc-3"_s;
         off.remark = u"停用的店"_s;
         off.disableReason = u"风控限制，需人工验证"_s;
-        ValueModel<Account> model({online, offline, off}, MacAccountRow::kAccountRole);
+        ValueModel<Account> model({online, offline, off}, AccountRow::kAccountRole);
         QListView view;
-        view.setItemDelegate(new MacAccountRow(&store, &view));
+        view.setItemDelegate(new AccountRow(&store, &view));
         view.setModel(&model);
         for (const auto &[name, palette] : {std::pair{u"light"_s, Appearance::lightPalette()},
                                             std::pair{u"dark"_s, Appearance::darkPalette()}}) {

@@ -1,6 +1,6 @@
-#include "UI/Manage/MacManageCard.h"
-#include "UI/Manage/MacManageView.h"
-#include "UI/Pages/MacSection.h"
+#include "UI/Manage/ManageCard.h"
+#include "UI/Manage/ManageScreen.h"
+#include "UI/Pages/Section.h"
 #include "Platform/Appearance.h"
 
 #include "ScreenTest.h"
@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList raws(const QList<MacSection> &sections)
+QStringList raws(const QList<Section> &sections)
 {
     QStringList out;
-    for (const MacSection &s : sections)
+    for (const Section &s : sections)
         out << s.rawValue();
     return out;
 }
@@ -33,7 +33,7 @@ class TestManage : public QObject
 
     // Drops `text` on a card the way a drag ends there: it enters the card
     // (which makes the card the drag's target), then drops.
-    static bool drop(MacManageCard *card, const QString &text)
+    static bool drop(ManageCard *card, const QString &text)
     {
         QMimeData mime;
         mime.setText(text);
@@ -52,16 +52,16 @@ private Q_SLOTS:
     // two lines where one is not enough.
     void descriptionsAreNeverCut()
     {
-        for (const MacSection &section : MacSection::moreSections()) {
-            MacManageCard card(section);
+        for (const Section &section : Section::moreSections()) {
+            ManageCard card(section);
             // 230 less the padding, the tile, the chevron and the gaps.
-            const QStringList lines = card.blurbLines(230 - 2 * MacManageCard::kPadding - MacManageCard::kTile - 40);
+            const QStringList lines = card.blurbLines(230 - 2 * ManageCard::kPadding - ManageCard::kTile - 40);
             QVERIFY(lines.size() <= 2);
             QCOMPARE(lines.join(QString()), section.blurb());
         }
     }
 
-    void init() { QSettings().remove(MacManageView::kOrderKey); }
+    void init() { QSettings().remove(ManageScreen::kOrderKey); }
 
     void ordered_data()
     {
@@ -82,7 +82,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(QString, order);
-        QCOMPARE(raws(MacManageView::ordered(stored)).join(u','), order);
+        QCOMPARE(raws(ManageScreen::ordered(stored)).join(u','), order);
     }
 
     void move_data()
@@ -112,59 +112,59 @@ private Q_SLOTS:
         QFETCH(QString, dragged);
         QFETCH(QString, target);
         QFETCH(QString, result);
-        QCOMPARE(MacManageView::moved(stored, *MacSection::fromRaw(dragged), *MacSection::fromRaw(target)), result);
+        QCOMPARE(ManageScreen::moved(stored, *Section::fromRaw(dragged), *Section::fromRaw(target)), result);
     }
 
     void dropsMoveAndRefuseText()
     {
-        MacManageView hub({});
+        ManageScreen hub({});
         hub.resize(900, 600);
         QVERIFY(hub.resetButton()->isHidden());
         // Not a section: refused, nothing stored.
-        QVERIFY(!drop(hub.card(MacSection::accounts), u"hello"_s));
-        QVERIFY(!drop(hub.card(MacSection::accounts), u"messages"_s)); // not a hub section
-        QVERIFY(!QSettings().contains(MacManageView::kOrderKey));
+        QVERIFY(!drop(hub.card(Section::accounts), u"hello"_s));
+        QVERIFY(!drop(hub.card(Section::accounts), u"messages"_s)); // not a hub section
+        QVERIFY(!QSettings().contains(ManageScreen::kOrderKey));
 
-        QVERIFY(drop(hub.card(MacSection::accounts), u"agents"_s));
-        QTRY_COMPARE(MacManageView::orderRaw(),
+        QVERIFY(drop(hub.card(Section::accounts), u"agents"_s));
+        QTRY_COMPARE(ManageScreen::orderRaw(),
                      u"agents,accounts,cards,aiChannels,publish,materials,imagePacks,riskLogs,devices"_s);
-        QTRY_COMPARE(hub.cards().first()->section(), MacSection(MacSection::agents));
+        QTRY_COMPARE(hub.cards().first()->section(), Section(Section::agents));
         QVERIFY(!hub.resetButton()->isHidden());
         // A card dropped on itself is taken and changes nothing.
-        QVERIFY(drop(hub.card(MacSection::cards), u"cards"_s));
+        QVERIFY(drop(hub.card(Section::cards), u"cards"_s));
 
         hub.resetButton()->click();
-        QCOMPARE(MacManageView::orderRaw(), QString());
-        QCOMPARE(raws(MacManageView::ordered(MacManageView::orderRaw())).join(u','), kDefault);
-        QCOMPARE(hub.cards().first()->section(), MacSection(MacSection::accounts));
+        QCOMPARE(ManageScreen::orderRaw(), QString());
+        QCOMPARE(raws(ManageScreen::ordered(ManageScreen::orderRaw())).join(u','), kDefault);
+        QCOMPARE(hub.cards().first()->section(), Section(Section::accounts));
         QVERIFY(hub.resetButton()->isHidden());
     }
 
     void moveToFront()
     {
-        MacManageView hub({});
-        QVERIFY(!hub.card(MacSection::accounts)->canMoveToFront());
-        QVERIFY(hub.card(MacSection::riskLogs)->canMoveToFront());
-        Q_EMIT hub.card(MacSection::riskLogs)->moveToFrontRequested();
-        QCOMPARE(MacManageView::orderRaw(),
+        ManageScreen hub({});
+        QVERIFY(!hub.card(Section::accounts)->canMoveToFront());
+        QVERIFY(hub.card(Section::riskLogs)->canMoveToFront());
+        Q_EMIT hub.card(Section::riskLogs)->moveToFrontRequested();
+        QCOMPARE(ManageScreen::orderRaw(),
                  u"riskLogs,accounts,cards,agents,aiChannels,publish,materials,imagePacks,devices"_s);
-        QVERIFY(!hub.card(MacSection::riskLogs)->canMoveToFront());
-        QVERIFY(hub.card(MacSection::accounts)->canMoveToFront());
+        QVERIFY(!hub.card(Section::riskLogs)->canMoveToFront());
+        QVERIFY(hub.card(Section::accounts)->canMoveToFront());
     }
 
     void clickOpensAndKeyboardReachesEveryCard()
     {
-        QList<MacSection> opened;
-        MacManageView hub([&opened](MacSection s) { opened << s; });
+        QList<Section> opened;
+        ManageScreen hub([&opened](Section s) { opened << s; });
         hub.resize(900, 600);
         ScreenTest::settle(&hub);
-        QTest::mouseClick(hub.card(MacSection::imagePacks), Qt::LeftButton);
-        QCOMPARE(opened, QList<MacSection>{MacSection(MacSection::imagePacks)});
-        hub.card(MacSection::accounts)->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(hub.card(Section::imagePacks), Qt::LeftButton);
+        QCOMPARE(opened, QList<Section>{Section(Section::imagePacks)});
+        hub.card(Section::accounts)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), hub.card(MacSection::cards));
+        QCOMPARE(QApplication::focusWidget(), hub.card(Section::cards));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(opened.last(), MacSection(MacSection::cards));
+        QCOMPARE(opened.last(), Section(Section::cards));
     }
 
     void gridColumnsFollowTheWidth_data()
@@ -180,21 +180,21 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(int, columns);
-        MacManageView hub({});
+        ManageScreen hub({});
         hub.resize(width, 700);
         ScreenTest::settle(&hub);
         QCOMPARE(hub.columnCount(), columns);
-        for (MacManageCard *card : hub.cards()) {
-            QVERIFY(card->width() <= MacManageView::kColumnMax);
+        for (ManageCard *card : hub.cards()) {
+            QVERIFY(card->width() <= ManageScreen::kColumnMax);
             QVERIFY(card->isVisible());
         }
     }
 
     void screenshots()
     {
-        MacSettingsGuard guard;
-        MacManageView::setOrderRaw(u"devices,accounts"_s);
-        MacManageView hub({});
+        SettingsGuard guard;
+        ManageScreen::setOrderRaw(u"devices,accounts"_s);
+        ManageScreen hub({});
         for (const auto &[name, palette] : {std::pair{u"light"_s, Appearance::lightPalette()},
                                             std::pair{u"dark"_s, Appearance::darkPalette()}}) {
             hub.setPalette(palette);
@@ -205,9 +205,9 @@ private Q_SLOTS:
 
 private:
     // Puts the order back to the default after a test that stores one.
-    struct MacSettingsGuard
+    struct SettingsGuard
     {
-        ~MacSettingsGuard() { QSettings().remove(MacManageView::kOrderKey); }
+        ~SettingsGuard() { QSettings().remove(ManageScreen::kOrderKey); }
     };
 };
 

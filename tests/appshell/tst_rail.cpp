@@ -1,15 +1,15 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "UI/Chat/MacAccountSwitchRow.h"
-#include "UI/Chat/MacAccountSwitcher.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Pages/MacNavigation.h"
-#include "UI/Shell/MacRail.h"
-#include "UI/Shell/MacRailAccountButton.h"
-#include "UI/Shell/MacRailItem.h"
-#include "UI/Shell/MacRailLabel.h"
-#include "UI/Shell/MacRootView.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Chat/AccountSwitchRow.h"
+#include "UI/Chat/AccountSwitcher.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Pages/Navigation.h"
+#include "UI/Shell/Rail.h"
+#include "UI/Shell/RailAccountButton.h"
+#include "UI/Shell/RailItem.h"
+#include "UI/Shell/RailLabel.h"
+#include "UI/Shell/RootView.h"
+#include "UI/Look/FormStyle.h"
 
 #include "TestRegistry.h"
 
@@ -60,7 +60,7 @@ class TestRail : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QSettings().remove(MacNavigation::kSectionKey); }
+    void init() { QSettings().remove(Navigation::kSectionKey); }
 
     void badgeText_data()
     {
@@ -78,8 +78,8 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(QString, text);
-        QCOMPARE(MacRailLabel::badgeText(count), text);
-        MacRailLabel label(u"message"_s, u"消息"_s);
+        QCOMPARE(RailLabel::badgeText(count), text);
+        RailLabel label(u"message"_s, u"消息"_s);
         label.setBadge(count);
         QCOMPARE(label.badgeRect().isEmpty(), text.isEmpty());
     }
@@ -87,18 +87,18 @@ private Q_SLOTS:
     void onlyTheMessagesTileCountsUnread()
     {
         ChatStore store;
-        MacRail rail(&store);
+        Rail rail(&store);
         rail.setUnread(7);
-        QCOMPARE(rail.tile(MacSection::messages)->badge(), 7);
-        for (MacSection s : {MacSection::orders, MacSection::cardKeys, MacSection::items, MacSection::overview,
-                             MacSection::manage})
+        QCOMPARE(rail.tile(Section::messages)->badge(), 7);
+        for (Section s : {Section::orders, Section::cardKeys, Section::items, Section::overview,
+                             Section::manage})
             QCOMPARE(rail.tile(s)->badge(), 0);
     }
 
     void withoutAnAccountTheTooltipIsTheUserName()
     {
         ChatStore store;
-        MacRail rail(&store);
+        Rail rail(&store);
         rail.setUsername(u"operator"_s);
         QVERIFY(!rail.currentAccount());
         QCOMPARE(rail.accountButton()->toolTip(), u"operator"_s);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(bool, dot);
         QFETCH(QString, tooltip);
         ChatStore store;
-        MacRail rail(&store);
+        Rail rail(&store);
         rail.setUsername(u"operator"_s);
         store.setAccounts({chatAccount(u"a"_s, u"主店"_s), chatAccount(u"b"_s)});
         store.setConversations(u"a"_s, {conversation(u"c1"_s, unreadA)});
@@ -140,12 +140,12 @@ private Q_SLOTS:
     void messagesTileAsksToLocateAlsoWhenCurrent()
     {
         ChatStore store;
-        MacRail rail(&store);
-        QSignalSpy locate(&rail, &MacRail::locateRequested);
-        QSignalSpy chosen(&rail, &MacRail::sectionChosen);
-        rail.setSection(MacSection::messages);
-        QTest::mouseClick(rail.tile(MacSection::messages), Qt::LeftButton);
-        QTest::mouseClick(rail.tile(MacSection::orders), Qt::LeftButton);
+        Rail rail(&store);
+        QSignalSpy locate(&rail, &Rail::locateRequested);
+        QSignalSpy chosen(&rail, &Rail::sectionChosen);
+        rail.setSection(Section::messages);
+        QTest::mouseClick(rail.tile(Section::messages), Qt::LeftButton);
+        QTest::mouseClick(rail.tile(Section::orders), Qt::LeftButton);
         QCOMPARE(locate.count(), 1);
         QCOMPARE(chosen.count(), 2);
     }
@@ -157,47 +157,47 @@ private Q_SLOTS:
     {
         ChatStore store;
         store.setAccounts({chatAccount(u"a"_s, u"主店"_s), chatAccount(u"b"_s, u"二店"_s)});
-        MacRail rail(&store);
-        rail.resize(MacRail::kWidth, 700);
+        Rail rail(&store);
+        rail.resize(Rail::kWidth, 700);
         rail.show();
-        QSignalSpy chosen(&rail, &MacRail::sectionChosen);
+        QSignalSpy chosen(&rail, &Rail::sectionChosen);
         QTest::mouseClick(rail.accountButton(), Qt::LeftButton);
         QTRY_VERIFY(rail.switcher() && rail.switcher()->isVisible());
-        auto *switcher = rail.switcher()->findChild<MacAccountSwitcher *>();
+        auto *switcher = rail.switcher()->findChild<AccountSwitcher *>();
         QVERIFY(switcher);
         QCOMPARE(switcher->rows().size(), 2);
         switcher->rows().at(1)->click();
         QCOMPARE(store.selectedAccountId(), std::optional<QString>(u"b"_s));
-        QCOMPARE(chosen.last().at(0).value<MacSection>(), MacSection(MacSection::messages));
+        QCOMPARE(chosen.last().at(0).value<Section>(), Section(Section::messages));
         QTRY_VERIFY(!rail.switcher());
 
         // "a" in a window of its own: picking it brings that window forward.
         QWidget window;
-        window.setObjectName(MacChatWindows::chatWindowName(u"a"_s));
-        MacChatWindows::shared().registerWindow(u"a"_s, &window);
+        window.setObjectName(ChatWindows::chatWindowName(u"a"_s));
+        ChatWindows::shared().registerWindow(u"a"_s, &window);
         QTest::mouseClick(rail.accountButton(), Qt::LeftButton);
         QTRY_VERIFY(rail.switcher());
-        rail.switcher()->findChild<MacAccountSwitcher *>()->rows().at(0)->click();
+        rail.switcher()->findChild<AccountSwitcher *>()->rows().at(0)->click();
         QVERIFY(window.isVisible());
         QCOMPARE(store.selectedAccountId(), std::optional<QString>(u"b"_s));
-        MacChatWindows::shared().unregisterWindow(u"a"_s);
+        ChatWindows::shared().unregisterWindow(u"a"_s);
 
         QTRY_VERIFY(!rail.switcher());
         QTest::mouseClick(rail.accountButton(), Qt::LeftButton);
         QTRY_VERIFY(rail.switcher());
-        rail.switcher()->findChild<MacAccountSwitcher *>()->manageButton()->click();
-        QCOMPARE(chosen.last().at(0).value<MacSection>(), MacSection(MacSection::accounts));
+        rail.switcher()->findChild<AccountSwitcher *>()->manageButton()->click();
+        QCOMPARE(chosen.last().at(0).value<Section>(), Section(Section::accounts));
     }
 
     void bottomEntriesAndVersion()
     {
         ChatStore store;
-        MacRail rail(&store);
+        Rail rail(&store);
         QCOMPARE(rail.themeEntry()->label()->title(), u"主题"_s);
         QCOMPARE(rail.logoutEntry()->label()->title(), u"退出"_s);
         QVERIFY(rail.versionLabel()->text().startsWith(u"v"_s));
         QVERIFY(rail.versionLabel()->toolTip().startsWith(u"版本 "_s));
-        QSignalSpy logout(&rail, &MacRail::logoutRequested);
+        QSignalSpy logout(&rail, &Rail::logoutRequested);
         QTest::mouseClick(rail.logoutEntry(), Qt::LeftButton);
         QCOMPARE(logout.count(), 1);
     }
@@ -207,17 +207,17 @@ private Q_SLOTS:
     void tabFromTheAvatarReachesTheTiles()
     {
         ChatStore store;
-        MacRail rail(&store);
-        rail.resize(MacRail::kWidth, 700);
+        Rail rail(&store);
+        rail.resize(Rail::kWidth, 700);
         rail.show();
         QApplication::setActiveWindow(&rail);
         QVERIFY(QTest::qWaitForWindowActive(&rail));
         rail.accountButton()->clearFocus();
         rail.accountButton()->setFocus(Qt::TabFocusReason);
-        QVERIFY(MFStyle::showsFocus(rail.accountButton()));
+        QVERIFY(FormStyle::showsFocus(rail.accountButton()));
         QTest::keyClick(&rail, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rail.tile(MacSection::messages)));
-        QVERIFY(MFStyle::showsFocus(rail.tile(MacSection::messages)));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rail.tile(Section::messages)));
+        QVERIFY(FormStyle::showsFocus(rail.tile(Section::messages)));
     }
 
     void logoutAsksFirstAndCancelKeepsTheSession()
@@ -225,7 +225,7 @@ private Q_SLOTS:
         AuthStore &auth = AuthStore::shared();
         auth.save(u"tok"_s, u"ref"_s, u"operator"_s, false);
         ChatStore store;
-        MacRootView root(&auth, &store);
+        RootView root(&auth, &store);
         root.resize(1100, 700);
         root.show();
         QTest::mouseClick(root.rail()->logoutEntry(), Qt::LeftButton);

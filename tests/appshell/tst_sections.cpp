@@ -1,22 +1,22 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "UI/Pages/MacNavigation.h"
-#include "UI/Shell/MacRail.h"
-#include "UI/Shell/MacRailItem.h"
-#include "UI/Accounts/MacAccountsView.h"
-#include "UI/Cards/CardsView.h"
-#include "UI/Items/MacItemsView.h"
-#include "UI/Orders/MacOrdersView.h"
-#include "UI/Manage/MacCardsView.h"
-#include "UI/Shell/MacRootView.h"
-#include "UI/Shell/MacStackHost.h"
-#include "UI/Pages/MacSection.h"
-#include "UI/Shell/MacSectionPlaceholder.h"
-#include "UI/Overview/MacOverviewView.h"
-#include "UI/Chat/MacChatView.h"
-#include "UI/Settings/MacDevicesView.h"
-#include "UI/Manage/MacManageCard.h"
-#include "UI/Manage/MacManageView.h"
+#include "UI/Pages/Navigation.h"
+#include "UI/Shell/Rail.h"
+#include "UI/Shell/RailItem.h"
+#include "UI/Accounts/AccountsScreen.h"
+#include "UI/Cards/CardsPage.h"
+#include "UI/Items/ItemsScreen.h"
+#include "UI/Orders/OrdersScreen.h"
+#include "UI/Manage/CardsScreen.h"
+#include "UI/Shell/RootView.h"
+#include "UI/Shell/StackHost.h"
+#include "UI/Pages/Section.h"
+#include "UI/Shell/SectionPlaceholder.h"
+#include "UI/Overview/OverviewScreen.h"
+#include "UI/Chat/ChatScreen.h"
+#include "UI/Settings/DevicesPage.h"
+#include "UI/Manage/ManageCard.h"
+#include "UI/Manage/ManageScreen.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 
 #include "TestRegistry.h"
@@ -29,11 +29,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The tiles the rail highlights.
-QList<MacSection> highlighted(const MacRail &rail)
+QList<Section> highlighted(const Rail &rail)
 {
-    QList<MacSection> list;
-    for (const QList<MacSection> &group : MacRail::groups()) {
-        for (MacSection section : group) {
+    QList<Section> list;
+    for (const QList<Section> &group : Rail::groups()) {
+        for (Section section : group) {
             if (rail.tile(section)->selected())
                 list.append(section);
         }
@@ -48,25 +48,25 @@ class TestSections : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QSettings().remove(MacNavigation::kSectionKey); }
+    void init() { QSettings().remove(Navigation::kSectionKey); }
 
     void fifteenSectionsInOrder()
     {
         const QStringList raws = {u"messages"_s, u"orders"_s,   u"cardKeys"_s,  u"items"_s,      u"manage"_s,
                                   u"accounts"_s, u"cards"_s,    u"agents"_s,    u"aiChannels"_s, u"publish"_s,
                                   u"materials"_s, u"imagePacks"_s, u"riskLogs"_s, u"devices"_s,  u"overview"_s};
-        QCOMPARE(MacSection::allCases().size(), 15);
+        QCOMPARE(Section::allCases().size(), 15);
         for (int i = 0; i < raws.size(); ++i) {
-            const MacSection section = MacSection::allCases().at(i);
+            const Section section = Section::allCases().at(i);
             QCOMPARE(section.rawValue(), raws.at(i));
             QCOMPARE(section.id(), raws.at(i));
-            QCOMPARE(MacSection::fromRaw(raws.at(i)), std::optional<MacSection>(section));
+            QCOMPARE(Section::fromRaw(raws.at(i)), std::optional<Section>(section));
             // Exactly the nine hub sections are "more"; they alone have a blurb.
             QCOMPARE(section.isMore(), i >= 5 && i <= 13);
             QCOMPARE(section.blurb().isEmpty(), i < 5);
         }
-        QCOMPARE(MacSection(MacSection::agents).title(), u"AI 客服"_s);
-        QCOMPARE(MacSection(MacSection::overview).selectedIcon(), u"chart.bar.fill"_s);
+        QCOMPARE(Section(Section::agents).title(), u"AI 客服"_s);
+        QCOMPARE(Section(Section::overview).selectedIcon(), u"chart.bar.fill"_s);
     }
 
     void parsingIsExact_data()
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void parsingIsExact()
     {
         QFETCH(QString, raw);
-        QVERIFY(!MacSection::fromRaw(raw));
+        QVERIFY(!Section::fromRaw(raw));
     }
 
     void storedSectionPicksScreenAndTile_data()
@@ -90,12 +90,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored"); // empty: nothing stored
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("tile");
-        QTest::newRow("nothing stored") << QString() << int(MacSection::messages) << int(MacSection::messages);
-        QTest::newRow("unknown text") << u"statistics"_s << int(MacSection::messages) << int(MacSection::messages);
-        QTest::newRow("orders") << u"orders"_s << int(MacSection::orders) << int(MacSection::orders);
-        QTest::newRow("accounts (more)") << u"accounts"_s << int(MacSection::accounts) << int(MacSection::manage);
-        QTest::newRow("cards (more)") << u"cards"_s << int(MacSection::cards) << int(MacSection::manage);
-        QTest::newRow("overview has a tile") << u"overview"_s << int(MacSection::overview) << int(MacSection::overview);
+        QTest::newRow("nothing stored") << QString() << int(Section::messages) << int(Section::messages);
+        QTest::newRow("unknown text") << u"statistics"_s << int(Section::messages) << int(Section::messages);
+        QTest::newRow("orders") << u"orders"_s << int(Section::orders) << int(Section::orders);
+        QTest::newRow("accounts (more)") << u"accounts"_s << int(Section::accounts) << int(Section::manage);
+        QTest::newRow("cards (more)") << u"cards"_s << int(Section::cards) << int(Section::manage);
+        QTest::newRow("overview has a tile") << u"overview"_s << int(Section::overview) << int(Section::overview);
     }
 
     void storedSectionPicksScreenAndTile()
@@ -104,95 +104,95 @@ private Q_SLOTS:
         QFETCH(int, shown);
         QFETCH(int, tile);
         if (!stored.isEmpty())
-            QSettings().setValue(MacNavigation::kSectionKey, stored);
+            QSettings().setValue(Navigation::kSectionKey, stored);
         ChatStore store;
-        MacRootView root(&AuthStore::shared(), &store);
+        RootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.section().position(), shown);
-        if (shown == MacSection::messages) {
-            QVERIFY(qobject_cast<MacChatView *>(root.screen()));
-            QVERIFY(!qobject_cast<MacChatView *>(root.screen())->fixedAccountId());
-        } else if (shown == MacSection::accounts) {
-            QVERIFY(qobject_cast<MacAccountsView *>(root.screen())); // the account page is built
-        } else if (shown == MacSection::orders) {
-            QVERIFY(qobject_cast<MacOrdersView *>(root.screen())); // every account's orders
-        } else if (shown == MacSection::cards) {
+        if (shown == Section::messages) {
+            QVERIFY(qobject_cast<ChatScreen *>(root.screen()));
+            QVERIFY(!qobject_cast<ChatScreen *>(root.screen())->fixedAccountId());
+        } else if (shown == Section::accounts) {
+            QVERIFY(qobject_cast<AccountsScreen *>(root.screen())); // the account page is built
+        } else if (shown == Section::orders) {
+            QVERIFY(qobject_cast<OrdersScreen *>(root.screen())); // every account's orders
+        } else if (shown == Section::cards) {
             // The delivery cards beside their editor.
-            QVERIFY(qobject_cast<MacCardsView *>(root.screen()));
-        } else if (shown == MacSection::overview) {
-            QVERIFY(qobject_cast<MacOverviewView *>(root.screen())); // the order statistics
+            QVERIFY(qobject_cast<CardsScreen *>(root.screen()));
+        } else if (shown == Section::overview) {
+            QVERIFY(qobject_cast<OverviewScreen *>(root.screen())); // the order statistics
         } else {
-            auto *placeholder = qobject_cast<MacSectionPlaceholder *>(root.screen());
+            auto *placeholder = qobject_cast<SectionPlaceholder *>(root.screen());
             QVERIFY(placeholder);
             QCOMPARE(placeholder->section().position(), shown);
         }
-        QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::Case(tile))});
+        QCOMPARE(highlighted(*root.rail()), QList<Section>{Section(Section::Case(tile))});
     }
 
     void aHubSectionGivenDirectlyHighlightsNoTile()
     {
         ChatStore store;
-        MacRail rail(&store);
-        rail.setSection(MacSection::accounts);
+        Rail rail(&store);
+        rail.setSection(Section::accounts);
         QVERIFY(highlighted(rail).isEmpty());
     }
 
     void choosingSwitchesStoresAndReplacesTheScreen()
     {
         ChatStore store;
-        MacRootView root(&AuthStore::shared(), &store);
+        RootView root(&AuthStore::shared(), &store);
         QPointer<QWidget> first = root.screen();
-        QTest::mouseClick(root.rail()->tile(MacSection::orders), Qt::LeftButton);
-        QCOMPARE(QSettings().value(MacNavigation::kSectionKey).toString(), u"orders"_s);
-        QCOMPARE(root.section(), MacSection(MacSection::orders));
+        QTest::mouseClick(root.rail()->tile(Section::orders), Qt::LeftButton);
+        QCOMPARE(QSettings().value(Navigation::kSectionKey).toString(), u"orders"_s);
+        QCOMPARE(root.section(), Section(Section::orders));
         QVERIFY(root.screen() != first.data());
         QTRY_VERIFY(!first); // the old screen goes
 
-        MacNavigation::shared().show(MacSection::imagePacks);
-        QCOMPARE(root.section(), MacSection(MacSection::imagePacks));
-        QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::manage)});
-        QCOMPARE(MacNavigation::storedRaw(), u"imagePacks"_s);
+        Navigation::shared().show(Section::imagePacks);
+        QCOMPARE(root.section(), Section(Section::imagePacks));
+        QCOMPARE(highlighted(*root.rail()), QList<Section>{Section(Section::manage)});
+        QCOMPARE(Navigation::storedRaw(), u"imagePacks"_s);
     }
 
     // Sections whose screens exist show them; the hub opens its cards.
     void builtScreensAndTheHub()
     {
-        QSettings().setValue(MacNavigation::kSectionKey, u"devices"_s);
+        QSettings().setValue(Navigation::kSectionKey, u"devices"_s);
         ChatStore store;
-        MacRootView root(&AuthStore::shared(), &store);
-        QVERIFY(qobject_cast<MacDevicesView *>(root.screen()));
-        MacNavigation::shared().show(MacSection::riskLogs);
+        RootView root(&AuthStore::shared(), &store);
+        QVERIFY(qobject_cast<DevicesPage *>(root.screen()));
+        Navigation::shared().show(Section::riskLogs);
         QVERIFY(qobject_cast<RiskLogsView *>(root.screen()));
 
-        QTest::mouseClick(root.rail()->tile(MacSection::manage), Qt::LeftButton);
-        auto *hub = qobject_cast<MacManageView *>(root.screen());
+        QTest::mouseClick(root.rail()->tile(Section::manage), Qt::LeftButton);
+        auto *hub = qobject_cast<ManageScreen *>(root.screen());
         QVERIFY(hub);
         QCOMPARE(hub->cards().size(), 9);
-        QTest::mouseClick(hub->card(MacSection::agents), Qt::LeftButton);
-        QCOMPARE(MacNavigation::storedRaw(), u"agents"_s);
-        QCOMPARE(root.section(), MacSection(MacSection::agents));
-        QCOMPARE(highlighted(*root.rail()), QList<MacSection>{MacSection(MacSection::manage)});
+        QTest::mouseClick(hub->card(Section::agents), Qt::LeftButton);
+        QCOMPARE(Navigation::storedRaw(), u"agents"_s);
+        QCOMPARE(root.section(), Section(Section::agents));
+        QCOMPARE(highlighted(*root.rail()), QList<Section>{Section(Section::manage)});
         // "管理" again shows the hub.
-        QTest::mouseClick(root.rail()->tile(MacSection::manage), Qt::LeftButton);
-        QVERIFY(qobject_cast<MacManageView *>(root.screen()));
+        QTest::mouseClick(root.rail()->tile(Section::manage), Qt::LeftButton);
+        QVERIFY(qobject_cast<ManageScreen *>(root.screen()));
     }
 
     void aRegisteredScreenReplacesThePlaceholder()
     {
-        MacRootView::setScreenFactory(MacSection::items, [](MacSection, ChatStore *) {
+        RootView::setScreenFactory(Section::items, [](Section, ChatStore *) {
             auto *w = new QWidget;
             w->setObjectName(u"itemsScreen"_s);
             return w;
         });
-        QSettings().setValue(MacNavigation::kSectionKey, u"items"_s);
+        QSettings().setValue(Navigation::kSectionKey, u"items"_s);
         ChatStore store;
-        MacRootView root(&AuthStore::shared(), &store);
+        RootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.screen()->objectName(), u"itemsScreen"_s);
-        MacRootView::setScreenFactory(MacSection::items, {});
-        MacNavigation::shared().show(MacSection::items);
-        MacNavigation::shared().show(MacSection::orders);
-        MacNavigation::shared().show(MacSection::items);
+        RootView::setScreenFactory(Section::items, {});
+        Navigation::shared().show(Section::items);
+        Navigation::shared().show(Section::orders);
+        Navigation::shared().show(Section::items);
         // Without the factory the section's own screen is back.
-        QVERIFY(qobject_cast<MacItemsView *>(root.screen()));
+        QVERIFY(qobject_cast<ItemsScreen *>(root.screen()));
     }
 };
 

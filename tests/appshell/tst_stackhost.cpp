@@ -1,12 +1,12 @@
 #include "Core/AppRouter.h"
 #include "Core/SettingsRoute.h"
 #include "Models/Account.h"
-#include "UI/Pages/MacPage.h"
-#include "UI/Orders/OrderDetailView.h"
-#include "UI/Pages/MacPendingPage.h"
+#include "UI/Pages/PageFrame.h"
+#include "UI/Orders/OrderPage.h"
+#include "UI/Pages/PendingPage.h"
 #include "UI/Publishing/GenerationLogsView.h"
-#include "UI/Publishing/MacPublishScreen.h"
-#include "UI/Shell/MacStackHost.h"
+#include "UI/Publishing/PublishScreen.h"
+#include "UI/Shell/StackHost.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
 
@@ -32,19 +32,19 @@ private Q_SLOTS:
         QTest::addColumn<SettingsRoute>("route");
         QTest::addColumn<QString>("page");
         QTest::newRow("accounts") << SettingsRoute::accounts << QString();
-        QTest::newRow("orderOverview") << SettingsRoute::orderOverview << u"MacOverviewView"_s;
+        QTest::newRow("orderOverview") << SettingsRoute::orderOverview << u"OverviewScreen"_s;
         QTest::newRow("riskLogs") << SettingsRoute::riskLogs << u"RiskLogsView"_s;
-        QTest::newRow("items") << SettingsRoute::items << u"ItemsView"_s;
-        QTest::newRow("cards") << SettingsRoute::cards << u"CardsView"_s;
-        QTest::newRow("agents") << SettingsRoute::agents << u"AgentsView"_s;
-        QTest::newRow("materials") << SettingsRoute::materials << u"MaterialsView"_s;
+        QTest::newRow("items") << SettingsRoute::items << u"ItemsPage"_s;
+        QTest::newRow("cards") << SettingsRoute::cards << u"CardsPage"_s;
+        QTest::newRow("agents") << SettingsRoute::agents << u"AgentsPage"_s;
+        QTest::newRow("materials") << SettingsRoute::materials << u"MaterialsPage"_s;
         QTest::newRow("singlePublish") << SettingsRoute::singlePublish << u"SinglePublishView"_s;
         QTest::newRow("batchPublish") << SettingsRoute::batchPublish << u"BatchPublishView"_s;
         QTest::newRow("scheduledPublish") << SettingsRoute::scheduledPublish << u"ScheduledPublishView"_s;
         QTest::newRow("publishLogs") << SettingsRoute::publishLogs << u"PublishLogsView"_s;
         QTest::newRow("theme") << SettingsRoute::theme << QString();
         QTest::newRow("preferences") << SettingsRoute::preferences << QString();
-        QTest::newRow("imagePacks") << SettingsRoute::imagePacks << u"MacImagePacksView"_s;
+        QTest::newRow("imagePacks") << SettingsRoute::imagePacks << u"ImagePacksScreen"_s;
         QTest::newRow("aiChannels") << SettingsRoute::aiChannels << u"AIChannelsView"_s;
     }
 
@@ -52,14 +52,14 @@ private Q_SLOTS:
     {
         QFETCH(SettingsRoute, route);
         QFETCH(QString, page);
-        QCOMPARE(MacStackHost::routePage(route), page);
+        QCOMPARE(StackHost::routePage(route), page);
     }
 
     void valuePages()
     {
-        QCOMPARE(MacStackHost::valuePage(QMetaType::fromType<QString>()), u"OrderDetailView"_s);
-        QCOMPARE(MacStackHost::valuePage(QMetaType::fromType<Account>()), u"AccountDetailView"_s);
-        QCOMPARE(MacStackHost::valuePage(QMetaType::fromType<int>()), QString());
+        QCOMPARE(StackHost::valuePage(QMetaType::fromType<QString>()), u"OrderPage"_s);
+        QCOMPARE(StackHost::valuePage(QMetaType::fromType<Account>()), u"AccountDetailView"_s);
+        QCOMPARE(StackHost::valuePage(QMetaType::fromType<int>()), QString());
     }
 
     void emptyRoutesShowAnEmptyPageWithBack_data()
@@ -73,11 +73,11 @@ private Q_SLOTS:
     void emptyRoutesShowAnEmptyPageWithBack()
     {
         QFETCH(SettingsRoute, route);
-        MacStackHost host(u"AI 通道"_s, false, 1000, new QWidget);
+        StackHost host(u"AI 通道"_s, false, 1000, new QWidget);
         QVERIFY(!host.backButton()->isVisibleTo(&host));
         host.router()->push(QVariant::fromValue(route));
         QCOMPARE(host.pages().size(), 2);
-        auto *empty = qobject_cast<MacPendingPage *>(host.currentPage()->content());
+        auto *empty = qobject_cast<PendingPage *>(host.currentPage()->content());
         QVERIFY(empty);
         QVERIFY(empty->isEmptyPage());
         QVERIFY(host.backButton()->isVisibleTo(&host));
@@ -90,22 +90,22 @@ private Q_SLOTS:
     void pushedPagesAreNarrowerThanTheRoot()
     {
         auto *root = new QWidget;
-        MacStackHost host(u"AI 通道"_s, false, 1000, root);
+        StackHost host(u"AI 通道"_s, false, 1000, root);
         QCOMPARE(host.pages().first()->maxWidth(), 1000);
-        QCOMPARE(MacStackHost::routerFor(root), host.router());
+        QCOMPARE(StackHost::routerFor(root), host.router());
         host.router()->push(QVariant::fromValue(SettingsRoute::riskLogs));
-        QCOMPARE(host.currentPage()->maxWidth(), MacStackHost::kPushedMaxWidth);
+        QCOMPARE(host.currentPage()->maxWidth(), StackHost::kPushedMaxWidth);
         QVERIFY(qobject_cast<RiskLogsView *>(host.currentPage()->content()));
-        QCOMPARE(MacStackHost::routerFor(host.currentPage()->content()), host.router());
-        QCOMPARE(MacStackHost::routerFor(nullptr), nullptr);
+        QCOMPARE(StackHost::routerFor(host.currentPage()->content()), host.router());
+        QCOMPARE(StackHost::routerFor(nullptr), nullptr);
 
         // An order number opens the order page for it.
         host.router()->push(QVariant::fromValue(u"2024000111"_s));
-        auto *orderPage = qobject_cast<OrderDetailView *>(host.currentPage()->content());
+        auto *orderPage = qobject_cast<OrderPage *>(host.currentPage()->content());
         QVERIFY(orderPage);
         QCOMPARE(orderPage->model()->orderNo(), u"2024000111"_s);
         // Replacing the whole path keeps nothing of the old pages above the root.
-        QPointer<MacPage> second = host.pages().at(1);
+        QPointer<PageFrame> second = host.pages().at(1);
         host.router()->setPath({QVariant::fromValue(SettingsRoute::theme)});
         QCOMPARE(host.pages().size(), 2);
         QTRY_VERIFY(!second);
@@ -114,15 +114,15 @@ private Q_SLOTS:
     void registeredPagesReplaceThePlaceholder()
     {
         QString seen;
-        MacStackHost::setPageFactory(u"OrderDetailView"_s, [&seen](const QVariant &value, AppRouter *router) {
+        StackHost::setPageFactory(u"OrderPage"_s, [&seen](const QVariant &value, AppRouter *router) {
             seen = value.toString();
             auto *w = new QLineEdit;
             w->setObjectName(router ? u"withRouter"_s : QString());
             return w;
         });
-        MacStackHost host(u"发布"_s, false, 4000, new QWidget);
+        StackHost host(u"发布"_s, false, 4000, new QWidget);
         host.router()->push(QVariant::fromValue(u"42"_s));
-        MacStackHost::setPageFactory(u"OrderDetailView"_s, {});
+        StackHost::setPageFactory(u"OrderPage"_s, {});
         QCOMPARE(seen, u"42"_s);
         QCOMPARE(host.currentPage()->content()->objectName(), u"withRouter"_s);
 
@@ -140,24 +140,24 @@ private Q_SLOTS:
     void publishModesBuildFreshPages()
     {
         int built = 0;
-        MacPublishScreen::setPageFactory(MacPublishScreen::Mode::single, [&built] {
+        PublishScreen::setPageFactory(PublishScreen::Mode::single, [&built] {
             ++built;
             return new QLineEdit;
         });
-        MacPublishScreen screen;
-        QCOMPARE(screen.mode(), MacPublishScreen::Mode::single);
+        PublishScreen screen;
+        QCOMPARE(screen.mode(), PublishScreen::Mode::single);
         QCOMPARE(built, 1);
         auto *first = qobject_cast<QLineEdit *>(screen.page());
         QVERIFY(first);
         first->setText(u"typed"_s);
         QCOMPARE(screen.modeRows().size(), 5);
         QTest::mouseClick(screen.modeRows().at(4), Qt::LeftButton);
-        QCOMPARE(screen.mode(), MacPublishScreen::Mode::gen);
+        QCOMPARE(screen.mode(), PublishScreen::Mode::gen);
         QVERIFY(qobject_cast<GenerationLogsView *>(screen.page()));
         QTest::mouseClick(screen.modeRows().at(0), Qt::LeftButton);
         QCOMPARE(built, 2);
         QCOMPARE(qobject_cast<QLineEdit *>(screen.page())->text(), QString());
-        MacPublishScreen::setPageFactory(MacPublishScreen::Mode::single, {});
+        PublishScreen::setPageFactory(PublishScreen::Mode::single, {});
         QStringList titles;
         for (QAbstractButton *row : screen.modeRows())
             titles << row->text();
@@ -166,9 +166,9 @@ private Q_SLOTS:
 
     void screenshots()
     {
-        MacStackHost host(u"发布"_s, false, 4000, new MacPublishScreen);
-        MacStackHost channels(u"AI 通道"_s, false, 1000,
-                              MacStackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr));
+        StackHost host(u"发布"_s, false, 4000, new PublishScreen);
+        StackHost channels(u"AI 通道"_s, false, 1000,
+                              StackHost::makePage(QVariant::fromValue(SettingsRoute::aiChannels), nullptr));
         channels.router()->push(QVariant::fromValue(u"2024000111"_s));
         for (const auto &[name, palette] : {std::pair{u"light"_s, Appearance::lightPalette()},
                                             std::pair{u"dark"_s, Appearance::darkPalette()}}) {

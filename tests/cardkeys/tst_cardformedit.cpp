@@ -4,10 +4,10 @@
 
 #include "Features/CardKeys/CardFormEditModel.h"
 #include "UI/CardKeys/CardFormEditView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFText.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormText.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -145,7 +145,7 @@ private Q_SLOTS:
             view.show();
             QVERIFY(view.input(u"email"_s));
             QVERIFY(view.input(u"os"_s)); // no options: a text input
-            MFSelect *device = view.select(u"device"_s);
+            FormSelect *device = view.select(u"device"_s);
             QVERIFY(device);
             QCOMPARE(device->shownText(), u"Android"_s);
             QCOMPARE(view.input(u"email"_s)->lineEdit()->placeholderText(), u"请输入"_s);

@@ -9,7 +9,7 @@
 #include "Models/CardKey.h"
 #include "UI/CardKeys/CardKeyBatchBar.h"
 #include "UI/CardKeys/CardKeysView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/ConfirmDialog.h"
 
 #include <QAbstractButton>

@@ -4,11 +4,11 @@
 
 #include "Core/Keychain.h"
 #include "Features/CardKeys/CardKeyConfigModel.h"
-#include "UI/CardKeys/MacCardKeyConfigSheet.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSecureInput.h"
+#include "UI/CardKeys/CardKeyConfigSheet.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSecureInput.h"
 #include "UI/Look/ConfirmDialog.h"
 
 #include <QAbstractButton>
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QFETCH(QString, domain);
         QFETCH(QString, key);
         QFETCH(bool, can);
-        MacCardKeyConfigSheet sheet({});
+        CardKeyConfigSheet sheet({});
         sheet.domainField()->setText(domain);
         sheet.keyField()->setText(key);
         QCOMPARE(sheet.model()->canSubmit(), can);
@@ -64,7 +64,7 @@ private Q_SLOTS:
     void opensWithTheStoredValues()
     {
         CardKeyConfig::store(u"k.example/api"_s, u"stored-key"_s);
-        MacCardKeyConfigSheet sheet({});
+        CardKeyConfigSheet sheet({});
         QCOMPARE(sheet.domainField()->text(), u"https://k.example"_s);
         QCOMPARE(sheet.keyField()->text(), u"stored-key"_s);
         QCOMPARE(sheet.keyField()->lineEdit()->echoMode(), QLineEdit::Password); // masked until revealed
@@ -77,7 +77,7 @@ private Q_SLOTS:
                                   FakeCardKeySystem::page({}, 99, QJsonObject{{"total", 12}, {"unredeemed", 4},
                                                                               {"in_use", 3}, {"used", 2}}));
         CardKeyConfig::store(u"https://old.example"_s, u"old-key"_s);
-        MacCardKeyConfigSheet sheet({});
+        CardKeyConfigSheet sheet({});
         sheet.domainField()->setText(f->cardKeys.domain() + u"/api/"_s);
         sheet.keyField()->setText(u"  "_s + f->cardKeys.key() + u"\n"_s);
         QTest::mouseClick(sheet.testButton(), Qt::LeftButton);
@@ -95,7 +95,7 @@ private Q_SLOTS:
     void failedTestInRed()
     {
         f->cardKeys.routeExternal("GET", "/cards/list", FakeCardKeySystem::page({}, 0));
-        MacCardKeyConfigSheet sheet({});
+        CardKeyConfigSheet sheet({});
         sheet.domainField()->setText(f->cardKeys.domain());
         sheet.keyField()->setText(u"wrong"_s);
         QTest::mouseClick(sheet.testButton(), Qt::LeftButton);
@@ -111,7 +111,7 @@ private Q_SLOTS:
         f->cardKeys.routeExternal("GET", "/cards/list", FakeCardKeySystem::page({}, 0).heldBy(gate));
         CardKeyConfig::store(u"https://kept.example"_s, u"kept-key"_s);
         {
-            auto *sheet = new MacCardKeyConfigSheet({});
+            auto *sheet = new CardKeyConfigSheet({});
             sheet->domainField()->setText(f->cardKeys.domain());
             sheet->keyField()->setText(f->cardKeys.key());
             QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void saveNormalises()
     {
         int saved = 0;
-        MacCardKeyConfigSheet sheet([&saved] { ++saved; });
+        CardKeyConfigSheet sheet([&saved] { ++saved; });
         sheet.domainField()->setText(u" keys.example.com/api/ "_s);
         sheet.keyField()->setText(u"\t secret \n"_s);
         QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
@@ -142,7 +142,7 @@ private Q_SLOTS:
     void spacesKeyRemovesTheKey()
     {
         CardKeyConfig::store(u"k.example"_s, u"old"_s);
-        MacCardKeyConfigSheet sheet({});
+        CardKeyConfigSheet sheet({});
         sheet.keyField()->setText(u"   "_s);
         sheet.save();
         QVERIFY(!Keychain::get(u"cardkey_api_key"_s).has_value());
@@ -153,7 +153,7 @@ private Q_SLOTS:
     {
         CardKeyConfig::store(u"k.example"_s, u"old"_s);
         int saved = 0;
-        MacCardKeyConfigSheet sheet([&saved] { ++saved; });
+        CardKeyConfigSheet sheet([&saved] { ++saved; });
         QMessageBox *box = sheet.confirmClear();
         QVERIFY(box->text() == u"清除卡密系统配置？"_s || box->windowTitle() == u"清除卡密系统配置？"_s);
         ConfirmDialog::cancelButton(box)->click();
@@ -168,13 +168,13 @@ private Q_SLOTS:
 
     void clearRowOnlyWhenStored()
     {
-        MacCardKeyConfigSheet sheet({});
+        CardKeyConfigSheet sheet({});
         QVERIFY(!sheet.clearRow()->isVisibleTo(&sheet));
     }
 
     void insecureWarning()
     {
-        MacCardKeyConfigSheet sheet({});
+        CardKeyConfigSheet sheet({});
         sheet.domainField()->setText(u"http://keys.example.com"_s);
         QVERIFY(sheet.showsInsecureWarning());
         sheet.domainField()->setText(u"keys.example.com"_s);

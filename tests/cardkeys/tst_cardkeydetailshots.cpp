@@ -12,7 +12,7 @@
 #include "UI/CardKeys/CardProductPickerRow.h"
 #include "UI/CardKeys/CardProductPickerView.h"
 #include "UI/CardKeys/VPNConnectionsView.h"
-#include "UI/Form/MFTabs.h"
+#include "UI/Form/FormTabs.h"
 
 #include <QDateTime>
 #include <QTest>

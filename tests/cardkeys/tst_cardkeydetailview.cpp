@@ -11,16 +11,16 @@
 #include "UI/CardKeys/CardKeyKVGrid.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/CardKeys/CardProductPickerView.h"
-#include "UI/CardKeys/MacCardKeysScreen.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Form/MFText.h"
+#include "UI/CardKeys/CardKeysScreen.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Form/FormText.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Look/Tag.h"
 #include "UI/Pages/SheetFrame.h"
-#include "UI/Shell/MacStackHost.h"
+#include "UI/Shell/StackHost.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         f.reset();
         CardKeyDetailView::vpnIntervalMs = 30000;
-        MacCardKeysScreen::setDetailFactory({});
+        CardKeysScreen::setDetailFactory({});
     }
 
     void showsTheKey()
@@ -319,9 +319,9 @@ private Q_SLOTS:
         f->cardKeys.routeExternal("GET", "/cards/list",
                                   FakeCardKeySystem::page(QJsonArray{viewKey()}, 1));
         serveDetail(viewKey());
-        MacCardKeysScreen::setDetailFactory(
+        CardKeysScreen::setDetailFactory(
             [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
-        MacCardKeysScreen screen;
+        CardKeysScreen screen;
         screen.resize(1100, 700);
         screen.show();
         QTRY_COMPARE(screen.list()->listModel()->rowCount(), 1);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(detail);
         QCOMPARE(detail->model()->card().code, u"VK-1"_s);
 
-        std::unique_ptr<QWidget> page(MacStackHost::makePage(QVariant::fromValue(CardKey::fromJson(viewKey())), nullptr));
+        std::unique_ptr<QWidget> page(StackHost::makePage(QVariant::fromValue(CardKey::fromJson(viewKey())), nullptr));
         QVERIFY(qobject_cast<CardKeyDetailView *>(page.get()));
     }
 };

@@ -5,11 +5,11 @@
 #include "Core/AppEvents.h"
 #include "Features/CardKeys/CardKeyGenerateModel.h"
 #include "UI/CardKeys/CardKeyGenerateView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QApplication>

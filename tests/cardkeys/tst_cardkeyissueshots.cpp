@@ -11,9 +11,9 @@
 #include "UI/CardKeys/CardKeyDetailView.h"
 #include "UI/CardKeys/CardKeyGenerateView.h"
 #include "UI/CardKeys/CardKeysView.h"
-#include "UI/CardKeys/MacCardKeysScreen.h"
-#include "UI/Chat/MacBuyerCardSection.h"
-#include "UI/Orders/MacOrderCardKeysTab.h"
+#include "UI/CardKeys/CardKeysScreen.h"
+#include "UI/Chat/BuyerCardSection.h"
+#include "UI/Orders/OrderCardKeysTab.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -65,9 +65,9 @@ private Q_SLOTS:
         QVERIFY(f->start());
         f->cardKeys.installDemoData();
         CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
-        MacCardKeysScreen::setDetailFactory(
+        CardKeysScreen::setDetailFactory(
             [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
-        MacOrderCardKeysTab::setDetailFactory(
+        OrderCardKeysTab::setDetailFactory(
             [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
         f->seller.routePrefix("GET", "/api/v1/card-status/buyer/", FakeServer::Response::json(QJsonObject{
             {"success", true},
@@ -85,8 +85,8 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
-        MacCardKeysScreen::setDetailFactory({});
-        MacOrderCardKeysTab::setDetailFactory({});
+        CardKeysScreen::setDetailFactory({});
+        OrderCardKeysTab::setDetailFactory({});
     }
 
     void shots_data()
@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         {
-            MacCardKeysScreen screen;
+            CardKeysScreen screen;
             screen.resize(1180, 720);
             ScreenTest::settle(&screen);
             QTRY_VERIFY(screen.list()->listModel()->rowCount() > 5);
@@ -128,11 +128,11 @@ private Q_SLOTS:
             QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-issue-result"_s, dark, CardKeyGenerateView::kIdeal).isEmpty());
         }
         {
-            OrderCardKeysTab::Args args;
+            OrderCardKeysProvider::Args args;
             args.accountId = u"acc1"_s;
             args.buyerId = u"buyer_1002"_s;
             args.currentOrderNo = u"4010011"_s;
-            MacOrderCardKeysTab tab(args);
+            OrderCardKeysTab tab(args);
             tab.resize(1000, 640);
             ScreenTest::settle(&tab);
             QTRY_COMPARE(tab.detailState(), u"detail"_s);
@@ -145,7 +145,7 @@ private Q_SLOTS:
             column->setContentsMargins(16, 16, 16, 16);
             auto *model = new BuyerCardModel(&panel);
             model->setBuyer(u"acc1"_s, u"buyer_1002"_s);
-            auto *section = new MacBuyerCardSection(model, {}, &panel);
+            auto *section = new BuyerCardSection(model, {}, &panel);
             column->addWidget(section);
             column->addStretch(1);
             panel.resize(300, 300);

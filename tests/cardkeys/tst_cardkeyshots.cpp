@@ -5,11 +5,11 @@
 #include "Core/AppRouter.h"
 #include "Features/CardKeys/CardKeyConfigModel.h"
 #include "UI/CardKeys/CardKeysView.h"
-#include "UI/CardKeys/MacCardKeyConfigSheet.h"
-#include "UI/CardKeys/MacCardKeysScreen.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFSecureInput.h"
+#include "UI/CardKeys/CardKeyConfigSheet.h"
+#include "UI/CardKeys/CardKeysScreen.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormSecureInput.h"
 #include "Features/CardKeys/CardKeyListModel.h"
 
 #include <QDateTime>
@@ -75,12 +75,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         {
-            MacCardKeysScreen screen;
+            CardKeysScreen screen;
             QVERIFY(!captureCardKeysThemed(&screen, u"cardkeys-not-configured"_s, dark, QSize(1000, 640)).isEmpty());
         }
         CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
         {
-            MacCardKeysScreen screen;
+            CardKeysScreen screen;
             screen.resize(1000, 640);
             ScreenTest::settle(&screen);
             QTRY_COMPARE(screen.list()->listModel()->rowCount(), 5);
@@ -88,21 +88,21 @@ private Q_SLOTS:
             QVERIFY(!captureCardKeysThemed(&screen, u"cardkeys-list"_s, dark, QSize(1000, 640)).isEmpty());
         }
         {
-            MacCardKeyConfigSheet sheet({});
+            CardKeyConfigSheet sheet({});
             sheet.domainField()->setText(f->cardKeys.domain());
             ScreenTest::settle(&sheet);
             QTest::mouseClick(sheet.testButton(), Qt::LeftButton);
             QTRY_VERIFY(!sheet.messageText().isEmpty());
-            QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-settings-tested"_s, dark, MacCardKeyConfigSheet::kSize)
+            QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-settings-tested"_s, dark, CardKeyConfigSheet::kSize)
                          .isEmpty());
         }
         {
-            MacCardKeyConfigSheet sheet({});
+            CardKeyConfigSheet sheet({});
             sheet.domainField()->setText(u"http://keys.example.com"_s);
             sheet.keyField()->setText(u"x"_s);
             ScreenTest::settle(&sheet);
             QVERIFY(sheet.showsInsecureWarning());
-            QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-settings-insecure"_s, dark, MacCardKeyConfigSheet::kSize)
+            QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-settings-insecure"_s, dark, CardKeyConfigSheet::kSize)
                          .isEmpty());
         }
     }

@@ -9,16 +9,16 @@
 #include "UI/CardKeys/CardKeyChips.h"
 #include "UI/CardKeys/CardKeyListView.h"
 #include "UI/CardKeys/CardKeysView.h"
-#include "UI/CardKeys/MacCardKeyConfigSheet.h"
-#include "UI/CardKeys/MacCardKeysScreen.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSecureInput.h"
+#include "UI/CardKeys/CardKeyConfigSheet.h"
+#include "UI/CardKeys/CardKeysScreen.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSecureInput.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/SearchBox.h"
 #include "UI/Pages/SheetFrame.h"
-#include "UI/Shell/MacRootView.h"
+#include "UI/Shell/RootView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -315,27 +315,27 @@ private Q_SLOTS:
 
     void theSectionShowsTheScreen()
     {
-        std::unique_ptr<QWidget> screen(MacRootView::makeScreen(MacSection::cardKeys, nullptr));
-        QVERIFY(qobject_cast<MacCardKeysScreen *>(screen.get()));
+        std::unique_ptr<QWidget> screen(RootView::makeScreen(Section::cardKeys, nullptr));
+        QVERIFY(qobject_cast<CardKeysScreen *>(screen.get()));
     }
 
     void sectionScreen()
     {
         serveKeys(3);
-        MacCardKeysScreen screen;
+        CardKeysScreen screen;
         screen.resize(1100, 700);
         ScreenTest::settle(&screen);
         QVERIFY(screen.showsEmptyState());
         QVERIFY(!screen.list()->showsList());
-        QCOMPARE(screen.list()->width(), MacCardKeysScreen::kListWidth);
+        QCOMPARE(screen.list()->width(), CardKeysScreen::kListWidth);
         QCOMPARE(screen.settingsButton()->toolTip(), u"卡密系统设置"_s);
 
         // Configure through the sheet: save reloads the list.
         SheetFrame *sheet = screen.openConfig();
         QVERIFY(sheet);
-        auto *page = qobject_cast<MacCardKeyConfigSheet *>(sheet->page());
+        auto *page = qobject_cast<CardKeyConfigSheet *>(sheet->page());
         QVERIFY(page);
-        QCOMPARE(page->size(), MacCardKeyConfigSheet::kSize);
+        QCOMPARE(page->size(), CardKeyConfigSheet::kSize);
         page->domainField()->setText(f->cardKeys.domain());
         page->keyField()->setText(f->cardKeys.key());
         QVERIFY(page->saveButton()->isEnabled());
@@ -355,7 +355,7 @@ private Q_SLOTS:
 
         // Clear: "还没有连接卡密系统" again.
         sheet = screen.openConfig();
-        page = qobject_cast<MacCardKeyConfigSheet *>(sheet->page());
+        page = qobject_cast<CardKeyConfigSheet *>(sheet->page());
         QVERIFY(page->clearRow()->isVisibleTo(page));
         QMessageBox *confirm = page->confirmClear();
         QVERIFY(confirm);

@@ -5,11 +5,11 @@
 #include "Core/AppEvents.h"
 #include "Features/CardKeys/VPNConnectionListModel.h"
 #include "Features/CardKeys/VPNConnectionsViewModel.h"
-#include "UI/CardKeys/MacCardKeysScreen.h"
+#include "UI/CardKeys/CardKeysScreen.h"
 #include "UI/CardKeys/VPNConnectionsView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacSegmentedControl.h"
+#include "UI/Look/SegmentedControl.h"
 #include "UI/Look/SearchField.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         f->cardKeys.routeExternal("GET", "/vpn/sessions", sheetSessions({}, 0, 0));
         f->cardKeys.routeExternal("GET", "/cards/list", FakeCardKeySystem::page({}, 0));
         {
-            MacCardKeysScreen screen;
+            CardKeysScreen screen;
             screen.resize(1000, 640);
             screen.show();
             QVERIFY(screen.connectionsButton()->isVisibleTo(&screen));
@@ -307,7 +307,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!screen.shownSheet());
         }
         CardKeyConfig::clear();
-        MacCardKeysScreen screen;
+        CardKeysScreen screen;
         QVERIFY(!screen.connectionsButton()->isVisibleTo(&screen));
     }
 };

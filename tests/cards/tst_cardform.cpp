@@ -4,16 +4,16 @@
 
 #include "Features/Cards/CardFormModel.h"
 #include "UI/Cards/CardFormView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRadios.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRadios.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/PageLink.h"
 
@@ -34,7 +34,7 @@ Card stored(qint64 id, const QString &type, QJsonObject extra = {})
     return Card::fromJson(CardsFixture::card(id, u"月卡"_s, type, std::move(extra)));
 }
 
-void type(MFInput *input, const QString &text)
+void type(FormInput *input, const QString &text)
 {
     // Typed text (textEdited), also for characters QTest cannot type.
     input->lineEdit()->selectAll();
@@ -77,7 +77,7 @@ private Q_SLOTS:
     {
         CardFormView form(std::nullopt);
         ScreenTest::settle(&form);
-        MFCards *picker = form.typePicker();
+        FormCards *picker = form.typePicker();
         QTest::mouseClick(picker, Qt::LeftButton, {}, picker->cardRect(2).center());
         QCOMPARE(form.model()->card().type, u"api"_s);
         QCOMPARE(form.shownRows(), (QStringList{u"卡券名称"_s, u"卡券类型"_s, u"发货延迟"_s, u"API 地址"_s,
@@ -193,7 +193,7 @@ private Q_SLOTS:
         CardFormView form(std::nullopt);
         ScreenTest::settle(&form);
         QTest::mouseClick(form.typePicker(), Qt::LeftButton, {}, form.typePicker()->cardRect(2).center());
-        MFIntInput *input = field == u"delay"_s ? form.delayField() : form.apiTimeoutField();
+        FormIntInput *input = field == u"delay"_s ? form.delayField() : form.apiTimeoutField();
         type(input, typed);
         QCOMPARE(input->value(), value);
         QCOMPARE(field == u"delay"_s ? form.model()->card().delaySeconds : form.model()->card().apiTimeout, value);
@@ -258,7 +258,7 @@ private Q_SLOTS:
             after = true;
             co_return;
         });
-        QSignalSpy dismissed(form, &MFFormPage::dismissRequested);
+        QSignalSpy dismissed(form, &FormPage::dismissRequested);
         ScreenTest::settle(&host);
         QVERIFY(!form->cancelButton() || !form->cancelButton()->isVisible());
         type(form->nameField(), u"新卡"_s);

@@ -5,11 +5,11 @@
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "UI/Cards/CardFormView.h"
 #include "UI/Cards/CardLinkedItemsView.h"
-#include "UI/Cards/CardsView.h"
+#include "UI/Cards/CardsPage.h"
 #include "UI/Cards/RefundWebhookView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInput.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInput.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Features/Cards/RefundWebhookModel.h"
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         {
-            CardsView list;
+            CardsPage list;
             list.resize(760, 520);
             ScreenTest::settle(&list);
             QTRY_COMPARE(list.viewModel()->cards().size(), 5);
@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         f->server.route("GET", "/api/v1/cards", FakeServer::Response::json(QJsonObject{{"detail", "维护中"}}, 503));
-        CardsView list;
+        CardsPage list;
         list.resize(760, 520);
         ScreenTest::settle(&list);
         QTRY_COMPARE(list.overlayText(), u"维护中"_s);

@@ -4,7 +4,7 @@
 
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "UI/Cards/CardLinkedItemsView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 
 #include <QListView>
 #include <QSignalSpy>

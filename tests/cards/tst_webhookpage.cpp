@@ -4,14 +4,14 @@
 
 #include "Features/Cards/RefundWebhookModel.h"
 #include "UI/Cards/RefundWebhookView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormTextArea.h"
 
 #include <QLineEdit>
 #include <QTest>

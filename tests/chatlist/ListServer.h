@@ -2,7 +2,7 @@
 
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "Platform/DockBadge.h"
+#include "Platform/TitleBadge.h"
 #include "Platform/Notifier.h"
 
 #include "FakeServer.h"
@@ -26,10 +26,10 @@ public:
     void post(const LocalNotification &) override {}
 };
 
-class QuietBadge : public DockBadge
+class QuietBadge : public TitleBadge
 {
 public:
-    using DockBadge::DockBadge;
+    using TitleBadge::TitleBadge;
     void setLabel(const QString &label) override { m_label = label; }
     QString label() const override { return m_label; }
 

@@ -1,7 +1,7 @@
 #include "Core/ChatStore.h"
 #include "Features/Chat/ChatListRules.h"
 #include "Models/NamedColor.h"
-#include "UI/Chat/MacAccountSwitchRow.h"
+#include "UI/Chat/AccountSwitchRow.h"
 
 #include "TestRegistry.h"
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QFETCH(int, level);
         QFETCH(QString, colour);
         const QPalette pal;
-        const QColor c = MacAccountSwitchRow::levelColor(level, pal);
+        const QColor c = AccountSwitchRow::levelColor(level, pal);
         if (colour == u"green"_s)
             QCOMPARE(c, NamedColor::green());
         else if (colour == u"orange"_s)
@@ -339,7 +339,7 @@ private Q_SLOTS:
         else if (colour == u"red"_s)
             QCOMPARE(c.red() > 200 && c.green() < 100, true);
         else
-            QCOMPARE(c, MacAccountSwitchRow::levelColor(3, pal));
+            QCOMPARE(c, AccountSwitchRow::levelColor(3, pal));
     }
 
     void switcherSubtitles()

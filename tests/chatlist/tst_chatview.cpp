@@ -1,19 +1,19 @@
 #include "Core/APIClient.h"
 #include "Core/ChatStore.h"
 #include "Features/Chat/ConversationListModel.h"
-#include "UI/Chat/MacChatAccountState.h"
-#include "UI/Chat/MacChatDetachedNotice.h"
-#include "UI/Chat/MacChatDetailPane.h"
-#include "UI/Chat/MacChatFilterTabs.h"
-#include "UI/Chat/MacChatModeHeader.h"
-#include "UI/Chat/MacChatOfflineBanner.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Chat/MacChatView.h"
-#include "UI/Chat/MacConversationList.h"
-#include "UI/Shell/MacChatShell.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Shell/MacCoordinator.h"
-#include "UI/Look/MacSearchBox.h"
+#include "UI/Chat/ChatAccountState.h"
+#include "UI/Chat/ChatDetachedNotice.h"
+#include "UI/Chat/ChatDetailPane.h"
+#include "UI/Chat/ChatFilterTabs.h"
+#include "UI/Chat/ChatModeHeader.h"
+#include "UI/Chat/ChatOfflineBanner.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Chat/ChatScreen.h"
+#include "UI/Chat/ConversationList.h"
+#include "UI/Shell/ChatShellHost.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Shell/Coordinator.h"
+#include "UI/Look/SearchBox.h"
 
 #include "ListServer.h"
 #include "ListShots.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-void click(MacConversationList *list, int row)
+void click(ConversationList *list, int row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
@@ -70,7 +70,7 @@ class TestChatView : public QObject
     struct Harness
     {
         ChatStore store;
-        MacChatView view{&store};
+        ChatScreen view{&store};
         QStringList opened;
 
         Harness()
@@ -89,12 +89,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         // As the shell does before it builds a chat screen.
-        MacChatShell::install();
+        ChatShellHost::install();
         APIClient::shared();
         QVERIFY(server.start());
-        MacCoordinator::shared().setNotifier(&notifier);
-        MacCoordinator::shared().setDockBadge(&badge);
-        MacCoordinator::shared().setActiveCheck([] { return true; });
+        Coordinator::shared().setNotifier(&notifier);
+        Coordinator::shared().setTitleBadge(&badge);
+        Coordinator::shared().setActiveCheck([] { return true; });
     }
 
     void init()
@@ -105,15 +105,15 @@ private Q_SLOTS:
         server.sellers = {};
         server.routes();
         server.server->clearRequests();
-        QSettings().remove(MacChatView::kMergedKey);
+        QSettings().remove(ChatScreen::kMergedKey);
         server.login();
     }
 
     void cleanup()
     {
-        MacCoordinator::shared().stop();
-        for (const QString &id : MacChatWindows::shared().windowKeys())
-            MacChatWindows::shared().unregisterWindow(id);
+        Coordinator::shared().stop();
+        for (const QString &id : ChatWindows::shared().windowKeys())
+            ChatWindows::shared().unregisterWindow(id);
         AuthStore::shared().logout();
     }
 
@@ -130,7 +130,7 @@ private Q_SLOTS:
         // Two accounts: the two-way switch with the account's title.
         QVERIFY(h.view.modeHeader()->modeSwitch()->isVisibleTo(&h.view));
         QCOMPARE(h.view.modeHeader()->accountSegment()->text(), u"小店"_s);
-        QCOMPARE(h.view.sidebar()->width(), MacChatView::kSidebarWidth);
+        QCOMPARE(h.view.sidebar()->width(), ChatScreen::kSidebarWidth);
 
         // The unread tab keeps the unread conversations.
         QTest::mouseClick(h.view.filterTabs()->unreadTab(), Qt::LeftButton);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTest::keyClick(&h.view, Qt::Key_Down, Qt::AltModifier);
         QTest::keyClick(&h.view, Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(h.view.selectedCid(), std::optional<QString>(u"c3"_s));
-        MacCoordinator::shared().setSelected(u"acc1"_s, {});
+        Coordinator::shared().setSelected(u"acc1"_s, {});
         h.view.move(-1);
         QCOMPARE(h.view.selectedCid(), std::optional<QString>(u"c3"_s));
 
@@ -282,11 +282,11 @@ private Q_SLOTS:
         server.conversations.insert(u"acc1"_s, many);
         Harness h;
         QVERIFY(h.load());
-        MacConversationList *list = h.view.list();
+        ConversationList *list = h.view.list();
         QCOMPARE(list->verticalScrollBar()->value(), 0);
-        MacCoordinator::shared().requestLocate();
+        Coordinator::shared().requestLocate();
         QTRY_COMPARE(list->verticalScrollBar()->value(), list->scrollTargetFor(25));
-        QVERIFY(!MacCoordinator::shared().locatePending());
+        QVERIFY(!Coordinator::shared().locatePending());
         QCOMPARE(h.view.selectedCid(), std::nullopt); // locating never selects
     }
 
@@ -300,9 +300,9 @@ private Q_SLOTS:
         QCOMPARE(h.view.detailPane()->roomIdentity(), u"acc1|c1"_s);
 
         QWidget window;
-        window.setObjectName(MacChatWindows::chatWindowName(u"acc2"_s));
+        window.setObjectName(ChatWindows::chatWindowName(u"acc2"_s));
         window.show();
-        MacChatWindows::shared().registerWindow(u"acc2"_s, &window);
+        ChatWindows::shared().registerWindow(u"acc2"_s, &window);
         // Merged off: the selected account is acc1, not detached.
         QCOMPARE(h.view.shownContent(), h.view.list()->parentWidget());
         h.view.setMergedMode(true);
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h.view.isActiveWindow());
         click(h.view.mergedList(), row);
         QTRY_VERIFY(window.isActiveWindow()); // its window came forward
-        QCOMPARE(MacCoordinator::shared().selected().value(u"acc2"_s), u"d2"_s);
+        QCOMPARE(Coordinator::shared().selected().value(u"acc2"_s), u"d2"_s);
         QCOMPARE(h.store.selectedAccountId(), std::optional<QString>(u"acc1"_s));
         QCOMPARE(h.view.detailPane()->roomIdentity(), u"acc1|c1"_s);
         QCOMPARE(h.view.mergedList()->selectedRow(), h.view.mergedModel()->rowOf(u"acc1"_s, u"c1"_s));
@@ -335,7 +335,7 @@ private Q_SLOTS:
         // Merged back: the notice gives way to the list.
         h.view.setMergedMode(false);
         QTest::mouseClick(h.view.detachedNotice()->mergeButton(), Qt::LeftButton);
-        QTRY_VERIFY(!MacChatWindows::shared().isDetached(u"acc2"_s));
+        QTRY_VERIFY(!ChatWindows::shared().isDetached(u"acc2"_s));
         QCOMPARE(h.view.shownContent(), h.view.list()->parentWidget());
         // Without a window the split button opens one.
         QTest::mouseClick(h.view.modeHeader()->splitButton(), Qt::LeftButton);
@@ -346,19 +346,19 @@ private Q_SLOTS:
     {
         twoAccounts();
         ChatStore store;
-        MacChatView main(&store);
+        ChatScreen main(&store);
         main.resize(1000, 700);
         main.show();
         QTRY_COMPARE(store.conversations(u"acc2"_s).size(), 3);
-        MacChatView detached(&store, u"acc2"_s);
+        ChatScreen detached(&store, u"acc2"_s);
         detached.resize(1000, 700);
         detached.show();
         QVERIFY(detached.modeHeader() == nullptr);
         QCOMPARE(cids(detached.listModel()), (QStringList{u"d1"_s, u"d2"_s, u"d3"_s}));
         QCOMPARE(detached.content(), ChatListRules::Content::List);
-        QSettings().setValue(MacChatView::kMergedKey, true);
+        QSettings().setValue(ChatScreen::kMergedKey, true);
         QCOMPARE(detached.content(), ChatListRules::Content::List);
-        QSettings().remove(MacChatView::kMergedKey);
+        QSettings().remove(ChatScreen::kMergedKey);
     }
 
     void accountStates()

@@ -1,6 +1,6 @@
 #include "Models/NamedColor.h"
-#include "UI/Chat/MacConversationRow.h"
-#include "UI/Look/MacUnreadPill.h"
+#include "UI/Chat/ConversationRow.h"
+#include "UI/Look/UnreadPill.h"
 
 #include "TestRegistry.h"
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Conversation c;
         c.lastMessageTime = time;
-        QCOMPARE(MacConversationRow::timeText(c, now), text);
+        QCOMPARE(ConversationRow::timeText(c, now), text);
     }
 
     void timeUnits()
@@ -91,9 +91,9 @@ private Q_SLOTS:
         c.otherUserId = buyerId;
         c.lastMessageSummary = summary;
         c.itemTitle = item;
-        QCOMPARE(MacConversationRow::nameText(c), shownName);
-        QCOMPARE(MacConversationRow::summaryText(c), line2);
-        QCOMPARE(MacConversationRow::hasItemLine(c), line3);
+        QCOMPARE(ConversationRow::nameText(c), shownName);
+        QCOMPARE(ConversationRow::summaryText(c), line2);
+        QCOMPARE(ConversationRow::hasItemLine(c), line3);
     }
 
     void pill_data()
@@ -114,20 +114,20 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Conversation c;
         c.unreadCount = unread;
-        QCOMPARE(MacConversationRow::hasPill(c), shown);
+        QCOMPARE(ConversationRow::hasPill(c), shown);
         if (shown)
-            QCOMPARE(MacUnreadPill::text(int(unread)), text);
+            QCOMPARE(UnreadPill::text(int(unread)), text);
     }
 
     void statusTag()
     {
         Conversation c;
         c.orderStatus = u"pending_payment"_s;
-        QVERIFY(!MacConversationRow::hasTag(c)); // no label, no tag
+        QVERIFY(!ConversationRow::hasTag(c)); // no label, no tag
         c.orderStatusLabel = u"某状态"_s;
         c.orderStatus = u"no-such-status"_s;
-        QVERIFY(MacConversationRow::hasTag(c));
-        QCOMPARE(MacConversationRow::tagColorOf(c), NamedColor::gray());
+        QVERIFY(ConversationRow::hasTag(c));
+        QCOMPARE(ConversationRow::tagColorOf(c), NamedColor::gray());
     }
 };
 

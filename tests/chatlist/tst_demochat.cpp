@@ -5,16 +5,16 @@
 #include "Core/Services/AuthServices.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/ConversationListModel.h"
-#include "UI/Chat/MacBuyerPanel.h"
-#include "UI/Chat/MacChatDetailPane.h"
-#include "UI/Chat/MacChatRoomView.h"
-#include "UI/Chat/MacChatView.h"
-#include "UI/Chat/MacConversationList.h"
-#include "UI/Chat/MacMessageList.h"
+#include "UI/Chat/BuyerPanel.h"
+#include "UI/Chat/ChatDetailPane.h"
+#include "UI/Chat/ChatRoomView.h"
+#include "UI/Chat/ChatScreen.h"
+#include "UI/Chat/ConversationList.h"
+#include "UI/Chat/MessageList.h"
 #include "UI/Chat/MessageRowLayout.h"
 #include "UI/Look/CachedImage.h"
-#include "UI/Shell/MacChatShell.h"
-#include "UI/Shell/MacCoordinator.h"
+#include "UI/Shell/ChatShellHost.h"
+#include "UI/Shell/Coordinator.h"
 
 #include "FakeServer.h"
 #include "FakeServerDemo.h"
@@ -56,13 +56,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         // As the shell does before it builds a chat screen.
-        MacChatShell::install();
+        ChatShellHost::install();
         APIClient::shared();
         FakeServerDemo::installAll(server);
         QVERIFY(server.listen());
-        MacCoordinator::shared().setNotifier(&notifier);
-        MacCoordinator::shared().setDockBadge(&badge);
-        MacCoordinator::shared().setActiveCheck([] { return true; });
+        Coordinator::shared().setNotifier(&notifier);
+        Coordinator::shared().setTitleBadge(&badge);
+        Coordinator::shared().setActiveCheck([] { return true; });
         AuthStore::shared().setServerURL(server.baseUrl());
         const LoginResult login = awaitTask(API::login(u"demo"_s, u"demo"_s, std::nullopt));
         QVERIFY(login.success);
@@ -72,10 +72,10 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        MacCoordinator::shared().stop();
-        MacCoordinator::shared().setNotifier(nullptr);
-        MacCoordinator::shared().setDockBadge(nullptr);
-        MacCoordinator::shared().setActiveCheck({});
+        Coordinator::shared().stop();
+        Coordinator::shared().setNotifier(nullptr);
+        Coordinator::shared().setTitleBadge(nullptr);
+        Coordinator::shared().setActiveCheck({});
         AuthStore::shared().logout();
         server.route(u"GET"_s, u"/drain"_s, FakeServer::Response::json(QJsonObject{}));
         try {
@@ -87,7 +87,7 @@ private Q_SLOTS:
     void everyPictureLoadsAndTheRowFollowsASend()
     {
         ChatStore store;
-        MacChatView view(&store);
+        ChatScreen view(&store);
         view.setOpenWindow([](const QString &) {});
         view.resize(1320, 820);
         view.show();
@@ -105,8 +105,8 @@ private Q_SLOTS:
         const int row = rowOf(view.listModel(), u"demo_cid_1_2"_s);
         QVERIFY(row >= 0);
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.list()->rowRect(row).center());
-        auto *room = qobject_cast<MacChatRoomView *>(view.detailPane()->room());
-        QTRY_VERIFY(room = qobject_cast<MacChatRoomView *>(view.detailPane()->room()));
+        auto *room = qobject_cast<ChatRoomView *>(view.detailPane()->room());
+        QTRY_VERIFY(room = qobject_cast<ChatRoomView *>(view.detailPane()->room()));
         ChatRoomController *c = room->controller();
         QTRY_VERIFY(!c->isLoading() && c->timeline().size() > 0);
 

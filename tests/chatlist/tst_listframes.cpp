@@ -1,6 +1,6 @@
 #include "Core/ChatStore.h"
 #include "Features/Chat/ConversationListModel.h"
-#include "UI/Chat/MacConversationList.h"
+#include "UI/Chat/ConversationList.h"
 
 #include "TestRegistry.h"
 
@@ -36,7 +36,7 @@ struct FramesHarness
 {
     ChatStore store;
     ConversationListModel model{&store};
-    MacConversationList list{&model};
+    ConversationList list{&model};
 
     FramesHarness()
     {

@@ -1,11 +1,11 @@
 #include "Core/APIClient.h"
 #include "Core/ChatStore.h"
-#include "UI/Chat/MacAccountSwitchRow.h"
-#include "UI/Chat/MacAccountSwitcher.h"
-#include "UI/Chat/MacAccountAvatar.h"
-#include "UI/Shell/MacChatShell.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Look/MacUnreadPill.h"
+#include "UI/Chat/AccountSwitchRow.h"
+#include "UI/Chat/AccountSwitcher.h"
+#include "UI/Chat/AccountAvatar.h"
+#include "UI/Shell/ChatShellHost.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Look/UnreadPill.h"
 
 #include "ListServer.h"
 #include "ListShots.h"
@@ -58,7 +58,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         // As the shell does before it builds a chat screen.
-        MacChatShell::install();
+        ChatShellHost::install();
         APIClient::shared();
         QVERIFY(server.start());
     }
@@ -75,15 +75,15 @@ private Q_SLOTS:
     void cleanup()
     {
         ChatStore::setManualDisconnected({});
-        for (const QString &id : MacChatWindows::shared().windowKeys())
-            MacChatWindows::shared().unregisterWindow(id);
+        for (const QString &id : ChatWindows::shared().windowKeys())
+            ChatWindows::shared().unregisterWindow(id);
         AuthStore::shared().logout();
     }
 
     void emptyStore()
     {
         ChatStore store;
-        MacAccountSwitcher switcher(&store, {}, {}, {});
+        AccountSwitcher switcher(&store, {}, {}, {});
         switcher.show();
         QVERIFY(QTest::qWaitForWindowExposed(&switcher));
         QCOMPARE(switcher.countText(), u"0"_s);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QList<QString> picked;
         QList<QString> detached;
         int managed = 0;
-        MacAccountSwitcher switcher(
+        AccountSwitcher switcher(
             &store, [&](const ChatAccount &a) { picked << a.accountId; }, [&] { ++managed; },
             [&](const ChatAccount &a) { detached << a.accountId; });
         switcher.show();
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(switcher.countText(), u"11"_s);
         QCOMPARE(switcher.rows().size(), 11);
         QCOMPARE(switcher.listHeight(), 360);
-        const QList<MacAccountSwitchRow *> rows = switcher.rows();
+        const QList<AccountSwitchRow *> rows = switcher.rows();
         // acc1 is selected (the first connected account).
         QVERIFY(rows.at(0)->showsCheckmark());
         QCOMPARE(rows.at(0)->trailingHint(), u""_s);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(10)->trailingHint(), u""_s);
 
         QCOMPARE(rows.at(0)->subtitle(), u"在线 · 今日回复 12"_s);
-        QCOMPARE(rows.at(0)->subtitleColor(), MacAccountSwitchRow::levelColor(0, switcher.palette()));
+        QCOMPARE(rows.at(0)->subtitleColor(), AccountSwitchRow::levelColor(0, switcher.palette()));
         QCOMPARE(rows.at(1)->subtitle(), u"在线"_s);
         QCOMPARE(rows.at(2)->subtitle(), u"在线"_s); // no statistics entry
         QVERIFY(rows.at(3)->subtitle().startsWith(u"连接失败："_s));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(4)->subtitle(), u"正在自动连接…"_s);
         QCOMPARE(rows.at(5)->subtitle(), u"已手动断开"_s);
         QCOMPARE(rows.at(6)->subtitle(), u"账号已被禁用"_s);
-        QCOMPARE(rows.at(6)->subtitleColor(), MacAccountSwitchRow::levelColor(4, switcher.palette()));
+        QCOMPARE(rows.at(6)->subtitleColor(), AccountSwitchRow::levelColor(4, switcher.palette()));
         // Unread pills only where there are unread conversations.
         QTRY_VERIFY(rows.at(1)->pill()->isVisibleTo(rows.at(1)));
         QCOMPARE(rows.at(1)->pill()->count(), 3);
@@ -139,9 +139,9 @@ private Q_SLOTS:
 
         // Detached windows are tagged; the hover button appears for others.
         QWidget window;
-        window.setObjectName(MacChatWindows::chatWindowName(u"acc3"_s));
+        window.setObjectName(ChatWindows::chatWindowName(u"acc3"_s));
         window.show();
-        MacChatWindows::shared().registerWindow(u"acc3"_s, &window);
+        ChatWindows::shared().registerWindow(u"acc3"_s, &window);
         QVERIFY(rows.at(2)->showsWindowTag());
         QVERIFY(!rows.at(1)->detachButton()->isVisibleTo(rows.at(1)));
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -161,9 +161,9 @@ private Q_SLOTS:
 
         // The screenshot: the switcher in its popover, no row under the pointer.
         QEvent leave(QEvent::Leave);
-        for (MacAccountSwitchRow *row : rows)
+        for (AccountSwitchRow *row : rows)
             QCoreApplication::sendEvent(row, &leave);
-        QFrame *popover = MacAccountSwitcher::popover(&store, nullptr, {}, {}, {});
+        QFrame *popover = AccountSwitcher::popover(&store, nullptr, {}, {}, {});
         QVERIFY(ListShots::shootAll(popover, u"switcher-eleven"_s));
         popover->close();
         // The slow connect ends before the store goes.
@@ -174,7 +174,7 @@ private Q_SLOTS:
     {
         elevenAccounts();
         ChatStore store;
-        MacAccountSwitcher switcher(&store, {}, {}, {});
+        AccountSwitcher switcher(&store, {}, {}, {});
         switcher.show();
         awaitTask(store.loadAccounts());
         QCOMPARE(switcher.connectButton()->text(), u"断开当前账号"_s);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         a.remark = u"店"_s;
         a.connected = true;
         store.setAccounts({a});
-        MacAccountAvatar avatar(&store, 40);
+        AccountAvatar avatar(&store, 40);
         avatar.setAccount(a);
         avatar.resize(40, 40);
         const QImage image = avatar.grab().toImage();

@@ -7,11 +7,11 @@
 #include "UI/CardKeys/CardKeyGenerateView.h"
 #include "Features/CardKeys/CardKeyGenerateModel.h"
 #include "UI/Chat/ChatCardIssue.h"
-#include "UI/Chat/MacBuyerCardSection.h"
-#include "UI/Chat/MacBuyerPanel.h"
-#include "UI/Chat/MacChatComposer.h"
-#include "UI/Chat/MacChatRoomView.h"
-#include "UI/Form/MFInput.h"
+#include "UI/Chat/BuyerCardSection.h"
+#include "UI/Chat/BuyerPanel.h"
+#include "UI/Chat/ChatComposer.h"
+#include "UI/Chat/ChatRoomView.h"
+#include "UI/Form/FormInput.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Shell/CardKeyLinks.h"
 
@@ -117,9 +117,9 @@ private Q_SLOTS:
         ChatStore::setManualDisconnected({u"acc1"_s});
         store->setAccounts({cardsAccount()});
         store->setConversations(u"acc1"_s, {cardsConversation()});
-        QSettings().setValue(MacChatRoomView::kShowInfoKey, true);
-        MacBuyerCardSection::redrawMs = 30000;
-        MacBuyerCardSection::vpnMs = 30000;
+        QSettings().setValue(ChatRoomView::kShowInfoKey, true);
+        BuyerCardSection::redrawMs = 30000;
+        BuyerCardSection::vpnMs = 30000;
     }
 
     void latestCard_data()
@@ -251,14 +251,14 @@ private Q_SLOTS:
         details.insert("HAND-1", FakeCardKeySystem::card("HAND-1", "in_use", {{"status_text", "使用中"},
             {"created_at", cardsTime(-60)}, {"product_name", "月卡"}, {"channel_name", "香港线路"}, {"vpn_state", "online"},
             {"expires_at", cardsTime(86400 * 3 + 3600 * 5 + 300)}}));
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1100, 700);
         view.show();
         view.open(u"acc1"_s, cardsConversation());
-        MacBuyerPanel *panel = view.panel();
+        BuyerPanel *panel = view.panel();
         QVERIFY(panel);
         QVERIFY(panel->issueCardButton());
-        MacBuyerCardSection *section = panel->cardSection();
+        BuyerCardSection *section = panel->cardSection();
         QTRY_VERIFY(section->isVisible());
         QTRY_COMPARE(section->rowText(u"卡密"_s), u"HAND-1"_s);
         QTRY_COMPARE(section->rowText(u"类型"_s), u"月卡"_s);
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void noKeysNoSection()
     {
         serverCards(QJsonArray{});
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1100, 700);
         view.show();
         view.open(u"acc1"_s, cardsConversation());
@@ -292,7 +292,7 @@ private Q_SLOTS:
         cardKeys.routeExternal("POST", "/cards/generate", FakeServer::Response::json(QJsonObject{
             {"success", true}, {"items", QJsonArray{"QVX-ISSUED-1"}}}));
         serverCards(QJsonArray{});
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1100, 700);
         view.show();
         view.open(u"acc1"_s, cardsConversation());
@@ -330,7 +330,7 @@ private Q_SLOTS:
             opened.append(accountId + u'|' + buyerId + u'|' + chatId + u'|' + code.value_or(u"-"_s));
         });
         {
-            MacChatRoomView view(store);
+            ChatRoomView view(store);
             view.resize(1100, 700);
             view.show();
             view.open(u"acc1"_s, cardsConversation());
@@ -349,7 +349,7 @@ private Q_SLOTS:
         cardKeys.routeExternal("GET", "/products", FakeServer::Response::json(QJsonObject{
             {"success", true}, {"items", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "月卡"}}}}}));
         serverCards(QJsonArray{});
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1100, 700);
         view.show();
         view.open(u"acc1"_s, cardsConversation());

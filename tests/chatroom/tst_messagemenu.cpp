@@ -1,6 +1,6 @@
 #include "Features/Chat/ChatRoomController.h"
-#include "UI/Chat/MacMessageMenu.h"
-#include "UI/Chat/MacMessageMenuOverlay.h"
+#include "UI/Chat/MessageMenu.h"
+#include "UI/Chat/MessageMenuOverlay.h"
 
 #include "TestRegistry.h"
 
@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MacMenuAction action(const QString &title, int group, std::function<void()> run = {})
+MenuAction action(const QString &title, int group, std::function<void()> run = {})
 {
-    return MacMenuAction{QUuid::createUuid(), u"doc.on.doc"_s, title, group, std::move(run)};
+    return MenuAction{QUuid::createUuid(), u"doc.on.doc"_s, title, group, std::move(run)};
 }
 
 ChatMessage menuMessage(const QString &id, const QString &text, bool self, bool failed = false)
@@ -26,10 +26,10 @@ ChatMessage menuMessage(const QString &id, const QString &text, bool self, bool 
     return m;
 }
 
-QStringList titles(const QList<MacMenuAction> &actions)
+QStringList titles(const QList<MenuAction> &actions)
 {
     QStringList out;
-    for (const MacMenuAction &a : actions)
+    for (const MenuAction &a : actions)
         out << a.title;
     return out;
 }
@@ -64,9 +64,9 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(qreal, height);
         ChatRoomController room(nullptr, ChatAccount{}, Conversation{});
-        const QList<MacMenuAction> actions = room.menuActions(message);
+        const QList<MenuAction> actions = room.menuActions(message);
         QCOMPARE(::titles(actions), titles);
-        QCOMPARE(MacMessageMenu::height(actions), height);
+        QCOMPARE(MessageMenu::height(actions), height);
     }
 
     void heightFormula_data()
@@ -83,17 +83,17 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, groups);
         QFETCH(qreal, height);
-        QList<MacMenuAction> actions;
+        QList<MenuAction> actions;
         for (const int g : groups)
             actions << action(QString::number(g), g);
-        QCOMPARE(MacMessageMenu::height(actions), height);
-        MacMessageMenu menu(actions, [] {});
+        QCOMPARE(MessageMenu::height(actions), height);
+        MessageMenu menu(actions, [] {});
         QCOMPARE(menu.sizeHint().height(), int(height));
     }
 
     void groupsShownInOrder()
     {
-        MacMessageMenu menu({action(u"b"_s, 1), action(u"a1"_s, 0), action(u"a2"_s, 0)}, [] {});
+        MessageMenu menu({action(u"b"_s, 1), action(u"a1"_s, 0), action(u"a2"_s, 0)}, [] {});
         QCOMPARE(titles(menu.shownActions()), (QStringList{u"a1"_s, u"a2"_s, u"b"_s}));
         QCOMPARE(menu.rowRect(2).top(), 6 + 2 * 38 + 9);
     }
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void dismissBeforeRun()
     {
         QStringList order;
-        MacMessageMenu menu({action(u"a"_s, 0, [&] { order << u"run"_s; })}, [&] { order << u"dismiss"_s; });
+        MessageMenu menu({action(u"a"_s, 0, [&] { order << u"run"_s; })}, [&] { order << u"dismiss"_s; });
         menu.resize(menu.sizeHint());
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QSizeF, size);
         QFETCH(qreal, menuHeight);
         QFETCH(QPoint, corner);
-        QCOMPARE(MacMessageMenuOverlay::placement(point, QPointF(100, 50), size, menuHeight), corner);
+        QCOMPARE(MessageMenuOverlay::placement(point, QPointF(100, 50), size, menuHeight), corner);
     }
 
     // The catcher covers the whole room; a click on it closes the menu and
@@ -142,7 +142,7 @@ private Q_SLOTS:
         auto *room = new QWidget(&window);
         room->setGeometry(100, 50, 700, 600);
         ChatRoomController controller(nullptr, ChatAccount{}, Conversation{});
-        auto *overlay = new MacMessageMenuOverlay(room, &controller);
+        auto *overlay = new MessageMenuOverlay(room, &controller);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -7,25 +7,25 @@
 #include "Features/Chat/ChatDrafts.h"
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/QuickReply/ImagesManagerModel.h"
-#include "UI/Chat/MacBuyerFactsRow.h"
+#include "UI/Chat/BuyerFactsRow.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
-#include "UI/Chat/MacBuyerPanel.h"
+#include "UI/Chat/BuyerPanel.h"
 #include "UI/Chat/EmojiPanel.h"
-#include "UI/Chat/MacChatComposer.h"
-#include "UI/Chat/MacChatRoomHeader.h"
-#include "UI/Chat/MacChatRoomView.h"
-#include "UI/Chat/MacConnectionBanner.h"
-#include "UI/Chat/MacDropOverlay.h"
-#include "UI/Chat/MacMessageList.h"
-#include "UI/Chat/MacSendTextView.h"
+#include "UI/Chat/ChatComposer.h"
+#include "UI/Chat/ChatRoomHeader.h"
+#include "UI/Chat/ChatRoomView.h"
+#include "UI/Chat/ConnectionBanner.h"
+#include "UI/Chat/DropOverlay.h"
+#include "UI/Chat/MessageList.h"
+#include "UI/Chat/SendTextView.h"
 #include "UI/Chat/MessageRowLayout.h"
 #include "UI/Chat/StoreMessageMedia.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacTag.h"
-#include "UI/Media/MacImagePreview.h"
-#include "UI/QuickReply/MacImagesManagerSheet.h"
+#include "UI/Look/Tag.h"
+#include "UI/Media/ImagePreview.h"
+#include "UI/QuickReply/ImagesManagerSheet.h"
 #include "Features/QuickReply/PhraseManagerModel.h"
-#include "UI/QuickReply/MacPhrasesManagerSheet.h"
+#include "UI/QuickReply/PhrasesManagerSheet.h"
 
 #include "RoomServer.h"
 #include "ScreenTest.h"
@@ -152,7 +152,7 @@ private Q_SLOTS:
         room.summaryReply = FakeServer::Response::json(QJsonObject{
             {"success", true}, {"data", QJsonObject{{"orders", QJsonObject{{"total", 3}, {"refund", 1}}}, {"rate_count", 12}}}});
         history();
-        QSettings().setValue(MacChatRoomView::kShowInfoKey, true);
+        QSettings().setValue(ChatRoomView::kShowInfoKey, true);
     }
 
     void storeMediaLoadsThroughTheImageCache()
@@ -184,7 +184,7 @@ private Q_SLOTS:
         for (const bool dark : {false, true}) {
             setDark(dark);
             ChatDrafts::shared().setDraft(ChatDrafts::key(u"acc1"_s, u"c1"_s), {});
-            MacChatRoomView view(store);
+            ChatRoomView view(store);
             view.resize(1180, 820);
             view.show();
             view.open(u"acc1"_s, conversation());
@@ -215,7 +215,7 @@ private Q_SLOTS:
             ScreenTest::settle(&view);
             QCOMPARE(view.header()->factsRow()->shownLevel(), 5);
             // The banner of an account disconnected by hand.
-            QCOMPARE(view.banner()->state(), MacConnectionBanner::State::Disconnected);
+            QCOMPARE(view.banner()->state(), ConnectionBanner::State::Disconnected);
             QCOMPARE(view.banner()->text(), u"账号连接已断开：已手动断开"_s);
             QVERIFY(view.banner()->handDisconnected());
             QVERIFY(view.banner()->reconnectButton()->isVisible());
@@ -282,20 +282,20 @@ private Q_SLOTS:
         QTRY_COMPARE(linked.socket(u"acc1"_s)->state(), ChatSocket::State::Open);
         for (const bool dark : {false, true}) {
             setDark(dark);
-            MacChatRoomView view(&linked);
+            ChatRoomView view(&linked);
             view.resize(1180, 820);
             view.show();
             view.open(u"acc1"_s, conversation());
             QTRY_VERIFY(!view.controller()->isLoading());
             if (!linked.linkLost()) {
-                QCOMPARE(view.banner()->state(), MacConnectionBanner::State::Hidden);
+                QCOMPARE(view.banner()->state(), ConnectionBanner::State::Hidden);
                 ChatTiming::scale = 0.02; // the 5-s grace in 100 ms
                 room.server->setWebSocketsAccepted(false);
                 room.server->dropSockets(u"/api/v1/chat-new/ws/acc1"_s);
                 QTRY_VERIFY(linked.linkLost());
             }
-            QTRY_COMPARE(view.banner()->state(), MacConnectionBanner::State::LinkLost);
-            QCOMPARE(view.banner()->text(), MacConnectionBanner::kLinkLostText);
+            QTRY_COMPARE(view.banner()->state(), ConnectionBanner::State::LinkLost);
+            QCOMPARE(view.banner()->text(), ConnectionBanner::kLinkLostText);
             QVERIFY(view.banner()->isVisible());
             QVERIFY(view.banner()->reconnectButton()->isVisible());
             QCOMPARE(view.banner()->reconnectButton()->text(), u"立即重连"_s);
@@ -309,7 +309,7 @@ private Q_SLOTS:
                 QTRY_COMPARE_WITH_TIMEOUT(linked.socket(u"acc1"_s)->state(), ChatSocket::State::Waiting, 2000);
                 room.server->setWebSocketsAccepted(true);
                 QTest::mouseClick(view.banner()->reconnectButton(), Qt::LeftButton);
-                QTRY_COMPARE_WITH_TIMEOUT(view.banner()->state(), MacConnectionBanner::State::Hidden, 2000);
+                QTRY_COMPARE_WITH_TIMEOUT(view.banner()->state(), ConnectionBanner::State::Hidden, 2000);
                 QVERIFY(!view.banner()->isVisible());
                 QVERIFY(!linked.linkLost());
             }
@@ -321,14 +321,14 @@ private Q_SLOTS:
 
     void narrowHeaderDropsFactsFromTheEnd()
     {
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1180, 700);
         view.show();
         view.open(u"acc1"_s, conversation());
         QTRY_VERIFY(!view.controller()->isLoading());
         QTRY_VERIFY(view.controller()->buyerSummary().has_value());
         ScreenTest::settle(&view);
-        MacBuyerFactsRow *facts = view.header()->factsRow();
+        BuyerFactsRow *facts = view.header()->factsRow();
         QCOMPARE(facts->shownLevel(), 5);
         view.setInfoShown(false);
         QVERIFY(!view.panel());
@@ -342,7 +342,7 @@ private Q_SLOTS:
         ScreenTest::settle(&view);
         QVERIFY(facts->shownLevel() <= level);
         // Too narrow for anything: the device alone, even when it does not fit.
-        MacBuyerFactsRow row;
+        BuyerFactsRow row;
         row.setRows({BuyerFacts::row(1, view.controller()->timeline().messages(), std::nullopt),
                      BuyerFacts::row(2, view.controller()->timeline().messages(), std::nullopt)});
         row.resize(10, 20);
@@ -354,13 +354,13 @@ private Q_SLOTS:
 
     void composerSendsAndShowsItsState()
     {
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1000, 700);
         view.show();
         view.open(u"acc1"_s, conversation());
         ChatRoomController *c = view.controller();
         QTRY_VERIFY(!c->isLoading());
-        MacChatComposer *composer = view.composer();
+        ChatComposer *composer = view.composer();
         QVERIFY(composer->hint()->isVisible());
         QVERIFY(!composer->sendButton()->isEnabled());
         composer->textView()->insertPlainText(u"你好"_s);
@@ -401,12 +401,12 @@ private Q_SLOTS:
     void blacklistFromThePanel()
     {
         room.blacklistChangeReply = FakeServer::Response::json(QJsonObject{{"success", true}, {"message", "已拉黑"}});
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1100, 700);
         view.show();
         view.open(u"acc1"_s, conversation());
         QTRY_VERIFY(!view.controller()->isLoading());
-        MacBuyerPanel *panel = view.panel();
+        BuyerPanel *panel = view.panel();
         QVERIFY(panel);
         QTest::mouseClick(panel->blacklistButton(), Qt::LeftButton);
         QTRY_VERIFY(panel->confirmation());
@@ -432,7 +432,7 @@ private Q_SLOTS:
     void buyerOrdersOpenFromTheComposerAndThePanel()
     {
         {
-            MacChatRoomView plain(store);
+            ChatRoomView plain(store);
             plain.open(u"acc1"_s, conversation());
             QVERIFY(!plain.composer()->ordersButton()); // no orders sheet registered: no control
         }
@@ -442,7 +442,7 @@ private Q_SLOTS:
             QVERIFY(parent);
             opened.append(account + u'|' + buyer + u'|' + chat);
         });
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1100, 700);
         view.show();
         view.open(u"acc1"_s, conversation());
@@ -472,13 +472,13 @@ private Q_SLOTS:
         t.write("hello");
         t.close();
 
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1000, 700);
         view.show();
         view.open(u"acc1"_s, conversation());
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(text)});
-        QSignalSpy added(&view, &MacChatRoomView::picturesAdded);
+        QSignalSpy added(&view, &ChatRoomView::picturesAdded);
         QVERIFY(view.takeDrop(&mime));
         QVERIFY(added.wait(5000));
         QCOMPARE(view.controller()->pendingImages().size(), 1); // the text file is no picture
@@ -493,7 +493,7 @@ private Q_SLOTS:
 
     void pictureClickOpensThePreviewWithOnePicture()
     {
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1000, 900);
         view.show();
         view.open(u"acc1"_s, conversation());
@@ -513,8 +513,8 @@ private Q_SLOTS:
         rect = view.list()->rowRect(row);
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {},
                           QPoint(rect.left() + MessageRowLayout::kAvatar + 8 + 30, rect.top() + 30));
-        MacImagePreview *preview = nullptr;
-        QTRY_VERIFY((preview = view.findChild<MacImagePreview *>()) != nullptr);
+        ImagePreview *preview = nullptr;
+        QTRY_VERIFY((preview = view.findChild<ImagePreview *>()) != nullptr);
         QCOMPARE(preview->urls(), QStringList{url(u"/img/photo-wide.png"_s)});
         QCOMPARE(preview->index(), 0);
         preview->close();
@@ -522,37 +522,37 @@ private Q_SLOTS:
 
     void quickImageManagerOpensOverTheRoom()
     {
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1000, 900);
         view.show();
         view.open(u"acc1"_s, conversation());
         QTRY_VERIFY(!view.controller()->isLoading());
         Q_EMIT view.composer()->quickImageManagerRequested();
-        MacImagesManagerSheet *sheet = nullptr;
-        QTRY_VERIFY((sheet = view.findChild<MacImagesManagerSheet *>()) != nullptr);
+        ImagesManagerSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = view.findChild<ImagesManagerSheet *>()) != nullptr);
         QTRY_VERIFY(!sheet->model()->loading());
         sheet->window()->close();
-        QTRY_VERIFY(view.findChild<MacImagesManagerSheet *>() == nullptr);
+        QTRY_VERIFY(view.findChild<ImagesManagerSheet *>() == nullptr);
     }
 
     void phraseManagerOpensOverTheRoom()
     {
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1000, 900);
         view.show();
         view.open(u"acc1"_s, conversation());
         QTRY_VERIFY(!view.controller()->isLoading());
         Q_EMIT view.composer()->phraseManagerRequested();
-        MacPhrasesManagerSheet *sheet = nullptr;
-        QTRY_VERIFY((sheet = view.findChild<MacPhrasesManagerSheet *>()) != nullptr);
+        PhrasesManagerSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = view.findChild<PhrasesManagerSheet *>()) != nullptr);
         QTRY_VERIFY(!sheet->model()->loading());
         sheet->close();
-        QTRY_VERIFY(view.findChild<MacPhrasesManagerSheet *>() == nullptr);
+        QTRY_VERIFY(view.findChild<PhrasesManagerSheet *>() == nullptr);
     }
 
     void anotherConversationGetsAFreshRoom()
     {
-        MacChatRoomView view(store);
+        ChatRoomView view(store);
         view.resize(1000, 700);
         view.show();
         view.open(u"acc1"_s, conversation());

@@ -4,9 +4,9 @@
 #include "Features/Chat/ChatRoomController.h"
 #include "UI/Chat/EmojiPanel.h"
 #include "Features/Chat/MessageListModel.h"
-#include "UI/Chat/MacMessageList.h"
-#include "UI/Chat/MacMessageMenu.h"
-#include "UI/Chat/MacMessageMenuOverlay.h"
+#include "UI/Chat/MessageList.h"
+#include "UI/Chat/MessageMenu.h"
+#include "UI/Chat/MessageMenuOverlay.h"
 #include "UI/Chat/MessageRowLayout.h"
 #include "Platform/Appearance.h"
 
@@ -114,18 +114,18 @@ struct RoomHarness
 {
     ChatRoomController controller{nullptr, screensAccount(), screensConversation()};
     QWidget room;
-    MacMessageList *list = nullptr;
-    MacMessageMenuOverlay *overlay = nullptr;
+    MessageList *list = nullptr;
+    MessageMenuOverlay *overlay = nullptr;
     FakeMedia media;
 
     RoomHarness()
     {
         auto *column = new QVBoxLayout(&room);
         column->setContentsMargins(0, 0, 0, 0);
-        list = new MacMessageList(&controller, &room);
+        list = new MessageList(&controller, &room);
         list->setMedia(&media);
         column->addWidget(list);
-        overlay = new MacMessageMenuOverlay(&room, &controller);
+        overlay = new MessageMenuOverlay(&room, &controller);
     }
 };
 
@@ -245,8 +245,8 @@ private Q_SLOTS:
         h.controller.merge(fixture());
         h.room.resize(820, 1400);
         ScreenTest::settle(&h.room);
-        QSignalSpy images(h.list, &MacMessageList::imageTapped);
-        QSignalSpy videos(h.list, &MacMessageList::videoTapped);
+        QSignalSpy images(h.list, &MessageList::imageTapped);
+        QSignalSpy videos(h.list, &MessageList::videoTapped);
         const QRect picture = h.list->rowRect(4);
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, QPoint(picture.left() + 38 + 8 + 40, picture.top() + 40));
         QCOMPARE(images.size(), 1);
@@ -449,8 +449,8 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
         const QAbstractButton *button = h.list->loadEarlierButton();
         QVERIFY(button->isVisible());
-        QCOMPARE(button->y(), MacMessageList::kInsetY + 8);
-        QCOMPARE(h.list->rowRect(0).top(), button->geometry().bottom() + 1 + MacMessageList::kSpacing);
+        QCOMPARE(button->y(), MessageList::kInsetY + 8);
+        QCOMPARE(h.list->rowRect(0).top(), button->geometry().bottom() + 1 + MessageList::kSpacing);
         // End goes back to the newest message.
         QTest::keyClick(h.list, Qt::Key_End);
         QVERIFY(h.list->isAtBottom());

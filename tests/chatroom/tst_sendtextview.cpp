@@ -1,4 +1,4 @@
-#include "UI/Chat/MacSendTextView.h"
+#include "UI/Chat/SendTextView.h"
 
 #include "Features/Chat/MessageBubble.h"
 #include "Platform/Appearance.h"
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void emojiInColour()
     {
         QFETCH(bool, dark);
-        MacSendTextView view;
+        SendTextView view;
         view.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
         view.setHostText(u"好的\U0001F44D 马上发货\U0001F600"_s);
         QCOMPARE(view.toPlainText(), u"好的\U0001F44D 马上发货\U0001F600"_s); // the text itself is untouched
@@ -101,12 +101,12 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, sends);
-        MacSendTextView view;
+        SendTextView view;
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTest::keyClicks(&view, u"ab"_s);
-        QSignalSpy send(&view, &MacSendTextView::sendRequested);
-        QSignalSpy edited(&view, &MacSendTextView::textEdited);
+        QSignalSpy send(&view, &SendTextView::sendRequested);
+        QSignalSpy edited(&view, &SendTextView::textEdited);
         QTest::keyClick(&view, Qt::Key(key), modifiers);
         QCOMPARE(send.size(), sends ? 1 : 0);
         // A break is a real line feed, never Qt's line separator.
@@ -120,11 +120,11 @@ private Q_SLOTS:
 
     void preeditBlocksTheHostWrite()
     {
-        MacSendTextView view;
+        SendTextView view;
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setFocus();
-        QSignalSpy composing(&view, &MacSendTextView::composingChanged);
+        QSignalSpy composing(&view, &SendTextView::composingChanged);
         view.setHostText(u"你"_s);
         QCOMPARE(view.toPlainText(), u"你"_s);
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         view.setHostText(u"别的"_s);
         QVERIFY(view.toPlainText().startsWith(u"你"_s));
         // While composing, Return belongs to the input method.
-        QSignalSpy send(&view, &MacSendTextView::sendRequested);
+        QSignalSpy send(&view, &SendTextView::sendRequested);
         QTest::keyClick(&view, Qt::Key_Return);
         QCOMPARE(send.size(), 0);
 
@@ -203,8 +203,8 @@ private Q_SLOTS:
         const QString pastedText = mime->text(); // what an ordinary paste inserts
         QGuiApplication::clipboard()->setMimeData(mime);
 
-        MacSendTextView view;
-        QSignalSpy pasted(&view, &MacSendTextView::imagesPasted);
+        SendTextView view;
+        QSignalSpy pasted(&view, &SendTextView::imagesPasted);
         view.paste();
         if (expect.startsWith(u"files:"_s)) {
             QCOMPARE(pasted.size(), 1);

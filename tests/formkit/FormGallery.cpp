@@ -1,32 +1,32 @@
 #include "FormGallery.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFButtonFace.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFChecks.h"
-#include "UI/Form/MFFormPage.h"
-#include "UI/Form/MFInfoRow.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFLinkLabel.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFOptionList.h"
-#include "UI/Form/MFPathBox.h"
-#include "UI/Form/MFRadios.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSectionTitle.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormButtonFace.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormChecks.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Form/FormInfoRow.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormLinkLabel.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormOptionList.h"
+#include "UI/Form/FormPathBox.h"
+#include "UI/Form/FormRadios.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSectionTitle.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormToggleRow.h"
 
-#include "UI/Look/MacRowButton.h"
+#include "UI/Look/RowButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +59,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), MFStyle::pageBackground(palette()));
+        p.fillRect(rect(), FormStyle::pageBackground(palette()));
     }
 };
 
@@ -74,88 +74,88 @@ QVBoxLayout *column(QWidget *w, int margin = 24)
 
 } // namespace
 
-MFFormPage *FormGallery::dialogPage(QWidget *parent)
+FormPage *FormGallery::dialogPage(QWidget *parent)
 {
-    auto *page = new MFFormPage(QStringLiteral("编辑发货卡券"), parent);
+    auto *page = new FormPage(QStringLiteral("编辑发货卡券"), parent);
     page->setTabs({QStringLiteral("基本"), QStringLiteral("高级")});
     page->setTab(0);
     page->setError(QStringLiteral("保存失败：卡券名称已存在，请换一个名称后再试。"));
     page->setOnCancel([] {});
     page->setOnSave([] {});
 
-    page->addRow(new MFSectionTitle(QStringLiteral("基本信息")));
-    page->addRow(new MFRow(QStringLiteral("名称"), true, QStringLiteral("在订单和聊天中显示给买家"),
-                           new MFInput(QStringLiteral("请输入名称"), QStringLiteral("会员月卡（自动发货）"), 10)));
-    page->addRow(new MFRow(QStringLiteral("短名称"), false, QString(),
-                           new MFInput(QStringLiteral("请输入"), QStringLiteral("会员月卡"), 10, QString(), 240)));
-    page->addRow(new MFRow(QStringLiteral("描述"), false, QString(),
-                           new MFTextArea(QStringLiteral("写给买家的说明"), QString(), 200, 96, 480)));
-    page->addRow(new MFRow(QStringLiteral("发货延迟"), false, QStringLiteral("1 到 100 秒"),
-                           new MFIntInput(5, 1, 100, QStringLiteral("秒"), 140)));
-    page->addRow(new MFRow(QStringLiteral("通信密钥"), false, QString(),
-                           new MFSecureInput(QStringLiteral("请输入通信密钥"), QStringLiteral("s3cr3t-key"), 320)));
-    auto *disabled = new MFInput(QStringLiteral("不可编辑"), QStringLiteral("只读内容"), std::nullopt,
+    page->addRow(new FormSectionTitle(QStringLiteral("基本信息")));
+    page->addRow(new FormRow(QStringLiteral("名称"), true, QStringLiteral("在订单和聊天中显示给买家"),
+                           new FormInput(QStringLiteral("请输入名称"), QStringLiteral("会员月卡（自动发货）"), 10)));
+    page->addRow(new FormRow(QStringLiteral("短名称"), false, QString(),
+                           new FormInput(QStringLiteral("请输入"), QStringLiteral("会员月卡"), 10, QString(), 240)));
+    page->addRow(new FormRow(QStringLiteral("描述"), false, QString(),
+                           new FormTextArea(QStringLiteral("写给买家的说明"), QString(), 200, 96, 480)));
+    page->addRow(new FormRow(QStringLiteral("发货延迟"), false, QStringLiteral("1 到 100 秒"),
+                           new FormIntInput(5, 1, 100, QStringLiteral("秒"), 140)));
+    page->addRow(new FormRow(QStringLiteral("通信密钥"), false, QString(),
+                           new FormSecureInput(QStringLiteral("请输入通信密钥"), QStringLiteral("s3cr3t-key"), 320)));
+    auto *disabled = new FormInput(QStringLiteral("不可编辑"), QStringLiteral("只读内容"), std::nullopt,
                                  QStringLiteral("元"), 200);
     disabled->setEnabled(false);
-    page->addRow(new MFRow(QStringLiteral("价格"), disabled));
-    page->addRow(new MFInfoRow(QStringLiteral("分类"), QString()));
-    page->addRow(new MFInfoRow(QStringLiteral("路径"), QStringLiteral("数码 / 手机 / 苹果 / iPhone 15 Pro Max 256G")));
-    page->addRow(new MFNotice(QStringLiteral("保存后，新的卡券内容只对之后的订单生效；已经发出的卡券不受影响。"),
+    page->addRow(new FormRow(QStringLiteral("价格"), disabled));
+    page->addRow(new FormInfoRow(QStringLiteral("分类"), QString()));
+    page->addRow(new FormInfoRow(QStringLiteral("路径"), QStringLiteral("数码 / 手机 / 苹果 / iPhone 15 Pro Max 256G")));
+    page->addRow(new FormNotice(QStringLiteral("保存后，新的卡券内容只对之后的订单生效；已经发出的卡券不受影响。"),
                               QStringLiteral("info.circle"), QColor(0x0A, 0x84, 0xFF), 592));
-    page->addRow(new MFLinkLabel(QStringLiteral("人脸验证"), QStringLiteral("faceid")));
-    page->addRow(new MFLinkLabel(QStringLiteral("没有图标的链接")));
-    auto *off = new MFButton(QStringLiteral("已禁用"), MFButton::Look::Primary);
+    page->addRow(new FormLinkLabel(QStringLiteral("人脸验证"), QStringLiteral("faceid")));
+    page->addRow(new FormLinkLabel(QStringLiteral("没有图标的链接")));
+    auto *off = new FormButton(QStringLiteral("已禁用"), FormButton::Look::Primary);
     off->setEnabled(false);
-    page->addRow(hbox({new MFButton(QStringLiteral("主要"), MFButton::Look::Primary), new MFButton(QStringLiteral("删除"), MFButton::Look::Danger),
-                       new MFButton(QStringLiteral("普通")), off,
-                       new MFButton(QStringLiteral("主要优先于危险"), MFButton::Look::Primary)}));
+    page->addRow(hbox({new FormButton(QStringLiteral("主要"), FormButton::Look::Primary), new FormButton(QStringLiteral("删除"), FormButton::Look::Danger),
+                       new FormButton(QStringLiteral("普通")), off,
+                       new FormButton(QStringLiteral("主要优先于危险"), FormButton::Look::Primary)}));
     return page;
 }
 
-QWidget *FormGallery::selectionPanel(MFSelect **select, QWidget *parent)
+QWidget *FormGallery::selectionPanel(FormSelect **select, QWidget *parent)
 {
     auto *w = new Panel(parent);
     auto *l = column(w);
-    auto *sel = new MFSelect({{QStringLiteral("text"), QStringLiteral("文本卡券")},
+    auto *sel = new FormSelect({{QStringLiteral("text"), QStringLiteral("文本卡券")},
                               {QStringLiteral("data"), QStringLiteral("批量数据")},
                               {QStringLiteral("api"), QStringLiteral("接口卡券")}},
                              QStringLiteral("data"), QStringLiteral("请选择"), 220);
     if (select)
         *select = sel;
-    auto *empty = new MFSelect({{1, QStringLiteral("一")}, {2, QStringLiteral("二")}}, 9, QStringLiteral("请选择"), 160);
-    auto *disabled = new MFSelect({{true, QStringLiteral("开启")}, {false, QStringLiteral("关闭")}}, true,
+    auto *empty = new FormSelect({{1, QStringLiteral("一")}, {2, QStringLiteral("二")}}, 9, QStringLiteral("请选择"), 160);
+    auto *disabled = new FormSelect({{true, QStringLiteral("开启")}, {false, QStringLiteral("关闭")}}, true,
                                   QStringLiteral("请选择"), 120);
     disabled->setEnabled(false);
-    l->addWidget(new MFRow(QStringLiteral("卡券类型"), true, QStringLiteral("打开后列出三个选项"), sel));
-    l->addWidget(new MFRow(QStringLiteral("未选择"), hbox({empty, disabled})));
-    l->addWidget(new MFRow(
+    l->addWidget(new FormRow(QStringLiteral("卡券类型"), true, QStringLiteral("打开后列出三个选项"), sel));
+    l->addWidget(new FormRow(QStringLiteral("未选择"), hbox({empty, disabled})));
+    l->addWidget(new FormRow(
         QStringLiteral("发货方式"),
-        new MFOptionList({{QStringLiteral("auto"), QStringLiteral("自动发货"), QStringLiteral("买家付款后立即发送")},
+        new FormOptionList({{QStringLiteral("auto"), QStringLiteral("自动发货"), QStringLiteral("买家付款后立即发送")},
                           {QStringLiteral("manual"), QStringLiteral("手动发货"), QString()},
                           {QStringLiteral("agree"), QStringLiteral("同意后发货"), QStringLiteral("买家确认后再发送")}},
                          QStringLiteral("auto"), 420)));
-    l->addWidget(new MFRow(QStringLiteral("外观"),
-                           new MFCards({{0, QStringLiteral("跟随系统"), QStringLiteral("自动切换")},
+    l->addWidget(new FormRow(QStringLiteral("外观"),
+                           new FormCards({{0, QStringLiteral("跟随系统"), QStringLiteral("自动切换")},
                                         {1, QStringLiteral("浅色"), QStringLiteral("明亮")},
                                         {2, QStringLiteral("深色"), QStringLiteral("护眼")}},
                                        1, 130)));
-    auto *cardsOff = new MFCards({{0, QStringLiteral("按天"), QStringLiteral("每日统计")},
+    auto *cardsOff = new FormCards({{0, QStringLiteral("按天"), QStringLiteral("每日统计")},
                                   {1, QStringLiteral("按周"), QStringLiteral("每周统计")}},
                                  0, 130);
     cardsOff->setEnabled(false);
-    l->addWidget(new MFRow(QStringLiteral("已禁用"), cardsOff));
-    l->addWidget(new MFRow(QStringLiteral("间隔"),
-                           new MFRadios({{5, QStringLiteral("5 分钟")}, {15, QStringLiteral("15 分钟")},
+    l->addWidget(new FormRow(QStringLiteral("已禁用"), cardsOff));
+    l->addWidget(new FormRow(QStringLiteral("间隔"),
+                           new FormRadios({{5, QStringLiteral("5 分钟")}, {15, QStringLiteral("15 分钟")},
                                          {60, QStringLiteral("1 小时")}},
                                         15)));
-    auto *tabs = new MFTabs({QStringLiteral("图片"), QStringLiteral("提示词"), QStringLiteral("生成任务")}, 1);
+    auto *tabs = new FormTabs({QStringLiteral("图片"), QStringLiteral("提示词"), QStringLiteral("生成任务")}, 1);
     l->addWidget(tabs);
-    auto *face = new MFButtonFace(QStringLiteral("筛选"));
-    l->addWidget(new MFRow(QStringLiteral("菜单"),
-                           new MFMenu({MFMenuItem::header(QStringLiteral("操作")),
-                                       MFMenuItem::action(QStringLiteral("编辑"), [] {}, {.icon = QStringLiteral("pencil")}),
-                                       MFMenuItem::divider(),
-                                       MFMenuItem::action(QStringLiteral("删除"), [] {},
+    auto *face = new FormButtonFace(QStringLiteral("筛选"));
+    l->addWidget(new FormRow(QStringLiteral("菜单"),
+                           new FormMenu({FormMenuItem::header(QStringLiteral("操作")),
+                                       FormMenuItem::action(QStringLiteral("编辑"), [] {}, {.icon = QStringLiteral("pencil")}),
+                                       FormMenuItem::divider(),
+                                       FormMenuItem::action(QStringLiteral("删除"), [] {},
                                                           {.icon = QStringLiteral("trash"), .destructive = true})},
                                       200, Qt::BottomEdge, face)));
     return w;
@@ -165,11 +165,11 @@ QWidget *FormGallery::checksPanel(QWidget *parent)
 {
     auto *w = new Panel(parent);
     auto *l = column(w);
-    l->addWidget(new MFSectionTitle(QStringLiteral("勾选")));
-    l->addWidget(hbox({new MFCheckbox(QStringLiteral("已勾选"), true), new MFCheckbox(QStringLiteral("未勾选"), false),
-                       new MFCheckbox(QString(), true), new MFCheckbox(QString(), false)},
+    l->addWidget(new FormSectionTitle(QStringLiteral("勾选")));
+    l->addWidget(hbox({new FormCheckbox(QStringLiteral("已勾选"), true), new FormCheckbox(QStringLiteral("未勾选"), false),
+                       new FormCheckbox(QString(), true), new FormCheckbox(QString(), false)},
                       22));
-    auto *checks = new MFChecks({{QStringLiteral("mon"), QStringLiteral("周一")},
+    auto *checks = new FormChecks({{QStringLiteral("mon"), QStringLiteral("周一")},
                                  {QStringLiteral("tue"), QStringLiteral("周二")},
                                  {QStringLiteral("wed"), QStringLiteral("周三")},
                                  {QStringLiteral("thu"), QStringLiteral("周四")},
@@ -179,19 +179,19 @@ QWidget *FormGallery::checksPanel(QWidget *parent)
                                  {QStringLiteral("hol"), QStringLiteral("法定节假日")}},
                                 {QStringLiteral("mon"), QStringLiteral("wed"), QStringLiteral("sun")});
     checks->setFixedWidth(400);
-    l->addWidget(new MFRow(QStringLiteral("执行日"), checks));
-    l->addWidget(new MFRow(
+    l->addWidget(new FormRow(QStringLiteral("执行日"), checks));
+    l->addWidget(new FormRow(
         QStringLiteral("发布账号"),
-        new MFCheckList({{QStringLiteral("a1"), QStringLiteral("数码小店"), QStringLiteral("在线")},
+        new FormCheckList({{QStringLiteral("a1"), QStringLiteral("数码小店"), QStringLiteral("在线")},
                          {QStringLiteral("a2"), QStringLiteral("二手书屋"), QString()},
                          {QStringLiteral("a3"), QStringLiteral("潮玩仓库"), QStringLiteral("已停用")}},
                         {QStringLiteral("a1"), QStringLiteral("a3")}, 420)));
-    l->addWidget(new MFRow(QStringLiteral("空列表"), new MFCheckList({}, {}, 420)));
-    l->addWidget(new MFSectionTitle(QStringLiteral("开关")));
-    l->addWidget(new MFSwitchRow(QStringLiteral("自动发货"), QStringLiteral("买家付款后立即发送卡券"), true, 480));
-    l->addWidget(new MFSwitchRow(QStringLiteral("自动评价"), QString(), false, 480));
-    l->addWidget(new MFToggleRow(QStringLiteral("AI 回复"), QString(), QStringLiteral("关闭后只使用关键词回复"), true, 420));
-    l->addWidget(new MFToggleRow(QStringLiteral("默认回复"), QStringLiteral("对新会话发送默认回复"), QString(), false, 420));
+    l->addWidget(new FormRow(QStringLiteral("空列表"), new FormCheckList({}, {}, 420)));
+    l->addWidget(new FormSectionTitle(QStringLiteral("开关")));
+    l->addWidget(new FormSwitchRow(QStringLiteral("自动发货"), QStringLiteral("买家付款后立即发送卡券"), true, 480));
+    l->addWidget(new FormSwitchRow(QStringLiteral("自动评价"), QString(), false, 480));
+    l->addWidget(new FormToggleRow(QStringLiteral("AI 回复"), QString(), QStringLiteral("关闭后只使用关键词回复"), true, 420));
+    l->addWidget(new FormToggleRow(QStringLiteral("默认回复"), QStringLiteral("对新会话发送默认回复"), QString(), false, 420));
     return w;
 }
 
@@ -201,14 +201,14 @@ QWidget *FormGallery::headerModes(QWidget *parent)
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    auto *pushed = new MFFormPage(QStringLiteral("推入的页面"));
+    auto *pushed = new FormPage(QStringLiteral("推入的页面"));
     pushed->setOnSave([] {});
-    pushed->addRow(new MFRow(QStringLiteral("名称"), new MFInput(QStringLiteral("请输入"))));
-    auto *embedded = new MFFormPage(QStringLiteral("详情面板"));
+    pushed->addRow(new FormRow(QStringLiteral("名称"), new FormInput(QStringLiteral("请输入"))));
+    auto *embedded = new FormPage(QStringLiteral("详情面板"));
     embedded->setEmbedded(true);
     embedded->setSaving(true);
     embedded->setOnSave([] {});
-    embedded->addRow(new MFRow(QStringLiteral("名称"), new MFInput(QStringLiteral("请输入"))));
+    embedded->addRow(new FormRow(QStringLiteral("名称"), new FormInput(QStringLiteral("请输入"))));
     l->addWidget(pushed);
     l->addWidget(embedded);
     return w;
@@ -220,7 +220,7 @@ QWidget *FormGallery::finishPanel(QWidget *parent)
     w->setObjectName(QStringLiteral("finishPanel"));
     auto *l = column(w);
 
-    l->addWidget(new MFSectionTitle(QStringLiteral("滚动条")));
+    l->addWidget(new FormSectionTitle(QStringLiteral("滚动条")));
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("galleryList"));
     list->setFrameShape(QFrame::NoFrame);
@@ -228,7 +228,7 @@ QWidget *FormGallery::finishPanel(QWidget *parent)
     for (int i = 1; i <= 60; ++i)
         list->addItem(QStringLiteral("会话 %1 · 买家留言").arg(i));
     list->setCurrentRow(2);
-    auto *area = new MFTextArea(QStringLiteral("写给买家的说明"), QString(), 500, 180, 300);
+    auto *area = new FormTextArea(QStringLiteral("写给买家的说明"), QString(), 500, 180, 300);
     area->setObjectName(QStringLiteral("galleryArea"));
     QStringList lines;
     for (int i = 1; i <= 30; ++i)
@@ -236,12 +236,12 @@ QWidget *FormGallery::finishPanel(QWidget *parent)
     area->setText(lines.join(QLatin1Char('\n')));
     l->addWidget(hbox({list, area}, 16));
 
-    l->addWidget(new MFSectionTitle(QStringLiteral("焦点与按钮")));
-    auto *primary = new MFButton(QStringLiteral("保存"), MFButton::Look::Primary);
+    l->addWidget(new FormSectionTitle(QStringLiteral("焦点与按钮")));
+    auto *primary = new FormButton(QStringLiteral("保存"), FormButton::Look::Primary);
     primary->setObjectName(QStringLiteral("galleryPrimary"));
-    auto *plain = new MFButton(QStringLiteral("取消"));
+    auto *plain = new FormButton(QStringLiteral("取消"));
     plain->setObjectName(QStringLiteral("galleryPlain"));
-    l->addWidget(hbox({primary, plain, new MFButton(QStringLiteral("删除"), MFButton::Look::Danger)}, 12));
+    l->addWidget(hbox({primary, plain, new FormButton(QStringLiteral("删除"), FormButton::Look::Danger)}, 12));
 
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("galleryRows"));
@@ -252,17 +252,17 @@ QWidget *FormGallery::finishPanel(QWidget *parent)
     const QStringList names = {QStringLiteral("小王的闲置铺"), QStringLiteral("数码回收 · 张先生"),
                                QStringLiteral("Velmora 测试账号")};
     for (int i = 0; i < names.size(); ++i) {
-        auto *row = new MacRowButton(new QLabel(names.at(i)));
+        auto *row = new RowButton(new QLabel(names.at(i)));
         row->setObjectName(QStringLiteral("galleryRow%1").arg(i));
         row->setSelected(i == 0);
         rowColumn->addWidget(row);
     }
     l->addWidget(rows);
 
-    l->addWidget(new MFSectionTitle(QStringLiteral("密码与选择")));
-    auto *secret = new MFSecureInput(QStringLiteral("请输入密码"), QStringLiteral("secret-password"), 260);
+    l->addWidget(new FormSectionTitle(QStringLiteral("密码与选择")));
+    auto *secret = new FormSecureInput(QStringLiteral("请输入密码"), QStringLiteral("secret-password"), 260);
     secret->setObjectName(QStringLiteral("gallerySecret"));
-    auto *select = new MFSelect({{QStringLiteral("text"), QStringLiteral("文本卡券")},
+    auto *select = new FormSelect({{QStringLiteral("text"), QStringLiteral("文本卡券")},
                                  {QStringLiteral("data"), QStringLiteral("批量数据")},
                                  {QStringLiteral("api"), QStringLiteral("接口卡券")}},
                                 QStringLiteral("data"), QStringLiteral("请选择"), 200);

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-class MFFormPage;
-class MFSelect;
+class FormPage;
+class FormSelect;
 
 // Every form-kit control in its states, for looking at and for screenshots.
 class FormGallery : public QWidget
@@ -15,10 +15,10 @@ public:
 
     // A dialog page: tabs 基本/高级, an error line, counters, footer 取消/保存,
     // and the text inputs, buttons, notices and link labels.
-    static MFFormPage *dialogPage(QWidget *parent = nullptr);
+    static FormPage *dialogPage(QWidget *parent = nullptr);
     // Drop-downs, option lists, cards, radios; `select` receives the
     // three-option drop-down that the screenshot opens.
-    static QWidget *selectionPanel(MFSelect **select = nullptr, QWidget *parent = nullptr);
+    static QWidget *selectionPanel(FormSelect **select = nullptr, QWidget *parent = nullptr);
     // Check boxes, check groups, checklists, switch rows and toggle rows.
     static QWidget *checksPanel(QWidget *parent = nullptr);
     // A pushed page and an embedded page side by side (header buttons).

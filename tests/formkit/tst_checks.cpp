@@ -1,21 +1,21 @@
 #include "TestRegistry.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFButtonFace.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFChecks.h"
-#include "UI/Form/MFLinkLabel.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFOptionList.h"
-#include "UI/Form/MFRadios.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormButtonFace.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormChecks.h"
+#include "UI/Form/FormLinkLabel.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormOptionList.h"
+#include "UI/Form/FormRadios.h"
 #include "UI/Look/FocusRing.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormToggleRow.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -34,7 +34,7 @@ class TestChecks : public QObject
 private Q_SLOTS:
     void checkboxFlipsOnBoxAndTitle()
     {
-        MFCheckbox titled(QStringLiteral("自动发货"), false);
+        FormCheckbox titled(QStringLiteral("自动发货"), false);
         titled.resize(titled.sizeHint());
         titled.show();
         QTest::mouseClick(&titled, Qt::LeftButton, {}, QPoint(titled.width() - 3, titled.height() / 2));
@@ -42,7 +42,7 @@ private Q_SLOTS:
         QTest::mouseClick(&titled, Qt::LeftButton, {}, QPoint(20, titled.height() / 2)); // the gap
         QVERIFY(!titled.isOn());
 
-        MFCheckbox bare(QString(), false);
+        FormCheckbox bare(QString(), false);
         QCOMPARE(bare.sizeHint(), QSize(16, 16));
         bare.show();
         QTest::mouseClick(&bare, Qt::LeftButton);
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void checkedBoxShowsItsRing()
     {
         QWidget window;
-        auto *box = new MFCheckbox(QStringLiteral("记住密码"), true, &window);
+        auto *box = new FormCheckbox(QStringLiteral("记住密码"), true, &window);
         box->move(20, 20);
         window.resize(200, 80);
         window.show();
@@ -71,11 +71,11 @@ private Q_SLOTS:
 
     void checksKeepUnknownKeys()
     {
-        MFChecks checks({{QStringLiteral("a"), QStringLiteral("甲")}, {QStringLiteral("b"), QStringLiteral("乙")}},
+        FormChecks checks({{QStringLiteral("a"), QStringLiteral("甲")}, {QStringLiteral("b"), QStringLiteral("乙")}},
                         {QStringLiteral("ghost"), QStringLiteral("a")});
         checks.resize(400, 60);
         checks.show();
-        QSignalSpy changed(&checks, &MFChecks::selectedChanged);
+        QSignalSpy changed(&checks, &FormChecks::selectedChanged);
         QVERIFY(checks.boxes().at(0)->isOn());
         QVERIFY(!checks.boxes().at(1)->isOn());
         QTest::mouseClick(checks.boxes().at(1), Qt::LeftButton);
@@ -99,10 +99,10 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(int, dividers);
-        QList<MFCheckList::Option> options;
+        QList<FormCheckList::Option> options;
         for (int i = 0; i < count; ++i)
             options.append({QStringLiteral("id%1").arg(i), QStringLiteral("账号%1").arg(i), QString()});
-        MFCheckList list(options, {}, 420);
+        FormCheckList list(options, {}, 420);
         QCOMPARE(list.dividerCount(), dividers);
         QCOMPARE(list.sizeHint().width(), 420);
         if (count == 0)
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
     void checkListFlipsOnlyTheClickedId()
     {
-        MFCheckList list({{QStringLiteral("a"), QStringLiteral("甲"), QStringLiteral("在线")},
+        FormCheckList list({{QStringLiteral("a"), QStringLiteral("甲"), QStringLiteral("在线")},
                           {QStringLiteral("b"), QStringLiteral("乙"), QString()}},
                          {QStringLiteral("a"), QStringLiteral("other")}, 420);
         list.resize(list.sizeHint());
@@ -132,11 +132,11 @@ private Q_SLOTS:
 
     void switchRows()
     {
-        MFSwitchRow row(QStringLiteral("自动发货"), QString(), false, 480);
+        FormSwitchRow row(QStringLiteral("自动发货"), QString(), false, 480);
         row.show();
         QCOMPARE(row.width(), 480);
         QVERIFY(row.subtitleText() == nullptr);
-        QSignalSpy toggled(&row, &MFSwitchRow::toggled);
+        QSignalSpy toggled(&row, &FormSwitchRow::toggled);
         // Only the switch reacts.
         QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(40, row.height() / 2));
         QVERIFY(!row.isOn());
@@ -147,32 +147,32 @@ private Q_SLOTS:
         const int titleMid = row.titleText()->geometry().center().y();
         QVERIFY(qAbs(titleMid - row.height() / 2) <= 1);
 
-        MFToggleRow toggle(QStringLiteral("AI 回复"), QString(), QString(), true, 420);
+        FormToggleRow toggle(QStringLiteral("AI 回复"), QString(), QString(), true, 420);
         QCOMPARE(toggle.label(), QStringLiteral("AI 回复"));
         QCOMPARE(toggle.switchRow()->title(), QStringLiteral("AI 回复"));
         QVERIFY(toggle.switchRow()->isOn());
         QVERIFY(toggle.hint() == nullptr);
-        MFToggleRow titled(QStringLiteral("AI 回复"), QStringLiteral("开启 AI"), QStringLiteral("提示"), false, 420);
+        FormToggleRow titled(QStringLiteral("AI 回复"), QStringLiteral("开启 AI"), QStringLiteral("提示"), false, 420);
         QCOMPARE(titled.switchRow()->title(), QStringLiteral("开启 AI"));
     }
 
     void optionListAndRadios()
     {
-        MFOptionList list({{1, QStringLiteral("一"), QStringLiteral("第一")}, {2, QStringLiteral("二"), QString()}}, 1,
+        FormOptionList list({{1, QStringLiteral("一"), QStringLiteral("第一")}, {2, QStringLiteral("二"), QString()}}, 1,
                           300);
         list.resize(list.sizeHint());
         list.show();
         QCOMPARE(list.width(), 300);
         QCOMPARE(list.separatorCount(), 1);
         QVERIFY(list.rowRect(0).height() > list.rowRect(1).height()); // a detail adds a line
-        QSignalSpy changed(&list, &MFOptionList::selectionChanged);
+        QSignalSpy changed(&list, &FormOptionList::selectionChanged);
         QTest::mouseClick(&list, Qt::LeftButton, {}, list.rowRect(1).center());
         QCOMPARE(list.selection().toInt(), 2);
         QCOMPARE(changed.count(), 1);
-        MFOptionList single({{1, QStringLiteral("一"), QString()}}, 0, 300);
+        FormOptionList single({{1, QStringLiteral("一"), QString()}}, 0, 300);
         QCOMPARE(single.separatorCount(), 0);
 
-        MFRadios radios({{QStringLiteral("a"), QStringLiteral("甲")}, {QStringLiteral("b"), QStringLiteral("乙")}},
+        FormRadios radios({{QStringLiteral("a"), QStringLiteral("甲")}, {QStringLiteral("b"), QStringLiteral("乙")}},
                         QStringLiteral("a"));
         radios.resize(radios.sizeHint());
         radios.show();
@@ -185,13 +185,13 @@ private Q_SLOTS:
         QCOMPARE(radios.selection().toString(), QStringLiteral("a"));
 
         // Equal values: both entries show as selected.
-        MFRadios twins({{1, QStringLiteral("甲")}, {1, QStringLiteral("乙")}}, 1);
+        FormRadios twins({{1, QStringLiteral("甲")}, {1, QStringLiteral("乙")}}, 1);
         QVERIFY(twins.isSelected(0) && twins.isSelected(1));
     }
 
     void cards()
     {
-        MFCards cards({{0, QStringLiteral("浅色"), QStringLiteral("明亮")}, {1, QStringLiteral("深色"), QStringLiteral("护眼")}},
+        FormCards cards({{0, QStringLiteral("浅色"), QStringLiteral("明亮")}, {1, QStringLiteral("深色"), QStringLiteral("护眼")}},
                       0, 130);
         QCOMPARE(cards.sizeHint(), QSize(2 * 130 + 12, 58));
         cards.resize(cards.sizeHint());
@@ -205,19 +205,19 @@ private Q_SLOTS:
         const QImage img = cards.grab().toImage();
         const QRect r = cards.cardRect(1);
         const QColor edge = img.pixelColor(r.center().x(), r.top());
-        const QColor accent = MFStyle::accent(cards.palette());
+        const QColor accent = FormStyle::accent(cards.palette());
         QVERIFY(qAbs(edge.hue() - accent.hue()) < 12);
     }
 
     void buttonsAndFaces()
     {
-        MFButton both(QStringLiteral("保存"), MFButton::Look::Primary);
-        QCOMPARE(MFButtonFace::lookFor(true, true), MFButtonFace::Look::Primary);
+        FormButton both(QStringLiteral("保存"), FormButton::Look::Primary);
+        QCOMPARE(FormButtonFace::lookFor(true, true), FormButtonFace::Look::Primary);
         QCOMPARE(both.sizeHint().height(), 32);
-        MFButton longer(QStringLiteral("保存并继续编辑下一条记录"));
+        FormButton longer(QStringLiteral("保存并继续编辑下一条记录"));
         QVERIFY(longer.sizeHint().width() > both.sizeHint().width());
         int pressed = 0;
-        MFButton off(QStringLiteral("保存"), MFButton::Look::Primary, [&] { ++pressed; });
+        FormButton off(QStringLiteral("保存"), FormButton::Look::Primary, [&] { ++pressed; });
         off.setEnabled(false);
         off.show();
         QTest::mouseClick(&off, Qt::LeftButton);
@@ -226,12 +226,12 @@ private Q_SLOTS:
         QTest::mouseClick(&off, Qt::LeftButton);
         QCOMPARE(pressed, 1);
 
-        MFNotice notice(QString(QStringLiteral("说明文字")).repeated(40), QStringLiteral("info.circle"), Qt::blue, 300);
-        MFNotice shortNotice(QStringLiteral("说明"), QStringLiteral("info.circle"), Qt::blue, 300);
+        FormNotice notice(QString(QStringLiteral("说明文字")).repeated(40), QStringLiteral("info.circle"), Qt::blue, 300);
+        FormNotice shortNotice(QStringLiteral("说明"), QStringLiteral("info.circle"), Qt::blue, 300);
         QCOMPARE(notice.sizeHint().width(), 300);
         QVERIFY(notice.sizeHint().height() > shortNotice.sizeHint().height());
 
-        MFLinkLabel link(QStringLiteral("人脸验证"));
+        FormLinkLabel link(QStringLiteral("人脸验证"));
         QCOMPARE(link.sizeHint(), QSize(480, 38));
         QCOMPARE(link.titleX(), 12.0);
         link.show();
@@ -259,10 +259,10 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QWidget window;
         int pressed = 0;
-        auto *button = new MFButton(title, MFButton::Look::Plain, [&pressed] { ++pressed; }, &window);
+        auto *button = new FormButton(title, FormButton::Look::Plain, [&pressed] { ++pressed; }, &window);
         QCOMPARE(button->title(), title);
         QCOMPARE(button->text(), stored);
-        QCOMPARE(button->sizeHint(), MFButtonFace::sizeFor(title));
+        QCOMPARE(button->sizeHint(), FormButtonFace::sizeFor(title));
         QVERIFY(QKeySequence::mnemonic(button->text()).isEmpty());
         button->setTitle(QStringLiteral("保存"));
         button->setTitle(title);

@@ -3,13 +3,13 @@
 #include "ScreenTest.h"
 
 #include "Core/ThemeStore.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCalendar.h"
-#include "UI/Form/MFDateField.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFPopover.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFTimeField.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCalendar.h"
+#include "UI/Form/FormDateField.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormPopover.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormTimeField.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -62,15 +62,15 @@ private Q_SLOTS:
         QFETCH(QDate, month);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
-        const QList<QDate> days = MFCalendar::days(month);
+        const QList<QDate> days = FormCalendar::days(month);
         QCOMPARE(days.size(), 42);
         QCOMPARE(days.first(), first);
         QCOMPARE(days.last(), last);
         QCOMPARE(days.first().dayOfWeek(), 7); // Sunday
         for (int i = 1; i < days.size(); ++i)
             QCOMPARE(days.at(i - 1).daysTo(days.at(i)), 1);
-        QTEST(MFCalendar::title(month), "title");
-        QVERIFY(MFCalendar::days(QDate()).isEmpty());
+        QTEST(FormCalendar::title(month), "title");
+        QVERIFY(FormCalendar::days(QDate()).isEmpty());
     }
 
     void setTime_data()
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QFETCH(int, minute);
         QFETCH(QTimeZone, zone);
         QFETCH(QDateTime, expected);
-        const QDateTime result = MFTimeField::withTime(date, hour < 0 ? std::nullopt : std::optional<int>(hour),
+        const QDateTime result = FormTimeField::withTime(date, hour < 0 ? std::nullopt : std::optional<int>(hour),
                                                        minute < 0 ? std::nullopt : std::optional<int>(minute), zone);
         QCOMPARE(result.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
         QCOMPARE(result.time().second(), 0);
@@ -108,18 +108,18 @@ private Q_SLOTS:
 
     void pickingADayWritesItsMidnightAndCloses()
     {
-        MFDateField field(at(2026, 3, 3, 14, 37, 25));
+        FormDateField field(at(2026, 3, 3, 14, 37, 25));
         field.setTimeZone(kShanghai);
         ScreenTest::settle(&field);
         QCOMPARE(field.shownText(), u"2026-03-03"_s);
-        QSignalSpy changed(&field, &MFDateField::dateChanged);
+        QSignalSpy changed(&field, &FormDateField::dateChanged);
         QTest::mouseClick(&field, Qt::LeftButton);
         QVERIFY(field.isOpen());
-        MFCalendar *calendar = field.calendar();
+        FormCalendar *calendar = field.calendar();
         QVERIFY(calendar);
         QCOMPARE(calendar->shownTitle(), u"2026 年 3 月"_s);
         QTRY_VERIFY(field.popover()->isVisible());
-        QCOMPARE(field.popover()->width(), MFDateField::kPopoverWidth);
+        QCOMPARE(field.popover()->width(), FormDateField::kPopoverWidth);
         QAbstractButton *twelfth = calendar->cell(QDate(2026, 3, 12));
         QVERIFY(twelfth);
         QTest::mouseClick(twelfth, Qt::LeftButton);
@@ -132,12 +132,12 @@ private Q_SLOTS:
 
     void arrowsBrowseWithoutWriting()
     {
-        MFDateField field(at(2026, 1, 31, 8, 0, 0));
+        FormDateField field(at(2026, 1, 31, 8, 0, 0));
         field.setTimeZone(kShanghai);
         ScreenTest::settle(&field);
-        QSignalSpy changed(&field, &MFDateField::dateChanged);
+        QSignalSpy changed(&field, &FormDateField::dateChanged);
         field.setOpen(true);
-        MFCalendar *calendar = field.calendar();
+        FormCalendar *calendar = field.calendar();
         QTest::mouseClick(calendar->nextButton(), Qt::LeftButton);
         QCOMPARE(calendar->shownTitle(), u"2026 年 2 月"_s);
         QTest::mouseClick(calendar->nextButton(), Qt::LeftButton);
@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void todayWritesThePresentInstant()
     {
-        MFDateField field(at(2020, 5, 5, 5, 5, 5));
+        FormDateField field(at(2020, 5, 5, 5, 5, 5));
         ScreenTest::settle(&field);
         field.setOpen(true);
         const QDateTime before = QDateTime::currentDateTime();
@@ -172,13 +172,13 @@ private Q_SLOTS:
 
     void keyboardPicksADay()
     {
-        MFDateField field(at(2026, 2, 10, 9, 0, 0));
+        FormDateField field(at(2026, 2, 10, 9, 0, 0));
         field.setTimeZone(kShanghai);
         ScreenTest::settle(&field);
         field.setFocus(Qt::TabFocusReason);
         QTest::keyClick(&field, Qt::Key_Down);
         QVERIFY(field.isOpen());
-        MFCalendar *calendar = field.calendar();
+        FormCalendar *calendar = field.calendar();
         QTRY_VERIFY(calendar->hasFocus());
         QTest::keyClick(calendar, Qt::Key_Right);
         QTest::keyClick(calendar, Qt::Key_Down);
@@ -190,15 +190,15 @@ private Q_SLOTS:
 
     void timeFieldWritesAndStaysOpen()
     {
-        MFTimeField field(at(2026, 3, 8, 14, 37, 25));
+        FormTimeField field(at(2026, 3, 8, 14, 37, 25));
         field.setTimeZone(kShanghai);
         ScreenTest::settle(&field);
         QCOMPARE(field.shownText(), u"14:37"_s);
-        QSignalSpy changed(&field, &MFTimeField::dateChanged);
+        QSignalSpy changed(&field, &FormTimeField::dateChanged);
         QTest::mouseClick(&field, Qt::LeftButton);
         QVERIFY(field.isOpen());
-        MFSelect *hour = field.hourSelect();
-        MFSelect *minute = field.minuteSelect();
+        FormSelect *hour = field.hourSelect();
+        FormSelect *minute = field.minuteSelect();
         QVERIFY(hour && minute);
         QCOMPARE(hour->options().size(), 24);
         QCOMPARE(hour->options().first().second, u"00 时"_s);
@@ -212,7 +212,7 @@ private Q_SLOTS:
         // Through the hour drop-down's own popover.
         hour->menu()->setOpen(true);
         QTRY_VERIFY(hour->menu()->popup() && hour->menu()->popup()->isVisible());
-        const QList<MFMenuItem> items = hour->menu()->items();
+        const QList<FormMenuItem> items = hour->menu()->items();
         QCOMPARE(items.size(), 24);
         items.at(9).run();
         hour->menu()->setOpen(false);
@@ -245,11 +245,11 @@ private Q_SLOTS:
         page.setAutoFillBackground(true);
         auto *row = new QHBoxLayout(&page);
         row->setContentsMargins(20, 20, 20, 360);
-        auto *from = new MFDateField(at(2026, 2, 10, 9, 0, 0));
+        auto *from = new FormDateField(at(2026, 2, 10, 9, 0, 0));
         from->setTimeZone(kShanghai);
-        auto *to = new MFDateField(at(2026, 2, 24, 9, 0, 0));
+        auto *to = new FormDateField(at(2026, 2, 24, 9, 0, 0));
         to->setTimeZone(kShanghai);
-        auto *time = new MFTimeField(at(2026, 2, 10, 9, 30, 0));
+        auto *time = new FormTimeField(at(2026, 2, 10, 9, 30, 0));
         time->setTimeZone(kShanghai);
         row->addWidget(from);
         row->addWidget(new QLabel(u"至"_s));

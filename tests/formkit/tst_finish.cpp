@@ -5,15 +5,15 @@
 
 #include "Core/ThemeStore.h"
 #include "UI/Look/FocusRing.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFButtonFace.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Look/MacRowButton.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormButtonFace.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Look/RowButton.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Pages/PageHeader.h"
 #include "UI/Pages/SheetFrame.h"
 #include "Platform/AppStyle.h"
@@ -143,9 +143,9 @@ private Q_SLOTS:
         QFETCH(QString, preset);
         QFETCH(QColor, text);
         setLook(false, preset);
-        MFButton button(QStringLiteral("保存"), MFButton::Look::Primary);
+        FormButton button(QStringLiteral("保存"), FormButton::Look::Primary);
         ScreenTest::settle(&button);
-        QCOMPARE(MFStyle::onAccent(button.palette()), text);
+        QCOMPARE(FormStyle::onAccent(button.palette()), text);
         // The title is drawn in that colour: the ink closest to it in the
         // middle row of the button.
         const QImage img = button.grab().toImage();
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     void passwordDotsAreSizedToTheText()
     {
-        MFSecureInput secure(QStringLiteral("请输入密码"), QStringLiteral("abc123"));
+        FormSecureInput secure(QStringLiteral("请输入密码"), QStringLiteral("abc123"));
         QLineEdit *edit = secure.lineEdit();
         const QChar dot = AppStyle::passwordCharacter(edit->font());
         QCOMPARE(edit->displayText(), QString(6, dot));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         auto *layout = new QHBoxLayout(&window);
         layout->setContentsMargins(20, 20, 20, 20);
         auto *first = new QLineEdit;
-        auto *primary = new MFButton(QStringLiteral("保存"), MFButton::Look::Primary);
+        auto *primary = new FormButton(QStringLiteral("保存"), FormButton::Look::Primary);
         layout->addWidget(first);
         layout->addWidget(primary);
         window.show();
@@ -215,7 +215,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         setLook(dark);
-        MFSelect select({{1, QStringLiteral("一")}, {2, QStringLiteral("二")}, {3, QStringLiteral("三")}}, 2,
+        FormSelect select({{1, QStringLiteral("一")}, {2, QStringLiteral("二")}, {3, QStringLiteral("三")}}, 2,
                         QStringLiteral("请选择"), 160);
         select.show();
         select.menu()->setOpen(true);
@@ -230,9 +230,9 @@ private Q_SLOTS:
         const QImage img = popup->grab().toImage();
         QCOMPARE(qAlpha(img.pixel(0, 0)), 0); // a rounded corner
         const QColor surface = img.pixelColor(img.width() / 2, 3 * img.devicePixelRatio());
-        QCOMPARE(surface, MFStyle::popoverBackground(popup->palette()));
+        QCOMPARE(surface, FormStyle::popoverBackground(popup->palette()));
         if (dark)
-            QVERIFY(surface.lightness() > MFStyle::pageBackground(popup->palette()).lightness());
+            QVERIFY(surface.lightness() > FormStyle::pageBackground(popup->palette()).lightness());
         select.menu()->setOpen(false);
         QTRY_VERIFY(!shadow || !shadow->isVisible());
     }
@@ -279,12 +279,12 @@ private Q_SLOTS:
         window.resize(900, 760);
         ScreenTest::settle(&window);
         auto *page = new PageHeader(QStringLiteral("自动回复"), new QLabel(QStringLiteral("正文")));
-        auto *save = new MFButton(QStringLiteral("保存"), MFButton::Look::Primary);
+        auto *save = new FormButton(QStringLiteral("保存"), FormButton::Look::Primary);
         page->addTrailing(save);
         QPointer<SheetFrame> sheet = SheetFrame::present(&window, page);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         ScreenTest::settle(sheet);
-        auto *close = qobject_cast<MFButton *>(sheet->closeButton());
+        auto *close = qobject_cast<FormButton *>(sheet->closeButton());
         QVERIFY(close); // the kit's own button
         QVERIFY(close->isVisible());
         QCOMPARE(sheet->hostBar(), page->titleBar());
@@ -318,7 +318,7 @@ private Q_SLOTS:
 
         // Keyboard focus on the primary button, the list hovered.
         auto *list = panel->findChild<QListWidget *>(QStringLiteral("galleryList"));
-        auto *primary = panel->findChild<MFButton *>(QStringLiteral("galleryPrimary"));
+        auto *primary = panel->findChild<FormButton *>(QStringLiteral("galleryPrimary"));
         list->verticalScrollBar()->setValue(12);
         list->verticalScrollBar()->setAttribute(Qt::WA_UnderMouse, true);
         primary->setFocus(Qt::TabFocusReason);
@@ -327,13 +327,13 @@ private Q_SLOTS:
         list->verticalScrollBar()->setAttribute(Qt::WA_UnderMouse, false);
 
         // A row button, then a list row.
-        panel->findChild<MacRowButton *>(QStringLiteral("galleryRow1"))->setFocus(Qt::TabFocusReason);
+        panel->findChild<RowButton *>(QStringLiteral("galleryRow1"))->setFocus(Qt::TabFocusReason);
         QVERIFY(!ScreenTest::capture(panel.get(), QStringLiteral("finish-focus-row-") + suffix(dark)).isEmpty());
         list->setFocus(Qt::TabFocusReason);
         QVERIFY(!ScreenTest::capture(panel.get(), QStringLiteral("finish-focus-list-") + suffix(dark)).isEmpty());
 
         // The drop-down open.
-        auto *select = panel->findChild<MFSelect *>(QStringLiteral("gallerySelect"));
+        auto *select = panel->findChild<FormSelect *>(QStringLiteral("gallerySelect"));
         select->menu()->setOpen(true);
         QFrame *popup = select->menu()->popup();
         QTRY_VERIFY(popup && popup->isVisible());

@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFChecks.h"
-#include "UI/Form/MFFlowLayout.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormChecks.h"
+#include "UI/Form/FormFlowLayout.h"
 
 #include <QTest>
 
@@ -50,22 +50,22 @@ private Q_SLOTS:
         QFETCH(QSizeF, measured);
         QFETCH(Frames, frames);
         const std::optional<qreal> proposed = limit < 0 ? std::nullopt : std::optional<qreal>(limit);
-        QCOMPARE(MFFlowLayout::measure(sizes, proposed, 10, 5), measured);
+        QCOMPARE(FormFlowLayout::measure(sizes, proposed, 10, 5), measured);
         const qreal width = limit < 0 ? 1e9 : limit;
-        QCOMPARE(MFFlowLayout::place(sizes, QRectF(0, 0, width, 1000), 10, 5), frames);
+        QCOMPARE(FormFlowLayout::place(sizes, QRectF(0, 0, width, 1000), 10, 5), frames);
         // Placing inside bounds that do not start at the origin shifts every frame.
         Frames shifted;
         for (const QRectF &f : frames)
             shifted.append(f.translated(7, 3));
-        QCOMPARE(MFFlowLayout::place(sizes, QRectF(7, 3, width, 1000), 10, 5), shifted);
+        QCOMPARE(FormFlowLayout::place(sizes, QRectF(7, 3, width, 1000), 10, 5), shifted);
     }
 
     void checkGroupWraps()
     {
-        QList<MFChecks::Option> options;
+        QList<FormChecks::Option> options;
         for (int i = 0; i < 8; ++i)
             options.append({QStringLiteral("k%1").arg(i), QStringLiteral("选项%1").arg(i)});
-        MFChecks checks(options, {});
+        FormChecks checks(options, {});
         const int boxWidth = checks.boxes().at(0)->sizeHint().width();
         // Room for exactly three boxes on a line.
         checks.resize(3 * boxWidth + 2 * 22, 400);

@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFFormPage.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Form/MFText.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Form/FormText.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -17,7 +17,7 @@
 namespace {
 
 // Where the page's button group sits.
-bool groupIn(const MFFormPage &page, const QWidget *bar)
+bool groupIn(const FormPage &page, const QWidget *bar)
 {
     return page.saveButton()->parentWidget()->parentWidget() == bar;
 }
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QFETCH(bool, back);
         QFETCH(bool, footer);
 
-        MFFormPage page(QStringLiteral("页面"));
+        FormPage page(QStringLiteral("页面"));
         if (onCancel)
             page.setOnCancel([] {});
         if (pageClose)
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void escRunsCancelBeforePageClose()
     {
         int cancels = 0, closes = 0;
-        MFFormPage page(QStringLiteral("页面"));
+        FormPage page(QStringLiteral("页面"));
         page.setPageClose([&] { ++closes; });
         page.setOnCancel([&] { ++cancels; });
         activate(&page);
@@ -110,9 +110,9 @@ private Q_SLOTS:
     void pushedPageIgnoresEsc()
     {
         int saves = 0;
-        MFFormPage page(QStringLiteral("页面"));
+        FormPage page(QStringLiteral("页面"));
         page.setOnSave([&] { ++saves; });
-        QSignalSpy back(&page, &MFFormPage::dismissRequested);
+        QSignalSpy back(&page, &FormPage::dismissRequested);
         activate(&page);
         QTest::keyClick(&page, Qt::Key_Escape);
         QCOMPARE(back.count(), 0);
@@ -125,7 +125,7 @@ private Q_SLOTS:
     void savingBlocksCtrlSButEscStillCancels()
     {
         int saves = 0, cancels = 0;
-        MFFormPage page(QStringLiteral("页面"));
+        FormPage page(QStringLiteral("页面"));
         page.setOnSave([&] { ++saves; });
         page.setOnCancel([&] { ++cancels; });
         activate(&page);
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void ctrlSNeedsAVisibleEnabledSave()
     {
         int saves = 0;
-        MFFormPage page(QStringLiteral("页面"));
+        FormPage page(QStringLiteral("页面"));
         page.setOnSave([&] { ++saves; });
         page.setOnCancel([] {});
         activate(&page);
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         QWidget pane;
         PageContext::setEmbeddedDetail(&pane, true);
-        auto *page = new MFFormPage(QStringLiteral("详情"), &pane);
+        auto *page = new FormPage(QStringLiteral("详情"), &pane);
         pane.show();
         QVERIFY(!page->isDialog());
         QVERIFY(!page->backButton()->isVisible());
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QWidget parent;
         parent.resize(900, 800);
         parent.show();
-        auto *page = new MFFormPage(QStringLiteral("编辑"));
+        auto *page = new FormPage(QStringLiteral("编辑"));
         page->setOnSave([] {});
         SheetFrame *sheet = SheetFrame::present(&parent, page, SheetFrame::SizeClass::Form);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
@@ -218,7 +218,7 @@ private Q_SLOTS:
 
     void tabsAndErrorLine()
     {
-        MFFormPage page(QStringLiteral("一个很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长的标题"));
+        FormPage page(QStringLiteral("一个很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长的标题"));
         page.resize(780, 700);
         page.show();
         QVERIFY(!page.tabStrip()->isVisible());
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(page.tabStrip()->isVisible());
         QVERIFY(!page.errorLine()->isVisible());
 
-        QSignalSpy tab(&page, &MFFormPage::tabChanged);
+        QSignalSpy tab(&page, &FormPage::tabChanged);
         QTest::mouseClick(page.tabStrip(), Qt::LeftButton, {}, page.tabStrip()->tabRect(1).center());
         QCOMPARE(tab.count(), 1);
         QCOMPARE(tab.at(0).at(0).toInt(), 1);
@@ -258,7 +258,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, selection);
         QFETCH(int, marked);
-        MFTabs tabs({QStringLiteral("图片"), QStringLiteral("提示词"), QStringLiteral("任务")}, selection);
+        FormTabs tabs({QStringLiteral("图片"), QStringLiteral("提示词"), QStringLiteral("任务")}, selection);
         tabs.resize(400, tabs.sizeHint().height());
         const QImage img = tabs.grab().toImage();
         const QColor accent = tabs.palette().color(QPalette::Active, QPalette::Highlight);

@@ -3,15 +3,15 @@
 #include "ScreenTest.h"
 
 #include "Core/ThemeStore.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFChecks.h"
-#include "UI/Form/MFFormPage.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormChecks.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QApplication>
@@ -32,36 +32,36 @@ namespace {
 // that wraps and a checklist of three accounts.
 struct Page
 {
-    MFFormPage *page;
-    MFInput *name;
-    MFTextArea *notes;
-    MFChecks *checks;
-    MFCheckList *accounts;
-    MFInput *last;
+    FormPage *page;
+    FormInput *name;
+    FormTextArea *notes;
+    FormChecks *checks;
+    FormCheckList *accounts;
+    FormInput *last;
 };
 
 Page buildPage()
 {
     Page out{};
-    out.page = new MFFormPage(u"编辑卡券自动发货规则与买家付款后发送的说明文字（一个相当长的标题）"_s);
+    out.page = new FormPage(u"编辑卡券自动发货规则与买家付款后发送的说明文字（一个相当长的标题）"_s);
     out.page->setOnCancel([] {});
-    out.name = new MFInput(u"请输入名称"_s, u"夏季清仓"_s);
-    out.page->addRow(new MFRow(u"名称"_s, true, QString(), out.name));
-    out.notes = new MFTextArea(u"写给买家的话"_s, u"感谢购买"_s, 200, 80);
-    out.page->addRow(new MFRow(u"备注"_s, false,
+    out.name = new FormInput(u"请输入名称"_s, u"夏季清仓"_s);
+    out.page->addRow(new FormRow(u"名称"_s, true, QString(), out.name));
+    out.notes = new FormTextArea(u"写给买家的话"_s, u"感谢购买"_s, 200, 80);
+    out.page->addRow(new FormRow(u"备注"_s, false,
                                u"这段说明会在买家付款后随卡券一起发出，请写清楚使用方法、有效期和售后联系方式，"
                                u"避免买家反复询问。"_s,
                                out.notes));
-    out.checks = new MFChecks({{u"a"_s, u"自动确认收货"_s}, {u"b"_s, u"发货后提醒买家"_s}, {u"c"_s, u"付款后立即发货"_s},
+    out.checks = new FormChecks({{u"a"_s, u"自动确认收货"_s}, {u"b"_s, u"发货后提醒买家"_s}, {u"c"_s, u"付款后立即发货"_s},
                                {u"d"_s, u"夜间暂停"_s}, {u"e"_s, u"节假日暂停"_s}},
                               {u"a"_s});
-    out.page->addRow(new MFRow(u"选项"_s, out.checks));
-    out.accounts = new MFCheckList({{u"1"_s, u"小王的闲置铺"_s, u"主店"_s}, {u"2"_s, u"数码回收"_s, {}},
+    out.page->addRow(new FormRow(u"选项"_s, out.checks));
+    out.accounts = new FormCheckList({{u"1"_s, u"小王的闲置铺"_s, u"主店"_s}, {u"2"_s, u"数码回收"_s, {}},
                                     {u"3"_s, u"二手书屋"_s, {}}},
                                    {u"1"_s});
-    out.page->addRow(new MFRow(u"账号"_s, out.accounts));
-    out.last = new MFInput(u"请输入"_s);
-    out.page->addRow(new MFRow(u"买家付款后发送的卡券说明文字"_s, true, QString(), out.last));
+    out.page->addRow(new FormRow(u"账号"_s, out.accounts));
+    out.last = new FormInput(u"请输入"_s);
+    out.page->addRow(new FormRow(u"买家付款后发送的卡券说明文字"_s, true, QString(), out.last));
     return out;
 }
 
@@ -89,7 +89,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         Page p = buildPage();
-        std::unique_ptr<MFFormPage> owner(p.page);
+        std::unique_ptr<FormPage> owner(p.page);
         p.page->resize(size);
         ScreenTest::settle(p.page);
         QCOMPARE(p.notes->height(), 80);
@@ -119,24 +119,24 @@ private Q_SLOTS:
     // stops before them with "…".
     void longTitleIsElided()
     {
-        MFFormPage page(u"编辑卡券自动发货规则与买家付款后发送的说明文字（一个相当长的标题）"_s);
-        page.addRow(new MFRow(u"名称"_s, new MFInput(u"请输入名称"_s)));
+        FormPage page(u"编辑卡券自动发货规则与买家付款后发送的说明文字（一个相当长的标题）"_s);
+        page.addRow(new FormRow(u"名称"_s, new FormInput(u"请输入名称"_s)));
         page.resize(640, 500);
         ScreenTest::settle(&page);
         QVERIFY(!page.buttonsInFooter());
-        MFText *title = page.findChild<MFText *>(u"pageTitle"_s);
+        FormText *title = page.findChild<FormText *>(u"pageTitle"_s);
         QVERIFY(title);
         QVERIFY2(title->shownText().endsWith(u"…"_s), qPrintable(title->shownText()));
         const int buttonsLeft = page.saveButton()->parentWidget()->mapTo(page.header(), QPoint()).x();
         QVERIFY(title->geometry().right() < buttonsLeft);
-        QVERIFY(QFontMetrics(MFStyle::font(17, QFont::DemiBold)).horizontalAdvance(title->shownText())
+        QVERIFY(QFontMetrics(FormStyle::font(17, QFont::DemiBold)).horizontalAdvance(title->shownText())
                 <= title->width());
     }
 
     void tabWalksFieldsThenCancelThenSave()
     {
         Page p = buildPage();
-        std::unique_ptr<MFFormPage> owner(p.page);
+        std::unique_ptr<FormPage> owner(p.page);
         p.page->resize(720, 420);
         p.page->show();
         QApplication::setActiveWindow(p.page);
@@ -172,10 +172,10 @@ private Q_SLOTS:
     void longLabelIsNotCutAtItsStart()
     {
         Page p = buildPage();
-        std::unique_ptr<MFFormPage> owner(p.page);
+        std::unique_ptr<FormPage> owner(p.page);
         p.page->resize(720, 600);
         ScreenTest::settle(p.page);
-        auto *row = qobject_cast<MFRow *>(p.last->parentWidget());
+        auto *row = qobject_cast<FormRow *>(p.last->parentWidget());
         QVERIFY(row);
         const QString shown = row->shownLabel();
         QVERIFY2(shown.startsWith(u"买家付款"_s), qPrintable(shown));

@@ -3,9 +3,9 @@
 #include "FormGallery.h"
 #include "ScreenTest.h"
 
-#include "UI/Form/MFFormPage.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFSelect.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormSelect.h"
 
 #include <QFrame>
 #include <QPainter>
@@ -19,7 +19,7 @@ class TestFormGallery : public QObject
 private Q_SLOTS:
     void dialogPage()
     {
-        std::unique_ptr<MFFormPage> page(FormGallery::dialogPage());
+        std::unique_ptr<FormPage> page(FormGallery::dialogPage());
         QVERIFY(!ScreenTest::capture(page.get(), QStringLiteral("formkit-dialog"), QSize(780, 900)).isEmpty());
         QVERIFY(page->isDialog());
         QVERIFY(page->footer()->isVisible());
@@ -27,7 +27,7 @@ private Q_SLOTS:
 
     void openSelect()
     {
-        MFSelect *select = nullptr;
+        FormSelect *select = nullptr;
         std::unique_ptr<QWidget> panel(FormGallery::selectionPanel(&select));
         panel->resize(760, 760);
         ScreenTest::settle(panel.get());

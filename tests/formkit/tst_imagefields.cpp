@@ -7,14 +7,14 @@
 
 #include "Core/AuthStore.h"
 #include "Core/ThemeStore.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCandidateRow.h"
-#include "UI/Form/MFCategoryField.h"
-#include "UI/Form/MFImageTile.h"
-#include "UI/Form/MFImagesEditor.h"
-#include "UI/Form/MFRemoteImages.h"
-#include "UI/Form/MFSingleImage.h"
-#include "UI/Form/MFUploadTile.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCandidateRow.h"
+#include "UI/Form/FormCategoryField.h"
+#include "UI/Form/FormImageTile.h"
+#include "UI/Form/FormImagesEditor.h"
+#include "UI/Form/FormRemoteImages.h"
+#include "UI/Form/FormSingleImage.h"
+#include "UI/Form/FormUploadTile.h"
 #include "UI/Look/CachedImage.h"
 
 #include <QAbstractButton>
@@ -111,9 +111,9 @@ private Q_SLOTS:
         const QByteArray png = TestImages::png(QSize(20, 20));
         const QStringList files = {file(u"a.png"_s, png), file(u"b.png"_s, png), file(u"c.png"_s, png),
                                    file(u"d.png"_s, png)};
-        MFImagesEditor editor(images(7), 9);
+        FormImagesEditor editor(images(7), 9);
         QCOMPARE(editor.countText(), u"7/9 张"_s);
-        QSignalSpy changed(&editor, &MFImagesEditor::imagesChanged);
+        QSignalSpy changed(&editor, &FormImagesEditor::imagesChanged);
         awaitTask(editor.uploadFiles(files));
         QCOMPARE(editor.countText(), u"9/9 张"_s);
         QCOMPARE(m_server.requestsTo(u"POST"_s, kUpload).size(), 2);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         failing.append("fail");
         const QStringList files = {file(u"f.png"_s, failing), file(u"b.png"_s, png), file(u"c.png"_s, png),
                                    file(u"d.png"_s, png)};
-        MFImagesEditor editor(images(7), 9);
+        FormImagesEditor editor(images(7), 9);
         awaitTask(editor.uploadFiles(files));
         QCOMPARE(editor.countText(), u"9/9 张"_s);
         QCOMPARE(editor.errorText(), u"图片格式不支持"_s); // a later success does not clear it
@@ -147,7 +147,7 @@ private Q_SLOTS:
         const QByteArray noise(5 * 1024 * 1024 + 1, 'x');
         const QStringList files = {file(u"big.png"_s, noise), file(u"ok.png"_s, TestImages::png(QSize(20, 20))),
                                    m_dir.filePath(u"missing.png"_s)};
-        MFImagesEditor editor(images(0), 9);
+        FormImagesEditor editor(images(0), 9);
         awaitTask(editor.uploadFiles(files));
         QCOMPARE(editor.images().size(), 1); // the next file was still sent
         QVERIFY(editor.errorText().startsWith(u"无法读取文件"_s)); // the last failure: the missing file
@@ -158,7 +158,7 @@ private Q_SLOTS:
 
     void coverMovesWhenTheFirstGoes()
     {
-        MFImagesEditor editor(images(3), 9);
+        FormImagesEditor editor(images(3), 9);
         ScreenTest::settle(&editor);
         QCOMPARE(editor.tiles().size(), 3);
         QVERIFY(editor.tiles().at(0)->showsCoverLabel());
@@ -173,7 +173,7 @@ private Q_SLOTS:
 
     void libraryPicksStopAtTheMaximum()
     {
-        MFImagesEditor editor(images(8), 9);
+        FormImagesEditor editor(images(8), 9);
         int limit = -1;
         editor.setLibraryPicker([&limit](int max) { limit = max; });
         ScreenTest::settle(&editor);
@@ -189,7 +189,7 @@ private Q_SLOTS:
 
     void remoteImagesRemoveEqualAddressesTogether()
     {
-        MFRemoteImages row({u"/static/x.png"_s, u"/static/y.png"_s, u"/static/x.png"_s}, 3,
+        FormRemoteImages row({u"/static/x.png"_s, u"/static/y.png"_s, u"/static/x.png"_s}, 3,
                            [](QByteArray) -> QCoro::Task<QString> { co_return QString(); });
         ScreenTest::settle(&row);
         QVERIFY(row.uploadTile()->isHidden());
@@ -201,10 +201,10 @@ private Q_SLOTS:
 
     void singleImageStates()
     {
-        MFSingleImage single;
+        FormSingleImage single;
         QString chosen;
         single.setFileChooser([](QWidget *) { return u"/tmp/pick.png"_s; });
-        connect(&single, &MFSingleImage::picked, this, [&chosen](const QString &f) { chosen = f; });
+        connect(&single, &FormSingleImage::picked, this, [&chosen](const QString &f) { chosen = f; });
         ScreenTest::settle(&single);
         QCOMPARE(single.pickText(), u"上传图片"_s);
         QVERIFY(single.thumbnail()->isHidden());
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(single.pickText(), u"更换图片"_s);
         QVERIFY(!single.thumbnail()->isHidden());
         QVERIFY(!single.deleteButton()->isHidden());
-        QSignalSpy emptied(&single, &MFSingleImage::urlChanged);
+        QSignalSpy emptied(&single, &FormSingleImage::urlChanged);
         single.deleteButton()->click();
         QCOMPARE(single.url(), QString());
         QCOMPARE(emptied.size(), 1);
@@ -241,7 +241,7 @@ private Q_SLOTS:
     void badges()
     {
         QFETCH(double, score);
-        MFCandidateRow row(u"手机 > 二手手机"_s, MFCandidateRow::percent(score), false, 480);
+        FormCandidateRow row(u"手机 > 二手手机"_s, FormCandidateRow::percent(score), false, 480);
         QTEST(row.badgeText(), "badge");
         QTEST(row.badgeIsGreen(), "green");
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
             {"data", QJsonObject{{"candidates", QJsonArray{
                 candidate(u"10"_s, QJsonArray{u"数码"_s, u"手机"_s}, u"手机"_s, 0.856),
                 candidate(u"11"_s, QJsonArray{}, u"耳机"_s, std::nullopt)}}}}}));
-        MFCategoryField field(u"iPhone 13"_s, u"九成新"_s, u"acc1"_s, QJsonObject{{"keep", 1}}, QString());
+        FormCategoryField field(u"iPhone 13"_s, u"九成新"_s, u"acc1"_s, QJsonObject{{"keep", 1}}, QString());
         ScreenTest::settle(&field);
         QVERIFY(field.boxShowsPlaceholder());
         QCOMPARE(field.boxText(), u"未设置，发布时自动匹配"_s);
@@ -284,7 +284,7 @@ private Q_SLOTS:
 
     void recommendFailuresAndEmptyAnswers()
     {
-        MFCategoryField field(u"  \t"_s, u" "_s, std::nullopt, {}, u"家居 > 灯具"_s);
+        FormCategoryField field(u"  \t"_s, u" "_s, std::nullopt, {}, u"家居 > 灯具"_s);
         QVERIFY(!field.canRecommend());
         QVERIFY(!field.recommendButton()->isEnabled());
         QCOMPARE(field.boxText(), u"家居 > 灯具"_s);
@@ -332,17 +332,17 @@ private Q_SLOTS:
         auto *column = new QVBoxLayout(&page);
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(20);
-        auto *editor = new MFImagesEditor(images(3), 9);
+        auto *editor = new FormImagesEditor(images(3), 9);
         editor->setLibraryPicker([](int) {});
         column->addWidget(editor);
-        auto *category = new MFCategoryField(u"iPhone 13"_s, u"九成新"_s, std::nullopt, {}, QString());
+        auto *category = new FormCategoryField(u"iPhone 13"_s, u"九成新"_s, std::nullopt, {}, QString());
         column->addWidget(category);
         column->addStretch(1);
         page.resize(680, 520);
         ScreenTest::settle(&page);
         awaitTask(category->recommend());
         category->choose(category->candidates().first());
-        for (MFImageTile *tile : editor->tiles())
+        for (FormImageTile *tile : editor->tiles())
             QTRY_VERIFY(!tile->image()->showsPlaceholder());
         ScreenTest::settle(&page);
         const QString scale = page.devicePixelRatioF() > 1 ? u"@2x"_s : QString();

@@ -1,15 +1,15 @@
 #include "TestRegistry.h"
 
-#include "UI/Form/MFCounter.h"
-#include "UI/Form/MFInfoRow.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFPathBox.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormCounter.h"
+#include "UI/Form/FormInfoRow.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormPathBox.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(qint64, value);
 
-        MFIntInput input(start, 1, 100, QStringLiteral("秒"), 140);
+        FormIntInput input(start, 1, 100, QStringLiteral("秒"), 140);
         input.show();
         QCOMPARE(input.text(), QString::number(start));
         QCOMPARE(input.placeholder(), QStringLiteral("1"));
@@ -82,9 +82,9 @@ private Q_SLOTS:
 
     void intInputClearingKeepsValue()
     {
-        MFIntInput input(5, 1, 100);
+        FormIntInput input(5, 1, 100);
         input.show();
-        QSignalSpy changed(&input, &MFIntInput::valueChanged);
+        QSignalSpy changed(&input, &FormIntInput::valueChanged);
         QTest::keyClicks(input.lineEdit(), QStringLiteral("0"));
         QCOMPARE(input.text(), QStringLiteral("50"));
         QCOMPARE(input.value(), 50);
@@ -97,12 +97,12 @@ private Q_SLOTS:
 
     void intInputValueFromPage()
     {
-        MFIntInput input(7, 1, 100);
+        FormIntInput input(7, 1, 100);
         QCOMPARE(input.text(), QStringLiteral("7"));
         input.setValue(42);
         QCOMPARE(input.text(), QStringLiteral("42"));
         // A page may hold a value the user could not type, sign included.
-        MFIntInput negative(0, -10, 10);
+        FormIntInput negative(0, -10, 10);
         negative.setValue(-4);
         QCOMPARE(negative.text(), QStringLiteral("-4"));
     }
@@ -126,21 +126,21 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(bool, red);
 
-        MFInput input(QStringLiteral("名称"), text, 10);
+        FormInput input(QStringLiteral("名称"), text, 10);
         QCOMPARE(input.counter()->text(), shown);
         QCOMPARE(input.counter()->isOver(), red);
         const QPalette pal = input.palette();
-        QCOMPARE(input.counter()->color(), red ? MFStyle::red(pal) : MFStyle::secondary(pal, 0.6));
+        QCOMPARE(input.counter()->color(), red ? FormStyle::red(pal) : FormStyle::secondary(pal, 0.6));
         QCOMPARE(input.text(), text); // nothing is cut
 
-        MFTextArea area(QStringLiteral("说明"), text, 10);
+        FormTextArea area(QStringLiteral("说明"), text, 10);
         QCOMPARE(area.counter()->text(), shown);
         QCOMPARE(area.counter()->isOver(), red);
     }
 
     void typingPastTheLimit()
     {
-        MFInput input(QStringLiteral("名称"), QString(), 10, QString(), 240);
+        FormInput input(QStringLiteral("名称"), QString(), 10, QString(), 240);
         input.show();
         QTest::keyClicks(input.lineEdit(), QStringLiteral("abcdefghij"));
         QCOMPARE(input.counter()->text(), QStringLiteral("10/10"));
@@ -156,21 +156,21 @@ private Q_SLOTS:
 
     void fieldSizes()
     {
-        MFInput input(QStringLiteral("p"), QString(), std::nullopt, QStringLiteral("元"), 200);
+        FormInput input(QStringLiteral("p"), QString(), std::nullopt, QStringLiteral("元"), 200);
         QCOMPARE(input.sizeHint(), QSize(200, 34));
-        MFSecureInput secure(QStringLiteral("p"), QString(), 300);
+        FormSecureInput secure(QStringLiteral("p"), QString(), 300);
         QCOMPARE(secure.sizeHint(), QSize(300, 34));
-        MFTextArea area(QStringLiteral("p"), QString(), std::nullopt, 96, 480, true);
+        FormTextArea area(QStringLiteral("p"), QString(), std::nullopt, 96, 480, true);
         QCOMPARE(area.sizeHint(), QSize(480, 96));
-        MFPathBox box(QString(), QStringLiteral("未选择"), 480);
+        FormPathBox box(QString(), QStringLiteral("未选择"), 480);
         QCOMPARE(box.sizeHint(), QSize(480, 34));
     }
 
     void focusSwitchesTheBorder()
     {
         QWidget host;
-        auto *a = new MFInput(QStringLiteral("a"), QString(), std::nullopt, QString(), 200, Qt::AlignLeft, &host);
-        auto *b = new MFInput(QStringLiteral("b"), QString(), std::nullopt, QString(), 200, Qt::AlignLeft, &host);
+        auto *a = new FormInput(QStringLiteral("a"), QString(), std::nullopt, QString(), 200, Qt::AlignLeft, &host);
+        auto *b = new FormInput(QStringLiteral("b"), QString(), std::nullopt, QString(), 200, Qt::AlignLeft, &host);
         b->move(0, 40);
         host.show();
         QApplication::setActiveWindow(&host);
@@ -184,7 +184,7 @@ private Q_SLOTS:
 
     void textAreaPlaceholder()
     {
-        MFTextArea area(QStringLiteral("写点什么"), QString(), std::nullopt, 96, 480);
+        FormTextArea area(QStringLiteral("写点什么"), QString(), std::nullopt, 96, 480);
         QCOMPARE(area.editor()->placeholderText(), QStringLiteral("写点什么"));
         area.show();
         // A click where the placeholder is drawn puts the caret in the editor.
@@ -194,7 +194,7 @@ private Q_SLOTS:
 
     void secureInputMasksUntilRevealed()
     {
-        MFSecureInput secure(QStringLiteral("请输入密钥"), QStringLiteral("abc123"), 320);
+        FormSecureInput secure(QStringLiteral("请输入密钥"), QStringLiteral("abc123"), 320);
         secure.show();
         QCOMPARE(secure.lineEdit()->echoMode(), QLineEdit::Password);
         QVERIFY(!secure.isRevealed());
@@ -208,31 +208,31 @@ private Q_SLOTS:
 
     void rows()
     {
-        MFRow plain(QStringLiteral("名称"), new MFInput(QStringLiteral("p")));
+        FormRow plain(QStringLiteral("名称"), new FormInput(QStringLiteral("p")));
         QVERIFY(!plain.isRequired());
         QVERIFY(plain.hint() == nullptr);
-        MFRow required(QStringLiteral("名称"), true, QStringLiteral("提示"), new MFInput(QStringLiteral("p")));
+        FormRow required(QStringLiteral("名称"), true, QStringLiteral("提示"), new FormInput(QStringLiteral("p")));
         QVERIFY(required.isRequired());
         QCOMPARE(required.hint()->text(), QStringLiteral("提示"));
 
-        MFInfoRow empty(QStringLiteral("分类"), QString());
+        FormInfoRow empty(QStringLiteral("分类"), QString());
         QVERIFY(empty.box()->showsPlaceholder());
         QCOMPARE(empty.box()->shownText(), QStringLiteral("未选择"));
         QCOMPARE(empty.box()->sizeHint().width(), 480);
-        MFInfoRow full(QStringLiteral("分类"), QStringLiteral("数码 / 手机"));
+        FormInfoRow full(QStringLiteral("分类"), QStringLiteral("数码 / 手机"));
         QCOMPARE(full.box()->shownText(), QStringLiteral("数码 / 手机"));
     }
 
     void disabledInputKeepsItsBorder()
     {
-        MFInput input(QStringLiteral("p"), QStringLiteral("x"), std::nullopt, QString(), 200);
+        FormInput input(QStringLiteral("p"), QStringLiteral("x"), std::nullopt, QString(), 200);
         input.setEnabled(false);
         const QImage img = input.grab().toImage();
         const QPalette pal = input.palette();
         // The fill in the middle is the 5 % tint, not the text background.
         const QColor fill = img.pixelColor(100, 30);
-        QVERIFY(fill != MFStyle::textBackground(pal));
-        QCOMPARE(input.lineEdit()->palette().color(QPalette::Active, QPalette::Text), MFStyle::primary(pal, 0.6));
+        QVERIFY(fill != FormStyle::textBackground(pal));
+        QCOMPARE(input.lineEdit()->palette().color(QPalette::Active, QPalette::Text), FormStyle::primary(pal, 0.6));
     }
 };
 

@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 
-#include "UI/Form/MFButtonFace.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButtonFace.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QtMath>
 
@@ -13,11 +13,11 @@
 
 namespace {
 
-QList<MFMenuItem> actions(int n, std::function<void(int)> ran = {})
+QList<FormMenuItem> actions(int n, std::function<void(int)> ran = {})
 {
-    QList<MFMenuItem> items;
+    QList<FormMenuItem> items;
     for (int i = 0; i < n; ++i)
-        items.append(MFMenuItem::action(QStringLiteral("第 %1 项").arg(i + 1), [ran, i] {
+        items.append(FormMenuItem::action(QStringLiteral("第 %1 项").arg(i + 1), [ran, i] {
             if (ran)
                 ran(i);
         }));
@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         QFETCH(int, rows);
         QFETCH(int, height);
-        MFMenu menu(actions(rows), 220, Qt::BottomEdge, new MFButtonFace(QStringLiteral("操作")));
+        FormMenu menu(actions(rows), 220, Qt::BottomEdge, new FormButtonFace(QStringLiteral("操作")));
         menu.show();
         QTest::mouseClick(&menu, Qt::LeftButton);
         QVERIFY(menu.isOpen());
@@ -69,14 +69,14 @@ private Q_SLOTS:
 
     void headersAndDividers()
     {
-        QList<MFMenuItem> items{MFMenuItem::header(QStringLiteral("排序")), MFMenuItem::divider()};
+        QList<FormMenuItem> items{FormMenuItem::header(QStringLiteral("排序")), FormMenuItem::divider()};
         items.append(actions(1));
-        MFMenu menu(items, 200, Qt::BottomEdge, new MFButtonFace(QStringLiteral("操作")));
+        FormMenu menu(items, 200, Qt::BottomEdge, new FormButtonFace(QStringLiteral("操作")));
         menu.show();
         menu.setOpen(true);
         // Padding 12, the header (8 above, a line of 11.5, 3 below), a
         // divider (4 + 1 + 4), one row of 30, and 1 between entries.
-        const int header = 8 + qCeil(QFontMetricsF(MFStyle::font(11.5)).height()) + 3;
+        const int header = 8 + qCeil(QFontMetricsF(FormStyle::font(11.5)).height()) + 3;
         QCOMPARE(menu.popup()->height(), 12 + header + 1 + 9 + 1 + 30);
         // A click on the header does nothing and keeps the menu open.
         QWidget *head = rowAt(menu.popup(), QPoint(40, 10));
@@ -90,17 +90,17 @@ private Q_SLOTS:
         bool openDuringRun = true;
         bool popupShownDuringRun = true;
         int ran = -1;
-        MFMenu *menuPtr = nullptr;
-        MFMenu menu(actions(3,
+        FormMenu *menuPtr = nullptr;
+        FormMenu menu(actions(3,
                             [&](int i) {
                                 ran = i;
                                 openDuringRun = menuPtr->isOpen();
                                 popupShownDuringRun = menuPtr->popup() && menuPtr->popup()->isVisible();
                             }),
-                    220, Qt::BottomEdge, new MFButtonFace(QStringLiteral("操作")));
+                    220, Qt::BottomEdge, new FormButtonFace(QStringLiteral("操作")));
         menuPtr = &menu;
         menu.show();
-        QSignalSpy open(&menu, &MFMenu::openChanged);
+        QSignalSpy open(&menu, &FormMenu::openChanged);
         menu.setOpen(true);
         QFrame *popup = menu.popup();
         QVERIFY(popup);
@@ -118,8 +118,8 @@ private Q_SLOTS:
     void keyboardChoosesARow()
     {
         int ran = -1;
-        MFMenu menu(actions(3, [&](int i) { ran = i; }), 220, Qt::BottomEdge,
-                    new MFButtonFace(QStringLiteral("操作")));
+        FormMenu menu(actions(3, [&](int i) { ran = i; }), 220, Qt::BottomEdge,
+                    new FormButtonFace(QStringLiteral("操作")));
         menu.show();
         menu.setFocus();
         QTest::keyClick(&menu, Qt::Key_Space);
@@ -140,9 +140,9 @@ private Q_SLOTS:
     void actionMayDeleteTheMenu()
     {
         QWidget host;
-        auto *menu = new MFMenu({}, 200, Qt::BottomEdge, new MFButtonFace(QStringLiteral("操作")), &host);
+        auto *menu = new FormMenu({}, 200, Qt::BottomEdge, new FormButtonFace(QStringLiteral("操作")), &host);
         bool ran = false;
-        menu->setItems({MFMenuItem::action(QStringLiteral("删除"), [&] {
+        menu->setItems({FormMenuItem::action(QStringLiteral("删除"), [&] {
             ran = true;
             delete menu;
         })});
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
     void selectShowsChosenTitle()
     {
-        MFSelect select({{QStringLiteral("a"), QStringLiteral("甲")}, {QStringLiteral("b"), QStringLiteral("乙")},
+        FormSelect select({{QStringLiteral("a"), QStringLiteral("甲")}, {QStringLiteral("b"), QStringLiteral("乙")},
                          {QStringLiteral("b"), QStringLiteral("乙二")}},
                         QStringLiteral("b"), QStringLiteral("请选择"), 120);
         QCOMPARE(select.shownText(), QStringLiteral("乙"));
@@ -167,16 +167,16 @@ private Q_SLOTS:
 
     void selectOpensWithChecks()
     {
-        MFSelect select({{1, QStringLiteral("一")}, {2, QStringLiteral("二")}, {3, QStringLiteral("三")}}, 2,
+        FormSelect select({{1, QStringLiteral("一")}, {2, QStringLiteral("二")}, {3, QStringLiteral("三")}}, 2,
                         QStringLiteral("请选择"), 120);
         QCOMPARE(select.sizeHint(), QSize(120, 34));
         select.show();
-        QSignalSpy changed(&select, &MFSelect::selectionChanged);
+        QSignalSpy changed(&select, &FormSelect::selectionChanged);
         QTest::mouseClick(select.menu(), Qt::LeftButton);
         QVERIFY(select.menu()->isOpen());
         QCOMPARE(select.menu()->popup()->width(), 180);
         QCOMPARE(select.menu()->popup()->height(), 104);
-        const QList<MFMenuItem> items = select.menu()->items();
+        const QList<FormMenuItem> items = select.menu()->items();
         QCOMPARE(items.size(), 3);
         QVERIFY(!items.at(0).checked);
         QVERIFY(items.at(1).checked);
@@ -191,7 +191,7 @@ private Q_SLOTS:
 
     void wideSelectKeepsItsWidth()
     {
-        MFSelect select({{1, QStringLiteral("一")}}, 1, QStringLiteral("请选择"), 320);
+        FormSelect select({{1, QStringLiteral("一")}}, 1, QStringLiteral("请选择"), 320);
         select.show();
         select.menu()->setOpen(true);
         QCOMPARE(select.menu()->popup()->width(), 320);
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
     void disabledSelectDoesNotOpen()
     {
-        MFSelect select({{1, QStringLiteral("一")}}, 1, QStringLiteral("请选择"), 160);
+        FormSelect select({{1, QStringLiteral("一")}}, 1, QStringLiteral("请选择"), 160);
         select.setEnabled(false);
         select.show();
         QTest::mouseClick(select.menu(), Qt::LeftButton);

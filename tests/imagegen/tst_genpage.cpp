@@ -7,12 +7,12 @@
 #include "Features/ImagePacks/PackImagesRefresh.h"
 #include "Features/ImagePacks/PackPromptsModel.h"
 #include "Features/ImagePacks/PackTasksStore.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/ImagePacks/MacImagePacksView.h"
-#include "UI/ImagePacks/MacPackPromptsPane.h"
-#include "UI/ImagePacks/MacPackTasksPane.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/ImagePacks/ImagePacksScreen.h"
+#include "UI/ImagePacks/PackPromptsPane.h"
+#include "UI/ImagePacks/PackTasksPane.h"
 #include "UI/ImagePacks/PackFolderRow.h"
 #include "UI/ImagePacks/PackGeneratePage.h"
 #include "UI/ImagePacks/PackGenerationTabs.h"
@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int genPageTiles(const MacImagePacksView &page, qint64 promptId)
+int genPageTiles(const ImagePacksScreen &page, qint64 promptId)
 {
     int n = 0;
     for (const ImagePackItem &item : page.viewModel()->items())
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void generationLandsInTheGrid()
     {
         s.select();
-        MacImagePacksView page;
+        ImagePacksScreen page;
         page.resize(1200, 800);
         PackGenerationTabs *gen = page.generation();
         gen->store()->setPollInterval(30ms);
@@ -111,7 +111,7 @@ private Q_SLOTS:
     void lastFolderGoneUnbinds()
     {
         s.select();
-        MacImagePacksView page;
+        ImagePacksScreen page;
         PackGenerationTabs *gen = page.generation();
         page.show();
         QTRY_COMPARE(gen->boundPack(), 1);

@@ -5,20 +5,20 @@
 #include "Features/ImagePacks/PackPromptsModel.h"
 #include "Features/ImagePacks/PackTasksStore.h"
 #include "Models/NamedColor.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFCounter.h"
-#include "UI/Form/MFFormPage.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormCounter.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/ImagePacks/GenCapsule.h"
 #include "UI/ImagePacks/GenPagerButton.h"
 #include "UI/ImagePacks/GenTextButton.h"
-#include "UI/ImagePacks/MacPackPromptsPane.h"
-#include "UI/ImagePacks/MacPackTasksPane.h"
+#include "UI/ImagePacks/PackPromptsPane.h"
+#include "UI/ImagePacks/PackTasksPane.h"
 #include "UI/ImagePacks/PackGeneratePage.h"
 #include "UI/ImagePacks/PackPromptEditPage.h"
 #include "UI/ImagePacks/PackPromptRow.h"
@@ -186,7 +186,7 @@ private Q_SLOTS:
         routeTasks(paneTasks());
         PackTasksStore store;
         store.setPollInterval(30s);
-        MacPackTasksPane pane(&store);
+        PackTasksPane pane(&store);
         pane.setPrompts(panePrompts());
         QCOMPARE(pane.countLabel()->text(), u"共 0 个任务"_s);
         QVERIFY(pane.emptyState()->isVisibleTo(&pane));
@@ -208,7 +208,7 @@ private Q_SLOTS:
         routeTasks({task(1, u"running"_s, 0), task(2, u"queued"_s, 0)});
         PackTasksStore store;
         store.setPollInterval(30s);
-        MacPackTasksPane pane(&store);
+        PackTasksPane pane(&store);
         awaitTask(store.bind(5));
         QVERIFY(!pane.clearFinishedButton()->isEnabled());
         for (PackTaskCard *card : pane.cards())
@@ -223,7 +223,7 @@ private Q_SLOTS:
                              FakeServer::Response::json(QJsonObject{{"success", true}}));
         PackTasksStore store;
         store.setPollInterval(30s);
-        MacPackTasksPane pane(&store);
+        PackTasksPane pane(&store);
         awaitTask(store.bind(5));
         s.server.clearRequests();
         QTest::mouseClick(pane.clearFinishedButton(), Qt::LeftButton);
@@ -248,7 +248,7 @@ private Q_SLOTS:
                              FakeServer::Response::json(QJsonObject{{"success", false}}));
         PackTasksStore store;
         store.setPollInterval(30s);
-        MacPackTasksPane pane(&store);
+        PackTasksPane pane(&store);
         awaitTask(store.bind(5));
         s.server.clearRequests();
         QTest::mouseClick(pane.cards().first()->stopButton(), Qt::LeftButton);
@@ -265,7 +265,7 @@ private Q_SLOTS:
     {
         routePrompts(23);
         PackTasksStore store;
-        MacPackPromptsPane pane(&store);
+        PackPromptsPane pane(&store);
         pane.setImageCounts({{2, 3}});
         pane.setPack(5, u"封面"_s);
         QTRY_COMPARE(pane.model()->prompts().size(), 23);
@@ -320,7 +320,7 @@ private Q_SLOTS:
     {
         routePrompts(0);
         PackTasksStore store;
-        MacPackPromptsPane pane(&store);
+        PackPromptsPane pane(&store);
         pane.setPack(5, u"封面"_s);
         QTRY_COMPARE(s.server.requests().size(), 1);
         QVERIFY(pane.emptyState()->isVisibleTo(&pane));
@@ -336,7 +336,7 @@ private Q_SLOTS:
         s.server.routePrefix(u"DELETE"_s, u"/api/v1/image-packs/prompts/"_s,
                              FakeServer::Response::json(QJsonObject{{"success", true}}));
         PackTasksStore store;
-        MacPackPromptsPane pane(&store);
+        PackPromptsPane pane(&store);
         pane.show();
         pane.setPack(5, u"封面"_s);
         QTRY_COMPARE(pane.rows().size(), 10);
@@ -380,7 +380,7 @@ private Q_SLOTS:
         s.server.route(u"PUT"_s, u"/api/v1/image-packs/prompts/2"_s,
                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "标题重复"}}));
         PackTasksStore store;
-        MacPackPromptsPane pane(&store);
+        PackPromptsPane pane(&store);
         pane.show();
         pane.setPack(5, u"封面"_s);
         QTRY_COMPARE(pane.rows().size(), 3);
@@ -429,7 +429,7 @@ private Q_SLOTS:
         PackTasksStore store;
         store.setPollInterval(30s);
         awaitTask(store.bind(5));
-        MacPackPromptsPane pane(&store);
+        PackPromptsPane pane(&store);
         int submitted = 0;
         pane.setOnSubmitted([&submitted] { ++submitted; });
         pane.show();
@@ -476,7 +476,7 @@ private Q_SLOTS:
         s.server.route(u"POST"_s, u"/api/v1/image-packs/5/generate"_s,
                        FakeServer::Response::json(QJsonObject{{"success", false}}));
         PackTasksStore store;
-        MacPackPromptsPane pane(&store);
+        PackPromptsPane pane(&store);
         int submitted = 0;
         pane.setOnSubmitted([&submitted] { ++submitted; });
         pane.show();
@@ -501,7 +501,7 @@ private Q_SLOTS:
                        FakeServer::Response::json(QJsonObject{{"success", true}, {"message", "导入 1 条"}}));
         QTemporaryDir dir;
         PackTasksStore store;
-        MacPackPromptsPane pane(&store);
+        PackPromptsPane pane(&store);
         QString suggested;
         pane.setSaveChooser([&](QWidget *, const QString &name) {
             suggested = name;

@@ -4,12 +4,12 @@
 
 #include "Features/ImagePacks/PackPromptsModel.h"
 #include "Features/ImagePacks/PackTasksStore.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/ImagePacks/GenPagerButton.h"
-#include "UI/ImagePacks/MacPackPromptsPane.h"
-#include "UI/ImagePacks/MacPackTasksPane.h"
+#include "UI/ImagePacks/PackPromptsPane.h"
+#include "UI/ImagePacks/PackTasksPane.h"
 #include "UI/ImagePacks/PackGeneratePage.h"
 #include "UI/ImagePacks/PackPromptEditPage.h"
 #include "UI/ImagePacks/PackPromptRow.h"
@@ -90,7 +90,7 @@ private Q_SLOTS:
         PackTasksStore store;
         store.setPollInterval(30s);
         {
-            MacPackPromptsPane pane(&store);
+            PackPromptsPane pane(&store);
             pane.setImageCounts({{21, 4}});
             pane.setPack(5, u"封面"_s);
             QTRY_COMPARE(pane.model()->prompts().size(), 23);
@@ -108,7 +108,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!pane.sheet());
         }
         {
-            MacPackPromptsPane pane(&store);
+            PackPromptsPane pane(&store);
             pane.setPack(5, u"封面"_s);
             QTRY_COMPARE(pane.model()->prompts().size(), 23);
             for (qint64 id = 1; id <= 6; ++id)
@@ -125,7 +125,7 @@ private Q_SLOTS:
         }
         {
             awaitTask(store.bind(5));
-            MacPackTasksPane pane(&store);
+            PackTasksPane pane(&store);
             pane.setPrompts({{1, u"封面图 1"_s, u"x"_s}, {2, QString(), u"y"_s}, {3, u"细节特写"_s, u"z"_s}});
             QCOMPARE(pane.cards().size(), 5);
             QVERIFY(!captureThemed(&pane, u"tasks"_s, dark, QSize(900, 1000)).isEmpty());

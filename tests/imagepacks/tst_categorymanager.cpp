@@ -3,18 +3,18 @@
 #include "TestUtil.h"
 
 #include "Features/ImagePacks/MaterialCategoriesModel.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/ImagePacks/MaterialCategoriesView.h"
 #include "UI/ImagePacks/MaterialCategoryDeleteDialog.h"
 #include "UI/ImagePacks/MaterialCategoryEditor.h"
 #include "UI/ImagePacks/PackSheetBar.h"
 #include "UI/Look/MaterialCategoryChips.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Pages/SheetFrame.h"
-#include "UI/Publishing/MaterialsView.h"
+#include "UI/Publishing/MaterialsPage.h"
 #include "UI/Shell/ImageLibraryLinks.h"
 #include "Features/Publishing/MaterialsViewModel.h"
-#include "UI/Form/MFImagesEditor.h"
+#include "UI/Form/FormImagesEditor.h"
 
 #include <QAction>
 #include <QLabel>
@@ -83,7 +83,7 @@ class TestCategoryManager : public QObject
     static QStringList choiceTitles(MaterialCategoryDeleteDialog *dialog)
     {
         QStringList out;
-        for (MFButton *b : dialog->choiceButtons())
+        for (FormButton *b : dialog->choiceButtons())
             out.append(b->text());
         return out;
     }
@@ -310,16 +310,16 @@ private Q_SLOTS:
         f->server.route("GET", "/api/v1/product-publish/materials",
                         FakeServer::Response::json(QJsonObject{{"success", true},
                                                                {"data", QJsonObject{{"list", QJsonArray{}}, {"total", 0}}}}));
-        MaterialsView::setCategoryManager({});
+        MaterialsPage::setCategoryManager({});
         {
-            MaterialsView bare;
+            MaterialsPage bare;
             bare.resize(900, 700);
             bare.show();
             QTRY_VERIFY(!bare.viewModel()->categories().isEmpty());
             QVERIFY(!bare.categoriesButton()->isVisible());
         }
         ImageLibraryLinks::install();
-        MaterialsView list;
+        MaterialsPage list;
         list.resize(900, 700);
         list.show();
         QTRY_VERIFY(list.categoriesButton()->isVisible());
@@ -327,8 +327,8 @@ private Q_SLOTS:
         QVERIFY(list.shownSheet());
         QVERIFY(qobject_cast<MaterialCategoriesView *>(list.shownSheet()->page()));
         list.shownSheet()->close();
-        MaterialsView::setCategoryManager({});
-        MFImagesEditor::setDefaultLibraryPicker({});
+        MaterialsPage::setCategoryManager({});
+        FormImagesEditor::setDefaultLibraryPicker({});
     }
 
     // The chips: an unknown id, or -1 without the uncategorized chip, marks

@@ -3,10 +3,10 @@
 #include "TestUtil.h"
 
 #include "Features/ImagePacks/ImagePacksViewModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/ImagePacks/MacImagePacksView.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/ImagePacks/ImagePacksScreen.h"
 #include "UI/ImagePacks/PackActionBar.h"
 #include "UI/ImagePacks/PackImageGrid.h"
 #include "UI/ImagePacks/PackImagesPane.h"
@@ -63,9 +63,9 @@ class TestImageActions : public QObject
         f->routeItems(3, {});
     }
 
-    std::unique_ptr<MacImagePacksView> shown()
+    std::unique_ptr<ImagePacksScreen> shown()
     {
-        auto page = std::make_unique<MacImagePacksView>();
+        auto page = std::make_unique<ImagePacksScreen>();
         page->resize(1100, 720);
         page->show();
         return page;
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QSignalSpy alerts(vm, &ImagePacksViewModel::alertRaised);
         PackActionBar *bar = page->imagesPane()->actionBar();
         bar->moveMenu()->setOpen(true);
-        const QList<MFMenuItem> items = bar->moveMenu()->items();
+        const QList<FormMenuItem> items = bar->moveMenu()->items();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(1).title, u"空"_s);
         bar->moveMenu()->setOpen(false);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         PackActionBar *bar = page->imagesPane()->actionBar();
         if (operation == u"move"_s) {
             bar->moveMenu()->setOpen(true);
-            const QList<MFMenuItem> items = bar->moveMenu()->items();
+            const QList<FormMenuItem> items = bar->moveMenu()->items();
             bar->moveMenu()->setOpen(false);
             items.first().run();
         } else if (operation == u"cover"_s) {

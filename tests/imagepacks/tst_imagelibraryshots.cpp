@@ -10,9 +10,9 @@
 #include "Features/ImagePacks/MaterialCategoryEditModel.h"
 #include "Features/ImagePacks/PackImagePickerModel.h"
 #include "Platform/Appearance.h"
-#include "UI/Form/MFImagesEditor.h"
-#include "UI/Form/MFRow.h"
-#include "UI/ImagePacks/MacImagePacksView.h"
+#include "UI/Form/FormImagesEditor.h"
+#include "UI/Form/FormRow.h"
+#include "UI/ImagePacks/ImagePacksScreen.h"
 #include "UI/ImagePacks/MaterialCategoriesView.h"
 #include "UI/ImagePacks/MaterialCategoryEditor.h"
 #include "UI/ImagePacks/MultiPickSheet.h"
@@ -22,7 +22,7 @@
 #include "UI/ImagePacks/PackImagesPane.h"
 #include "UI/ImagePacks/PackPickerGrid.h"
 #include "UI/Look/MaterialCategoryChips.h"
-#include "UI/Publishing/MaterialsView.h"
+#include "UI/Publishing/MaterialsPage.h"
 #include "UI/Shell/ImageLibraryLinks.h"
 
 #include <QJsonArray>
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void strip()
     {
         for (bool dark : {false, true}) {
-            MacImagePacksView page;
+            ImagePacksScreen page;
             page.resize(1100, 560);
             page.show();
             ImagePacksViewModel *vm = page.viewModel();
@@ -202,13 +202,13 @@ private Q_SLOTS:
             column->addWidget(chips);
             QList<PubImage> images{PubImage{QUuid::createUuid(), serverAbsoluteURL(u"/static/packs/1.png"_s),
                                             QString()}};
-            auto *editor = new MFImagesEditor(images, 9, &panel);
-            column->addWidget(new MFRow(u"商品图片"_s, true, u"第一张为首图"_s, editor));
+            auto *editor = new FormImagesEditor(images, 9, &panel);
+            column->addWidget(new FormRow(u"商品图片"_s, true, u"第一张为首图"_s, editor));
             column->addStretch(1);
             QVERIFY(!libraryShot(&panel, u"chips-and-images"_s, dark, QSize(640, 300)).isEmpty());
         }
-        MFImagesEditor::setDefaultLibraryPicker({});
-        MaterialsView::setCategoryManager({});
+        FormImagesEditor::setDefaultLibraryPicker({});
+        MaterialsPage::setCategoryManager({});
     }
 };
 

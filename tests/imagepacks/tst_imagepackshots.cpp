@@ -7,7 +7,7 @@
 #include "Core/MediaURL.h"
 #include "Features/ImagePacks/ImagePacksViewModel.h"
 #include "Platform/Appearance.h"
-#include "UI/ImagePacks/MacImagePacksView.h"
+#include "UI/ImagePacks/ImagePacksScreen.h"
 #include "UI/ImagePacks/PackImageDelegate.h"
 #include "UI/ImagePacks/PackImageGrid.h"
 #include "UI/ImagePacks/PackImagesPane.h"
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void library()
     {
         for (bool dark : {false, true}) {
-            MacImagePacksView page;
+            ImagePacksScreen page;
             page.resize(1100, 720);
             page.show();
             ImagePacksViewModel *vm = page.viewModel();
@@ -119,7 +119,7 @@ private Q_SLOTS:
                     answer.heldBy(gate);
                 return answer;
             });
-            MacImagePacksView page;
+            ImagePacksScreen page;
             page.resize(1100, 720);
             page.show();
             ImagePacksViewModel *vm = page.viewModel();
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         f->routePacks(QJsonArray{});
         for (bool dark : {false, true}) {
-            MacImagePacksView page;
+            ImagePacksScreen page;
             page.resize(1100, 720);
             page.show();
             QTRY_VERIFY(page.sidebar()->emptyHint()->isVisible());

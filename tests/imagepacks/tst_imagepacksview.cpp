@@ -6,12 +6,12 @@
 
 #include "Core/ChatStore.h"
 #include "Features/ImagePacks/ImagePacksViewModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/ImagePacks/MacImagePacksView.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/ImagePacks/ImagePacksScreen.h"
 #include "UI/ImagePacks/PackActionBar.h"
 #include "UI/ImagePacks/PackDeleteDialog.h"
 #include "UI/ImagePacks/PackFolderRow.h"
@@ -21,13 +21,13 @@
 #include "UI/ImagePacks/PackNameDialog.h"
 #include "UI/ImagePacks/PackSidebar.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Manage/MacManageCard.h"
-#include "UI/Manage/MacManageView.h"
-#include "UI/Pages/MacNavigation.h"
-#include "UI/ImagePacks/MacPackPromptsPane.h"
-#include "UI/Pages/MacTitleBar.h"
-#include "UI/Shell/MacRootView.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Manage/ManageCard.h"
+#include "UI/Manage/ManageScreen.h"
+#include "UI/Pages/Navigation.h"
+#include "UI/ImagePacks/PackPromptsPane.h"
+#include "UI/Pages/TitleBar.h"
+#include "UI/Shell/RootView.h"
 #include "Core/AuthStore.h"
 
 #include <QLabel>
@@ -81,9 +81,9 @@ class TestImagePacksView : public QObject
         });
     }
 
-    std::unique_ptr<MacImagePacksView> shown()
+    std::unique_ptr<ImagePacksScreen> shown()
     {
-        auto page = std::make_unique<MacImagePacksView>();
+        auto page = std::make_unique<ImagePacksScreen>();
         page->resize(1100, 760);
         page->show();
         return page;
@@ -146,7 +146,7 @@ private Q_SLOTS:
         page->tabs()->setSelection(1);
         page->viewModel()->setDetailTab(1);
         QCOMPARE(page->tabStack()->currentIndex(), 1);
-        QVERIFY(qobject_cast<MacPackPromptsPane *>(page->tabStack()->currentWidget()));
+        QVERIFY(qobject_cast<PackPromptsPane *>(page->tabStack()->currentWidget()));
         QTest::mouseClick(page->sidebar()->rows().at(1), Qt::LeftButton);
         QCOMPARE(page->viewModel()->selectedPack(), std::optional<qint64>(2));
         QCOMPARE(page->tabStack()->currentIndex(), 0);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         // The move menu lists the other folders, names as they are.
         bar->moveMenu()->setOpen(true);
         QStringList titles;
-        for (const MFMenuItem &item : bar->moveMenu()->items())
+        for (const FormMenuItem &item : bar->moveMenu()->items())
             titles.append(item.title);
         bar->moveMenu()->setOpen(false);
         QCOMPARE(titles, (QStringList{u"<b>详情</b>"_s, u"空"_s}));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.moveButtons().size(), 9);
         QCOMPARE(dialog.moveButtons().first()->text(), u"图片先移到「文件夹 0」再删除"_s);
         QCOMPARE(dialog.moveButtons().last()->text(), u"图片先移到「文件夹 8」再删除"_s);
-        for (MFButton *b : dialog.moveButtons())
+        for (FormButton *b : dialog.moveButtons())
             QVERIFY(dialog.choiceList()->widget()->isAncestorOf(b));
         std::optional<qint64> chosen;
         connect(&dialog, &PackDeleteDialog::chosen, this,
@@ -448,13 +448,13 @@ private Q_SLOTS:
     void reachedFromTheHub()
     {
         ChatStore store;
-        MacRootView root(&AuthStore::shared(), &store);
-        MacNavigation::shared().show(MacSection::manage);
-        auto *hub = qobject_cast<MacManageView *>(root.screen());
+        RootView root(&AuthStore::shared(), &store);
+        Navigation::shared().show(Section::manage);
+        auto *hub = qobject_cast<ManageScreen *>(root.screen());
         QVERIFY(hub);
-        QTest::mouseClick(hub->card(MacSection::imagePacks), Qt::LeftButton);
-        QVERIFY(qobject_cast<MacImagePacksView *>(root.screen()));
-        MacNavigation::shared().show(MacSection::messages);
+        QTest::mouseClick(hub->card(Section::imagePacks), Qt::LeftButton);
+        QVERIFY(qobject_cast<ImagePacksScreen *>(root.screen()));
+        Navigation::shared().show(Section::messages);
     }
 
     // Leaving the section deletes the page; what its tasks still get is dropped.

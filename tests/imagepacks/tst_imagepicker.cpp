@@ -5,9 +5,9 @@
 
 #include "Features/ImagePacks/ImagePackItemsModel.h"
 #include "Features/ImagePacks/PackImagePickerModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFImagesEditor.h"
-#include "UI/Form/MFUploadTile.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormImagesEditor.h"
+#include "UI/Form/FormUploadTile.h"
 #include "UI/ImagePacks/PackImagePickerSheet.h"
 #include "UI/ImagePacks/PackPickerGrid.h"
 #include "UI/ImagePacks/PackSheetBar.h"
@@ -332,7 +332,7 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i)
             images.append(PubImage{QUuid::createUuid(), u"https://img.example.com/%1.jpg"_s.arg(i), QString()});
         QWidget host;
-        auto *editor = new MFImagesEditor(images, 9, &host);
+        auto *editor = new FormImagesEditor(images, 9, &host);
         host.resize(600, 400);
         host.show();
         QVERIFY(editor->libraryTile()->isVisible());
@@ -357,12 +357,12 @@ private Q_SLOTS:
         QVERIFY(!editor->libraryTile()->isVisible()); // full
 
         int asked = -1;
-        auto *own = new MFImagesEditor({}, 9, &host);
+        auto *own = new FormImagesEditor({}, 9, &host);
         own->setLibraryPicker([&asked](int max) { asked = max; });
         QTest::mouseClick(own->libraryTile(), Qt::LeftButton);
         QCOMPARE(asked, 9);
         QVERIFY(!own->findChild<PackImagePickerSheet *>());
-        MFImagesEditor::setDefaultLibraryPicker({});
+        FormImagesEditor::setDefaultLibraryPicker({});
     }
 };
 

@@ -15,7 +15,7 @@
 #include "UI/Items/ItemPriceEditView.h"
 #include "UI/Items/ItemsColumn.h"
 #include "UI/Items/LocalItemEditView.h"
-#include "UI/Items/MacItemsView.h"
+#include "UI/Items/ItemsScreen.h"
 #include "UI/Items/SellerItemEditView.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
         const QJsonObject item0 = items.at(0);
         f->server.route(u"GET"_s, ItemsServer::itemPath(item0, u"/seller-detail"_s),
                         ItemsServer::ok({{u"data"_s, QJsonObject{{u"form"_s, shotsForm()}}}}));
-        MacItemsView view;
+        ItemsScreen view;
         view.resize(1240, 820);
         view.show();
         QTRY_COMPARE(view.column()->viewModel()->items().size(), 5);
@@ -137,7 +137,7 @@ private Q_SLOTS:
         for (const QString &kind : {u"failed"_s, u"empty"_s}) {
             if (kind == u"empty"_s)
                 ItemsServer::serve(f->server, {});
-            MacItemsView view;
+            ItemsScreen view;
             view.resize(1240, 820);
             view.show();
             QTRY_COMPARE(view.column()->listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);

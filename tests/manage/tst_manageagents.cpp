@@ -6,15 +6,15 @@
 #include "UI/AI/AgentFormView.h"
 #include "UI/AI/AgentRow.h"
 #include "UI/AI/PromptEditorView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFSwitch.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormSwitch.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Manage/MacAgentsView.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Manage/AgentsScreen.h"
 #include "UI/Manage/ManageFrame.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Pages/PageHeader.h"
 
 #include <QAbstractButton>
@@ -33,13 +33,13 @@ class TestManageAgents : public QObject
     Q_OBJECT
 
     std::unique_ptr<ManageFixture> f;
-    std::unique_ptr<MacAgentsView> view;
+    std::unique_ptr<AgentsScreen> view;
 
     int agentLists() const { return f->requests(u"GET"_s, u"/api/v1/ai-knowledge-bases"_s); }
 
     void open()
     {
-        view = std::make_unique<MacAgentsView>();
+        view = std::make_unique<AgentsScreen>();
         view->resize(1180, 760);
         ScreenTest::settle(view.get());
         QTRY_VERIFY(!view->viewModel()->isLoading());
@@ -101,12 +101,12 @@ private Q_SLOTS:
         QVERIFY(rowOf(1)->isSelected());
         QVERIFY(!rowOf(2)->isSelected());
 
-        MFMenu *menu = view->rowMenus().first();
+        FormMenu *menu = view->rowMenus().first();
         QTest::mouseClick(menu, Qt::LeftButton);
         QTRY_VERIFY(menu->isOpen());
         QStringList titles;
-        for (const MFMenuItem &item : menu->items())
-            titles << (item.kind == MFMenuItem::Kind::Divider ? u"—"_s : item.title);
+        for (const FormMenuItem &item : menu->items())
+            titles << (item.kind == FormMenuItem::Kind::Divider ? u"—"_s : item.title);
         QCOMPARE(titles, (QStringList{u"编辑设置"_s, u"编辑提示词"_s, u"—"_s, u"删除"_s}));
         menu->items().first().run();
         menu->setOpen(false);
@@ -225,7 +225,7 @@ private Q_SLOTS:
                 answer.heldBy(gate);
             return answer;
         });
-        MacSearchBox *search = view->frame()->searchBox();
+        SearchBox *search = view->frame()->searchBox();
         search->setText(u"数码"_s);
         QTest::keyClick(search->lineEdit(), Qt::Key_Return);
         search->setText(u"图书"_s);

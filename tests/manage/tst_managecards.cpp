@@ -8,14 +8,14 @@
 #include "UI/Cards/CardFormView.h"
 #include "UI/Cards/CardListView.h"
 #include "UI/Cards/CardTypeChips.h"
-#include "UI/Form/MFFormPage.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFMenu.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormMenu.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Manage/MacCardsView.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Manage/CardsScreen.h"
 #include "UI/Manage/ManageFrame.h"
 
 #include <QAbstractButton>
@@ -47,13 +47,13 @@ class TestManageCards : public QObject
     Q_OBJECT
 
     std::unique_ptr<ManageFixture> f;
-    std::unique_ptr<MacCardsView> view;
+    std::unique_ptr<CardsScreen> view;
 
     int cardLists() const { return f->requests(u"GET"_s, u"/api/v1/cards"_s); }
 
     void open()
     {
-        view = std::make_unique<MacCardsView>();
+        view = std::make_unique<CardsScreen>();
         view->resize(1180, 760);
         ScreenTest::settle(view.get());
         QTRY_VERIFY(!view->viewModel()->isLoading());
@@ -218,11 +218,11 @@ private Q_SLOTS:
         QCOMPARE(first->nameField()->lineEdit()->text(), typed);
 
         view->openRowMenu(1);
-        MFMenu *menu = view->frame()->rowMenu();
+        FormMenu *menu = view->frame()->rowMenu();
         QTRY_VERIFY(menu->isOpen());
         QStringList titles;
-        for (const MFMenuItem &item : menu->items())
-            titles << (item.kind == MFMenuItem::Kind::Divider ? u"—"_s : item.title);
+        for (const FormMenuItem &item : menu->items())
+            titles << (item.kind == FormMenuItem::Kind::Divider ? u"—"_s : item.title);
         QCOMPARE(titles, (QStringList{u"编辑"_s, u"复制卡券"_s, u"关联商品"_s, u"退款通知"_s, u"—"_s, u"删除"_s}));
         QVERIFY(menu->items().last().destructive);
         menu->setOpen(false);

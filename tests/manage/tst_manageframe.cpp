@@ -2,11 +2,11 @@
 #include "TestRegistry.h"
 
 #include "Features/Manage/ManageMode.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Manage/ManageFrame.h"
 #include "UI/Manage/ManagePlaceholder.h"
-#include "UI/Pages/MacDetailPane.h"
+#include "UI/Pages/DetailPane.h"
 #include "UI/Look/PageContext.h"
 
 #include <QLineEdit>

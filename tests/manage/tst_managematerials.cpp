@@ -3,16 +3,16 @@
 #include "TestUtil.h"
 
 #include "Features/Publishing/MaterialsViewModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFMenu.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormMenu.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/SearchBox.h"
 #include "UI/Look/MaterialCategoryChips.h"
-#include "UI/Manage/MacMaterialsView.h"
+#include "UI/Manage/MaterialsScreen.h"
 #include "UI/Manage/ManageFrame.h"
 #include "UI/Manage/ManageListView.h"
 #include "UI/Publishing/MaterialEditView.h"
-#include "UI/Publishing/MaterialsView.h"
+#include "UI/Publishing/MaterialsPage.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QAbstractButton>
@@ -53,14 +53,14 @@ class TestManageMaterials : public QObject
     Q_OBJECT
 
     std::unique_ptr<ManageFixture> f;
-    std::unique_ptr<MacMaterialsView> view;
+    std::unique_ptr<MaterialsScreen> view;
 
     int materialLists() const { return f->requests(u"GET"_s, u"/api/v1/product-publish/materials"_s); }
     MaterialsViewModel *vm() const { return view->viewModel(); }
 
     void open()
     {
-        view = std::make_unique<MacMaterialsView>();
+        view = std::make_unique<MaterialsScreen>();
         view->resize(1180, 760);
         ScreenTest::settle(view.get());
         QTRY_VERIFY(!vm()->isLoading());
@@ -224,7 +224,7 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(view->selectButton(), Qt::LeftButton);
         QTest::mouseClick(view->selectAllButton(), Qt::LeftButton);
-        const QList<MFMenuItem> items = view->assignItems();
+        const QList<FormMenuItem> items = view->assignItems();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(1).title, u"数码配件"_s);
         const qsizetype mark = f->server.requests().size();
@@ -376,7 +376,7 @@ private Q_SLOTS:
     void categoryManagerReloads()
     {
         std::function<void()> changed;
-        MaterialsView::setCategoryManager([&changed](auto onChanged) -> QWidget * {
+        MaterialsPage::setCategoryManager([&changed](auto onChanged) -> QWidget * {
             changed = [onChanged] { onChanged(); };
             auto *page = new QWidget;
             page->setObjectName(u"categoryManager"_s);
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(f->server.requests().at(mark).path, u"/api/v1/material-categories"_s);
         QCOMPARE(f->server.requests().at(mark + 1).path, u"/api/v1/product-publish/materials"_s);
         view->shownSheet()->close();
-        MaterialsView::setCategoryManager({});
+        MaterialsPage::setCategoryManager({});
     }
 
     void searchTextArrivesWhole()

@@ -4,14 +4,14 @@
 #include "Core/ChatStore.h"
 #include "Features/AI/AgentsViewModel.h"
 #include "Features/Cards/CardsViewModel.h"
-#include "UI/Manage/MacAgentsView.h"
-#include "UI/Manage/MacCardsView.h"
-#include "UI/Manage/MacMaterialsView.h"
-#include "UI/Pages/MacNavigation.h"
+#include "UI/Manage/AgentsScreen.h"
+#include "UI/Manage/CardsScreen.h"
+#include "UI/Manage/MaterialsScreen.h"
+#include "UI/Pages/Navigation.h"
 #include "UI/Pages/PageRefreshKey.h"
-#include "UI/Shell/MacCommands.h"
-#include "UI/Shell/MacRail.h"
-#include "UI/Shell/MacRootView.h"
+#include "UI/Shell/AccountCommands.h"
+#include "UI/Shell/Rail.h"
+#include "UI/Shell/RootView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +41,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QSettings().remove(MacNavigation::kSectionKey);
+        QSettings().remove(Navigation::kSectionKey);
         f.reset();
     }
 
@@ -60,9 +60,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, section);
         QFETCH(bool, refreshes);
-        QSettings().setValue(MacNavigation::kSectionKey, section);
+        QSettings().setValue(Navigation::kSectionKey, section);
         ChatStore store;
-        MacRootView root(&AuthStore::shared(), &store);
+        RootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.screenRefreshes(), refreshes);
         QCOMPARE(PageRefreshKey::of(root.screen()) != nullptr, refreshes);
     }
@@ -71,11 +71,11 @@ private Q_SLOTS:
     // the conversations' command is off meanwhile.
     void keyRunsThePageRefresh()
     {
-        QSettings().setValue(MacNavigation::kSectionKey, u"materials"_s);
+        QSettings().setValue(Navigation::kSectionKey, u"materials"_s);
         ChatStore store;
-        MacCommands commands(&store, {});
-        MacRootView root(&AuthStore::shared(), &store);
-        connect(&root, &MacRootView::screenRefreshChanged, &commands,
+        AccountCommands commands(&store, {});
+        RootView root(&AuthStore::shared(), &store);
+        connect(&root, &RootView::screenRefreshChanged, &commands,
                 [&commands](bool refreshes) { commands.setConversationRefreshEnabled(!refreshes); });
         commands.setHost(&root);
         root.resize(1300, 800);
@@ -84,8 +84,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&root));
         QVERIFY(commands.refreshAction()->isEnabled());
 
-        MacNavigation::shared().show(MacSection::cards);
-        auto *cards = qobject_cast<MacCardsView *>(root.screen());
+        Navigation::shared().show(Section::cards);
+        auto *cards = qobject_cast<CardsScreen *>(root.screen());
         QVERIFY(cards);
         QVERIFY(!commands.refreshAction()->isEnabled());
         QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/cards"_s), 1);
@@ -98,16 +98,16 @@ private Q_SLOTS:
         commands.rebuild();
         QVERIFY(!commands.refreshAction()->isEnabled());
 
-        MacNavigation::shared().show(MacSection::agents);
-        QVERIFY(qobject_cast<MacAgentsView *>(root.screen()));
+        Navigation::shared().show(Section::agents);
+        QVERIFY(qobject_cast<AgentsScreen *>(root.screen()));
         QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/ai-knowledge-bases"_s), 1);
         root.rail()->setFocus();
         QTest::keyClick(root.rail(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/ai-knowledge-bases"_s), 2);
 
         // The material library leaves Ctrl+R to the conversations.
-        MacNavigation::shared().show(MacSection::materials);
-        QVERIFY(qobject_cast<MacMaterialsView *>(root.screen()));
+        Navigation::shared().show(Section::materials);
+        QVERIFY(qobject_cast<MaterialsScreen *>(root.screen()));
         QVERIFY(commands.refreshAction()->isEnabled());
         QVERIFY(!root.refreshScreen());
         const int lists = f->requests(u"GET"_s, u"/api/v1/product-publish/materials"_s);

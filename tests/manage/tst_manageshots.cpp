@@ -4,9 +4,9 @@
 #include "Features/AI/AgentsViewModel.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Features/Publishing/MaterialsViewModel.h"
-#include "UI/Manage/MacAgentsView.h"
-#include "UI/Manage/MacCardsView.h"
-#include "UI/Manage/MacMaterialsView.h"
+#include "UI/Manage/AgentsScreen.h"
+#include "UI/Manage/CardsScreen.h"
+#include "UI/Manage/MaterialsScreen.h"
 #include "UI/Manage/ManageFrame.h"
 
 #include <QTest>
@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         {
-            MacCardsView cards;
+            CardsScreen cards;
             cards.resize(kSize);
             ScreenTest::settle(&cards);
             QTRY_COMPARE(cards.viewModel()->cards().size(), 20);
@@ -78,7 +78,7 @@ private Q_SLOTS:
             QVERIFY(!captureThemed(&cards, u"manage-cards"_s, dark, kSize).isEmpty());
         }
         {
-            MacAgentsView agents;
+            AgentsScreen agents;
             agents.resize(kSize);
             ScreenTest::settle(&agents);
             QTRY_COMPARE(agents.viewModel()->agents().size(), 3);
@@ -87,7 +87,7 @@ private Q_SLOTS:
             QVERIFY(!captureThemed(&agents, u"manage-agents"_s, dark, kSize).isEmpty());
         }
         {
-            MacMaterialsView materials;
+            MaterialsScreen materials;
             materials.resize(kSize);
             ScreenTest::settle(&materials);
             QTRY_COMPARE(materials.viewModel()->items().size(), 20);

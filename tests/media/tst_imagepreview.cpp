@@ -4,7 +4,7 @@
 #include "FakeServer.h"
 #include "ScreenTest.h"
 #include "TestImages.h"
-#include "UI/Media/MacImagePreview.h"
+#include "UI/Media/ImagePreview.h"
 #include "UI/Look/RoundGlyphButton.h"
 #include "Platform/Appearance.h"
 
@@ -33,7 +33,7 @@ class TestImagePreview : public QObject
         return m_server.baseUrl() + path;
     }
 
-    static void waitLoaded(MacImagePreview &preview)
+    static void waitLoaded(ImagePreview &preview)
     {
         QTRY_VERIFY_WITH_TIMEOUT(!preview.isLoading(), 15000);
     }
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QSizeF, picture);
         QFETCH(bool, fitWhole);
         QFETCH(QSize, expected);
-        QCOMPARE(MacImagePreview::windowSize(picture, fitWhole), expected);
+        QCOMPARE(ImagePreview::windowSize(picture, fitWhole), expected);
     }
 
     void suggestedFileName_data()
@@ -90,21 +90,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(QString, expected);
-        QCOMPARE(MacImagePreview::suggestedFileName(url), expected);
+        QCOMPARE(ImagePreview::suggestedFileName(url), expected);
     }
 
     void startIndexIsClamped()
     {
         const QStringList urls = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-        QCOMPARE(MacImagePreview(urls, 7).index(), 2);
-        QCOMPARE(MacImagePreview(urls, -3).index(), 0);
-        QCOMPARE(MacImagePreview({}, 4).index(), 0);
-        QCOMPARE(MacImagePreview({}, 4).url(), QString());
+        QCOMPARE(ImagePreview(urls, 7).index(), 2);
+        QCOMPARE(ImagePreview(urls, -3).index(), 0);
+        QCOMPARE(ImagePreview({}, 4).index(), 0);
+        QCOMPARE(ImagePreview({}, 4).url(), QString());
     }
 
     void emptyListShowsTheFailure()
     {
-        MacImagePreview preview({}, 0);
+        ImagePreview preview({}, 0);
         preview.show();
         QTRY_VERIFY(preview.isFailed());
         QCOMPARE(preview.size(), QSize(560, 464));
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void failedDownloadShowsTheNotice()
     {
-        MacImagePreview preview({m_server.baseUrl() + QStringLiteral("/preview/none.png")}, 0);
+        ImagePreview preview({m_server.baseUrl() + QStringLiteral("/preview/none.png")}, 0);
         preview.show();
         QTRY_VERIFY_WITH_TIMEOUT(preview.isFailed(), 15000);
         QCOMPARE(preview.size(), QSize(560, 464));
@@ -125,7 +125,7 @@ private Q_SLOTS:
 
     void onePictureHasNoPaging()
     {
-        MacImagePreview preview({picture(QStringLiteral("one.jpg"), QSize(400, 300))}, 0);
+        ImagePreview preview({picture(QStringLiteral("one.jpg"), QSize(400, 300))}, 0);
         preview.show();
         waitLoaded(preview);
         QCOMPARE(preview.size(), QSize(472, 404));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         const QStringList urls = {picture(QStringLiteral("p1.jpg"), QSize(400, 300), 1),
                                   picture(QStringLiteral("p2.jpg"), QSize(2000, 1000), 2),
                                   picture(QStringLiteral("p3.jpg"), QSize(300, 400), 3)};
-        MacImagePreview preview(urls, 0);
+        ImagePreview preview(urls, 0);
         preview.show();
         waitLoaded(preview);
         QVERIFY(!preview.previousButton()->isVisible());
@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         const QStringList urls = {picture(QStringLiteral("tall1.jpg"), QSize(500, 1600), 4),
                                   picture(QStringLiteral("tall2.jpg"), QSize(400, 1200), 5)};
-        MacImagePreview preview(urls, 0);
+        ImagePreview preview(urls, 0);
         preview.show();
         waitLoaded(preview);
         QVERIFY(preview.showsTallPicture());
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(preview.fitWhole());
         QCOMPARE(preview.modeButton()->toolTip(), QStringLiteral("按宽度显示（可滚动）"));
         QVERIFY(!preview.scrollArea()->isVisible());
-        QCOMPARE(preview.size(), MacImagePreview::windowSize(QSizeF(500, 1600), true));
+        QCOMPARE(preview.size(), ImagePreview::windowSize(QSizeF(500, 1600), true));
 
         // The next tall picture starts by width again.
         QTest::keyClick(&preview, Qt::Key_Right);
@@ -200,7 +200,7 @@ private Q_SLOTS:
 
     void clickOnTheBackdropCloses()
     {
-        MacImagePreview preview({picture(QStringLiteral("click.jpg"), QSize(400, 300))}, 0);
+        ImagePreview preview({picture(QStringLiteral("click.jpg"), QSize(400, 300))}, 0);
         QSignalSpy rejected(&preview, &QDialog::rejected);
         preview.show();
         waitLoaded(preview);
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
     void escapeCloses()
     {
-        MacImagePreview preview({picture(QStringLiteral("esc.jpg"), QSize(400, 300))}, 0);
+        ImagePreview preview({picture(QStringLiteral("esc.jpg"), QSize(400, 300))}, 0);
         QSignalSpy rejected(&preview, &QDialog::rejected);
         preview.show();
         QTest::keyClick(&preview, Qt::Key_Escape); // also while loading
@@ -227,7 +227,7 @@ private Q_SLOTS:
     void copiesAndSavesTheDownloadedBytes()
     {
         const QString url = picture(QStringLiteral("save.jpg"), QSize(64, 48), 6);
-        MacImagePreview preview({url}, 0);
+        ImagePreview preview({url}, 0);
         preview.show();
         waitLoaded(preview);
         QCOMPARE(preview.data(), TestImages::jpeg(QSize(64, 48), 6));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->image().size(), QSize(64, 48));
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(MacImagePreview::suggestedFileName(url));
+        const QString path = dir.filePath(ImagePreview::suggestedFileName(url));
         QVERIFY(preview.saveTo(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -249,7 +249,7 @@ private Q_SLOTS:
                                   picture(QStringLiteral("s2.jpg"), QSize(1200, 800), 9),
                                   picture(QStringLiteral("s3.jpg"), QSize(480, 640), 10)};
         for (const bool dark : {false, true}) {
-            MacImagePreview preview(urls, 1);
+            ImagePreview preview(urls, 1);
             preview.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
             preview.show();
             waitLoaded(preview);
@@ -262,7 +262,7 @@ private Q_SLOTS:
             preview.render(&doubled);
             QVERIFY(doubled.save(ScreenTest::outputDir() + QLatin1Char('/') + name + QStringLiteral("@2x.png")));
         }
-        MacImagePreview tall({picture(QStringLiteral("s-tall.jpg"), QSize(600, 2400), 11)}, 0);
+        ImagePreview tall({picture(QStringLiteral("s-tall.jpg"), QSize(600, 2400), 11)}, 0);
         tall.show();
         waitLoaded(tall);
         QVERIFY(!ScreenTest::capture(&tall, QStringLiteral("preview-tall")).isEmpty());

@@ -4,7 +4,7 @@
 #include "FakeServer.h"
 #include "ScreenTest.h"
 #include "TestVideo.h"
-#include "UI/Media/MacVideoPreview.h"
+#include "UI/Media/VideoPreview.h"
 #include "UI/Look/RoundGlyphButton.h"
 #include "UI/Look/VideoThumbnail.h"
 #include "Platform/Appearance.h"
@@ -84,18 +84,18 @@ private Q_SLOTS:
         QFETCH(QSizeF, natural);
         QFETCH(QSize, expected);
         const std::optional<QSizeF> size = natural.width() < 0 ? std::nullopt : std::optional<QSizeF>(natural);
-        QCOMPARE(MacVideoPreview::box(size), expected);
+        QCOMPARE(VideoPreview::box(size), expected);
     }
 
     void sheetIsTheBoxAndTheTitleBar()
     {
-        MacVideoPreview preview{QString()};
+        VideoPreview preview{QString()};
         QCOMPARE(preview.sizeHint(), QSize(640, 442));
     }
 
     void unparsableAddressKeepsTheIndicator()
     {
-        MacVideoPreview preview(QStringLiteral("http://[broken"));
+        VideoPreview preview(QStringLiteral("http://[broken"));
         preview.show();
         QCoreApplication::processEvents();
         QVERIFY(!preview.isReady());
@@ -131,8 +131,8 @@ private Q_SLOTS:
 
     void previewTakesTheVideosSize()
     {
-        MacVideoPreview preview(m_fileUrl);
-        QSignalSpy ready(&preview, &MacVideoPreview::readyChanged);
+        VideoPreview preview(m_fileUrl);
+        QSignalSpy ready(&preview, &VideoPreview::readyChanged);
         preview.show();
         QVERIFY(ready.wait(kSlowMachineMs));
         QVERIFY(preview.isReady());
@@ -185,7 +185,7 @@ private Q_SLOTS:
             sheet.render(&doubled);
             QVERIFY(doubled.save(ScreenTest::outputDir() + QLatin1Char('/') + name + QStringLiteral("@2x.png")));
         }
-        MacVideoPreview loading(QStringLiteral("http://[broken"));
+        VideoPreview loading(QStringLiteral("http://[broken"));
         QVERIFY(!ScreenTest::capture(&loading, QStringLiteral("video-preview-loading")).isEmpty());
     }
 };

@@ -3,13 +3,13 @@
 
 #include "Core/ToastCenter.h"
 #include "Features/Orders/CustomerOrdersModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Look/MacRowButton.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Look/RowButton.h"
 #include "UI/Orders/CustomerOrderRow.h"
-#include "UI/Orders/MacCustomerOrdersSheet.h"
-#include "UI/Orders/MacOrderDetailView.h"
-#include "UI/Orders/OrderCardKeysTab.h"
+#include "UI/Orders/CustomerOrdersSheet.h"
+#include "UI/Orders/OrderDetailPane.h"
+#include "UI/Orders/OrderCardKeysProvider.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QClipboard>
@@ -59,7 +59,7 @@ class TestCustomerOrders : public QObject
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<MacCustomerOrdersSheet> sheet;
+    std::unique_ptr<CustomerOrdersSheet> sheet;
 
     void serve()
     {
@@ -70,8 +70,8 @@ private:
     }
     void open()
     {
-        sheet = std::make_unique<MacCustomerOrdersSheet>(u"acc1"_s, u"b77"_s, u"c55"_s);
-        sheet->resize(MacCustomerOrdersSheet::kIdeal);
+        sheet = std::make_unique<CustomerOrdersSheet>(u"acc1"_s, u"b77"_s, u"c55"_s);
+        sheet->resize(CustomerOrdersSheet::kIdeal);
         QSignalSpy loaded(sheet->model(), &CustomerOrdersModel::loaded);
         sheet->show();
         QVERIFY(loaded.wait(10000));
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         sheet.reset();
         f.reset();
-        OrderCardKeysTab::setFactory({});
+        OrderCardKeysProvider::setFactory({});
     }
 
     void modelJoinsRepeatedOrderNumbers()
@@ -151,7 +151,7 @@ private Q_SLOTS:
         open();
         QCOMPARE(sheet->rows().first()->contextMenuPolicy(), Qt::CustomContextMenu);
         ToastCenter::shared().setHideDelayMs(60000);
-        MacCustomerOrdersSheet::copyOrderNumber(u"4002"_s);
+        CustomerOrdersSheet::copyOrderNumber(u"4002"_s);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"4002"_s);
         QCOMPARE(ToastCenter::shared().message().value_or(QString()), u"已复制"_s);
         ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
@@ -161,7 +161,7 @@ private Q_SLOTS:
     {
         serve();
         open();
-        QPointer<MacOrderDetailView> before = sheet->detail();
+        QPointer<OrderDetailPane> before = sheet->detail();
         QTRY_COMPARE(before->state(), u"order"_s);
         QTest::mouseClick(sheet->rows().last(), Qt::LeftButton);
         QTRY_VERIFY(!before);
@@ -221,10 +221,10 @@ private Q_SLOTS:
         QWidget host;
         host.resize(400, 300);
         host.show();
-        QPointer<SheetFrame> frame = MacCustomerOrdersSheet::present(&host, u"acc1"_s, u"b77"_s, u"c55"_s);
+        QPointer<SheetFrame> frame = CustomerOrdersSheet::present(&host, u"acc1"_s, u"b77"_s, u"c55"_s);
         QVERIFY(frame);
         QVERIFY(frame->minimumWidth() >= 1020 && frame->minimumHeight() >= 620);
-        auto *page = static_cast<MacCustomerOrdersSheet *>(frame->page());
+        auto *page = static_cast<CustomerOrdersSheet *>(frame->page());
         QVERIFY(!page->findChild<QPushButton *>(u"sheetCloseButton"_s) || !frame->closeButton());
         QTRY_VERIFY(!page->model()->loading());
         QTRY_VERIFY(!page->rows().isEmpty());
@@ -236,8 +236,8 @@ private Q_SLOTS:
     void cardModeWithARegisteredManager()
     {
         serve();
-        OrderCardKeysTab::Args seen;
-        OrderCardKeysTab::setFactory([&seen](const OrderCardKeysTab::Args &args, QWidget *parent) {
+        OrderCardKeysProvider::Args seen;
+        OrderCardKeysProvider::setFactory([&seen](const OrderCardKeysProvider::Args &args, QWidget *parent) {
             seen = args;
             return new QLabel(u"keys"_s, parent);
         });

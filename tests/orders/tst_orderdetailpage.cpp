@@ -4,11 +4,11 @@
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Orders/MacOrderDetailView.h"
+#include "UI/Orders/OrderDetailPane.h"
 #include "UI/Orders/OrderActionBar.h"
 #include "UI/Orders/OrderCardKeysCard.h"
 #include "UI/Orders/OrderDeliveryCard.h"
-#include "UI/Orders/OrderDetailView.h"
+#include "UI/Orders/OrderPage.h"
 #include "UI/Orders/OrderHeadline.h"
 #include "UI/Orders/OrderItemCard.h"
 #include "UI/Orders/OrderPill.h"
@@ -58,11 +58,11 @@ class TestOrderDetailPage : public QObject
 private:
     std::unique_ptr<Fixture> f;
     std::unique_ptr<ChatStore> chat;
-    std::unique_ptr<OrderDetailView> page;
+    std::unique_ptr<OrderPage> page;
 
     void open(const QString &number = u"4001"_s)
     {
-        page = std::make_unique<OrderDetailView>(number, chat.get());
+        page = std::make_unique<OrderPage>(number, chat.get());
         page->resize(720, 900);
         page->show();
         QTRY_VERIFY(!page->model()->loading());
@@ -80,7 +80,7 @@ private Q_SLOTS:
         page.reset();
         chat.reset();
         f.reset();
-        MacOrderDetailView::setChatOpener({});
+        OrderDetailPane::setChatOpener({});
         ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
     }
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         f->server.route(u"GET"_s, OrderServer::kDetail + u"4001"_s,
                         FakeServer::Response::json(QJsonObject{{u"success"_s, true}}));
-        page = std::make_unique<OrderDetailView>(u"4001"_s, chat.get());
+        page = std::make_unique<OrderPage>(u"4001"_s, chat.get());
         QCOMPARE(page->state(), u"spinner"_s);
         page->show();
         QTRY_VERIFY(!page->model()->loading());
@@ -229,7 +229,7 @@ private Q_SLOTS:
         f->server.route(u"POST"_s, u"/api/v1/orders/4001/chat"_s,
                         OrderServer::ok({{u"data"_s, QJsonObject{{u"chat_id"_s, u"c9"_s}}}}));
         QString opened;
-        MacOrderDetailView::setChatOpener([&opened](const QString &a, const QString &c, const QString &b,
+        OrderDetailPane::setChatOpener([&opened](const QString &a, const QString &c, const QString &b,
                                                     const QString &n) { opened = QStringList{a, c, b, n}.join(u'|'); });
         open();
         QTest::mouseClick(page->actionBar()->contactButton(), Qt::LeftButton);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         f->server.route(u"POST"_s, u"/api/v1/orders/4001/chat"_s,
                         FakeServer::Response::json(QJsonObject{{u"success"_s, false}, {u"message"_s, u"会话不存在"_s}}));
         bool opened = false;
-        MacOrderDetailView::setChatOpener(
+        OrderDetailPane::setChatOpener(
             [&opened](const QString &, const QString &, const QString &, const QString &) { opened = true; });
         open();
         QTest::mouseClick(page->actionBar()->contactButton(), Qt::LeftButton);
@@ -275,7 +275,7 @@ private Q_SLOTS:
     void closingWhileLoading()
     {
         f->server.route(u"GET"_s, OrderServer::kDetail + u"4001"_s, hangingReply());
-        page = std::make_unique<OrderDetailView>(u"4001"_s, chat.get());
+        page = std::make_unique<OrderPage>(u"4001"_s, chat.get());
         page->show();
         QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderServer::kDetail + u"4001"_s).size(), 1);
         page.reset();

@@ -5,9 +5,9 @@
 #include "Core/ChatStore.h"
 #include "Features/Orders/OrdersViewModel.h"
 #include "Platform/Appearance.h"
-#include "UI/Orders/MacOrderDetailView.h"
-#include "UI/Orders/MacOrdersView.h"
-#include "UI/Orders/OrderDetailView.h"
+#include "UI/Orders/OrderDetailPane.h"
+#include "UI/Orders/OrdersScreen.h"
+#include "UI/Orders/OrderPage.h"
 #include "UI/Orders/OrderItemCard.h"
 #include "UI/Orders/OrderListView.h"
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
         OrderListServer::serve(f->server, orders);
         OrderServer::serve(f->server, orders.at(0), u"主号"_s);
         ChatStore chat;
-        MacOrdersView view(&chat);
+        OrdersScreen view(&chat);
         view.resize(1180, 780);
         view.show();
         QTRY_COMPARE(view.viewModel()->orders().size(), 20);
@@ -77,7 +77,7 @@ private Q_SLOTS:
         for (const QString &kind : {u"failed"_s, u"empty"_s}) {
             if (kind == u"empty"_s)
                 OrderListServer::serve(f->server, {});
-            MacOrdersView view(&chat);
+            OrdersScreen view(&chat);
             view.resize(1180, 780);
             view.show();
             QTRY_COMPARE(view.listState(), kind == u"failed"_s ? u"error"_s : u"empty"_s);
@@ -115,7 +115,7 @@ private Q_SLOTS:
         f->server.route(u"GET"_s, OrderServer::kOrderCards + u"4001"_s,
                         OrderServer::cards(QJsonArray{QJsonObject{{u"order_no"_s, u"4001"_s}, {u"cards"_s, codes}}}));
         ChatStore chat;
-        OrderDetailView page(u"4001"_s, &chat);
+        OrderPage page(u"4001"_s, &chat);
         page.resize(720, 1000);
         page.show();
         QTRY_VERIFY(!page.model()->loading());

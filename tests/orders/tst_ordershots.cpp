@@ -3,10 +3,10 @@
 #include "TestRegistry.h"
 
 #include "Platform/Appearance.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Orders/MacCustomerOrdersSheet.h"
-#include "UI/Orders/MacOrderDetailView.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Orders/CustomerOrdersSheet.h"
+#include "UI/Orders/OrderDetailPane.h"
 #include "UI/Orders/OrderHeader.h"
 
 #include <QSignalSpy>
@@ -44,7 +44,7 @@ private Q_SLOTS:
     void paneTabs()
     {
         OrderServer::serve(f->server);
-        MacOrderDetailView view(u"4001"_s);
+        OrderDetailPane view(u"4001"_s);
         view.resize(520, 780);
         view.show();
         QTRY_VERIFY(!view.model()->loading());
@@ -60,7 +60,7 @@ private Q_SLOTS:
         view.setPalette(Appearance::lightPalette());
         view.model()->setTab(0);
         ScreenTest::settle(&view);
-        MFButton *first = view.header()->actionButtons().first();
+        FormButton *first = view.header()->actionButtons().first();
         first->setFocus(Qt::TabFocusReason);
         QVERIFY(!ScreenTest::capture(&view, u"order-pane-focus"_s + suffix(&view)).isEmpty());
     }
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void wideDeliveryTab()
     {
         OrderServer::serve(f->server);
-        MacOrderDetailView view(u"4001"_s);
+        OrderDetailPane view(u"4001"_s);
         view.resize(820, 780);
         view.show();
         QTRY_VERIFY(!view.model()->loading());
@@ -98,8 +98,8 @@ private Q_SLOTS:
                                         {u"cards"_s, QJsonArray{OrderServer::card(u"KD-0042"_s, u"disabled"_s,
                                                                                   u"已禁用"_s)}}}}));
         OrderServer::serve(f->server);
-        MacCustomerOrdersSheet sheet(u"acc1"_s, u"b77"_s, u"c55"_s);
-        sheet.resize(MacCustomerOrdersSheet::kIdeal);
+        CustomerOrdersSheet sheet(u"acc1"_s, u"b77"_s, u"c55"_s);
+        sheet.resize(CustomerOrdersSheet::kIdeal);
         QSignalSpy loaded(sheet.model(), &CustomerOrdersModel::loaded);
         sheet.show();
         QVERIFY(loaded.wait(10000));

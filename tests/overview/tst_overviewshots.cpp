@@ -5,7 +5,7 @@
 #include "Core/AuthStore.h"
 #include "Features/Overview/OrderOverviewViewModel.h"
 #include "UI/Look/FilterPill.h"
-#include "UI/Overview/MacOverviewView.h"
+#include "UI/Overview/OverviewScreen.h"
 #include "UI/Overview/OverviewDashboard.h"
 #include "UI/Overview/OverviewFilters.h"
 #include "UI/Overview/OverviewTrendCard.h"
@@ -35,15 +35,15 @@ private:
     std::unique_ptr<Fixture> f;
     std::shared_ptr<OverviewServer::Script> script;
 
-    std::unique_ptr<MacOverviewView> openPage(QSize size)
+    std::unique_ptr<OverviewScreen> openPage(QSize size)
     {
-        auto view = std::make_unique<MacOverviewView>();
+        auto view = std::make_unique<OverviewScreen>();
         view->setClock([] { return OverviewPageData::now(); });
         view->resize(size);
         view->show();
         return view;
     }
-    void shoot(MacOverviewView *view, const QString &name, QSize size)
+    void shoot(OverviewScreen *view, const QString &name, QSize size)
     {
         for (const bool dark : {false, true})
             QVERIFY(!captureThemed(view, name, dark, size).isEmpty());
@@ -110,7 +110,7 @@ private Q_SLOTS:
         AuthStore::shared().save(reply.value(u"token"_s).toString(), reply.value(u"refresh_token"_s).toString(),
                                  u"demo"_s, true);
         const QSize size(1280, 1500);
-        auto view = std::make_unique<MacOverviewView>();
+        auto view = std::make_unique<OverviewScreen>();
         view->resize(size);
         view->show();
         QTRY_VERIFY(view->trendLoaded());

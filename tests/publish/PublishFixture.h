@@ -5,9 +5,9 @@
 #include "ScreenTest.h"
 #include "TestUtil.h"
 #include "Platform/Appearance.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFMenuItem.h"
-#include "UI/Form/MFSelect.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormMenuItem.h"
+#include "UI/Form/FormSelect.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -134,10 +134,10 @@ inline QString capturePublish(QWidget *page, const QString &name, bool dark, QSi
 }
 
 // Picks an option of a drop-down as a click on its menu entry does.
-inline void pickOption(MFSelect *select, int index)
+inline void pickOption(FormSelect *select, int index)
 {
     select->menu()->setOpen(true);
-    const QList<MFMenuItem> items = select->menu()->items();
+    const QList<FormMenuItem> items = select->menu()->items();
     if (index < items.size() && items.at(index).run)
         items.at(index).run();
     select->menu()->setOpen(false);

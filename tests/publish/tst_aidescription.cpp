@@ -3,7 +3,7 @@
 
 #include "Features/Publishing/AIDescriptionInstruction.h"
 #include "Features/Publishing/AIDescriptionModel.h"
-#include "UI/Form/MFInput.h"
+#include "UI/Form/FormInput.h"
 #include "UI/Publishing/AIDescriptionButton.h"
 
 #include <QLabel>

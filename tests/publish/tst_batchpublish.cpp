@@ -3,13 +3,13 @@
 
 #include "Features/Publishing/BatchPublishModel.h"
 #include "Features/Publishing/PublishAccountsVM.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFText.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormText.h"
 #include "UI/Publishing/BatchPublishView.h"
-#include "UI/Publishing/MacPublishScreen.h"
+#include "UI/Publishing/PublishScreen.h"
 #include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/PublishLogsView.h"
 
@@ -300,10 +300,10 @@ private Q_SLOTS:
 
     void publishScreenShowsTheModes()
     {
-        MacPublishScreen screen;
-        screen.setMode(MacPublishScreen::Mode::batch);
+        PublishScreen screen;
+        screen.setMode(PublishScreen::Mode::batch);
         QVERIFY(qobject_cast<BatchPublishView *>(screen.page()));
-        screen.setMode(MacPublishScreen::Mode::logs);
+        screen.setMode(PublishScreen::Mode::logs);
         QVERIFY(qobject_cast<PublishLogsView *>(screen.page()));
     }
 };

@@ -7,7 +7,7 @@
 #include "UI/Look/FilterPill.h"
 #include "UI/Publishing/GenerationLogCard.h"
 #include "UI/Publishing/GenerationLogsView.h"
-#include "UI/Publishing/MacPublishScreen.h"
+#include "UI/Publishing/PublishScreen.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -189,9 +189,9 @@ private Q_SLOTS:
                              ScheduleFixture::logEntry(2, u"copy"_s, u"failed"_s,
                                                        {{"error_message", "<b>额度不足</b>"}, {"model_name", "qwen-plus"}}),
                              ScheduleFixture::logEntry(3, u"Image"_s, u"running"_s)}));
-        MacPublishScreen screen;
+        PublishScreen screen;
         screen.resize(1000, 700);
-        screen.setMode(MacPublishScreen::Mode::gen);
+        screen.setMode(PublishScreen::Mode::gen);
         auto *view = qobject_cast<GenerationLogsView *>(screen.page());
         QVERIFY(view);
         screen.show();

@@ -8,14 +8,14 @@
 #include "Features/Publishing/MaterialsViewModel.h"
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Features/Publishing/PublishLogsViewModel.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFTabs.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormTabs.h"
 #include "UI/Look/MaterialCategoryChips.h"
 #include "UI/Publishing/BatchPublishView.h"
 #include "UI/Publishing/MaterialEditView.h"
 #include "UI/Publishing/MaterialRowContent.h"
-#include "UI/Publishing/MaterialsView.h"
+#include "UI/Publishing/MaterialsPage.h"
 #include "UI/Publishing/PublishLogsView.h"
 
 #include <QLabel>
@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         {
-            MaterialsView page;
+            MaterialsPage page;
             page.resize(820, 760);
             ScreenTest::settle(&page);
             QTRY_COMPARE(page.viewModel()->rowCount(), 20);

@@ -3,10 +3,10 @@
 
 #include "Features/Publishing/RuleCardText.h"
 #include "Models/NamedColor.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Publishing/MacRuleCard.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Publishing/RuleCard.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -162,7 +162,7 @@ private Q_SLOTS:
     // Busy disables the three buttons, not the switch nor the error box.
     void busyCard()
     {
-        MacRuleCard card;
+        RuleCard card;
         card.resize(480, 400);
         card.setRule(cardRule({{"name", "<b>早间</b>"}, {"last_error", "账号掉线"}}), true, cardAccounts());
         card.show();
@@ -175,8 +175,8 @@ private Q_SLOTS:
         QVERIFY(!card.editButton()->isEnabled());
         QVERIFY(!card.deleteButton()->isEnabled());
         QVERIFY(card.enableSwitch()->isEnabled());
-        QSignalSpy runs(&card, &MacRuleCard::runRequested);
-        QSignalSpy toggles(&card, &MacRuleCard::toggled);
+        QSignalSpy runs(&card, &RuleCard::runRequested);
+        QSignalSpy toggles(&card, &RuleCard::toggled);
         QTest::mouseClick(card.runButton(), Qt::LeftButton);
         QCOMPARE(runs.size(), 0);
         QTest::mouseClick(card.enableSwitch(), Qt::LeftButton);
@@ -201,7 +201,7 @@ private Q_SLOTS:
 
     void cardFacts()
     {
-        MacRuleCard card;
+        RuleCard card;
         card.setRule(cardRule({{"account_ids", QJsonArray{"a1", "a2", "a3", "a4"}}, {"enabled", false},
                                {"next_run_at", "2026-01-01 09:00:00"}, {"published_count", 57}}),
                      false, cardAccounts());

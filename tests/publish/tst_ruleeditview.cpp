@@ -1,13 +1,13 @@
 #include "ScheduleFixture.h"
 #include "TestRegistry.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTimeField.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTimeField.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/RuleEditView.h"
@@ -88,7 +88,7 @@ private Q_SLOTS:
         RuleEditView view(viewRule({{"account_ids", QJsonArray{"acc1"}}}), viewAccounts(3), {});
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        MFCheckList *list = view.accountList();
+        FormCheckList *list = view.accountList();
         QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(2).center());
         QTest::mouseClick(view.accountList(), Qt::LeftButton, {}, view.accountList()->rowRect(0).center());
         QCOMPARE(view.model()->accountIds, (QStringList{u"acc1"_s, u"acc2"_s, u"acc0"_s}));

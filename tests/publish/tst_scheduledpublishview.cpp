@@ -5,18 +5,18 @@
 #include "Core/AppRouter.h"
 #include "Core/SettingsRoute.h"
 #include "Features/Publishing/PublishAccountsVM.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFSwitch.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormSwitch.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Pages/MacPage.h"
+#include "UI/Pages/PageFrame.h"
 #include "UI/Pages/SheetFrame.h"
-#include "UI/Publishing/MacPublishScreen.h"
-#include "UI/Publishing/MacRuleCard.h"
+#include "UI/Publishing/PublishScreen.h"
+#include "UI/Publishing/RuleCard.h"
 #include "UI/Publishing/RuleEditView.h"
 #include "UI/Publishing/RuleGridLayout.h"
 #include "UI/Publishing/RuleStatTile.h"
 #include "UI/Publishing/ScheduledPublishView.h"
-#include "UI/Shell/MacStackHost.h"
+#include "UI/Shell/StackHost.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -152,9 +152,9 @@ private Q_SLOTS:
     void leavingTheModeStopsTheLoop()
     {
         f->routeRules({ScheduleFixture::rule(1, u"甲"_s)});
-        MacPublishScreen screen;
+        PublishScreen screen;
         screen.resize(1150, 700);
-        screen.setMode(MacPublishScreen::Mode::scheduled);
+        screen.setMode(PublishScreen::Mode::scheduled);
         auto *view = qobject_cast<ScheduledPublishView *>(screen.page());
         QVERIFY(view);
         view->setSleeper(schedSleeper(naps));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTRY_COMPARE(naps->pauses.size(), 1);
         QCOMPARE(view->cards().size(), 1);
         const int before = f->ruleLoads();
-        screen.setMode(MacPublishScreen::Mode::single);
+        screen.setMode(PublishScreen::Mode::single);
         QVERIFY(naps->gates.last()->isOpen());
         QCoreApplication::processEvents();
         QCOMPARE(f->ruleLoads(), before);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QMessageBox *empty = view->askRun(view->cards().at(1)->rule());
         QCOMPARE(empty->text(), u"立即执行「」？"_s);
         ConfirmDialog::cancelButton(empty)->click();
-        MacRuleCard *card = view->cards().first();
+        RuleCard *card = view->cards().first();
         QTest::mouseClick(card->runButton(), Qt::LeftButton);
         QMessageBox *box = view->confirmBox();
         QVERIFY(box);
@@ -295,7 +295,7 @@ private Q_SLOTS:
         f->server.route("PUT", f->ruleAddress(1), ScheduleFixture::refused(u"规则正在运行"_s));
         auto view = showPage();
         QTRY_COMPARE(view->cards().size(), 1);
-        MFSwitch *toggle = view->cards().first()->enableSwitch();
+        FormSwitch *toggle = view->cards().first()->enableSwitch();
         QVERIFY(toggle->isChecked());
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(!toggle->isChecked());
@@ -375,11 +375,11 @@ private Q_SLOTS:
     void reachable()
     {
         f->routeRules(QList<QJsonObject>());
-        MacPublishScreen screen;
-        screen.setMode(MacPublishScreen::Mode::scheduled);
+        PublishScreen screen;
+        screen.setMode(PublishScreen::Mode::scheduled);
         QVERIFY(qobject_cast<ScheduledPublishView *>(screen.page()));
-        QCOMPARE(MacStackHost::routePage(SettingsRoute::scheduledPublish), u"ScheduledPublishView"_s);
-        MacStackHost host(u"设置"_s, false, 1000, new QWidget);
+        QCOMPARE(StackHost::routePage(SettingsRoute::scheduledPublish), u"ScheduledPublishView"_s);
+        StackHost host(u"设置"_s, false, 1000, new QWidget);
         host.router()->push(QVariant::fromValue(SettingsRoute::scheduledPublish));
         QVERIFY(qobject_cast<ScheduledPublishView *>(host.currentPage()->content()));
     }

@@ -4,11 +4,11 @@
 
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Models/Account.h"
-#include "UI/Form/MFInput.h"
+#include "UI/Form/FormInput.h"
 #include "UI/Look/CachedImage.h"
 #include "UI/Publishing/GenerationLogCard.h"
 #include "UI/Publishing/GenerationLogsView.h"
-#include "UI/Publishing/MacRuleCard.h"
+#include "UI/Publishing/RuleCard.h"
 #include "UI/Publishing/RuleEditView.h"
 #include "UI/Publishing/RuleGridLayout.h"
 #include "UI/Publishing/ScheduledPublishView.h"

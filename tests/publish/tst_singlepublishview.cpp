@@ -4,23 +4,23 @@
 #include "Features/Publishing/MaterialPickerModel.h"
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Features/Publishing/SinglePublishModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFChecks.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFOptionList.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Pages/MacPendingPage.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormChecks.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormOptionList.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Pages/PendingPage.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Publishing/AIDescriptionButton.h"
 #include "UI/Publishing/BatchPublishView.h"
-#include "UI/Publishing/MacPublishScreen.h"
+#include "UI/Publishing/PublishScreen.h"
 #include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/ServiceRightsRow.h"
 #include "UI/Publishing/SinglePublishView.h"
@@ -35,10 +35,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList optionCodes(const MFOptionList *list)
+QStringList optionCodes(const FormOptionList *list)
 {
     QStringList codes;
-    for (const MFOptionList::Option &o : list->options())
+    for (const FormOptionList::Option &o : list->options())
         codes.append(o.value.toString());
     return codes;
 }
@@ -222,9 +222,9 @@ private Q_SLOTS:
     // The page is the 发布 section's first mode and the stack's page.
     void reachable()
     {
-        MacPublishScreen screen;
+        PublishScreen screen;
         QVERIFY(qobject_cast<SinglePublishView *>(screen.page()));
-        screen.setMode(MacPublishScreen::Mode::batch);
+        screen.setMode(PublishScreen::Mode::batch);
         QVERIFY(qobject_cast<BatchPublishView *>(screen.page()));
     }
 };

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -40,15 +40,15 @@ QString keysOf(const QList<QuickPhraseCategory> &categories)
     return out.join(u' ');
 }
 
-QString stored() { return QSettings().value(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey)).toString(); }
+QString stored() { return QSettings().value(QLatin1StringView(PhraseCategoryOrder::kSettingsKey)).toString(); }
 
 void store(const std::optional<QString> &value)
 {
     QSettings settings;
     if (value)
-        settings.setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), *value);
+        settings.setValue(QLatin1StringView(PhraseCategoryOrder::kSettingsKey), *value);
     else
-        settings.remove(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey));
+        settings.remove(QLatin1StringView(PhraseCategoryOrder::kSettingsKey));
 }
 
 } // namespace
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QList<QuickPhraseCategory> all = QuickPhraseCategory::builtIn();
         all.append(list({u"vip=会员"_s, u"gift=赠品"_s}));
         QStringList names;
-        for (const QuickPhraseCategory &c : MacPhraseCategoryOrder::apply(all))
+        for (const QuickPhraseCategory &c : PhraseCategoryOrder::apply(all))
             names.append(c.name);
         QCOMPARE(names, QStringList({u"通用"_s, u"付款"_s, u"发货"_s, u"售后"_s, u"会员"_s, u"赠品"_s}));
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QStringList, given);
         QFETCH(QString, expected);
         store(saved);
-        QCOMPARE(keysOf(MacPhraseCategoryOrder::apply(list(given))), expected);
+        QCOMPARE(keysOf(PhraseCategoryOrder::apply(list(given))), expected);
         // Reading changes nothing.
         if (saved)
             QCOMPARE(stored(), *saved);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, targetText);
         const std::optional<QString> target = optionalText(targetText);
         QFETCH(QString, expected);
-        MacPhraseCategoryOrder::move(key, target, list({u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        PhraseCategoryOrder::move(key, target, list({u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
         QCOMPARE(stored(), expected);
     }
 
@@ -141,10 +141,10 @@ private Q_SLOTS:
         store(u"shipping,gone"_s);
         QList<QuickPhraseCategory> all = QuickPhraseCategory::builtIn();
         all.append(list({u"vip"_s}));
-        const QList<QuickPhraseCategory> shown = MacPhraseCategoryOrder::apply(all);
-        MacPhraseCategoryOrder::move(u"vip"_s, u"payment"_s, shown);
+        const QList<QuickPhraseCategory> shown = PhraseCategoryOrder::apply(all);
+        PhraseCategoryOrder::move(u"vip"_s, u"payment"_s, shown);
         QCOMPARE(stored(), u"shipping,general,vip,payment,after_sales"_s);
-        QCOMPARE(keysOf(MacPhraseCategoryOrder::apply(all)),
+        QCOMPARE(keysOf(PhraseCategoryOrder::apply(all)),
                  u"shipping=发货 general=通用 vip=VIP payment=付款 after_sales=售后"_s);
     }
 };

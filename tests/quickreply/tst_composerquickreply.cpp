@@ -6,11 +6,11 @@
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
 #include "Features/QuickReply/QuickImagesPopoverModel.h"
-#include "UI/Chat/MacChatComposer.h"
-#include "UI/Chat/MacSendTextView.h"
-#include "UI/Chat/MacComposerQuickReply.h"
-#include "UI/QuickReply/MacPhrasesPopover.h"
-#include "UI/QuickReply/MacQuickImagesPopover.h"
+#include "UI/Chat/ChatComposer.h"
+#include "UI/Chat/SendTextView.h"
+#include "UI/Chat/ComposerQuickReply.h"
+#include "UI/QuickReply/PhrasesPopover.h"
+#include "UI/QuickReply/QuickImagesPopover.h"
 #include "UI/QuickReply/PhraseRow.h"
 #include "UI/QuickReply/QuickImageTile.h"
 
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<ChatDrafts> drafts;
     std::unique_ptr<ChatRoomController> controller;
     std::unique_ptr<QWidget> window;
-    MacChatComposer *composer = nullptr;
+    ChatComposer *composer = nullptr;
 
     QStringList sentTexts() const
     {
@@ -72,10 +72,10 @@ private:
         return out;
     }
 
-    MacPhrasesPopover *openPhrases()
+    PhrasesPopover *openPhrases()
     {
         QTest::mouseClick(composer->phrasesButton(), Qt::LeftButton);
-        MacPhrasesPopover *popover = composer->quickReply()->phrasesPopover();
+        PhrasesPopover *popover = composer->quickReply()->phrasesPopover();
         if (!popover)
             return nullptr;
         if (!QTest::qWaitFor([popover] { return !popover->model()->loading() && !popover->rows().isEmpty(); }))
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!controller->isLoading());
         window = std::make_unique<QWidget>();
         window->resize(640, 300);
-        composer = new MacChatComposer(controller.get(), window.get());
+        composer = new ChatComposer(controller.get(), window.get());
         composer->setGeometry(0, 60, 640, 240);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void pickedPhraseFillsTheText()
     {
         controller->setText(u"您好，"_s);
-        MacPhrasesPopover *popover = openPhrases();
+        PhrasesPopover *popover = openPhrases();
         QVERIFY(popover);
         const QString content = popover->rows().at(0)->phrase().content;
         PhraseRow *row = popover->rows().at(0);
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void phraseSentDirectlyKeepsTheDraft()
     {
         controller->setText(u"还没写完的草稿"_s);
-        MacPhrasesPopover *popover = openPhrases();
+        PhrasesPopover *popover = openPhrases();
         QVERIFY(popover);
         const QString content = popover->rows().at(1)->phrase().content;
         QTest::mouseClick(popover->rows().at(1)->sendButton(), Qt::LeftButton);
@@ -159,20 +159,20 @@ private Q_SLOTS:
 
     void manageButtonsAskForTheManagers()
     {
-        QSignalSpy phrases(composer, &MacChatComposer::phraseManagerRequested);
-        QSignalSpy images(composer, &MacChatComposer::quickImageManagerRequested);
-        MacPhrasesPopover *popover = openPhrases();
+        QSignalSpy phrases(composer, &ChatComposer::phraseManagerRequested);
+        QSignalSpy images(composer, &ChatComposer::quickImageManagerRequested);
+        PhrasesPopover *popover = openPhrases();
         QVERIFY(popover);
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(popover->manageButton(), Qt::LeftButton);
         QTRY_VERIFY(!composer->quickReply()->phrasesPopover());
         QVERIFY(phrases.wait(2000));
-        QVERIFY(clock.elapsed() >= MacComposerQuickReply::kManagerDelayMs - 20);
+        QVERIFY(clock.elapsed() >= ComposerQuickReply::kManagerDelayMs - 20);
         QCOMPARE(images.size(), 0);
 
         QTest::mouseClick(composer->quickImagesButton(), Qt::LeftButton);
-        MacQuickImagesPopover *grid = composer->quickReply()->quickImagesPopover();
+        QuickImagesPopover *grid = composer->quickReply()->quickImagesPopover();
         QVERIFY(grid);
         QTest::mouseClick(grid->manageButton(), Qt::LeftButton);
         QTRY_VERIFY(!composer->quickReply()->quickImagesPopover());
@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         QuickImageServer::serve(f->server, {u"1:收款码"_s, u"2:发货说明"_s});
         QTest::mouseClick(composer->quickImagesButton(), Qt::LeftButton);
-        MacQuickImagesPopover *grid = composer->quickReply()->quickImagesPopover();
+        QuickImagesPopover *grid = composer->quickReply()->quickImagesPopover();
         QVERIFY(grid);
         QTRY_COMPARE(grid->tiles().size(), 2);
         // Fetched for the thumbnail first...
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QuickImageServer::serve(f->server, {u"1:收款码"_s});
         f->server.routePrefix(u"GET"_s, u"/qi/"_s, FakeServer::Response::text("nope", 404));
         QTest::mouseClick(composer->quickImagesButton(), Qt::LeftButton);
-        MacQuickImagesPopover *grid = composer->quickReply()->quickImagesPopover();
+        QuickImagesPopover *grid = composer->quickReply()->quickImagesPopover();
         QVERIFY(grid);
         QTRY_COMPARE(grid->tiles().size(), 1);
         QTest::mouseClick(grid->tiles().at(0), Qt::LeftButton, {}, grid->tiles().at(0)->rect().center());

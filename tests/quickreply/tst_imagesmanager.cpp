@@ -7,12 +7,12 @@
 #include "Features/QuickReply/ImagesManagerModel.h"
 #include "Features/QuickReply/QuickImageList.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Look/MacSearchBox.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Look/SearchBox.h"
 #include "UI/Look/CachedImage.h"
-#include "UI/Media/MacImagePreview.h"
-#include "UI/QuickReply/MacImagesManagerSheet.h"
+#include "UI/Media/ImagePreview.h"
+#include "UI/QuickReply/ImagesManagerSheet.h"
 #include "UI/QuickReply/ManageTile.h"
 #include "UI/QuickReply/QuickImageRenameDialog.h"
 #include "UI/QuickReply/QuickImageUploadButton.h"
@@ -44,7 +44,7 @@ namespace {
 
 const QStringList kThree = {u"1:收款码"_s, u"2:发货说明"_s, u"3:售后流程"_s};
 
-QStringList titles(const MacImagesManagerSheet &sheet)
+QStringList titles(const ImagesManagerSheet &sheet)
 {
     QStringList out;
     for (ManageTile *tile : sheet.tiles())
@@ -68,7 +68,7 @@ bool dropText(QWidget *target, const QString &text)
 }
 
 // Drops files (or, with `asFiles` false, web addresses) on the sheet.
-bool dropFiles(MacImagesManagerSheet *sheet, const QStringList &paths, bool asFiles = true)
+bool dropFiles(ImagesManagerSheet *sheet, const QStringList &paths, bool asFiles = true)
 {
     QMimeData mime;
     QList<QUrl> urls;
@@ -109,7 +109,7 @@ class TestImagesManager : public QObject
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<MacImagesManagerSheet> sheet;
+    std::unique_ptr<ImagesManagerSheet> sheet;
     std::shared_ptr<ImageManagerServer::State> state;
 
     void open(const QStringList &rows = kThree)
@@ -119,7 +119,7 @@ private:
             const int seed = QFileInfo(r.path).baseName().toInt();
             return FakeServer::Response::text(TestImages::png(QSize(240, 200), seed), 200, "image/png");
         });
-        sheet = std::make_unique<MacImagesManagerSheet>();
+        sheet = std::make_unique<ImagesManagerSheet>();
         sheet->show();
         QTRY_VERIFY(!sheet->model()->loading());
         QTRY_COMPARE(sheet->tiles().size(), sheet->model()->visible().size());
@@ -148,14 +148,14 @@ private Q_SLOTS:
         state = ImageManagerServer::serve(f->server, kThree);
         f->server.route(u"GET"_s, ImageManagerServer::kImages,
                         FakeServer::Response::json(QJsonObject{{u"data"_s, ImageManagerServer::images(kThree)}}).after(300));
-        sheet = std::make_unique<MacImagesManagerSheet>();
+        sheet = std::make_unique<ImagesManagerSheet>();
         sheet->show();
         QVERIFY(sheet->showsSpinner());
         QCOMPARE(sheet->emptyText(), QString());
         QTRY_COMPARE(sheet->tiles().size(), 3);
         QVERIFY(!sheet->showsSpinner());
         QCOMPARE(titles(*sheet), QStringList({u"收款码"_s, u"发货说明"_s, u"售后流程"_s}));
-        QCOMPARE(sheet->size(), MacImagesManagerSheet::kSize);
+        QCOMPARE(sheet->size(), ImagesManagerSheet::kSize);
         QCOMPARE(sheet->searchBox()->lineEdit()->placeholderText(), u"搜索图片名称"_s);
         QCOMPARE(sheet->uploadButton()->text(), u"上传图片"_s);
         QVERIFY(sheet->uploadButton()->isEnabled());
@@ -171,7 +171,7 @@ private Q_SLOTS:
     {
         f->server.route(u"GET"_s, ImageManagerServer::kImages,
                         FakeServer::Response::json(QJsonObject{{u"detail"_s, u"服务器维护中"_s}}, 500));
-        sheet = std::make_unique<MacImagesManagerSheet>();
+        sheet = std::make_unique<ImagesManagerSheet>();
         sheet->show();
         QTRY_VERIFY(sheet->alertBox());
         QCOMPARE(sheet->lastAlertTitle(), u"加载失败"_s);
@@ -349,7 +349,7 @@ private Q_SLOTS:
         open({u"1:发货A"_s, u"2:收款"_s, u"3:发货B"_s});
         sheet->searchBox()->setText(u"发货"_s);
         QTRY_COMPARE(sheet->tiles().size(), 2);
-        QSignalSpy opened(sheet.get(), &MacImagesManagerSheet::previewOpened);
+        QSignalSpy opened(sheet.get(), &ImagesManagerSheet::previewOpened);
         ManageTile *tile = sheet->tileOf(3);
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->thumbnailRect().center());
         QCOMPARE(opened.size(), 1);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(urls.at(0).endsWith(u"/static/q/1.png"_s));
         QVERIFY(urls.at(1).startsWith(f->server.baseUrl()));
         QCOMPARE(opened.at(0).at(1).toInt(), 1);
-        QVERIFY(sheet->findChild<MacImagePreview *>());
+        QVERIFY(sheet->findChild<ImagePreview *>());
     }
 
     void uploadBatchSendsReportsAndReloads()

@@ -1,7 +1,7 @@
 #include "PhraseServer.h"
 #include "TestRegistry.h"
 
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 #include "Features/QuickReply/PhraseManagerModel.h"
 
 #include <QSettings>
@@ -29,7 +29,7 @@ QString categoryKeys(const PhraseManagerModel &model)
     return out.join(u',');
 }
 
-QString savedOrder() { return QSettings().value(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey)).toString(); }
+QString savedOrder() { return QSettings().value(QLatin1StringView(PhraseCategoryOrder::kSettingsKey)).toString(); }
 
 } // namespace
 
@@ -54,7 +54,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QSettings().remove(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey));
+        QSettings().remove(QLatin1StringView(PhraseCategoryOrder::kSettingsKey));
         QVERIFY(PhraseServer::start(f));
     }
     void cleanup()

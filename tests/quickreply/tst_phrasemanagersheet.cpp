@@ -2,16 +2,16 @@
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 #include "Features/QuickReply/PhraseManagerModel.h"
-#include "UI/Look/MacChatText.h"
+#include "UI/Look/ChatText.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Look/MacRowButton.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/QuickReply/MacPhrasesManagerSheet.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Look/RowButton.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/QuickReply/PhrasesManagerSheet.h"
 #include "UI/QuickReply/PhraseCategoryColumn.h"
 #include "UI/QuickReply/PhraseCategoryRow.h"
 #include "UI/QuickReply/PhraseEditor.h"
@@ -106,7 +106,7 @@ class TestPhraseManagerSheet : public QObject
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<MacPhrasesManagerSheet> sheet;
+    std::unique_ptr<PhrasesManagerSheet> sheet;
 
     void open(const QStringList &rows = kPhrases, bool customCategories = false)
     {
@@ -115,7 +115,7 @@ private:
         if (!customCategories)
             f->server.route(u"GET"_s, PhraseServer::kCategories,
                             FakeServer::Response::json(QJsonObject{{u"data"_s, QJsonArray()}}));
-        sheet = std::make_unique<MacPhrasesManagerSheet>();
+        sheet = std::make_unique<PhrasesManagerSheet>();
         sheet->show();
         QTRY_VERIFY(!sheet->model()->loading());
         QTRY_COMPARE(sheet->phraseList()->rows().size(), sheet->model()->visible().size());
@@ -126,7 +126,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QSettings().remove(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey));
+        QSettings().remove(QLatin1StringView(PhraseCategoryOrder::kSettingsKey));
         QVERIFY(PhraseServer::start(f));
     }
     void cleanup()
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void showsThreeColumns()
     {
         open();
-        QCOMPARE(sheet->size(), MacPhrasesManagerSheet::kSize);
+        QCOMPARE(sheet->size(), PhrasesManagerSheet::kSize);
         QCOMPARE(column()->width(), PhraseCategoryColumn::kWidth);
         QCOMPARE(list()->width(), PhraseManagerList::kWidth);
         QCOMPARE(categoryNames(*column()),
@@ -169,7 +169,7 @@ private Q_SLOTS:
                      QStringList({u"全部 5"_s, u"付款 2"_s, u"通用 2"_s, u"发货 1"_s, u"售后 0"_s}));
         // Onto itself: nothing changes.
         QVERIFY(!dragInto(column()->row(u"shipping"_s), PhraseManagerModel::categoryPayload(u"shipping"_s)));
-        QCOMPARE(QSettings().value(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey)).toString(),
+        QCOMPARE(QSettings().value(QLatin1StringView(PhraseCategoryOrder::kSettingsKey)).toString(),
                  u"payment,general,shipping,after_sales"_s);
         // A phrase is not a category.
         QVERIFY(!dragInto(column()->row(u"payment"_s), u"phrase:2"_s));
@@ -351,7 +351,7 @@ private Q_SLOTS:
 
     void screenshots()
     {
-        QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), u"payment"_s);
+        QSettings().setValue(QLatin1StringView(PhraseCategoryOrder::kSettingsKey), u"payment"_s);
         QStringList rows = kPhrases;
         for (int i = 6; i <= 14; ++i)
             rows.append(u"%1:general:常用回复 %1:好的，我这边马上为您处理，请稍等片刻，有任何问题随时联系我"_s.arg(i));

@@ -1,7 +1,7 @@
 #include "PhraseServer.h"
 #include "TestRegistry.h"
 
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
 
 #include <QSettings>
@@ -50,7 +50,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QSettings().remove(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey));
+        QSettings().remove(QLatin1StringView(PhraseCategoryOrder::kSettingsKey));
         QVERIFY(PhraseServer::start(f));
     }
     void cleanup()
@@ -61,7 +61,7 @@ private Q_SLOTS:
 
     void startsLoadingWithTheBuiltInChips()
     {
-        QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), u"after_sales,payment"_s);
+        QSettings().setValue(QLatin1StringView(PhraseCategoryOrder::kSettingsKey), u"after_sales,payment"_s);
         PhrasesPopoverModel fresh;
         QVERIFY(fresh.loading());
         QCOMPARE(fresh.selected(), u"all"_s);
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, savedOrder);
         QFETCH(QStringList, chips);
         if (!savedOrder.isEmpty())
-            QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), savedOrder);
+            QSettings().setValue(QLatin1StringView(PhraseCategoryOrder::kSettingsKey), savedOrder);
         const auto category = [](int id, const QString &key, const QString &name) {
             return QJsonObject{{u"id"_s, id}, {u"key"_s, key}, {u"name"_s, name}};
         };

@@ -2,12 +2,12 @@
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MacDragScroll.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/QuickReply/MacPhrasesPopover.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Look/DragScroll.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/QuickReply/PhrasesPopover.h"
 #include "UI/QuickReply/PhraseChip.h"
 #include "UI/QuickReply/PhraseRow.h"
 #include "Platform/Appearance.h"
@@ -39,7 +39,7 @@ const QStringList kPopoverMixed = {u"1:payment:付款方式:支持微信和支�
                             u"4:general:包邮:全国包邮，偏远地区（新疆、西藏）需补运费，请拍下前先咨询客服确认"_s,
                             u"5:shipping:发货时间:每天下午四点前付款当天发货，之后的次日发出"_s};
 
-QStringList popoverRowTitles(const MacPhrasesPopover &popover)
+QStringList popoverRowTitles(const PhrasesPopover &popover)
 {
     QStringList out;
     for (PhraseRow *row : popover.rows())
@@ -47,7 +47,7 @@ QStringList popoverRowTitles(const MacPhrasesPopover &popover)
     return out;
 }
 
-QStringList chipTexts(const MacPhrasesPopover &popover)
+QStringList chipTexts(const PhrasesPopover &popover)
 {
     QStringList out;
     for (PhraseChip *chip : popover.chips())
@@ -55,7 +55,7 @@ QStringList chipTexts(const MacPhrasesPopover &popover)
     return out;
 }
 
-PhraseChip *chipOf(const MacPhrasesPopover &popover, const QString &key)
+PhraseChip *chipOf(const PhrasesPopover &popover, const QString &key)
 {
     for (PhraseChip *chip : popover.chips()) {
         if (chip->key() == key)
@@ -86,12 +86,12 @@ class TestPhrasesPopover : public QObject
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<MacPhrasesPopover> popover;
+    std::unique_ptr<PhrasesPopover> popover;
 
     void open(const QStringList &rows = kPopoverMixed)
     {
         PhraseServer::servePhrases(f->server, rows);
-        popover = std::make_unique<MacPhrasesPopover>();
+        popover = std::make_unique<PhrasesPopover>();
         popover->load();
         popover->show();
         QTRY_VERIFY(!popover->model()->loading());
@@ -102,7 +102,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QSettings().remove(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey));
+        QSettings().remove(QLatin1StringView(PhraseCategoryOrder::kSettingsKey));
         QVERIFY(PhraseServer::start(f));
     }
     void cleanup()
@@ -114,7 +114,7 @@ private Q_SLOTS:
     void showsProgressThenChipsRowsAndFooter()
     {
         PhraseServer::servePhrases(f->server, kPopoverMixed);
-        popover = std::make_unique<MacPhrasesPopover>();
+        popover = std::make_unique<PhrasesPopover>();
         popover->load();
         QVERIFY(popover->spinner()->isVisibleTo(popover.get()));
         QCOMPARE(chipTexts(*popover), QStringList({u"全部 0*"_s, u"通用 0"_s, u"付款 0"_s, u"发货 0"_s, u"售后 0"_s}));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(popover->hintLabel()->text(), u"点击填入输入框 · 拖动可调整顺序"_s);
         QCOMPARE(popover->countLabel()->text(), u"共 5 条"_s);
         QCOMPARE(popover->manageButton()->toolTip(), u"管理快捷短语（新增、编辑、分类）"_s);
-        QCOMPARE(popover->size(), QSize(MacPhrasesPopover::kWidth, MacPhrasesPopover::kHeight));
+        QCOMPARE(popover->size(), QSize(PhrasesPopover::kWidth, PhrasesPopover::kHeight));
         // The search box and the manage button beside it are one height.
         QCOMPARE(popover->searchBox()->height(), popover->manageButton()->height());
         QCOMPARE(popover->searchBox()->y(), popover->manageButton()->y());
@@ -136,7 +136,7 @@ private Q_SLOTS:
 
     void chipsFollowTheSavedCategoryOrder()
     {
-        QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), u"shipping,after_sales"_s);
+        QSettings().setValue(QLatin1StringView(PhraseCategoryOrder::kSettingsKey), u"shipping,after_sales"_s);
         open();
         QCOMPARE(chipTexts(*popover).mid(0, 4), QStringList({u"全部 5*"_s, u"发货 1"_s, u"售后 0"_s, u"通用 2"_s}));
     }
@@ -152,7 +152,7 @@ private Q_SLOTS:
         f->server.route(u"GET"_s, PhraseServer::kCategories,
                         FakeServer::Response::json(QJsonObject{{u"data"_s, categories}}));
         open();
-        MacDragScroll *strip = popover->chipStrip();
+        DragScroll *strip = popover->chipStrip();
         QCOMPARE(popover->chips().size(), 1 + 4 + 12);
         QTRY_VERIFY(strip->maxOffset() > 0);
         QVERIFY(strip->rightArrowVisible());
@@ -214,7 +214,7 @@ private Q_SLOTS:
     void clickFillsAndSendButtonSends()
     {
         open();
-        QSignalSpy chosen(popover.get(), &MacPhrasesPopover::phraseChosen);
+        QSignalSpy chosen(popover.get(), &PhrasesPopover::phraseChosen);
         PhraseRow *row = popover->rows().at(1);
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, row->height() / 2));
         QCOMPARE(chosen.size(), 1);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         open({});
         QVERIFY(popover->emptyLabel()->isVisibleTo(popover.get()));
         QCOMPARE(popover->emptyLabel()->text(), u"还没有快捷短语"_s);
-        QSignalSpy manage(popover.get(), &MacPhrasesPopover::manageRequested);
+        QSignalSpy manage(popover.get(), &PhrasesPopover::manageRequested);
         QVERIFY(popover->addButton()->isVisibleTo(popover.get()));
         QTest::mouseClick(popover->addButton(), Qt::LeftButton);
         QTest::mouseClick(popover->manageButton(), Qt::LeftButton);
@@ -289,7 +289,7 @@ private Q_SLOTS:
 
     void screenshots()
     {
-        QSettings().setValue(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey), u"payment"_s);
+        QSettings().setValue(QLatin1StringView(PhraseCategoryOrder::kSettingsKey), u"payment"_s);
         QStringList rows = kPopoverMixed;
         for (int i = 6; i <= 9; ++i)
             rows.append(u"%1:general:常用回复 %1:好的，我这边马上为您处理，请稍等片刻"_s.arg(i));

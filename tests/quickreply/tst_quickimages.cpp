@@ -5,10 +5,10 @@
 
 #include "Features/QuickReply/QuickImagesPopoverModel.h"
 #include "Features/QuickReply/QuickReplyPayload.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MacSearchBox.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Look/SearchBox.h"
 #include "UI/Look/CachedImage.h"
-#include "UI/QuickReply/MacQuickImagesPopover.h"
+#include "UI/QuickReply/QuickImagesPopover.h"
 #include "UI/QuickReply/QuickImageTile.h"
 #include "Platform/Appearance.h"
 
@@ -31,7 +31,7 @@ namespace {
 
 const QStringList kThreeImages = {u"1:收款码"_s, u"2:发货说明"_s, u"3:售后流程"_s};
 
-QStringList tileTitles(const MacQuickImagesPopover &popover)
+QStringList tileTitles(const QuickImagesPopover &popover)
 {
     QStringList out;
     for (QuickImageTile *tile : popover.tiles())
@@ -77,12 +77,12 @@ class TestQuickImages : public QObject
 private:
     std::unique_ptr<Fixture> f;
     std::shared_ptr<QuickImageServer::State> state;
-    std::unique_ptr<MacQuickImagesPopover> popover;
+    std::unique_ptr<QuickImagesPopover> popover;
 
     void open(const QStringList &rows = kThreeImages)
     {
         state = QuickImageServer::serve(f->server, rows);
-        popover = std::make_unique<MacQuickImagesPopover>();
+        popover = std::make_unique<QuickImagesPopover>();
         popover->load();
         popover->show();
         QTRY_VERIFY(!popover->model()->loading());
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void spinnerWhileLoadingThenEmptyState()
     {
         state = QuickImageServer::serve(f->server, {});
-        popover = std::make_unique<MacQuickImagesPopover>();
+        popover = std::make_unique<QuickImagesPopover>();
         popover->load();
         QVERIFY(popover->spinner()->isVisibleTo(popover.get()));
         QCOMPARE(popover->emptyLabel()->text(), QString());
@@ -172,20 +172,20 @@ private Q_SLOTS:
         popover->show();
         QTRY_VERIFY(popover->emptyLabel()->isVisibleTo(popover.get()));
         QCOMPARE(popover->emptyLabel()->text(), u"还没有快捷图片"_s);
-        QSignalSpy manage(popover.get(), &MacQuickImagesPopover::manageRequested);
+        QSignalSpy manage(popover.get(), &QuickImagesPopover::manageRequested);
         QTest::mouseClick(popover->addButton(), Qt::LeftButton);
         QTest::mouseClick(popover->manageButton(), Qt::LeftButton);
         QCOMPARE(manage.size(), 2);
         QCOMPARE(popover->manageButton()->toolTip(), u"管理快捷图片（上传、改名、删除）"_s);
         QCOMPARE(popover->searchBox()->height(), popover->manageButton()->height());
         QCOMPARE(popover->searchBox()->y(), popover->manageButton()->y());
-        QCOMPARE(popover->size(), QSize(MacQuickImagesPopover::kWidth, MacQuickImagesPopover::kHeight));
+        QCOMPARE(popover->size(), QSize(QuickImagesPopover::kWidth, QuickImagesPopover::kHeight));
     }
 
     void failedLoadIsAnEmptyList()
     {
         f->server.route(u"GET"_s, QuickImageServer::kImages, QuickImageServer::refused(u"服务忙"_s));
-        popover = std::make_unique<MacQuickImagesPopover>();
+        popover = std::make_unique<QuickImagesPopover>();
         popover->load();
         QTRY_VERIFY(!popover->model()->loading());
         QCOMPARE(popover->model()->images().size(), 0);
@@ -320,7 +320,7 @@ private Q_SLOTS:
     void clickAndKeyboardPick()
     {
         open();
-        QSignalSpy picked(popover.get(), &MacQuickImagesPopover::imagePicked);
+        QSignalSpy picked(popover.get(), &QuickImagesPopover::imagePicked);
         QuickImageTile *tile = popover->tiles().at(1);
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         QCOMPARE(picked.size(), 1);
@@ -344,8 +344,8 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(int, columns);
-        QCOMPARE(MacQuickImagesPopover::columnsFor(width), columns);
-        QVERIFY(MacQuickImagesPopover::columnWidth(width) >= MacQuickImagesPopover::kMinColumn);
+        QCOMPARE(QuickImagesPopover::columnsFor(width), columns);
+        QVERIFY(QuickImagesPopover::columnWidth(width) >= QuickImagesPopover::kMinColumn);
     }
 
     void screenshots()

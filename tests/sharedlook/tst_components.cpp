@@ -3,17 +3,17 @@
 #include "Core/Color.h"
 #include "Core/ToastCenter.h"
 #include "ScreenTest.h"
-#include "UI/Pages/MacPage.h"
-#include "UI/Look/MacRowButton.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacTag.h"
-#include "UI/Pages/MacTitleBar.h"
-#include "UI/Look/MacUnreadPill.h"
+#include "UI/Pages/PageFrame.h"
+#include "UI/Look/RowButton.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Tag.h"
+#include "UI/Pages/TitleBar.h"
+#include "UI/Look/UnreadPill.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Look/RowChevron.h"
 #include "UI/Look/SearchField.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MacDragScroll.h"
+#include "UI/Look/DragScroll.h"
 #include "Platform/Pasteboard.h"
 
 #include <QApplication>
@@ -77,24 +77,24 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(QString, text);
-        MacUnreadPill pill(count);
+        UnreadPill pill(count);
         QCOMPARE(pill.text(), text);
-        QCOMPARE(MacUnreadPill::text(count), text);
-        QVERIFY(pill.sizeHint().width() >= MacUnreadPill::kMinSide);
-        QCOMPARE(pill.sizeHint().height(), MacUnreadPill::kMinSide);
+        QCOMPARE(UnreadPill::text(count), text);
+        QVERIFY(pill.sizeHint().width() >= UnreadPill::kMinSide);
+        QCOMPARE(pill.sizeHint().height(), UnreadPill::kMinSide);
     }
 
     void singleDigitPillIsACircle()
     {
-        MacUnreadPill pill(7);
+        UnreadPill pill(7);
         QCOMPARE(pill.sizeHint(), QSize(18, 18));
-        MacUnreadPill wide(100);
+        UnreadPill wide(100);
         QVERIFY(wide.sizeHint().width() > 18);
     }
 
-    void macSearchBoxClearSubmitsOnce()
+    void searchBoxClearSubmitsOnce()
     {
-        MacSearchBox box(QStringLiteral("搜索订单"));
+        SearchBox box(QStringLiteral("搜索订单"));
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QCOMPARE(box.prompt(), QStringLiteral("搜索订单"));
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
         QString textAtSubmit = QStringLiteral("unset");
         int submits = 0;
-        connect(&box, &MacSearchBox::submitted, this, [&] {
+        connect(&box, &SearchBox::submitted, this, [&] {
             ++submits;
             textAtSubmit = box.text();
         });
@@ -143,9 +143,9 @@ private Q_SLOTS:
         QWidget window;
         window.setPalette(Appearance::lightPalette(QColor(0x00, 0x7A, 0xFF)));
         auto *layout = new QVBoxLayout(&window);
-        auto *row = new MacRowButton(new QLabel(QStringLiteral("会话")));
+        auto *row = new RowButton(new QLabel(QStringLiteral("会话")));
         layout->addWidget(row);
-        QSignalSpy clicked(row, &MacRowButton::clicked);
+        QSignalSpy clicked(row, &RowButton::clicked);
         ScreenTest::settle(&window);
 
         QCOMPARE(row->highlightColor().alpha(), 0);
@@ -174,7 +174,7 @@ private Q_SLOTS:
 
     void tagIsTintedWithItsColour()
     {
-        MacTag tag(QStringLiteral("已发货"), QColor(0xFF, 0x3B, 0x30));
+        Tag tag(QStringLiteral("已发货"), QColor(0xFF, 0x3B, 0x30));
         tag.resize(tag.sizeHint());
         const QImage image = tag.grab().toImage();
         // Left of the text: the background, red at 14 % over the window: a
@@ -192,14 +192,14 @@ private Q_SLOTS:
     void pageCardIsCentred()
     {
         auto *content = new QLabel(QStringLiteral("内容"));
-        MacPage page(content, 600, true);
+        PageFrame page(content, 600, true);
         page.resize(1000, 500);
         ScreenTest::settle(&page);
         const QRect card = page.cardRect();
-        QCOMPARE(card.width(), 600 - 2 * MacPage::kCardMarginH);
-        QCOMPARE(card.left() - 0, 200 + MacPage::kCardMarginH);
-        QCOMPARE(page.width() - 1 - card.right(), 200 + MacPage::kCardMarginH);
-        QCOMPARE(card.top(), MacPage::kCardMarginV);
+        QCOMPARE(card.width(), 600 - 2 * PageFrame::kCardMarginH);
+        QCOMPARE(card.left() - 0, 200 + PageFrame::kCardMarginH);
+        QCOMPARE(page.width() - 1 - card.right(), 200 + PageFrame::kCardMarginH);
+        QCOMPARE(card.top(), PageFrame::kCardMarginV);
         QVERIFY(card.contains(content->geometry()));
         // The page background shows on both sides, in each appearance.
         page.setPalette(Appearance::lightPalette());
@@ -211,7 +211,7 @@ private Q_SLOTS:
     void pageWithoutCardFillsMaxWidth()
     {
         auto *content = new QLabel(QStringLiteral("内容"));
-        MacPage page(content, 500, false);
+        PageFrame page(content, 500, false);
         page.resize(800, 300);
         ScreenTest::settle(&page);
         QCOMPARE(content->geometry(), QRect(150, 0, 500, 300));
@@ -221,12 +221,12 @@ private Q_SLOTS:
 
     void titleBar()
     {
-        MacTitleBar bar(QStringLiteral("订单"));
+        TitleBar bar(QStringLiteral("订单"));
         auto *button = new QPushButton(QStringLiteral("刷新"));
         bar.addTrailing(button);
         bar.resize(600, 52);
         ScreenTest::settle(&bar);
-        QCOMPARE(bar.height(), MacTitleBar::kHeight);
+        QCOMPARE(bar.height(), TitleBar::kHeight);
         QCOMPARE(QFontInfo(bar.titleLabel()->font()).pixelSize(), 17);
         QCOMPARE(bar.titleLabel()->font().weight(), QFont::DemiBold);
         QVERIFY(bar.titleLabel()->geometry().left() == 18);
@@ -252,8 +252,8 @@ private Q_SLOTS:
         QFETCH(qreal, strip);
         QFETCH(qreal, requested);
         QFETCH(qreal, expected);
-        const qreal max = MacDragScroll::maxOffsetFor(content, strip);
-        QCOMPARE(MacDragScroll::clamp(requested, max), expected);
+        const qreal max = DragScroll::maxOffsetFor(content, strip);
+        QCOMPARE(DragScroll::clamp(requested, max), expected);
     }
 
     void wheelFactor_data()
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QFETCH(qreal, dy);
         QFETCH(bool, precise);
         QFETCH(qreal, step);
-        QCOMPARE(MacDragScroll::wheelStep(dx, dy, precise), step);
+        QCOMPARE(DragScroll::wheelStep(dx, dy, precise), step);
     }
 
     void stripArrowsAndWheel()
@@ -336,7 +336,7 @@ private Q_SLOTS:
     void emptyStripIs40High()
     {
         HScrollView strip;
-        QCOMPARE(strip.sizeHint().height(), MacDragScroll::kEmptyHeight);
+        QCOMPARE(strip.sizeHint().height(), DragScroll::kEmptyHeight);
     }
 
     void dragMovesAndCancelsTheClick()
@@ -467,7 +467,7 @@ private Q_SLOTS:
             holder.setAutoFillBackground(true);
             auto *layout = new QVBoxLayout(&holder);
             auto *field = new SearchField(QStringLiteral("搜索商品"));
-            auto *box = new MacSearchBox(QStringLiteral("搜索"), large);
+            auto *box = new SearchBox(QStringLiteral("搜索"), large);
             layout->addWidget(field);
             layout->addWidget(box);
             holder.resize(320, 120);

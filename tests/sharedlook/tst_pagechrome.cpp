@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 
 #include "ScreenTest.h"
-#include "UI/Look/MacMetrics.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Look/SectionChrome.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/PageHeader.h"
 #include "UI/Pages/PageLink.h"
@@ -89,7 +89,7 @@ private Q_SLOTS:
     {
         QFETCH(int, position);
         QFETCH(bool, immersive);
-        QCOMPARE(MacMetrics::immersive(position), immersive);
+        QCOMPARE(SectionChrome::immersive(position), immersive);
     }
 };
 

@@ -2,17 +2,17 @@
 
 #include "Core/ThemeStore.h"
 #include "ScreenTest.h"
-#include "UI/Pages/MacPage.h"
-#include "UI/Look/MacRowButton.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacTag.h"
-#include "UI/Pages/MacTitleBar.h"
-#include "UI/Look/MacUnreadPill.h"
+#include "UI/Pages/PageFrame.h"
+#include "UI/Look/RowButton.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Tag.h"
+#include "UI/Pages/TitleBar.h"
+#include "UI/Look/UnreadPill.h"
 #include "UI/Look/RowChevron.h"
 #include "UI/Look/SearchField.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
-#include "UI/Look/MacDragScroll.h"
+#include "UI/Look/DragScroll.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -41,17 +41,17 @@ QWidget *samplePage()
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(6);
 
-    auto *bar = new MacTitleBar(QStringLiteral("消息"));
+    auto *bar = new TitleBar(QStringLiteral("消息"));
     auto *refresh = new QPushButton(QStringLiteral("刷新"));
-    bar->addTrailing(new MacUnreadPill(128));
+    bar->addTrailing(new UnreadPill(128));
     bar->addTrailing(refresh);
     column->addWidget(bar);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(12, 6, 12, 0);
-    auto *search = new MacSearchBox(QStringLiteral("搜索买家或订单号"));
+    auto *search = new SearchBox(QStringLiteral("搜索买家或订单号"));
     searchRow->addWidget(search);
-    auto *large = new MacSearchBox(QStringLiteral("大号搜索"), true);
+    auto *large = new SearchBox(QStringLiteral("大号搜索"), true);
     large->setText(QStringLiteral("键盘"));
     searchRow->addWidget(large);
     column->addLayout(searchRow);
@@ -67,7 +67,7 @@ QWidget *samplePage()
         {QStringLiteral("风控"), QColor(0xFF, 0x2D, 0x55)},    {QStringLiteral("闲鱼"), QColor(0xFF, 0xC8, 0x00)},
     };
     for (const auto &[text, color] : filters)
-        chipRow->addWidget(new MacTag(text, color));
+        chipRow->addWidget(new Tag(text, color));
     column->addWidget(new HScrollView(chips));
 
     const QList<std::tuple<QString, QString, int, bool>> rows = {
@@ -80,18 +80,18 @@ QWidget *samplePage()
         auto *line = new QHBoxLayout(content);
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(new QLabel(name));
-        line->addWidget(new MacTag(status, status == QStringLiteral("退款中") ? QColor(0xFF, 0x3B, 0x30)
+        line->addWidget(new Tag(status, status == QStringLiteral("退款中") ? QColor(0xFF, 0x3B, 0x30)
                                                                           : QColor(0x34, 0xC7, 0x59)));
         line->addStretch(1);
-        line->addWidget(new MacUnreadPill(unread));
+        line->addWidget(new UnreadPill(unread));
         line->addWidget(new RowChevron);
-        auto *row = new MacRowButton(content);
+        auto *row = new RowButton(content);
         row->setSelected(selected);
         column->addWidget(row);
     }
     column->addWidget(new SearchField(QStringLiteral("搜索商品标题")));
     column->addStretch(1);
-    return new MacPage(body, 760, true);
+    return new PageFrame(body, 760, true);
 }
 
 bool usesCjkFont(const QFont &font, const QString &text)
@@ -118,7 +118,7 @@ class TestScreens : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void macPageLight()
+    void pageFrameLight()
     {
         QWidget *page = samplePage();
         page->setPalette(Appearance::lightPalette());
@@ -130,7 +130,7 @@ private Q_SLOTS:
         delete page;
     }
 
-    void macPageDark()
+    void pageFrameDark()
     {
         QWidget *page = samplePage();
         page->setPalette(Appearance::darkPalette());

@@ -3,8 +3,8 @@
 #include "Core/ThemeStore.h"
 #include "ScreenTest.h"
 #include "UI/Look/ColorWell.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MacSegmentedControl.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/SegmentedControl.h"
 #include "UI/Settings/ThemePresetCard.h"
 #include "UI/Settings/ThemePreview.h"
 #include "UI/Settings/ThemeSettingsView.h"
@@ -183,7 +183,7 @@ private Q_SLOTS:
         ThemeSettingsView page;
         page.resize(560, 620);
         ScreenTest::settle(&page);
-        MacSegmentedControl *mode = page.modeControl();
+        SegmentedControl *mode = page.modeControl();
         QTest::mouseClick(mode, Qt::LeftButton, {}, mode->segmentRect(2).center());
         QCOMPARE(store.appearance(), AppearanceMode::Dark);
         QCOMPARE(QSettings().value(QStringLiteral("theme_appearance")).toString(), QStringLiteral("dark"));

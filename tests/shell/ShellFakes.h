@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/DockBadge.h"
+#include "Platform/TitleBadge.h"
 #include "Platform/Notifier.h"
 
 #include <QList>
@@ -23,12 +23,12 @@ public:
 };
 
 // A badge that records every label it was given.
-class FakeBadge : public DockBadge
+class FakeBadge : public TitleBadge
 {
     Q_OBJECT
 
 public:
-    using DockBadge::DockBadge;
+    using TitleBadge::TitleBadge;
 
     void setLabel(const QString &label) override
     {

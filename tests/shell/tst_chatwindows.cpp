@@ -1,4 +1,4 @@
-#include "UI/Shell/MacChatWindows.h"
+#include "UI/Shell/ChatWindows.h"
 
 #include "TestRegistry.h"
 
@@ -14,25 +14,25 @@ class TestChatWindows : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MacChatWindows> registry;
+    std::unique_ptr<ChatWindows> registry;
 
     static std::unique_ptr<QWidget> chatWindow(const QString &accountId)
     {
         auto w = std::make_unique<QWidget>();
-        w->setObjectName(MacChatWindows::chatWindowName(accountId));
+        w->setObjectName(ChatWindows::chatWindowName(accountId));
         w->resize(300, 200);
         w->show();
         return w;
     }
 
 private Q_SLOTS:
-    void init() { registry = std::make_unique<MacChatWindows>(); }
+    void init() { registry = std::make_unique<ChatWindows>(); }
     void cleanup() { registry.reset(); }
 
     void registeringTwiceKeepsOneEntry()
     {
         auto w = chatWindow(u"a1"_s);
-        QSignalSpy changed(registry.get(), &MacChatWindows::detachedChanged);
+        QSignalSpy changed(registry.get(), &ChatWindows::detachedChanged);
         registry->registerWindow(u"a1"_s, w.get());
         registry->registerWindow(u"a1"_s, w.get());
         QCOMPARE(registry->detachedList(), QStringList{u"a1"_s});
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void mergeClosesAndRaisesTheMainWindow()
     {
         QWidget main;
-        main.setObjectName(MacChatWindows::kMainWindowName);
+        main.setObjectName(ChatWindows::kMainWindowName);
         main.show();
         QWidget other;
         other.setObjectName(u"another"_s);
@@ -125,16 +125,16 @@ private Q_SLOTS:
     void windowRules()
     {
         auto chat = chatWindow(u"x"_s);
-        QVERIFY(!MacChatWindows::isMainWindow(chat.get()));
+        QVERIFY(!ChatWindows::isMainWindow(chat.get()));
         QWidget settings;
-        settings.setObjectName(MacChatWindows::kSettingsWindowName);
-        QVERIFY(!MacChatWindows::isMainWindow(&settings));
+        settings.setObjectName(ChatWindows::kSettingsWindowName);
+        QVERIFY(!ChatWindows::isMainWindow(&settings));
         QWidget plain;
-        QVERIFY(MacChatWindows::isMainWindow(&plain));
+        QVERIFY(ChatWindows::isMainWindow(&plain));
         QWidget child(&plain);
-        QVERIFY(!MacChatWindows::isMainWindow(&child));
+        QVERIFY(!ChatWindows::isMainWindow(&child));
         QWidget dialog(nullptr, Qt::Dialog);
-        QVERIFY(!MacChatWindows::isMainWindow(&dialog));
+        QVERIFY(!ChatWindows::isMainWindow(&dialog));
     }
 };
 

@@ -1,7 +1,7 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Shell/MacCommands.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Shell/AccountCommands.h"
 
 #include "FakeServer.h"
 #include "TestRegistry.h"
@@ -39,15 +39,15 @@ class TestCommands : public QObject
     Q_OBJECT
 
     std::unique_ptr<ChatStore> store;
-    std::unique_ptr<MacCommands> commands;
+    std::unique_ptr<AccountCommands> commands;
     QStringList opened;
 
     std::unique_ptr<QWidget> detach(const QString &accountId)
     {
         auto w = std::make_unique<QWidget>();
-        w->setObjectName(MacChatWindows::chatWindowName(accountId));
+        w->setObjectName(ChatWindows::chatWindowName(accountId));
         w->show();
-        MacChatWindows::shared().registerWindow(accountId, w.get());
+        ChatWindows::shared().registerWindow(accountId, w.get());
         return w;
     }
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
     {
         store = std::make_unique<ChatStore>();
         opened.clear();
-        commands = std::make_unique<MacCommands>(store.get(), [this](const QString &id) { opened << id; });
+        commands = std::make_unique<AccountCommands>(store.get(), [this](const QString &id) { opened << id; });
     }
 
     void cleanup()
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(commands->mergeAllAction()->isEnabled());
         commands->mergeAllAction()->trigger();
         QTRY_VERIFY(!w2->isVisible() && !w3->isVisible());
-        QVERIFY(MacChatWindows::shared().detached().isEmpty());
+        QVERIFY(ChatWindows::shared().detached().isEmpty());
         QVERIFY(!commands->mergeAllAction()->isEnabled());
     }
 
@@ -121,11 +121,11 @@ private Q_SLOTS:
         QCOMPARE(store->selectedAccountId(), std::optional<QString>(u"a1"_s));
         // A window closed without unregistering: focus finds it gone and the
         // selection changes instead.
-        MacChatWindows::shared().registerWindow(u"a2"_s, new QWidget);
-        delete MacChatWindows::shared().window(u"a2"_s);
+        ChatWindows::shared().registerWindow(u"a2"_s, new QWidget);
+        delete ChatWindows::shared().window(u"a2"_s);
         commands->accountActions().at(1)->trigger();
         QCOMPARE(store->selectedAccountId(), std::optional<QString>(u"a2"_s));
-        MacChatWindows::shared().unregisterWindow(u"a3"_s);
+        ChatWindows::shared().unregisterWindow(u"a3"_s);
     }
 
     void openInWindowNeedsACurrentAccount()
@@ -142,7 +142,7 @@ private Q_SLOTS:
         commands->openInWindowAction()->trigger();
         QCOMPARE(opened.size(), 1);
         QVERIFY(w2->isVisible());
-        MacChatWindows::shared().unregisterWindow(u"a2"_s);
+        ChatWindows::shared().unregisterWindow(u"a2"_s);
     }
 
     void refreshReloadsTheCurrentList()

@@ -1,7 +1,7 @@
 #include "Core/ChatStore.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Shell/MacCoordinator.h"
-#include "UI/Shell/MacStatusItemController.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Shell/Coordinator.h"
+#include "UI/Shell/TrayController.h"
 
 #include "ShellFakes.h"
 #include "TestRegistry.h"
@@ -68,7 +68,7 @@ class TestCoordinator : public QObject
     std::unique_ptr<FakeBadge> badge;
     bool active = true;
 
-    MacCoordinator &coordinator() { return MacCoordinator::shared(); }
+    Coordinator &coordinator() { return Coordinator::shared(); }
 
     // Lets the store's gathered change signal go out.
     void flush()
@@ -85,7 +85,7 @@ private Q_SLOTS:
         store = std::make_unique<ChatStore>();
         active = true;
         coordinator().setNotifier(notifier.get());
-        coordinator().setDockBadge(badge.get());
+        coordinator().setTitleBadge(badge.get());
         coordinator().setActiveCheck([this] { return active; });
         store->setAccounts({chatAccount(u"a1"_s, u"一号店"_s)});
         store->setConversations(u"a1"_s, {conversation(u"c1"_s, u"买家甲"_s), conversation(u"c2"_s, QString(), 0, u"buyer-2"_s)});
@@ -97,7 +97,7 @@ private Q_SLOTS:
         coordinator().stop();
         store.reset();
         coordinator().setNotifier(nullptr);
-        coordinator().setDockBadge(nullptr);
+        coordinator().setTitleBadge(nullptr);
         coordinator().setActiveCheck({});
     }
 
@@ -233,14 +233,14 @@ private Q_SLOTS:
     {
         QFETCH(qint64, total);
         QFETCH(QString, label);
-        QCOMPARE(MacCoordinator::badgeLabel(total), label);
+        QCOMPARE(Coordinator::badgeLabel(total), label);
         // Split over two accounts: the badge shows the sum.
         store->setAccounts({chatAccount(u"a1"_s), chatAccount(u"a2"_s)});
         store->setConversations(u"a1"_s, {conversation(u"c1"_s, u"x"_s, total / 2)});
         store->setConversations(u"a2"_s, {conversation(u"c9"_s, u"y"_s, total - total / 2)});
         flush();
         QCOMPARE(badge->label(), label);
-        QCOMPARE(MacStatusItemController::shared().unread(), total); // not capped
+        QCOMPARE(TrayController::shared().unread(), total); // not capped
     }
 
     void badgeRedrawsOncePerTurnAndOnlyOnChange()
@@ -260,7 +260,7 @@ private Q_SLOTS:
 
     void offlineWatch()
     {
-        MacStatusItemController &tray = MacStatusItemController::shared();
+        TrayController &tray = TrayController::shared();
         const auto publish = [this](const QList<ChatAccount> &accounts) {
             store->setAccounts(accounts);
             flush();
@@ -298,16 +298,16 @@ private Q_SLOTS:
     {
         store->setAccounts({liveAccount(u"a1"_s, false, 120)});
         flush();
-        QCOMPARE(MacStatusItemController::shared().offline().size(), 1);
+        QCOMPARE(TrayController::shared().offline().size(), 1);
         // The application empties the store, then stops the coordinator in
         // the same turn.
         store->stopAll();
         store->setAccounts({});
         store->clearConversations();
         coordinator().stop();
-        QVERIFY(MacStatusItemController::shared().offline().isEmpty());
+        QVERIFY(TrayController::shared().offline().isEmpty());
         QCOMPARE(badge->label(), QString());
-        QCOMPARE(MacStatusItemController::shared().unread(), 0);
+        QCOMPARE(TrayController::shared().unread(), 0);
         QVERIFY(coordinator().selected().isEmpty());
     }
 
@@ -323,7 +323,7 @@ private Q_SLOTS:
     void openChatStripsTheMarketplaceSuffix()
     {
         QSettings().setValue(u"mac_section"_s, u"orders"_s);
-        QSignalSpy requested(&MacStatusItemController::shared(), &MacStatusItemController::mainWindowRequested);
+        QSignalSpy requested(&TrayController::shared(), &TrayController::mainWindowRequested);
         coordinator().openChat(u"a1"_s, u"123@goofish"_s, u"b-7"_s, u"买家乙"_s);
         QCOMPARE(coordinator().selected().value(u"a1"_s), u"123"_s);
         QCOMPARE(store->selectedAccountId(), std::optional<QString>(u"a1"_s));
@@ -350,17 +350,17 @@ private Q_SLOTS:
     void openChatGoesToTheDetachedWindow()
     {
         QWidget chat;
-        chat.setObjectName(MacChatWindows::chatWindowName(u"a1"_s));
+        chat.setObjectName(ChatWindows::chatWindowName(u"a1"_s));
         chat.show();
-        MacChatWindows::shared().registerWindow(u"a1"_s, &chat);
+        ChatWindows::shared().registerWindow(u"a1"_s, &chat);
         QSettings().setValue(u"mac_section"_s, u"orders"_s);
-        QSignalSpy showMessages(&MacChatWindows::shared(), &MacChatWindows::showMessagesRequested);
+        QSignalSpy showMessages(&ChatWindows::shared(), &ChatWindows::showMessagesRequested);
         coordinator().openChat(u"a1"_s, u"42@goofish"_s, u"b"_s, u"n"_s);
         QCOMPARE(showMessages.size(), 1);
         QCOMPARE(showMessages.at(0).at(0).toString(), u"a1"_s);
         QCOMPARE(coordinator().selected().value(u"a1"_s), u"42"_s);
         QCOMPARE(QSettings().value(u"mac_section"_s).toString(), u"orders"_s);
-        MacChatWindows::shared().unregisterWindow(u"a1"_s);
+        ChatWindows::shared().unregisterWindow(u"a1"_s);
     }
 
     void locateAndDrafts()
@@ -369,7 +369,7 @@ private Q_SLOTS:
         coordinator().requestLocate();
         QCOMPARE(coordinator().locateTick(), tick + 1);
         QVERIFY(coordinator().locatePending());
-        const QString key = MacCoordinator::draftKey(u"a1"_s, u"c1"_s);
+        const QString key = Coordinator::draftKey(u"a1"_s, u"c1"_s);
         QCOMPARE(key, u"a1|c1"_s);
         coordinator().setDraft(key, u"草稿"_s);
         QCOMPARE(coordinator().draft(key), u"草稿"_s);

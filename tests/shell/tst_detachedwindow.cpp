@@ -1,16 +1,16 @@
 #include "Core/ChatStore.h"
-#include "UI/Chat/MacAccountAvatar.h"
-#include "UI/Shell/MacAccountChatWindow.h"
-#include "UI/Chat/MacChatView.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Shell/MacCoordinator.h"
-#include "UI/Shell/MacDetachedRail.h"
-#include "UI/Shell/MacRailItem.h"
-#include "UI/Pages/MacSceneWindow.h"
+#include "UI/Chat/AccountAvatar.h"
+#include "UI/Shell/AccountChatWindow.h"
+#include "UI/Chat/ChatScreen.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Shell/Coordinator.h"
+#include "UI/Shell/DetachedRail.h"
+#include "UI/Shell/RailItem.h"
+#include "UI/Pages/AppWindow.h"
 #include "Features/Orders/OrdersViewModel.h"
-#include "UI/Orders/MacOrdersView.h"
+#include "UI/Orders/OrdersScreen.h"
 #include "UI/Orders/OrderAccountLabel.h"
-#include "UI/Shell/MacSectionPlaceholder.h"
+#include "UI/Shell/SectionPlaceholder.h"
 #include "Platform/Appearance.h"
 
 #include "ScreenTest.h"
@@ -54,23 +54,23 @@ class TestDetachedWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<ChatStore> store;
-    std::unique_ptr<MacSceneWindow> main;
+    std::unique_ptr<AppWindow> main;
 
-    // A chat scene window holding the account's detached content.
-    static MacSceneWindow *openWindow(const QString &accountId, ChatStore *store)
+    // A chat window holding the account's detached content.
+    static AppWindow *openWindow(const QString &accountId, ChatStore *store)
     {
-        auto *window = new MacSceneWindow(u"chat"_s, accountId);
+        auto *window = new AppWindow(u"chat"_s, accountId);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(u"账号聊天"_s);
-        window->setContent(new MacAccountChatWindow(accountId, store));
+        window->setContent(new AccountChatWindow(accountId, store));
         window->resize(900, 640);
         window->show();
         return window;
     }
 
-    static MacAccountChatWindow *contentOf(MacSceneWindow *window)
+    static AccountChatWindow *contentOf(AppWindow *window)
     {
-        return qobject_cast<MacAccountChatWindow *>(window->content());
+        return qobject_cast<AccountChatWindow *>(window->content());
     }
 
 private Q_SLOTS:
@@ -78,15 +78,15 @@ private Q_SLOTS:
     {
         store = std::make_unique<ChatStore>();
         store->setAccounts({account(u"a1"_s, u"数码小铺"_s), account(u"a2"_s, u"二号店"_s)});
-        main = std::make_unique<MacSceneWindow>(u"main"_s);
+        main = std::make_unique<AppWindow>(u"main"_s);
         main->resize(400, 300);
         main->show();
     }
 
     void cleanup()
     {
-        for (const QString &id : MacChatWindows::shared().windowKeys())
-            delete MacChatWindows::shared().window(id);
+        for (const QString &id : ChatWindows::shared().windowKeys())
+            delete ChatWindows::shared().window(id);
         main.reset();
         store.reset();
     }
@@ -108,19 +108,19 @@ private Q_SLOTS:
         QFETCH(QString, title);
         if (unread > 0)
             store->setConversations(accountId, {conv(u"c1"_s, unread - 2), conv(u"c2"_s, 2)});
-        QCOMPARE(MacAccountChatWindow::titleFor(store.get(), accountId), title);
+        QCOMPARE(AccountChatWindow::titleFor(store.get(), accountId), title);
     }
 
     void openingRegistersOnceAndFollowsTheTitle()
     {
-        MacChatWindows &windows = MacChatWindows::shared();
-        QPointer<MacSceneWindow> window = openWindow(u"a1"_s, store.get());
+        ChatWindows &windows = ChatWindows::shared();
+        QPointer<AppWindow> window = openWindow(u"a1"_s, store.get());
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->objectName(), u"vm-chat-a1"_s);
         QCOMPARE(window->windowTitle(), u"数码小铺"_s);
         QVERIFY(windows.isDetached(u"a1"_s));
         QCOMPARE(windows.window(u"a1"_s), window.data());
-        QVERIFY(!MacChatWindows::isMainWindow(window));
+        QVERIFY(!ChatWindows::isMainWindow(window));
         // Shown again (the grabber fires on every update): still one entry.
         window->hide();
         window->show();
@@ -128,8 +128,8 @@ private Q_SLOTS:
 
         store->setConversations(u"a1"_s, {conv(u"c1"_s, 3)});
         QTRY_COMPARE(window->windowTitle(), u"数码小铺（3）"_s);
-        MacDetachedRail *rail = contentOf(window)->rail();
-        QTRY_COMPARE(rail->tile(MacSection::messages)->badge(), 3);
+        DetachedRail *rail = contentOf(window)->rail();
+        QTRY_COMPARE(rail->tile(Section::messages)->badge(), 3);
         QCOMPARE(rail->titleLabel()->text(), u"数码小铺"_s);
         captureLooks(window, u"detached-window"_s);
 
@@ -141,88 +141,88 @@ private Q_SLOTS:
 
     void railSwitchesSections()
     {
-        MacSceneWindow *window = openWindow(u"a1"_s, store.get());
-        MacAccountChatWindow *content = contentOf(window);
-        MacDetachedRail *rail = content->rail();
-        QCOMPARE(content->section(), MacSection(MacSection::messages));
-        QVERIFY(rail->tile(MacSection::messages)->selected());
+        AppWindow *window = openWindow(u"a1"_s, store.get());
+        AccountChatWindow *content = contentOf(window);
+        DetachedRail *rail = content->rail();
+        QCOMPARE(content->section(), Section(Section::messages));
+        QVERIFY(rail->tile(Section::messages)->selected());
         // The account's own conversations.
-        auto *chat = qobject_cast<MacChatView *>(content->screen());
+        auto *chat = qobject_cast<ChatScreen *>(content->screen());
         QVERIFY(chat);
         QCOMPARE(chat->fixedAccountId(), std::optional<QString>(u"a1"_s));
 
         // The messages tile asks for the next unread conversation, also
         // while messages are shown.
-        const int tick = MacCoordinator::shared().locateTick();
-        QTest::mouseClick(rail->tile(MacSection::messages), Qt::LeftButton);
-        QCOMPARE(MacCoordinator::shared().locateTick(), tick + 1);
+        const int tick = Coordinator::shared().locateTick();
+        QTest::mouseClick(rail->tile(Section::messages), Qt::LeftButton);
+        QCOMPARE(Coordinator::shared().locateTick(), tick + 1);
         // The chat view took the request.
-        QVERIFY(!MacCoordinator::shared().locatePending());
+        QVERIFY(!Coordinator::shared().locatePending());
 
-        QTest::mouseClick(rail->tile(MacSection::orders), Qt::LeftButton);
-        QCOMPARE(content->section(), MacSection(MacSection::orders));
-        QVERIFY(rail->tile(MacSection::orders)->selected());
-        QVERIFY(!rail->tile(MacSection::messages)->selected());
+        QTest::mouseClick(rail->tile(Section::orders), Qt::LeftButton);
+        QCOMPARE(content->section(), Section(Section::orders));
+        QVERIFY(rail->tile(Section::orders)->selected());
+        QVERIFY(!rail->tile(Section::messages)->selected());
         // Every account's orders, starting on "全部账号".
-        auto *orders = qobject_cast<MacOrdersView *>(content->screen());
+        auto *orders = qobject_cast<OrdersScreen *>(content->screen());
         QVERIFY(orders);
         QVERIFY(orders->viewModel()->accountId().isEmpty());
         QCOMPARE(orders->accountLabel()->text(), u"全部账号"_s);
-        QCOMPARE(MacCoordinator::shared().locateTick(), tick + 1);
+        QCOMPARE(Coordinator::shared().locateTick(), tick + 1);
 
         // "Show the messages" for another account changes nothing here.
-        MacChatWindows::shared().requestShowMessages(u"a2"_s);
-        QCOMPARE(content->section(), MacSection(MacSection::orders));
-        MacChatWindows::shared().requestShowMessages(u"a1"_s);
-        QCOMPARE(content->section(), MacSection(MacSection::messages));
+        ChatWindows::shared().requestShowMessages(u"a2"_s);
+        QCOMPARE(content->section(), Section(Section::orders));
+        ChatWindows::shared().requestShowMessages(u"a1"_s);
+        QCOMPARE(content->section(), Section(Section::messages));
     }
 
     void sectionsBeyondTheRailShowTheChat()
     {
-        QCOMPARE(MacAccountChatWindow::shownSection(MacSection::cardKeys), MacSection(MacSection::cardKeys));
-        QCOMPARE(MacAccountChatWindow::shownSection(MacSection::accounts), MacSection(MacSection::messages));
+        QCOMPARE(AccountChatWindow::shownSection(Section::cardKeys), Section(Section::cardKeys));
+        QCOMPARE(AccountChatWindow::shownSection(Section::accounts), Section(Section::messages));
         int built = 0;
-        MacAccountChatWindow::setSectionFactory(MacSection::messages,
-                                                [&built](MacSection, const QString &accountId, ChatStore *) {
+        AccountChatWindow::setSectionFactory(Section::messages,
+                                                [&built](Section, const QString &accountId, ChatStore *) {
                                                     ++built;
                                                     return new QLabel(u"chat of "_s + accountId);
                                                 });
-        MacAccountChatWindow content(u"a2"_s, store.get());
-        MacAccountChatWindow::setSectionFactory(MacSection::messages, {});
+        AccountChatWindow content(u"a2"_s, store.get());
+        AccountChatWindow::setSectionFactory(Section::messages, {});
         QCOMPARE(built, 1);
         auto *label = qobject_cast<QLabel *>(content.screen());
         QVERIFY(label);
         QCOMPARE(label->text(), u"chat of a2"_s);
-        content.setSection(MacSection::devices);
+        content.setSection(Section::devices);
         QCOMPARE(built, 1); // still the chat: not built again
     }
 
     void mergeClosesAndBringsTheMainWindowBack()
     {
-        QPointer<MacSceneWindow> window = openWindow(u"a1"_s, store.get());
-        MacDetachedRail *rail = contentOf(window)->rail();
+        QPointer<AppWindow> window = openWindow(u"a1"_s, store.get());
+        DetachedRail *rail = contentOf(window)->rail();
         main->hide();
         QTest::mouseClick(rail->mainWindowButton(), Qt::LeftButton);
         QVERIFY(main->isVisible());
         QVERIFY(window && window->isVisible());
-        QVERIFY(MacChatWindows::shared().isDetached(u"a1"_s));
+        QVERIFY(ChatWindows::shared().isDetached(u"a1"_s));
 
         main->hide();
         QTest::mouseClick(rail->mergeButton(), Qt::LeftButton);
         QTRY_VERIFY(!window);
-        QVERIFY(!MacChatWindows::shared().isDetached(u"a1"_s));
+        QVERIFY(!ChatWindows::shared().isDetached(u"a1"_s));
         QVERIFY(main->isVisible());
     }
 
     void missingAccountKeepsTheRailWorking()
     {
-        MacSceneWindow *window = openWindow(u"gone"_s, store.get());
-        MacDetachedRail *rail = contentOf(window)->rail();
+        AppWindow *window = openWindow(u"gone"_s, store.get());
+        DetachedRail *rail = contentOf(window)->rail();
         QCOMPARE(rail->titleLabel()->text(), QString());
         QVERIFY(!rail->avatar()->account());
         QCOMPARE(window->windowTitle(), u"gone"_s);
-        QTest::mouseClick(rail->tile(MacSection::cardKeys), Qt::LeftButton);
-        QCOMPARE(contentOf(window)->section(), MacSection(MacSection::cardKeys));
+        QTest::mouseClick(rail->tile(Section::cardKeys), Qt::LeftButton);
+        QCOMPARE(contentOf(window)->section(), Section(Section::cardKeys));
     }
 
 private:

@@ -2,29 +2,29 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "Features/Chat/ChatRoomController.h"
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 #include "Features/QuickReply/PhraseManagerModel.h"
 #include "Models/ChatSide.h"
-#include "UI/Accounts/MacAccountsView.h"
-#include "UI/Chat/MacBuyerPanel.h"
-#include "UI/Chat/MacChatRoomHeader.h"
-#include "UI/Form/MFButton.h"
-#include "UI/QuickReply/MacPhrasesManagerSheet.h"
+#include "UI/Accounts/AccountsScreen.h"
+#include "UI/Chat/BuyerPanel.h"
+#include "UI/Chat/ChatRoomHeader.h"
+#include "UI/Form/FormButton.h"
+#include "UI/QuickReply/PhrasesManagerSheet.h"
 #include "UI/QuickReply/PhraseCategoryColumn.h"
 #include "UI/QuickReply/PhraseCategoryRow.h"
 #include "UI/QuickReply/QuickImageTile.h"
 #include "UI/Settings/DeviceSessionRow.h"
 #include "UI/Settings/DeviceSessionsView.h"
-#include "UI/Settings/MacDeviceCard.h"
-#include "UI/Settings/MacDevicesView.h"
-#include "UI/Shell/MacDetachedRail.h"
-#include "UI/Shell/MacRail.h"
-#include "UI/Shell/MacRailAccountButton.h"
-#include "UI/Shell/MacRootView.h"
-#include "UI/Shell/MacStatusItemController.h"
-#include "UI/SignIn/MacLoginButton.h"
-#include "UI/SignIn/MacLoginField.h"
-#include "UI/SignIn/MacLoginView.h"
+#include "UI/Settings/DeviceCard.h"
+#include "UI/Settings/DevicesPage.h"
+#include "UI/Shell/DetachedRail.h"
+#include "UI/Shell/Rail.h"
+#include "UI/Shell/RailAccountButton.h"
+#include "UI/Shell/RootView.h"
+#include "UI/Shell/TrayController.h"
+#include "UI/SignIn/LoginButton.h"
+#include "UI/SignIn/LoginField.h"
+#include "UI/SignIn/LoginView.h"
 
 #include "FakeServer.h"
 #include "TestRegistry.h"
@@ -183,12 +183,12 @@ class TestPlainTexts : public QObject
     {
         Shown s;
         server.route(u"GET"_s, u"/api/v1/auth/sessions"_s, list(sessions()));
-        auto view = std::make_shared<MacDevicesView>();
+        auto view = std::make_shared<DevicesPage>();
         view->resize(1000, 800);
         view->show();
         if (!QTest::qWaitFor([&] { return view->cards().size() == 2; }))
             return s;
-        for (MacDeviceCard *card : view->cards()) {
+        for (DeviceCard *card : view->cards()) {
             if (card->session().sid != u"w"_s)
                 continue;
             s.labels.append(card->nameLabel());
@@ -208,7 +208,7 @@ class TestPlainTexts : public QObject
         server.routePrefix(u"GET"_s, u"/api/v1/chat-new/official-blacklist/"_s,
                            FakeServer::Response::json(QJsonObject{{"data", QJsonObject{{"blocked", false}}}}));
         auto room = std::make_shared<ChatRoomController>(nullptr, plainAccount(u"acc1"_s, u"店"_s), conversation());
-        auto panel = std::make_shared<MacBuyerPanel>(room.get());
+        auto panel = std::make_shared<BuyerPanel>(room.get());
         panel->resize(320, 700);
         panel->show();
         s.keep.push_back(panel);
@@ -225,11 +225,11 @@ class TestPlainTexts : public QObject
     Shown deletePhraseCategory()
     {
         Shown s;
-        QSettings().remove(QLatin1StringView(MacPhraseCategoryOrder::kSettingsKey));
+        QSettings().remove(QLatin1StringView(PhraseCategoryOrder::kSettingsKey));
         server.route(u"GET"_s, u"/api/v1/chat-new/quick-phrases"_s, list({}));
         server.route(u"GET"_s, u"/api/v1/chat-new/quick-phrase-categories"_s,
                      list({QJsonObject{{"id", 5}, {"key", "mine"}, {"name", markup}}}));
-        auto sheet = std::make_shared<MacPhrasesManagerSheet>();
+        auto sheet = std::make_shared<PhrasesManagerSheet>();
         sheet->show();
         s.keep.push_back(sheet);
         PhraseCategoryColumn *column = sheet->categoryColumn();
@@ -251,7 +251,7 @@ class TestPlainTexts : public QObject
         Shown s;
         signIn(markup);
         auto store = std::make_shared<ChatStore>();
-        auto root = std::make_shared<MacRootView>(&AuthStore::shared(), store.get());
+        auto root = std::make_shared<RootView>(&AuthStore::shared(), store.get());
         root->resize(1100, 700);
         root->show();
         s.keep.push_back(root);
@@ -272,13 +272,13 @@ class TestPlainTexts : public QObject
                      FakeServer::Response::json(QJsonObject{{"login_captcha_enabled", "false"}}));
         server.route(u"POST"_s, u"/api/v1/auth/login"_s,
                      FakeServer::Response::json(QJsonObject{{"success", false}, {"message", markup}}));
-        auto view = std::make_shared<MacLoginView>(&AuthStore::shared());
+        auto view = std::make_shared<LoginView>(&AuthStore::shared());
         view->resize(900, 600);
         view->show();
         s.keep.push_back(view);
-        view->field(MacLoginView::Field::server)->edit()->setText(server.baseUrl());
-        view->field(MacLoginView::Field::user)->edit()->setText(u"demo"_s);
-        view->field(MacLoginView::Field::password)->edit()->setText(u"wrong"_s);
+        view->field(LoginView::Field::server)->edit()->setText(server.baseUrl());
+        view->field(LoginView::Field::user)->edit()->setText(u"demo"_s);
+        view->field(LoginView::Field::password)->edit()->setText(u"wrong"_s);
         view->start();
         if (!QTest::qWaitFor([&] { return view->error().has_value() && !view->loading(); }))
             return s;
@@ -291,7 +291,7 @@ class TestPlainTexts : public QObject
         Shown s;
         auto store = std::make_shared<ChatStore>();
         store->setAccounts({plainAccount(u"a1"_s, markup)});
-        auto rail = std::make_shared<MacDetachedRail>(u"a1"_s, store.get());
+        auto rail = std::make_shared<DetachedRail>(u"a1"_s, store.get());
         rail->resize(rail->sizeHint().expandedTo(QSize(80, 500)));
         rail->show();
         s.keep.push_back(rail);
@@ -307,7 +307,7 @@ class TestPlainTexts : public QObject
         Shown s;
         server.route(u"GET"_s, u"/api/v1/cookies/details/paginated"_s,
                      FakeServer::Response::json(QJsonObject{{"detail", markup}}, 503));
-        auto view = std::make_shared<MacAccountsView>();
+        auto view = std::make_shared<AccountsScreen>();
         view->resize(1000, 700);
         view->show();
         s.keep.push_back(view);
@@ -321,7 +321,7 @@ class TestPlainTexts : public QObject
     {
         Shown s;
         auto store = std::make_shared<ChatStore>();
-        auto rail = std::make_shared<MacRail>(store.get());
+        auto rail = std::make_shared<Rail>(store.get());
         store->setAccounts({plainAccount(u"a1"_s, markup)});
         store->setSelectedAccountId(u"a1"_s);
         rail->show();
@@ -343,7 +343,7 @@ class TestPlainTexts : public QObject
         unread.lastMessageSummary = markup;
         unread.lastMessageTime = 1000;
         store->setConversations(u"a1"_s, {unread});
-        MacStatusItemController &tray = MacStatusItemController::shared();
+        TrayController &tray = TrayController::shared();
         tray.install(store.get());
         // An offline account leads the tooltip with server text.
         tray.setOffline({markup});
@@ -369,7 +369,7 @@ class TestPlainTexts : public QObject
     {
         Shown s;
         auto room = std::make_shared<ChatRoomController>(nullptr, plainAccount(u"acc1"_s, u"店"_s), conversation());
-        auto header = std::make_shared<MacChatRoomHeader>(room.get());
+        auto header = std::make_shared<ChatRoomHeader>(room.get());
         header->resize(700, header->sizeHint().height());
         header->show();
         s.keep.push_back(header);

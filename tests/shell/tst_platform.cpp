@@ -1,5 +1,5 @@
 #include "Platform/Autostart.h"
-#include "Platform/DesktopDockBadge.h"
+#include "Platform/DesktopTitleBadge.h"
 #include "Platform/DesktopNotifier.h"
 
 #include "TestRegistry.h"
@@ -220,9 +220,9 @@ private Q_SLOTS:
 
     void badgeInWindowTitles()
     {
-        DesktopDockBadge badge(QDBusConnection(u"none"_s));
+        DesktopTitleBadge badge(QDBusConnection(u"none"_s));
         QWidget window;
-        DockBadge::markBadgedWindow(&window);
+        TitleBadge::markBadgedWindow(&window);
         window.setWindowTitle(u"Velmora"_s);
         window.show();
         QWidget dialog(nullptr, Qt::Dialog);
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QWidget marked;
         marked.setWindowTitle(u"Velmora"_s);
         marked.show();
-        DockBadge::markBadgedWindow(&marked);
+        TitleBadge::markBadgedWindow(&marked);
         QCOMPARE(marked.windowTitle(), u"(7) Velmora"_s);
         badge.setLabel(u"99+"_s);
         QCOMPARE(window.windowTitle(), u"(99+) 主窗口"_s);
@@ -258,10 +258,10 @@ private Q_SLOTS:
     // prefix on the first one's.
     void twoBadgesNeverStack()
     {
-        DesktopDockBadge quiet(QDBusConnection(u"none"_s));
-        DesktopDockBadge badge(QDBusConnection(u"none"_s));
+        DesktopTitleBadge quiet(QDBusConnection(u"none"_s));
+        DesktopTitleBadge badge(QDBusConnection(u"none"_s));
         QWidget window;
-        DockBadge::markBadgedWindow(&window);
+        TitleBadge::markBadgedWindow(&window);
         window.setWindowTitle(u"Velmora"_s);
         window.show();
         badge.setLabel(u"3"_s);
@@ -274,12 +274,12 @@ private Q_SLOTS:
 
     void launcherCounts()
     {
-        QCOMPARE(DesktopDockBadge::launcherCount(QString()), 0);
-        QCOMPARE(DesktopDockBadge::launcherCount(u"1"_s), 1);
-        QCOMPARE(DesktopDockBadge::launcherCount(u"99"_s), 99);
-        QCOMPARE(DesktopDockBadge::launcherCount(u"99+"_s), 100);
-        QVERIFY(DesktopDockBadge::launcherUri().startsWith(u"application://"_s));
-        QVERIFY(DesktopDockBadge::launcherUri().endsWith(u".desktop"_s));
+        QCOMPARE(DesktopTitleBadge::launcherCount(QString()), 0);
+        QCOMPARE(DesktopTitleBadge::launcherCount(u"1"_s), 1);
+        QCOMPARE(DesktopTitleBadge::launcherCount(u"99"_s), 99);
+        QCOMPARE(DesktopTitleBadge::launcherCount(u"99+"_s), 100);
+        QVERIFY(DesktopTitleBadge::launcherUri().startsWith(u"application://"_s));
+        QVERIFY(DesktopTitleBadge::launcherUri().endsWith(u".desktop"_s));
     }
 
     // ---- autostart ---------------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "Core/AuthStore.h"
 #include "UI/Settings/DeviceSessionsView.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Shell/MacSettingsView.h"
-#include "UI/Shell/MacStatusItemController.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Shell/SettingsTabs.h"
+#include "UI/Shell/TrayController.h"
 #include "Platform/Appearance.h"
 #include "Platform/Autostart.h"
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
 
     void tabsAndSize()
     {
-        MacSettingsView view;
+        SettingsTabs view;
         QCOMPARE(view.size(), QSize(560, 620));
         QCOMPARE(view.tabs()->count(), 3);
         QCOMPARE(view.tabs()->tabText(0), u"外观"_s);
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
     void launchAtLogin()
     {
-        MacSettingsView view;
+        SettingsTabs view;
         QVERIFY(!view.launchAtLogin());
         QVERIFY(!view.launchSwitch()->isOn());
         const QString file = Autostart::forApplication().filePath();
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(file));
         QCOMPARE(view.loginError(), QString());
         // A new view reads the state back.
-        MacSettingsView again;
+        SettingsTabs again;
         QVERIFY(again.launchAtLogin());
         view.setLaunch(false);
         QVERIFY(!QFile::exists(file));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFile blocker(config->filePath(u"autostart"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        MacSettingsView view;
+        SettingsTabs view;
         view.tabs()->setCurrentIndex(2);
         view.show();
         QTest::mouseClick(view.launchSwitch()->toggle(), Qt::LeftButton);
@@ -131,31 +131,31 @@ private Q_SLOTS:
         QCOMPARE(view.loginError(), QString());
     }
 
-    void menuBarSwitch()
+    void traySwitch()
     {
         QSettings().remove(u"mac_menubar"_s);
-        MacStatusItemController::shared().install(nullptr);
-        MacSettingsView view;
+        TrayController::shared().install(nullptr);
+        SettingsTabs view;
         view.show();
-        QVERIFY(view.menuBarSwitch()->isOn()); // never written: on
-        QTest::mouseClick(view.menuBarSwitch()->toggle(), Qt::LeftButton);
+        QVERIFY(view.traySwitch()->isOn()); // never written: on
+        QTest::mouseClick(view.traySwitch()->toggle(), Qt::LeftButton);
         QCOMPARE(QSettings().value(u"mac_menubar"_s).toBool(), false);
-        QVERIFY(!MacStatusItemController::shared().trayIcon()->isVisible());
-        QTest::mouseClick(view.menuBarSwitch()->toggle(), Qt::LeftButton);
-        QVERIFY(MacStatusItemController::shared().trayIcon()->isVisible());
+        QVERIFY(!TrayController::shared().trayIcon()->isVisible());
+        QTest::mouseClick(view.traySwitch()->toggle(), Qt::LeftButton);
+        QVERIFY(TrayController::shared().trayIcon()->isVisible());
         QSettings().remove(u"mac_menubar"_s);
     }
 
     void oneSettingsWindow()
     {
-        MacSettingsView *first = MacSettingsView::showWindow();
-        QCOMPARE(first->objectName(), MacChatWindows::kSettingsWindowName);
-        QVERIFY(!MacChatWindows::isMainWindow(first));
-        QCOMPARE(MacSettingsView::showWindow(), first);
+        SettingsTabs *first = SettingsTabs::showWindow();
+        QCOMPARE(first->objectName(), ChatWindows::kSettingsWindowName);
+        QVERIFY(!ChatWindows::isMainWindow(first));
+        QCOMPARE(SettingsTabs::showWindow(), first);
         first->tabs()->setCurrentIndex(2);
         QCOMPARE(first->windowTitle(), u"通用"_s);
         first->close();
-        QTRY_VERIFY(MacSettingsView::window() == nullptr);
+        QTRY_VERIFY(SettingsTabs::window() == nullptr);
     }
 
     void screenshots()
@@ -179,7 +179,7 @@ private Q_SLOTS:
         for (const bool dark : {false, true}) {
             Appearance::apply(dark ? Appearance::Mode::Dark : Appearance::Mode::Light, u"#007AFF"_s, u"#0A84FF"_s);
             const QString suffix = dark ? u"-dark"_s : u"-light"_s;
-            MacSettingsView view;
+            SettingsTabs view;
             const QStringList names = {u"appearance"_s, u"devices"_s, u"general"_s};
             for (int i = 0; i < 3; ++i) {
                 view.tabs()->setCurrentIndex(i);

@@ -8,10 +8,10 @@
 #include "UI/Accounts/ProxySettingsView.h"
 #include "UI/Accounts/QRLoginView.h"
 #include "UI/Pages/SheetFrame.h"
-#include "UI/QuickReply/MacImagesManagerSheet.h"
-#include "UI/QuickReply/MacPhrasesManagerSheet.h"
+#include "UI/QuickReply/ImagesManagerSheet.h"
+#include "UI/QuickReply/PhrasesManagerSheet.h"
 #include "UI/QuickReply/QuickImageRenameDialog.h"
-#include "UI/Shell/MacSettingsView.h"
+#include "UI/Shell/SettingsTabs.h"
 #include "Platform/Appearance.h"
 
 #include "FakeServer.h"
@@ -94,8 +94,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const QHash<QString, std::function<QWidget *()>> kinds = {
             {u"plain page"_s, [] { return framed(new QLabel(u"页面"_s)); }},
-            {u"quick images manager"_s, [] { return framed(new MacImagesManagerSheet); }},
-            {u"quick phrases manager"_s, [] { return new MacPhrasesManagerSheet; }},
+            {u"quick images manager"_s, [] { return framed(new ImagesManagerSheet); }},
+            {u"quick phrases manager"_s, [] { return new PhrasesManagerSheet; }},
             {u"image rename"_s, [] { return new QuickImageRenameDialog(u"图片一"_s); }},
             {u"account sort"_s, [] { return new AccountSortSheet; }},
             {u"account number"_s, [] { return new AccountNumberDialog(u"仅卡密延迟"_s, u"秒"_s, u"5"_s); }},
@@ -104,7 +104,7 @@ private Q_SLOTS:
              [] { return framed(new ExcludedItemsView(u"规则"_s, {SimpleItem{u"1"_s, u"商品一"_s}}, {})); }},
             {u"proxy page"_s, [] { return framed(new ProxySettingsView(u"demo-shop-1"_s)); }},
             {u"default reply page"_s, [] { return framed(new DefaultReplyView(u"demo-shop-1"_s)); }},
-            {u"settings window"_s, [] { return new MacSettingsView; }},
+            {u"settings window"_s, [] { return new SettingsTabs; }},
         };
         const auto make = kinds.value(kind);
         QVERIFY(make);
@@ -114,10 +114,10 @@ private Q_SLOTS:
             window->setAttribute(Qt::WA_DeleteOnClose);
             show(window);
             QWidget *page = pageOf(window);
-            if (qobject_cast<MacSettingsView *>(window)) {
+            if (qobject_cast<SettingsTabs *>(window)) {
                 // The settings window keeps the design's fixed size; its tabs
                 // scroll what does not fit.
-                QCOMPARE(window->size(), QSize(MacSettingsView::kWidth, MacSettingsView::kHeight));
+                QCOMPARE(window->size(), QSize(SettingsTabs::kWidth, SettingsTabs::kHeight));
                 page = nullptr;
             }
             // At least the page's own size: nothing of it is cut off.

@@ -3,9 +3,9 @@
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "Core/ChatTiming.h"
-#include "UI/Shell/MacChatWindows.h"
-#include "UI/Shell/MacCoordinator.h"
-#include "UI/Shell/MacStatusItemController.h"
+#include "UI/Shell/ChatWindows.h"
+#include "UI/Shell/Coordinator.h"
+#include "UI/Shell/TrayController.h"
 #include "Platform/Appearance.h"
 
 #include "ScreenTest.h"
@@ -72,7 +72,7 @@ class TestTrayMenu : public QObject
     Q_OBJECT
 
     std::unique_ptr<ChatStore> store;
-    MacStatusItemController &tray() { return MacStatusItemController::shared(); }
+    TrayController &tray() { return TrayController::shared(); }
 
     // Three accounts (connected, disconnected, disabled but connected) and
     // nine unread conversations, newest last message first: n9 … n1.
@@ -184,7 +184,7 @@ private Q_SLOTS:
         tray().refresh(3);
         auth.setServerURL(u"http://127.0.0.1:9"_s); // nothing listens there
         auth.save(u"tok"_s, u"ref"_s, u"operator"_s, false);
-        QSignalSpy redrawn(&tray(), &MacStatusItemController::redrawn);
+        QSignalSpy redrawn(&tray(), &TrayController::redrawn);
         try {
             awaitTask(APIClient::shared().send(HTTPMethod::GET, u"/api/v1/chat-new/accounts"_s));
         } catch (const APIError &) {
@@ -230,11 +230,11 @@ private Q_SLOTS:
 
     void cutCountsUserPerceivedCharacters()
     {
-        QCOMPARE(MacStatusItemController::cutGraphemes(u"🧑‍💻ab"_s, 2), u"🧑‍💻a"_s);
-        QCOMPARE(MacStatusItemController::cutGraphemes(u"e\u0301x"_s, 1), u"e\u0301"_s);
-        QCOMPARE(MacStatusItemController::cutGraphemes(u"短"_s, 34), u"短"_s);
+        QCOMPARE(TrayController::cutGraphemes(u"🧑‍💻ab"_s, 2), u"🧑‍💻a"_s);
+        QCOMPARE(TrayController::cutGraphemes(u"e\u0301x"_s, 1), u"e\u0301"_s);
+        QCOMPARE(TrayController::cutGraphemes(u"短"_s, 34), u"短"_s);
         const QString longName = QString(40, u'名');
-        QCOMPARE(MacStatusItemController::conversationLabel(longName, u"x"_s, 12),
+        QCOMPARE(TrayController::conversationLabel(longName, u"x"_s, 12),
                  QString(34, u'名') + u"  \u00B7  12"_s);
     }
 
@@ -286,7 +286,7 @@ private Q_SLOTS:
         fill();
         QSettings().setValue(u"mac_section"_s, u"orders"_s);
         tray().openConversation(QVariant(QStringList{u"a2"_s, u"n8"_s}));
-        QCOMPARE(MacCoordinator::shared().selected().value(u"a2"_s), u"n8"_s);
+        QCOMPARE(Coordinator::shared().selected().value(u"a2"_s), u"n8"_s);
         QCOMPARE(QSettings().value(u"mac_section"_s).toString(), u"messages"_s);
         // Unexpected shapes do nothing.
         tray().openConversation(QVariant(QStringList{u"a2"_s}));
@@ -301,23 +301,23 @@ private Q_SLOTS:
     void leftClickShowsTheMainWindow()
     {
         QWidget main;
-        main.setObjectName(MacChatWindows::kMainWindowName);
-        QSignalSpy requested(&tray(), &MacStatusItemController::mainWindowRequested);
+        main.setObjectName(ChatWindows::kMainWindowName);
+        QSignalSpy requested(&tray(), &TrayController::mainWindowRequested);
         Q_EMIT tray().trayIcon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(main.isVisible());
         QCOMPARE(requested.size(), 0);
     }
 
-    void menuBarSwitch()
+    void traySwitch()
     {
-        QVERIFY(MacStatusItemController::menuBarWanted()); // never written: shown
-        MacStatusItemController::setMenuBarWanted(false);
+        QVERIFY(TrayController::trayWanted()); // never written: shown
+        TrayController::setTrayWanted(false);
         QVERIFY(!tray().trayIcon()->isVisible());
         QVERIFY(!tray().keepsRunningInBackground());
-        MacStatusItemController::setMenuBarWanted(true);
+        TrayController::setTrayWanted(true);
         QVERIFY(tray().trayIcon()->isVisible());
         QSettings().setValue(u"mac_menubar"_s, u"maybe"_s);
-        QVERIFY(MacStatusItemController::menuBarWanted());
+        QVERIFY(TrayController::trayWanted());
         QSettings().remove(u"mac_menubar"_s);
     }
 

@@ -5,9 +5,9 @@
 #include "Core/ToastCenter.h"
 #include "UI/Accounts/FaceVerificationView.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Settings/MacDeviceCard.h"
-#include "UI/Settings/MacDevicesView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Settings/DeviceCard.h"
+#include "UI/Settings/DevicesPage.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/PageContext.h"
 
 #include <QAbstractButton>
@@ -39,9 +39,9 @@ FakeServer::Response list(const QJsonArray &rows)
     return FakeServer::Response::json(QJsonObject{{"success", true}, {"data", rows}});
 }
 
-MacDeviceCard *card(const MacDevicesView &view, const QString &sid)
+DeviceCard *card(const DevicesPage &view, const QString &sid)
 {
-    for (MacDeviceCard *c : view.cards()) {
+    for (DeviceCard *c : view.cards()) {
         if (c->session().sid == sid)
             return c;
     }
@@ -69,7 +69,7 @@ private Q_SLOTS:
         f->server.route("GET", kSessions,
                         list({session(u"me"_s, u"mac"_s, -1, true), session(u"m2"_s, u"Mac"_s, 299),
                               session(u"w"_s, u"web"_s, 300), session(u"e"_s, u""_s, 89), session(u"i"_s, u"ios"_s, 90)}));
-        MacDevicesView view;
+        DevicesPage view;
         view.setClock([] { return kNow; });
         view.resize(1000, 800);
         view.show();
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void oneSessionOrNone()
     {
         f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, 0, true)}));
-        MacDevicesView view;
+        DevicesPage view;
         view.show();
         QTRY_COMPARE(view.cards().size(), 1);
         QVERIFY(!view.revokeOthersButton()->isVisible());
@@ -116,7 +116,7 @@ private Q_SLOTS:
         auto gate = std::make_shared<FakeServerGate>();
         f->server.route("DELETE", kSessions + u"/w"_s,
                         FakeServer::Response::json(QJsonObject{{"success", false}, {"message", ""}}).heldBy(gate));
-        MacDevicesView view;
+        DevicesPage view;
         view.show();
         QTRY_COMPARE(view.cards().size(), 2);
         card(view, u"w"_s)->revokeButton()->click();
@@ -135,7 +135,7 @@ private Q_SLOTS:
     void cancellingSendsNothing()
     {
         f->server.route("GET", kSessions, list({session(u"me"_s, u"mac"_s, 0, true), session(u"w"_s, u"web"_s, 10)}));
-        MacDevicesView view;
+        DevicesPage view;
         view.show();
         QTRY_COMPARE(view.cards().size(), 2);
         QTest::mouseClick(view.revokeOthersButton(), Qt::LeftButton);

@@ -7,7 +7,7 @@
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Settings/DeviceSessionRow.h"
 #include "UI/Settings/DeviceSessionsView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "Platform/Appearance.h"
 
 #include <QAbstractButton>

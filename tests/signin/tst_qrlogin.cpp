@@ -3,10 +3,10 @@
 #include "TestUtil.h"
 
 #include "Features/Accounts/QRLoginModel.h"
-#include "UI/Accounts/MacQRSaver.h"
+#include "UI/Accounts/QRSaver.h"
 #include "UI/Accounts/QRCodeBlock.h"
 #include "UI/Accounts/QRLoginView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -321,7 +321,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QString proposed;
-        MacQRSaver::setChooser([&](QWidget *, const QString &name) {
+        QRSaver::setChooser([&](QWidget *, const QString &name) {
             proposed = name;
             return dir.filePath(u"code.png"_s);
         });
@@ -335,10 +335,10 @@ private Q_SLOTS:
         QCOMPARE(proposed, u"闲鱼登录二维码.png"_s);
         QCOMPARE(view.savedHint(), u"二维码已保存"_s);
         QCOMPARE(QImage(dir.filePath(u"code.png"_s)).size(), view.model()->qrImage().size());
-        MacQRSaver::setChooser([](QWidget *, const QString &) { return QString(); });
+        QRSaver::setChooser([](QWidget *, const QString &) { return QString(); });
         QTest::mouseClick(view.saveButton(), Qt::LeftButton);
         QVERIFY(view.savedHint().isEmpty()); // cancelled: the hint goes
-        MacQRSaver::setChooser({});
+        QRSaver::setChooser({});
         view.reject();
     }
 };

@@ -4,7 +4,7 @@
 
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Form/MFMenu.h"
+#include "UI/Form/FormMenu.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/RiskLogs/RiskLogsView.h"

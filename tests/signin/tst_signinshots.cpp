@@ -4,11 +4,11 @@
 
 #include "Features/Accounts/QRLoginModel.h"
 #include "UI/Accounts/FaceVerificationView.h"
-#include "UI/Settings/MacDeviceCard.h"
+#include "UI/Settings/DeviceCard.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/Accounts/QRLoginView.h"
-#include "UI/Settings/MacDevicesView.h"
+#include "UI/Settings/DevicesPage.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         {
-            MacDevicesView view;
+            DevicesPage view;
             appearance(&view, dark);
             view.resize(1000, 760);
             view.show();

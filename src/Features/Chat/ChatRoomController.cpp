@@ -237,9 +237,9 @@ void ChatRoomController::dismissMenu()
     Q_EMIT menuChanged();
 }
 
-QList<MacMenuAction> ChatRoomController::menuActions(const ChatMessage &message)
+QList<MenuAction> ChatRoomController::menuActions(const ChatMessage &message)
 {
-    QList<MacMenuAction> actions;
+    QList<MenuAction> actions;
     const QPointer<ChatRoomController> self(this);
     if (!message.text.isEmpty()) {
         actions.append({QUuid::createUuid(), u"doc.on.doc"_s, u"复制"_s, 0, [self, message] {

@@ -4,7 +4,7 @@
 #include "Core/ChatStore.h"
 #include "Core/ResultAlert.h"
 #include "Features/Chat/ChatTimeline.h"
-#include "Features/Chat/MacMenuAction.h"
+#include "Features/Chat/MenuAction.h"
 #include "Models/CardStatus.h"
 #include "Models/Chat.h"
 #include "Models/ChatSide.h"
@@ -86,7 +86,7 @@ public:
     void dismissMenu();
     const std::optional<ChatMessage> &menuMessage() const { return m_menuMessage; }
     QPoint menuPoint() const { return m_menuPoint; }
-    QList<MacMenuAction> menuActions(const ChatMessage &message);
+    QList<MenuAction> menuActions(const ChatMessage &message);
 
     // ---- the actions -----------------------------------------------------------------
     // Copies the list's text selection when there is one (the copier returns

@@ -2,7 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/Services/QuickReplyServices.h"
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 
 #include <QPointer>
 #include <QSet>
@@ -92,7 +92,7 @@ QList<QuickPhraseCategory> PhraseListModel::categories() const
             all.append(c);
         }
     }
-    return MacPhraseCategoryOrder::apply(all);
+    return PhraseCategoryOrder::apply(all);
 }
 
 void PhraseListModel::setSelected(const QString &key)

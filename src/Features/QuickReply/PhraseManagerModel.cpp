@@ -2,7 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/Services/QuickReplyServices.h"
-#include "Features/QuickReply/MacPhraseCategoryOrder.h"
+#include "Features/QuickReply/PhraseCategoryOrder.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -69,7 +69,7 @@ bool PhraseManagerModel::dropCategory(const QString &text, const QString &target
     // Only categories of this list are stored in the order.
     if (!known(dragged) || !known(targetKey))
         return false;
-    MacPhraseCategoryOrder::move(dragged, targetKey, shown);
+    PhraseCategoryOrder::move(dragged, targetKey, shown);
     Q_EMIT changed();
     return true;
 }
@@ -87,7 +87,7 @@ void PhraseManagerModel::moveCategoryToFront(const QString &key)
     if (!canMoveCategoryToFront(key))
         return;
     const QList<QuickPhraseCategory> shown = categories();
-    MacPhraseCategoryOrder::move(key, shown.first().key, shown);
+    PhraseCategoryOrder::move(key, shown.first().key, shown);
     Q_EMIT changed();
 }
 
@@ -231,7 +231,7 @@ void PhraseManagerModel::newDraft()
     qint64 last = 0;
     for (const QuickPhrase &p : phrases())
         last = std::max(last, p.sortOrder);
-    MacPhraseDraft draft;
+    PhraseDraft draft;
     draft.category = selected() == kAllKey ? kGeneral : selected();
     draft.sortOrder = phrases().isEmpty() ? 1 : last + 1;
     m_draft = draft;
@@ -240,7 +240,7 @@ void PhraseManagerModel::newDraft()
 
 void PhraseManagerModel::openPhrase(const QuickPhrase &phrase)
 {
-    m_draft = MacPhraseDraft{phrase.id, phrase.title, phrase.content, phrase.category, phrase.sortOrder};
+    m_draft = PhraseDraft{phrase.id, phrase.title, phrase.content, phrase.category, phrase.sortOrder};
     Q_EMIT changed();
 }
 
@@ -296,7 +296,7 @@ QCoro::Task<void> PhraseManagerModel::save()
 {
     if (!m_draft || m_saving)
         co_return;
-    const MacPhraseDraft sent = *m_draft;
+    const PhraseDraft sent = *m_draft;
     QPointer<PhraseManagerModel> self(this);
     m_saving = true;
     Q_EMIT changed();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/QuickReply/MacPhraseDraft.h"
+#include "Features/QuickReply/PhraseDraft.h"
 #include "Features/QuickReply/PhraseListModel.h"
 
 #include <QList>
@@ -73,7 +73,7 @@ public:
     QCoro::Task<void> deletePhrase(QuickPhrase phrase);
 
     // --- editor -----------------------------------------------------------
-    const std::optional<MacPhraseDraft> &draft() const { return m_draft; }
+    const std::optional<PhraseDraft> &draft() const { return m_draft; }
     // A new phrase in the selected category ("general" for "全部"), placed
     // after every phrase.
     void newDraft();
@@ -106,6 +106,6 @@ private:
     std::optional<qint64> m_draggingId;
     QList<qint64> m_dragStartOrder;
     QList<QuickPhrase> m_dragStartPhrases;
-    std::optional<MacPhraseDraft> m_draft;
+    std::optional<PhraseDraft> m_draft;
     bool m_saving = false;
 };

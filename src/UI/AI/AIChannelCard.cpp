@@ -3,10 +3,10 @@
 #include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
 #include "UI/AI/AIChannelsView.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Look/Tag.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,7 +26,7 @@ QLabel *aiChannelCardLabel(qreal px, QFont::Weight weight, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(MFStyle::font(px, weight));
+    label->setFont(FormStyle::font(px, weight));
     return label;
 }
 
@@ -38,7 +38,7 @@ AIChannelCard::AIChannelCard(QWidget *parent)
     setObjectName(u"AIChannelCard"_s);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
@@ -51,14 +51,14 @@ AIChannelCard::AIChannelCard(QWidget *parent)
     const QString tagTexts[3] = {u"默认对话"_s, u"默认素材"_s, u"已停用"_s};
     const QColor tagColors[3] = {NamedColor::blue(), NamedColor::teal(), NamedColor::gray()};
     for (int i = 0; i < 3; ++i) {
-        m_tags[i] = new MacTag(tagTexts[i], tagColors[i], this);
+        m_tags[i] = new Tag(tagTexts[i], tagColors[i], this);
         title->addWidget(m_tags[i]);
     }
     title->addStretch(1);
     title->addSpacing(6);
-    m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
+    m_spinner = new Spinner(Spinner::Size::Small, this);
     title->addWidget(m_spinner);
-    m_switch = new MFSwitch(false, this);
+    m_switch = new FormSwitch(false, this);
     m_switch->setObjectName(u"channelCardSwitch"_s);
     m_switch->setAccessibleName(u"启用"_s);
     title->addWidget(m_switch);
@@ -119,7 +119,7 @@ void AIChannelCard::setChannel(const API::AIChannel &channel, bool busy)
 QStringList AIChannelCard::tagTexts() const
 {
     QStringList out;
-    for (MacTag *tag : m_tags) {
+    for (Tag *tag : m_tags) {
         if (tag->isVisibleTo(this))
             out.append(tag->text());
     }
@@ -165,9 +165,9 @@ void AIChannelCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    MFStyle::fillRounded(p, r, 14, Appearance::controlBackground(this));
-    if (hasFocus() && MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r, 14, palette());
+    FormStyle::fillRounded(p, r, 14, Appearance::controlBackground(this));
+    if (hasFocus() && FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r, 14, palette());
 }
 
 void AIChannelCard::mouseReleaseEvent(QMouseEvent *event)
@@ -197,12 +197,12 @@ void AIChannelCard::changeEvent(QEvent *event)
 void AIChannelCard::applyColors()
 {
     const QPalette &pal = palette();
-    MFStyle::setTextColor(m_name, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_address, MFStyle::secondary(pal));
+    FormStyle::setTextColor(m_name, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_address, FormStyle::secondary(pal));
     for (int i = 0; i < 3; ++i) {
-        MFStyle::setTextColor(m_infoLabels[i], MFStyle::tertiary(pal));
-        MFStyle::setTextColor(m_infoValues[i], MFStyle::primary(pal));
+        FormStyle::setTextColor(m_infoLabels[i], FormStyle::tertiary(pal));
+        FormStyle::setTextColor(m_infoValues[i], FormStyle::primary(pal));
     }
-    MFStyle::setTextColor(m_accounts, MFStyle::tertiary(pal));
+    FormStyle::setTextColor(m_accounts, FormStyle::tertiary(pal));
     update();
 }

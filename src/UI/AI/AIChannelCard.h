@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-class MFSwitch;
-class MacSpinner;
-class MacTag;
+class FormSwitch;
+class Spinner;
+class Tag;
 class QLabel;
 
 // One channel on the channel list: name with its tags (默认对话, 默认素材,
@@ -23,8 +23,8 @@ public:
     void setChannel(const API::AIChannel &channel, bool busy);
     const API::AIChannel &channel() const { return m_channel; }
 
-    MFSwitch *enableSwitch() const { return m_switch; }
-    MacSpinner *spinner() const { return m_spinner; }
+    FormSwitch *enableSwitch() const { return m_switch; }
+    Spinner *spinner() const { return m_spinner; }
     // The tags shown, in order.
     QStringList tagTexts() const;
     QString addressText() const;
@@ -50,9 +50,9 @@ private:
 
     API::AIChannel m_channel;
     QLabel *m_name;
-    MacTag *m_tags[3];
-    MacSpinner *m_spinner;
-    MFSwitch *m_switch;
+    Tag *m_tags[3];
+    Spinner *m_spinner;
+    FormSwitch *m_switch;
     QLabel *m_address;
     QLabel *m_infoLabels[3];
     QLabel *m_infoValues[3];

@@ -1,19 +1,19 @@
 #include "UI/AI/AIChannelEditView.h"
 
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Form/MacFormSection.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Form/FormSection.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,13 +55,13 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new MacTitleBar(m_model->title(), this);
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { closePage(); }, m_bar);
+    m_bar = new TitleBar(m_model->title(), this);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, [this] { closePage(); }, m_bar);
     m_cancel->setObjectName(u"channelCancel"_s);
     m_bar->addTrailing(m_cancel);
-    m_saveSpinner = new MacSpinner(MacSpinner::Size::Small, m_bar);
+    m_saveSpinner = new Spinner(Spinner::Size::Small, m_bar);
     m_bar->addTrailing(m_saveSpinner);
-    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, [this] { m_model->save(); }, m_bar);
+    m_save = new FormButton(u"保存"_s, FormButton::Look::Primary, [this] { m_model->save(); }, m_bar);
     m_save->setObjectName(u"channelSave"_s);
     m_bar->addTrailing(m_save);
     column->addWidget(m_bar);
@@ -80,48 +80,48 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
 
     // 1: name and provider.
     const API::AIChannel &c = m_model->channel();
-    m_first = new MacFormSection(QString(), body);
-    m_name = new MFInput(QString(), c.name, std::nullopt, {}, 260, Qt::AlignRight);
+    m_first = new FormSection(QString(), body);
+    m_name = new FormInput(QString(), c.name, std::nullopt, {}, 260, Qt::AlignRight);
     m_name->setObjectName(u"channelName"_s);
     m_first->addLabeledRow(u"通道名称"_s, m_name);
-    QList<MFSelect::Option> providers;
+    QList<FormSelect::Option> providers;
     for (const API::AIProviderPreset &p : API::aiProviderPresets())
         providers.append({p.value, p.label});
-    m_provider = new MFSelect(providers, c.providerType, u"请选择"_s, 260);
+    m_provider = new FormSelect(providers, c.providerType, u"请选择"_s, 260);
     m_provider->setObjectName(u"channelProvider"_s);
     m_first->addLabeledRow(u"服务商类型"_s, m_provider);
     form->addWidget(m_first);
 
     // 2: address and key.
-    auto *api = new MacFormSection(u"接口"_s, body);
-    m_address = new MFInput(QString(), c.baseUrl, std::nullopt, {}, 300);
+    auto *api = new FormSection(u"接口"_s, body);
+    m_address = new FormInput(QString(), c.baseUrl, std::nullopt, {}, 300);
     m_address->setObjectName(u"channelAddress"_s);
     m_address->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     api->addLabeledRow(u"API 地址"_s, m_address);
-    m_key = new MFSecureInput(u"API Key"_s, c.apiKey, 300);
+    m_key = new FormSecureInput(u"API Key"_s, c.apiKey, 300);
     m_key->setObjectName(u"channelKey"_s);
     api->addLabeledRow(u"API Key"_s, m_key);
     form->addWidget(api);
 
     // 3: models.
-    m_modelSection = new MacFormSection(u"模型"_s, body);
+    m_modelSection = new FormSection(u"模型"_s, body);
     const QString titles[3] = {u"对话默认模型"_s, u"视觉模型（可选）"_s, u"生图模型（可选）"_s};
     const QString placeholders[3] = {u"qwen-plus"_s, u"留空则使用对话模型"_s, u"例如 dall-e-3"_s};
     for (int i = 0; i < 3; ++i) {
-        m_models[i] = new MFInput(placeholders[i], {}, std::nullopt, {}, 220, Qt::AlignRight);
+        m_models[i] = new FormInput(placeholders[i], {}, std::nullopt, {}, 220, Qt::AlignRight);
         m_models[i]->setObjectName(u"channelModel%1"_s.arg(i));
         auto *face = new QLabel;
-        face->setPixmap(Icons::pixmap(u"chevron.up.chevron.down"_s, 12, MFStyle::secondary(palette()),
+        face->setPixmap(Icons::pixmap(u"chevron.up.chevron.down"_s, 12, FormStyle::secondary(palette()),
                                       devicePixelRatioF()));
         face->setFixedSize(22, 22);
         face->setAlignment(Qt::AlignCenter);
-        m_menus[i] = new MFMenu({}, 220, Qt::BottomEdge, face);
+        m_menus[i] = new FormMenu({}, 220, Qt::BottomEdge, face);
         m_menus[i]->setObjectName(u"channelModelMenu%1"_s.arg(i));
         m_menus[i]->setToolTip(u"选择模型"_s);
         m_menus[i]->setItemsProvider([this, i] {
-            QList<MFMenuItem> items;
+            QList<FormMenuItem> items;
             for (const QString &name : m_model->models()) {
-                items.append(MFMenuItem::action(name, [this, i, name] {
+                items.append(FormMenuItem::action(name, [this, i, name] {
                     edit([i, name](API::AIChannel &ch) {
                         (i == 0 ? ch.defaultModel : i == 1 ? ch.visionModel : ch.imageModel) = name;
                     });
@@ -131,14 +131,14 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
         });
         m_modelSection->addLabeledRow(titles[i], aiChannelRowBox(body, m_models[i], m_menus[i]));
     }
-    QList<MFSelect::Option> sizes;
+    QList<FormSelect::Option> sizes;
     for (const AIChannelEditModel::ImageSize &s : AIChannelEditModel::imageSizes())
         sizes.append({s.value, s.label});
-    m_size = new MFSelect(sizes, c.imageSize, u"请选择"_s, 240);
+    m_size = new FormSelect(sizes, c.imageSize, u"请选择"_s, 240);
     m_size->setObjectName(u"channelSize"_s);
     m_sizeRow = m_modelSection->addLabeledRow(u"默认生图尺寸"_s, m_size);
-    m_fetchSpinner = new MacSpinner(MacSpinner::Size::Small);
-    m_fetch = new MFButton(QString(), MFButton::Look::Plain, [this] { m_model->fetchModels(); });
+    m_fetchSpinner = new Spinner(Spinner::Size::Small);
+    m_fetch = new FormButton(QString(), FormButton::Look::Plain, [this] { m_model->fetchModels(); });
     m_fetch->setObjectName(u"channelFetch"_s);
     auto *fetchBox = new QWidget(body);
     auto *fetchRow = new QHBoxLayout(fetchBox);
@@ -152,22 +152,22 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     form->addWidget(m_modelSection);
 
     // 4: switches.
-    auto *switches = new MacFormSection(QString(), body);
-    m_enabled = new MFSwitch(c.enabled);
+    auto *switches = new FormSection(QString(), body);
+    m_enabled = new FormSwitch(c.enabled);
     m_enabled->setObjectName(u"channelEnabled"_s);
     switches->addLabeledRow(u"启用"_s, m_enabled);
-    m_defaultChat = new MFSwitch(c.isDefaultChat);
+    m_defaultChat = new FormSwitch(c.isDefaultChat);
     m_defaultChat->setObjectName(u"channelDefaultChat"_s);
     switches->addLabeledRow(u"设为默认对话通道"_s, m_defaultChat);
-    m_defaultMaterial = new MFSwitch(c.isDefaultMaterial);
+    m_defaultMaterial = new FormSwitch(c.isDefaultMaterial);
     m_defaultMaterial->setObjectName(u"channelDefaultMaterial"_s);
     switches->addLabeledRow(u"设为默认素材通道"_s, m_defaultMaterial);
     form->addWidget(switches);
 
     // 5: saved channels only.
-    m_savedSection = new MacFormSection(QString(), body);
-    m_testSpinner = new MacSpinner(MacSpinner::Size::Small);
-    m_test = new MFButton(u"测试连接（使用已保存的配置）"_s, MFButton::Look::Plain, [this] { m_model->test(); });
+    m_savedSection = new FormSection(QString(), body);
+    m_testSpinner = new Spinner(Spinner::Size::Small);
+    m_test = new FormButton(u"测试连接（使用已保存的配置）"_s, FormButton::Look::Plain, [this] { m_model->test(); });
     m_test->setObjectName(u"channelTest"_s);
     auto *testBox = new QWidget(body);
     auto *testRow = new QHBoxLayout(testBox);
@@ -177,7 +177,7 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     testRow->addWidget(m_test);
     testRow->addStretch(1);
     m_savedSection->addRow(testBox);
-    m_delete = new MFButton(u"删除通道"_s, MFButton::Look::Plain, [this] { confirmDelete(); });
+    m_delete = new FormButton(u"删除通道"_s, FormButton::Look::Plain, [this] { confirmDelete(); });
     m_delete->setDanger(true);
     m_delete->setObjectName(u"channelDelete"_s);
     m_savedSection->addRow(aiChannelRowBox(body, m_delete));
@@ -187,22 +187,22 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     form->addStretch(1);
 
     // Every control writes into the working copy.
-    connect(m_name, &MFInput::textEdited, this, [this](const QString &t) { edit([t](auto &ch) { ch.name = t; }); });
-    connect(m_provider, &MFSelect::selectionChanged, this,
+    connect(m_name, &FormInput::textEdited, this, [this](const QString &t) { edit([t](auto &ch) { ch.name = t; }); });
+    connect(m_provider, &FormSelect::selectionChanged, this,
             [this](const QVariant &v) { m_model->changeProvider(v.toString()); });
-    connect(m_address, &MFInput::textEdited, this,
+    connect(m_address, &FormInput::textEdited, this,
             [this](const QString &t) { edit([t](auto &ch) { ch.baseUrl = t; }); });
-    connect(m_key, &MFSecureInput::textChanged, this, [this](const QString &t) {
+    connect(m_key, &FormSecureInput::textChanged, this, [this](const QString &t) {
         if (t != m_model->channel().apiKey)
             edit([t](auto &ch) { ch.apiKey = t; });
     });
-    connect(m_models[0], &MFInput::textEdited, this,
+    connect(m_models[0], &FormInput::textEdited, this,
             [this](const QString &t) { edit([t](auto &ch) { ch.defaultModel = t; }); });
-    connect(m_models[1], &MFInput::textEdited, this,
+    connect(m_models[1], &FormInput::textEdited, this,
             [this](const QString &t) { edit([t](auto &ch) { ch.visionModel = t; }); });
-    connect(m_models[2], &MFInput::textEdited, this,
+    connect(m_models[2], &FormInput::textEdited, this,
             [this](const QString &t) { edit([t](auto &ch) { ch.imageModel = t; }); });
-    connect(m_size, &MFSelect::selectionChanged, this,
+    connect(m_size, &FormSelect::selectionChanged, this,
             [this](const QVariant &v) { edit([s = v.toString()](auto &ch) { ch.imageSize = s; }); });
     connect(m_enabled, &QAbstractButton::toggled, this, [this](bool on) { edit([on](auto &ch) { ch.enabled = on; }); });
     connect(m_defaultChat, &QAbstractButton::toggled, this,

@@ -7,15 +7,15 @@
 #include <QPointer>
 #include <QWidget>
 
-class MFButton;
-class MFInput;
-class MFMenu;
-class MFSecureInput;
-class MFSelect;
-class MFSwitch;
-class MacFormSection;
-class MacSpinner;
-class MacTitleBar;
+class FormButton;
+class FormInput;
+class FormMenu;
+class FormSecureInput;
+class FormSelect;
+class FormSwitch;
+class FormSection;
+class Spinner;
+class TitleBar;
 
 // "新建通道" / "编辑通道": the sheet that creates, edits, tests and deletes
 // one AI channel. The key sits in a masked field with a reveal button; the
@@ -29,26 +29,26 @@ public:
                       QWidget *parent = nullptr);
 
     AIChannelEditModel *model() const { return m_model; }
-    MacTitleBar *titleBar() const { return m_bar; }
-    MFButton *cancelButton() const { return m_cancel; }
-    MFButton *saveButton() const { return m_save; }
-    MFInput *nameField() const { return m_name; }
-    MFSelect *providerSelect() const { return m_provider; }
-    MFInput *addressField() const { return m_address; }
-    MFSecureInput *keyField() const { return m_key; }
-    MFInput *defaultModelField() const { return m_models[0]; }
-    MFInput *visionModelField() const { return m_models[1]; }
-    MFInput *imageModelField() const { return m_models[2]; }
+    TitleBar *titleBar() const { return m_bar; }
+    FormButton *cancelButton() const { return m_cancel; }
+    FormButton *saveButton() const { return m_save; }
+    FormInput *nameField() const { return m_name; }
+    FormSelect *providerSelect() const { return m_provider; }
+    FormInput *addressField() const { return m_address; }
+    FormSecureInput *keyField() const { return m_key; }
+    FormInput *defaultModelField() const { return m_models[0]; }
+    FormInput *visionModelField() const { return m_models[1]; }
+    FormInput *imageModelField() const { return m_models[2]; }
     // The model menu of a model row (0 chat, 1 vision, 2 image); hidden while no models are fetched.
-    MFMenu *modelMenu(int row) const { return m_menus[row]; }
-    MFSelect *sizeSelect() const { return m_size; }
-    MFButton *fetchButton() const { return m_fetch; }
-    MFSwitch *enabledSwitch() const { return m_enabled; }
-    MFSwitch *defaultChatSwitch() const { return m_defaultChat; }
-    MFSwitch *defaultMaterialSwitch() const { return m_defaultMaterial; }
-    MFButton *testButton() const { return m_test; }
-    MFButton *deleteButton() const { return m_delete; }
-    MacFormSection *savedSection() const { return m_savedSection; }
+    FormMenu *modelMenu(int row) const { return m_menus[row]; }
+    FormSelect *sizeSelect() const { return m_size; }
+    FormButton *fetchButton() const { return m_fetch; }
+    FormSwitch *enabledSwitch() const { return m_enabled; }
+    FormSwitch *defaultChatSwitch() const { return m_defaultChat; }
+    FormSwitch *defaultMaterialSwitch() const { return m_defaultMaterial; }
+    FormButton *testButton() const { return m_test; }
+    FormButton *deleteButton() const { return m_delete; }
+    FormSection *savedSection() const { return m_savedSection; }
     QMessageBox *alertBox() const { return m_alertBox; }
     // Asks "删除这个通道？" (what "删除通道" does); returns the dialog.
     QMessageBox *confirmDelete();
@@ -62,28 +62,28 @@ private:
     void closePage();
 
     AIChannelEditModel *m_model;
-    MacTitleBar *m_bar;
-    MFButton *m_cancel;
-    MFButton *m_save;
-    MacSpinner *m_saveSpinner;
-    MFInput *m_name;
-    MFSelect *m_provider;
-    MacFormSection *m_first;
-    MFInput *m_address;
-    MFSecureInput *m_key;
-    MFInput *m_models[3];
-    MFMenu *m_menus[3];
-    MFSelect *m_size;
-    MacFormSection *m_modelSection;
+    TitleBar *m_bar;
+    FormButton *m_cancel;
+    FormButton *m_save;
+    Spinner *m_saveSpinner;
+    FormInput *m_name;
+    FormSelect *m_provider;
+    FormSection *m_first;
+    FormInput *m_address;
+    FormSecureInput *m_key;
+    FormInput *m_models[3];
+    FormMenu *m_menus[3];
+    FormSelect *m_size;
+    FormSection *m_modelSection;
     QWidget *m_sizeRow;
-    MFButton *m_fetch;
-    MacSpinner *m_fetchSpinner;
-    MFSwitch *m_enabled;
-    MFSwitch *m_defaultChat;
-    MFSwitch *m_defaultMaterial;
-    MacFormSection *m_savedSection;
-    MFButton *m_test;
-    MacSpinner *m_testSpinner;
-    MFButton *m_delete;
+    FormButton *m_fetch;
+    Spinner *m_fetchSpinner;
+    FormSwitch *m_enabled;
+    FormSwitch *m_defaultChat;
+    FormSwitch *m_defaultMaterial;
+    FormSection *m_savedSection;
+    FormButton *m_test;
+    Spinner *m_testSpinner;
+    FormButton *m_delete;
     QPointer<QMessageBox> m_alertBox;
 };

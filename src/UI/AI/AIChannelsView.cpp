@@ -6,10 +6,10 @@
 #include "Platform/Icons.h"
 #include "UI/AI/AIChannelCard.h"
 #include "UI/AI/AIChannelEditView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -43,9 +43,9 @@ public:
     {
         setObjectName(u"channelsNew"_s);
         setFixedHeight(42);
-        setFont(MFStyle::font(15, QFont::DemiBold));
+        setFont(FormStyle::font(15, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
-        MFStyle::trackKeyboardFocus();
+        FormStyle::trackKeyboardFocus();
     }
 
 protected:
@@ -54,15 +54,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::accent(palette(), isDown() ? 0.8 : 1.0));
-        if (hasFocus() && MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, r, r.height() / 2, palette());
+        FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::accent(palette(), isDown() ? 0.8 : 1.0));
+        if (hasFocus() && FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, r, r.height() / 2, palette());
         const QColor white(Qt::white);
         const QFontMetricsF fm(font());
         const qreal icon = 15;
         const qreal textWidth = fm.horizontalAdvance(text());
         const qreal x = (width() - icon - 6 - textWidth) / 2;
-        MFStyle::symbol(p, u"plus"_s, QRectF(x, (height() - icon) / 2, icon, icon), white);
+        FormStyle::symbol(p, u"plus"_s, QRectF(x, (height() - icon) / 2, icon, icon), white);
         p.setPen(white);
         p.setFont(font());
         p.drawText(QRectF(x + icon + 6, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
@@ -81,10 +81,10 @@ public:
         column->setSpacing(2);
         value = new QLabel(u"0"_s, this);
         value->setTextFormat(Qt::PlainText);
-        value->setFont(MFStyle::font(20, QFont::Bold));
+        value->setFont(FormStyle::font(20, QFont::Bold));
         column->addWidget(value);
         m_title = new QLabel(title, this);
-        m_title->setFont(MFStyle::font(11));
+        m_title->setFont(FormStyle::font(11));
         column->addWidget(m_title);
         m_value = value;
     }
@@ -92,8 +92,8 @@ public:
     // totals when its own palette changes, before this box has the new one.
     void applyColors(const QPalette &pal)
     {
-        MFStyle::setTextColor(m_value, MFStyle::primary(pal));
-        MFStyle::setTextColor(m_title, MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_value, FormStyle::primary(pal));
+        FormStyle::setTextColor(m_title, FormStyle::secondary(pal));
         update();
     }
 
@@ -102,7 +102,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()), 12, Appearance::controlBackground(this));
+        FormStyle::fillRounded(p, QRectF(rect()), 12, Appearance::controlBackground(this));
     }
 
 private:
@@ -112,7 +112,7 @@ private:
 
 QColor aiChannelsPageColor(const QPalette &pal)
 {
-    return MFStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+    return FormStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
 }
 
 } // namespace
@@ -172,7 +172,7 @@ AIChannelsView::AIChannelsView(QWidget *parent)
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(m_errorText);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_vm->load(); }, m_errorBox);
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_vm->load(); }, m_errorBox);
     m_retry->setObjectName(u"channelsRetry"_s);
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addWidget(m_errorBox);
@@ -180,7 +180,7 @@ AIChannelsView::AIChannelsView(QWidget *parent)
     m_spinBox = new QWidget(m_body);
     auto *spinBox = new QVBoxLayout(m_spinBox);
     spinBox->setContentsMargins(0, 60, 0, 0);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_spinBox);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_spinBox);
     spinBox->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column->addWidget(m_spinBox);
 
@@ -193,14 +193,14 @@ AIChannelsView::AIChannelsView(QWidget *parent)
     emptyColumn->addWidget(m_emptyIcon);
     auto *emptyTitle = new QLabel(u"还没有 AI 通道"_s, m_emptyBox);
     emptyTitle->setObjectName(u"channelsEmptyTitle"_s);
-    emptyTitle->setFont(MFStyle::font(13, QFont::DemiBold));
+    emptyTitle->setFont(FormStyle::font(13, QFont::DemiBold));
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyTitle);
     auto *emptyText = new QLabel(
         u"新建一个通道，填好服务商、接口地址和密钥，账号的 AI 设置里就能直接选用。"_s, m_emptyBox);
     emptyText->setObjectName(u"channelsEmptyText"_s);
     emptyText->setWordWrap(true);
-    emptyText->setFont(MFStyle::font(12));
+    emptyText->setFont(FormStyle::font(12));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);
     column->addWidget(m_emptyBox);
@@ -316,8 +316,8 @@ void AIChannelsView::applyColors()
     m_body->setPalette(bodyPal);
     for (QWidget *stat : std::as_const(m_stats))
         static_cast<AIChannelsStat *>(stat)->applyColors(pal);
-    MFStyle::setTextColor(m_errorText, MFStyle::red(pal));
-    m_emptyIcon->setPixmap(Icons::pixmap(u"cpu"_s, 40, MFStyle::tertiary(pal), devicePixelRatioF()));
+    FormStyle::setTextColor(m_errorText, FormStyle::red(pal));
+    m_emptyIcon->setPixmap(Icons::pixmap(u"cpu"_s, 40, FormStyle::tertiary(pal), devicePixelRatioF()));
     if (auto *t = m_emptyBox->findChild<QLabel *>(u"channelsEmptyText"_s))
-        MFStyle::setTextColor(t, MFStyle::secondary(pal));
+        FormStyle::setTextColor(t, FormStyle::secondary(pal));
 }

@@ -10,8 +10,8 @@
 
 class AIChannelCard;
 class AIChannelsViewModel;
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -32,7 +32,7 @@ public:
 
     AIChannelsViewModel *viewModel() const { return m_vm; }
     QPushButton *newButton() const { return m_new; }
-    MFButton *retryButton() const { return m_retry; }
+    FormButton *retryButton() const { return m_retry; }
     QList<AIChannelCard *> cards() const { return m_cards; }
     // The three totals as shown: 全部通道, 启用中, 关联账号.
     QStringList totals() const;
@@ -61,9 +61,9 @@ private:
     QPushButton *m_new;
     QWidget *m_errorBox;
     QLabel *m_errorText;
-    MFButton *m_retry;
+    FormButton *m_retry;
     QWidget *m_spinBox;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QWidget *m_emptyBox;
     QLabel *m_emptyIcon;
     QWidget *m_cardsBox;

@@ -4,20 +4,20 @@
 #include "Models/NamedColor.h"
 #include "UI/AI/AgentPickerDialog.h"
 #include "UI/AI/PromptEditorView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFLinkLabel.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSectionTitle.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFTimeField.h"
-#include "UI/Form/MFToggleRow.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormLinkLabel.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSectionTitle.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormTimeField.h"
+#include "UI/Form/FormToggleRow.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -56,108 +56,108 @@ AgentFormView::AgentFormView(std::optional<qint64> agentId, AgentFormModel::OnSa
     }
     attach(m_model);
 
-    m_activeRow = new MFToggleRow(u"启用"_s, u"启用这个智能体"_s, QString(), true, 480);
+    m_activeRow = new FormToggleRow(u"启用"_s, u"启用这个智能体"_s, QString(), true, 480);
     addRow(m_activeRow);
-    m_name = new MFInput(u"例如：售后规则 / 激活教程"_s, {}, 60, {}, 480);
+    m_name = new FormInput(u"例如：售后规则 / 激活教程"_s, {}, 60, {}, 480);
     m_name->setObjectName(u"agentName"_s);
-    addRow(new MFRow(u"智能体名称"_s, true, {}, m_name));
-    m_priority = new MFIntInput(100, 0, 1000, {}, 200);
+    addRow(new FormRow(u"智能体名称"_s, true, {}, m_name));
+    m_priority = new FormIntInput(100, 0, 1000, {}, 200);
     m_priority->setObjectName(u"agentPriority"_s);
-    addRow(new MFRow(u"优先级"_s, false, u"数字越小越先匹配"_s, m_priority));
-    m_description = new MFTextArea(u"可不填"_s, {}, std::nullopt, 80, 480);
+    addRow(new FormRow(u"优先级"_s, false, u"数字越小越先匹配"_s, m_priority));
+    m_description = new FormTextArea(u"可不填"_s, {}, std::nullopt, 80, 480);
     m_description->setObjectName(u"agentDescription"_s);
-    addRow(new MFRow(u"说明"_s, false, u"给自己看的备注"_s, m_description));
+    addRow(new FormRow(u"说明"_s, false, u"给自己看的备注"_s, m_description));
 
-    addRow(new MFSectionTitle(u"生效时间"_s));
+    addRow(new FormSectionTitle(u"生效时间"_s));
     auto *window = new QWidget;
     auto *windowColumn = new QVBoxLayout(window);
     windowColumn->setContentsMargins(0, 0, 0, 0);
     windowColumn->setSpacing(10);
-    m_window = new MFSwitchRow(u"只在指定时间段启用"_s, QString(), false, 480);
+    m_window = new FormSwitchRow(u"只在指定时间段启用"_s, QString(), false, 480);
     windowColumn->addWidget(m_window, 0, Qt::AlignLeft);
     m_windowLine = new QWidget;
     auto *line = new QHBoxLayout(m_windowLine);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    m_start = new MFTimeField(agentFormDate(m_model->start()));
+    m_start = new FormTimeField(agentFormDate(m_model->start()));
     m_start->setObjectName(u"agentStart"_s);
-    m_end = new MFTimeField(agentFormDate(m_model->end()));
+    m_end = new FormTimeField(agentFormDate(m_model->end()));
     m_end->setObjectName(u"agentEnd"_s);
     line->addWidget(m_start);
-    line->addWidget(new MFText(u"至"_s, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); }));
+    line->addWidget(new FormText(u"至"_s, 13, [](const QPalette &pal) { return FormStyle::secondary(pal); }));
     line->addWidget(m_end);
     line->addStretch(1);
     windowColumn->addWidget(m_windowLine);
-    addRow(new MFRow(u"限定时间段"_s, false, u"北京时间；不限定则全天生效"_s, window));
+    addRow(new FormRow(u"限定时间段"_s, false, u"北京时间；不限定则全天生效"_s, window));
 
-    addRow(new MFSectionTitle(u"角色提示词"_s));
+    addRow(new FormSectionTitle(u"角色提示词"_s));
     auto *prompt = new QWidget;
     auto *promptColumn = new QVBoxLayout(prompt);
     promptColumn->setContentsMargins(0, 0, 0, 0);
-    m_promptNotice = new MFNotice(u"保存智能体后即可编辑提示词。"_s, u"info.circle"_s, NamedColor::orange(), 480);
+    m_promptNotice = new FormNotice(u"保存智能体后即可编辑提示词。"_s, u"info.circle"_s, NamedColor::orange(), 480);
     promptColumn->addWidget(m_promptNotice);
     if (m_switchToPrompt) {
-        m_promptLink = new MFButton(u"编辑提示词（Markdown）"_s, MFButton::Look::Plain, [this] { m_switchToPrompt(); });
+        m_promptLink = new FormButton(u"编辑提示词（Markdown）"_s, FormButton::Look::Plain, [this] { m_switchToPrompt(); });
     } else {
-        auto *link = new MFLinkLabel(u"编辑提示词（Markdown）"_s, u"text.alignleft"_s);
+        auto *link = new FormLinkLabel(u"编辑提示词（Markdown）"_s, u"text.alignleft"_s);
         connect(link, &QAbstractButton::clicked, this, [this] { openPrompt(); });
         m_promptLink = link;
     }
     m_promptLink->setObjectName(u"agentPromptLink"_s);
     promptColumn->addWidget(m_promptLink, 0, Qt::AlignLeft);
-    m_promptRow = new MFRow(u"提示词"_s, false,
+    m_promptRow = new FormRow(u"提示词"_s, false,
                             u"在专用编辑页里编辑（通用 / 售前 / 售后 / 风控四个阶段），长文本也不卡"_s, prompt);
     addRow(m_promptRow);
 
-    addRow(new MFSectionTitle(u"风控管理"_s));
-    m_paidRow = new MFToggleRow(u"已付款订单"_s, u"已付款订单跳过"_s, QString(), false, 480);
+    addRow(new FormSectionTitle(u"风控管理"_s));
+    m_paidRow = new FormToggleRow(u"已付款订单"_s, u"已付款订单跳过"_s, QString(), false, 480);
     addRow(m_paidRow);
-    m_refundRow = new MFToggleRow(u"退款中订单"_s, u"退款中的订单跳过"_s, QString(), true, 480);
+    m_refundRow = new FormToggleRow(u"退款中订单"_s, u"退款中的订单跳过"_s, QString(), true, 480);
     addRow(m_refundRow);
-    m_keywordsRow = new MFToggleRow(u"风险关键词"_s, u"命中风险关键词时跳过"_s, QString(), false, 480);
+    m_keywordsRow = new FormToggleRow(u"风险关键词"_s, u"命中风险关键词时跳过"_s, QString(), false, 480);
     addRow(m_keywordsRow);
-    m_keywords = new MFTextArea(u"例如：投诉、举报"_s, {}, std::nullopt, 100, 480);
+    m_keywords = new FormTextArea(u"例如：投诉、举报"_s, {}, std::nullopt, 100, 480);
     m_keywords->setObjectName(u"agentKeywords"_s);
-    m_keywordsListRow = new MFRow(u"关键词列表"_s, false, u"每行一个，也可用逗号分隔"_s, m_keywords);
+    m_keywordsListRow = new FormRow(u"关键词列表"_s, false, u"每行一个，也可用逗号分隔"_s, m_keywords);
     addRow(m_keywordsListRow);
-    m_riskAction = new MFSelect({{u"skip_all"_s, u"跳过全部自动回复"_s}, {u"skip_ai"_s, u"只跳过 AI"_s}},
+    m_riskAction = new FormSelect({{u"skip_all"_s, u"跳过全部自动回复"_s}, {u"skip_ai"_s, u"只跳过 AI"_s}},
                                 u"skip_all"_s, u"请选择"_s, 260);
     m_riskAction->setObjectName(u"agentRiskAction"_s);
-    m_riskRow = new MFRow(u"命中后"_s, false, AgentEdits::riskActionHint(u"skip_all"_s), m_riskAction);
+    m_riskRow = new FormRow(u"命中后"_s, false, AgentEdits::riskActionHint(u"skip_all"_s), m_riskAction);
     addRow(m_riskRow);
 
-    addRow(new MFSectionTitle(u"关联"_s));
-    m_linked = new MFLinkLabel(AgentEdits::linkedTitle(0), u"shippingbox"_s);
+    addRow(new FormSectionTitle(u"关联"_s));
+    m_linked = new FormLinkLabel(AgentEdits::linkedTitle(0), u"shippingbox"_s);
     m_linked->setObjectName(u"agentLinked"_s);
-    addRow(new MFRow(u"关联商品"_s, m_linked));
-    m_tools = new MFLinkLabel(AgentEdits::toolsTitle(0), u"wrench.and.screwdriver"_s);
+    addRow(new FormRow(u"关联商品"_s, m_linked));
+    m_tools = new FormLinkLabel(AgentEdits::toolsTitle(0), u"wrench.and.screwdriver"_s);
     m_tools->setObjectName(u"agentTools"_s);
-    addRow(new MFRow(u"MCP 工具"_s, m_tools));
+    addRow(new FormRow(u"MCP 工具"_s, m_tools));
 
-    connect(m_activeRow->switchRow(), &MFSwitchRow::toggled, this,
+    connect(m_activeRow->switchRow(), &FormSwitchRow::toggled, this,
             [this](bool on) { edit([on](Agent &a) { a.isActive = on; }); });
-    connect(m_name, &MFInput::textEdited, this, [this](const QString &t) { edit([t](Agent &a) { a.name = t; }); });
-    connect(m_priority, &MFIntInput::valueChanged, this,
+    connect(m_name, &FormInput::textEdited, this, [this](const QString &t) { edit([t](Agent &a) { a.name = t; }); });
+    connect(m_priority, &FormIntInput::valueChanged, this,
             [this](qint64 v) { edit([v](Agent &a) { a.priority = v; }); });
-    connect(m_description, &MFTextArea::textChanged, this, [this](const QString &t) {
+    connect(m_description, &FormTextArea::textChanged, this, [this](const QString &t) {
         if (t != m_model->agent().description)
             edit([t](Agent &a) { a.description = t; });
     });
-    connect(m_window, &MFSwitchRow::toggled, this, [this](bool on) { m_model->setWindowOn(on); });
-    connect(m_start, &MFTimeField::dateChanged, this,
+    connect(m_window, &FormSwitchRow::toggled, this, [this](bool on) { m_model->setWindowOn(on); });
+    connect(m_start, &FormTimeField::dateChanged, this,
             [this](const QDateTime &d) { m_model->setStart(agentFormTime(d)); });
-    connect(m_end, &MFTimeField::dateChanged, this, [this](const QDateTime &d) { m_model->setEnd(agentFormTime(d)); });
-    connect(m_paidRow->switchRow(), &MFSwitchRow::toggled, this,
+    connect(m_end, &FormTimeField::dateChanged, this, [this](const QDateTime &d) { m_model->setEnd(agentFormTime(d)); });
+    connect(m_paidRow->switchRow(), &FormSwitchRow::toggled, this,
             [this](bool on) { edit([on](Agent &a) { a.skipPaid = on; }); });
-    connect(m_refundRow->switchRow(), &MFSwitchRow::toggled, this,
+    connect(m_refundRow->switchRow(), &FormSwitchRow::toggled, this,
             [this](bool on) { edit([on](Agent &a) { a.skipRefund = on; }); });
-    connect(m_keywordsRow->switchRow(), &MFSwitchRow::toggled, this,
+    connect(m_keywordsRow->switchRow(), &FormSwitchRow::toggled, this,
             [this](bool on) { edit([on](Agent &a) { a.keywordsEnabled = on; }); });
-    connect(m_keywords, &MFTextArea::textChanged, this, [this](const QString &t) {
+    connect(m_keywords, &FormTextArea::textChanged, this, [this](const QString &t) {
         if (t != m_model->keywordsText())
             m_model->setKeywordsText(t);
     });
-    connect(m_riskAction, &MFSelect::selectionChanged, this,
+    connect(m_riskAction, &FormSelect::selectionChanged, this,
             [this](const QVariant &v) { edit([s = v.toString()](Agent &a) { a.riskAction = s; }); });
     connect(m_linked, &QAbstractButton::clicked, this, [this] { openLinkedItems(); });
     connect(m_tools, &QAbstractButton::clicked, this, [this] { openTools(); });
@@ -168,22 +168,22 @@ AgentFormView::AgentFormView(std::optional<qint64> agentId, AgentFormModel::OnSa
     refresh();
 }
 
-MFSwitchRow *AgentFormView::activeSwitch() const
+FormSwitchRow *AgentFormView::activeSwitch() const
 {
     return m_activeRow->switchRow();
 }
 
-MFSwitchRow *AgentFormView::paidSwitch() const
+FormSwitchRow *AgentFormView::paidSwitch() const
 {
     return m_paidRow->switchRow();
 }
 
-MFSwitchRow *AgentFormView::refundSwitch() const
+FormSwitchRow *AgentFormView::refundSwitch() const
 {
     return m_refundRow->switchRow();
 }
 
-MFSwitchRow *AgentFormView::keywordsSwitch() const
+FormSwitchRow *AgentFormView::keywordsSwitch() const
 {
     return m_keywordsRow->switchRow();
 }

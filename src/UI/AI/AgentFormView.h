@@ -8,17 +8,17 @@
 #include <functional>
 #include <optional>
 
-class MFButton;
-class MFInput;
-class MFIntInput;
-class MFLinkLabel;
-class MFNotice;
-class MFRow;
-class MFSelect;
-class MFSwitchRow;
-class MFTextArea;
-class MFTimeField;
-class MFToggleRow;
+class FormButton;
+class FormInput;
+class FormIntInput;
+class FormLinkLabel;
+class FormNotice;
+class FormRow;
+class FormSelect;
+class FormSwitchRow;
+class FormTextArea;
+class FormTimeField;
+class FormToggleRow;
 
 // "新增智能体" / "编辑智能体": an agent's switch, name, priority, note, daily
 // window, risk rules, linked items and tool servers. The prompts are edited
@@ -34,23 +34,23 @@ public:
                   std::function<void()> switchToPrompt = {}, QWidget *parent = nullptr);
 
     AgentFormModel *model() const { return m_model; }
-    MFSwitchRow *activeSwitch() const;
-    MFInput *nameField() const { return m_name; }
-    MFIntInput *priorityField() const { return m_priority; }
-    MFTextArea *descriptionField() const { return m_description; }
-    MFSwitchRow *windowSwitch() const { return m_window; }
-    MFTimeField *startField() const { return m_start; }
-    MFTimeField *endField() const { return m_end; }
-    MFNotice *promptNotice() const { return m_promptNotice; }
+    FormSwitchRow *activeSwitch() const;
+    FormInput *nameField() const { return m_name; }
+    FormIntInput *priorityField() const { return m_priority; }
+    FormTextArea *descriptionField() const { return m_description; }
+    FormSwitchRow *windowSwitch() const { return m_window; }
+    FormTimeField *startField() const { return m_start; }
+    FormTimeField *endField() const { return m_end; }
+    FormNotice *promptNotice() const { return m_promptNotice; }
     QWidget *promptLink() const { return m_promptLink; }
-    MFSwitchRow *paidSwitch() const;
-    MFSwitchRow *refundSwitch() const;
-    MFSwitchRow *keywordsSwitch() const;
-    MFTextArea *keywordsField() const { return m_keywords; }
-    MFSelect *riskActionSelect() const { return m_riskAction; }
-    MFRow *riskActionRow() const { return m_riskRow; }
-    MFLinkLabel *linkedLink() const { return m_linked; }
-    MFLinkLabel *toolsLink() const { return m_tools; }
+    FormSwitchRow *paidSwitch() const;
+    FormSwitchRow *refundSwitch() const;
+    FormSwitchRow *keywordsSwitch() const;
+    FormTextArea *keywordsField() const { return m_keywords; }
+    FormSelect *riskActionSelect() const { return m_riskAction; }
+    FormRow *riskActionRow() const { return m_riskRow; }
+    FormLinkLabel *linkedLink() const { return m_linked; }
+    FormLinkLabel *toolsLink() const { return m_tools; }
 
     void setEmbedded(bool embedded) { m_embedded = embedded; }
     // The pickers and the prompt editor, as the rows open them.
@@ -74,25 +74,25 @@ private:
     std::function<void()> m_switchToPrompt;
     std::optional<bool> m_embedded;
     bool m_toolsStarted = false;
-    MFToggleRow *m_activeRow;
-    MFInput *m_name;
-    MFIntInput *m_priority;
-    MFTextArea *m_description;
-    MFSwitchRow *m_window;
+    FormToggleRow *m_activeRow;
+    FormInput *m_name;
+    FormIntInput *m_priority;
+    FormTextArea *m_description;
+    FormSwitchRow *m_window;
     QWidget *m_windowLine;
-    MFTimeField *m_start;
-    MFTimeField *m_end;
-    MFRow *m_promptRow;
-    MFNotice *m_promptNotice;
+    FormTimeField *m_start;
+    FormTimeField *m_end;
+    FormRow *m_promptRow;
+    FormNotice *m_promptNotice;
     QWidget *m_promptLink;
-    MFToggleRow *m_paidRow;
-    MFToggleRow *m_refundRow;
-    MFToggleRow *m_keywordsRow;
-    MFRow *m_keywordsListRow;
-    MFTextArea *m_keywords;
-    MFRow *m_riskRow;
-    MFSelect *m_riskAction;
-    MFLinkLabel *m_linked;
-    MFLinkLabel *m_tools;
+    FormToggleRow *m_paidRow;
+    FormToggleRow *m_refundRow;
+    FormToggleRow *m_keywordsRow;
+    FormRow *m_keywordsListRow;
+    FormTextArea *m_keywords;
+    FormRow *m_riskRow;
+    FormSelect *m_riskAction;
+    FormLinkLabel *m_linked;
+    FormLinkLabel *m_tools;
     QPointer<SheetFrame> m_sheet;
 };

@@ -6,12 +6,12 @@
 #include "Features/AI/AgentEdits.h"
 #include "Models/NamedColor.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +35,7 @@ AgentPickerRow::AgentPickerRow(const QString &title, const QString &caption, con
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(check == Check::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 QSize AgentPickerRow::sizeHint() const
@@ -54,35 +54,35 @@ void AgentPickerRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     if (isDown())
-        p.fillRect(rect(), MFStyle::primary(pal, 0.06));
-    if (hasFocus() && MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), 6, pal);
+        p.fillRect(rect(), FormStyle::primary(pal, 0.06));
+    if (hasFocus() && FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), 6, pal);
     const int right = m_check == Check::None ? width() - 14 : width() - 44;
     qreal y = 8;
-    p.setFont(MFStyle::font(13));
-    p.setPen(MFStyle::primary(pal));
+    p.setFont(FormStyle::font(13));
+    p.setPen(FormStyle::primary(pal));
     p.drawText(QRectF(16, y, right - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(text(), Qt::ElideRight, right - 16));
     y += 19;
     if (!m_caption.isEmpty()) {
-        p.setFont(MFStyle::font(11));
-        p.setPen(MFStyle::secondary(pal));
+        p.setFont(FormStyle::font(11));
+        p.setPen(FormStyle::secondary(pal));
         p.drawText(QRectF(16, y, right - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(m_caption, Qt::ElideRight, right - 16));
         y += 17;
     }
     if (!m_note.isEmpty()) {
-        p.setFont(MFStyle::font(10));
+        p.setFont(FormStyle::font(10));
         p.setPen(NamedColor::orange());
         p.drawText(QRectF(16, y, right - 16, 14), Qt::AlignLeft | Qt::AlignVCenter, m_note);
     }
     if (m_check != Check::None) {
         const bool on = m_check == Check::On;
         const QRectF box(width() - 36, (height() - 20) / 2.0, 20, 20);
-        MFStyle::symbol(p, on ? u"checkmark.circle.fill"_s : u"circle"_s, box,
-                        on ? MFStyle::accent(pal) : MFStyle::secondary(pal));
+        FormStyle::symbol(p, on ? u"checkmark.circle.fill"_s : u"circle"_s, box,
+                        on ? FormStyle::accent(pal) : FormStyle::secondary(pal));
     }
-    p.fillRect(QRectF(16, height() - 1, width() - 16, 1), MFStyle::primary(pal, 0.08));
+    p.fillRect(QRectF(16, height() - 1, width() - 16, 1), FormStyle::primary(pal, 0.08));
 }
 
 AgentPickerDialog::AgentPickerDialog(Page start, std::function<Links()> links,
@@ -102,8 +102,8 @@ AgentPickerDialog::AgentPickerDialog(Page start, std::function<Links()> links,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new MacTitleBar(QString(), this);
-    m_search = new MacSearchBox(u"按商品ID或标题搜索"_s, false, m_bar);
+    m_bar = new TitleBar(QString(), this);
+    m_search = new SearchBox(u"按商品ID或标题搜索"_s, false, m_bar);
     m_search->setFixedWidth(200);
     m_bar->addTrailing(m_search);
     m_add = new QToolButton(m_bar);
@@ -111,14 +111,14 @@ AgentPickerDialog::AgentPickerDialog(Page start, std::function<Links()> links,
     m_add->setAutoRaise(true);
     m_add->setToolTip(u"添加"_s);
     m_add->setAccessibleName(u"添加"_s);
-    m_add->setIcon(Icons::tinted(u"plus"_s, MFStyle::primary(palette(), 0.75)));
+    m_add->setIcon(Icons::tinted(u"plus"_s, FormStyle::primary(palette(), 0.75)));
     m_add->setFixedSize(30, 30);
     m_bar->addTrailing(m_add);
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { showPage(Page::LinkedItems); }, m_bar);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, [this] { showPage(Page::LinkedItems); }, m_bar);
     m_bar->addTrailing(m_cancel);
-    m_done = new MFButton(u"完成"_s, MFButton::Look::Primary, [this] { showPage(Page::LinkedItems); }, m_bar);
+    m_done = new FormButton(u"完成"_s, FormButton::Look::Primary, [this] { showPage(Page::LinkedItems); }, m_bar);
     m_bar->addTrailing(m_done);
-    m_close = new MFButton(u"关闭"_s, MFButton::Look::Plain, [this] { closeSheet(); }, m_bar);
+    m_close = new FormButton(u"关闭"_s, FormButton::Look::Plain, [this] { closeSheet(); }, m_bar);
     m_bar->addTrailing(m_close);
     column->addWidget(m_bar);
 
@@ -140,9 +140,9 @@ AgentPickerDialog::AgentPickerDialog(Page start, std::function<Links()> links,
         m_empty[i] = new QLabel(page);
         m_empty[i]->setTextFormat(Qt::PlainText);
         m_empty[i]->setAlignment(Qt::AlignCenter);
-        m_empty[i]->setFont(MFStyle::font(13));
-        MFStyle::setTextColor(m_empty[i], MFStyle::secondary(palette()));
-        m_spinners[i] = new MacSpinner(MacSpinner::Size::Regular, page);
+        m_empty[i]->setFont(FormStyle::font(13));
+        FormStyle::setTextColor(m_empty[i], FormStyle::secondary(palette()));
+        m_spinners[i] = new Spinner(Spinner::Size::Regular, page);
         auto *overlay = new QVBoxLayout;
         overlay->addStretch(1);
         overlay->addWidget(m_spinners[i], 0, Qt::AlignHCenter);
@@ -289,7 +289,7 @@ void AgentPickerDialog::fill(Page page)
             remove->setAutoRaise(true);
             remove->setToolTip(u"移除"_s);
             remove->setAccessibleName(u"移除"_s);
-            remove->setIcon(Icons::tinted(u"minus.circle"_s, MFStyle::red(palette())));
+            remove->setIcon(Icons::tinted(u"minus.circle"_s, FormStyle::red(palette())));
             remove->setFixedSize(28, 28);
             line->addWidget(remove);
             const QString key = l.id();

@@ -12,10 +12,10 @@
 
 #include <functional>
 
-class MFButton;
-class MacSearchBox;
-class MacSpinner;
-class MacTitleBar;
+class FormButton;
+class SearchBox;
+class Spinner;
+class TitleBar;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -70,10 +70,10 @@ public:
     QString emptyText() const;
     bool isLoading() const;
     QToolButton *addButton() const { return m_add; }
-    MFButton *cancelButton() const { return m_cancel; }
-    MFButton *doneButton() const { return m_done; }
-    MFButton *closeButton() const { return m_close; }
-    MacSearchBox *searchBox() const { return m_search; }
+    FormButton *cancelButton() const { return m_cancel; }
+    FormButton *doneButton() const { return m_done; }
+    FormButton *closeButton() const { return m_close; }
+    SearchBox *searchBox() const { return m_search; }
     // The remove buttons of the links page, one per row.
     QList<QToolButton *> removeButtons() const { return m_removes; }
 
@@ -95,16 +95,16 @@ private:
     std::function<Ids()> m_ids;
     std::function<void(const Ids &)> m_setIds;
     Page m_page;
-    MacTitleBar *m_bar;
+    TitleBar *m_bar;
     QToolButton *m_add;
-    MFButton *m_cancel;
-    MFButton *m_done;
-    MFButton *m_close;
-    MacSearchBox *m_search;
+    FormButton *m_cancel;
+    FormButton *m_done;
+    FormButton *m_close;
+    SearchBox *m_search;
     QStackedWidget *m_stack;
     QVBoxLayout *m_lists[4];
     QLabel *m_empty[4];
-    MacSpinner *m_spinners[4];
+    Spinner *m_spinners[4];
     QList<QList<AgentPickerRow *>> m_rows{{}, {}, {}, {}};
     QList<QToolButton *> m_removes;
     QList<Account> m_accounts;

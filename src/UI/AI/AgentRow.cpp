@@ -1,8 +1,8 @@
 #include "UI/AI/AgentRow.h"
 
 #include "Features/AI/AgentEdits.h"
-#include "UI/Form/MFSwitch.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormSwitch.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -20,7 +20,7 @@ AgentRow::AgentRow(QWidget *parent)
 {
     setObjectName(u"AgentRow"_s);
     setFocusPolicy(Qt::StrongFocus);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(10);
@@ -28,20 +28,20 @@ AgentRow::AgentRow(QWidget *parent)
     column->setSpacing(5);
     m_name = new QLabel(this);
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(MFStyle::font(13, QFont::Bold));
+    m_name->setFont(FormStyle::font(13, QFont::Bold));
     column->addWidget(m_name);
     m_description = new QLabel(this);
     m_description->setTextFormat(Qt::PlainText);
     m_description->setWordWrap(true);
-    m_description->setFont(MFStyle::font(11));
+    m_description->setFont(FormStyle::font(11));
     m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 2 + 2);
     column->addWidget(m_description);
     m_info = new QLabel(this);
     m_info->setTextFormat(Qt::PlainText);
-    m_info->setFont(MFStyle::font(10.5));
+    m_info->setFont(FormStyle::font(10.5));
     column->addWidget(m_info);
     row->addLayout(column, 1);
-    m_switch = new MFSwitch(false, this);
+    m_switch = new FormSwitch(false, this);
     m_switch->setObjectName(u"agentRowSwitch"_s);
     m_switch->setAccessibleName(u"启用"_s);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
@@ -93,10 +93,10 @@ void AgentRow::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_selected)
-        MFStyle::fillRounded(p, QRectF(rect()).adjusted(6, 1, -6, -1), 9, MFStyle::accent(palette(), 0.16));
-    if (hasFocus() && MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, QRectF(rect()).adjusted(3, 2, -3, -2), 8, palette());
-    p.fillRect(QRectF(16, height() - 1, width() - 32, 1), MFStyle::primary(palette(), 0.08));
+        FormStyle::fillRounded(p, QRectF(rect()).adjusted(6, 1, -6, -1), 9, FormStyle::accent(palette(), 0.16));
+    if (hasFocus() && FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, QRectF(rect()).adjusted(3, 2, -3, -2), 8, palette());
+    p.fillRect(QRectF(16, height() - 1, width() - 32, 1), FormStyle::primary(palette(), 0.08));
 }
 
 void AgentRow::mouseReleaseEvent(QMouseEvent *event)
@@ -141,8 +141,8 @@ void AgentRow::changeEvent(QEvent *event)
 void AgentRow::applyColors()
 {
     const QPalette &pal = palette();
-    MFStyle::setTextColor(m_name, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_description, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_info, MFStyle::tertiary(pal));
+    FormStyle::setTextColor(m_name, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_description, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_info, FormStyle::tertiary(pal));
     update();
 }

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class MFSwitch;
+class FormSwitch;
 class QHBoxLayout;
 class QLabel;
 
@@ -21,7 +21,7 @@ public:
 
     void setAgent(const Agent &agent);
     const Agent &agent() const { return m_agent; }
-    MFSwitch *activeSwitch() const { return m_switch; }
+    FormSwitch *activeSwitch() const { return m_switch; }
     // The row drawn as chosen (the agent being edited beside the list).
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
@@ -50,6 +50,6 @@ private:
     QLabel *m_name;
     QLabel *m_description;
     QLabel *m_info;
-    MFSwitch *m_switch;
+    FormSwitch *m_switch;
     bool m_selected = false;
 };

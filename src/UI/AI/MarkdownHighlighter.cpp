@@ -1,6 +1,6 @@
 #include "UI/AI/MarkdownHighlighter.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QTextCharFormat>
 
@@ -45,17 +45,17 @@ void MarkdownHighlighter::highlightBlock(const QString &text)
     if (heading.hasMatch()) {
         const int level = int(heading.capturedLength(1));
         setFormat(int(heading.capturedStart()), int(heading.capturedLength()),
-                  markdownHighlightFont(MFStyle::font(headingSize(level), QFont::Bold)));
+                  markdownHighlightFont(FormStyle::font(headingSize(level), QFont::Bold)));
     }
     const QRegularExpressionMatch list = m_list.match(text);
     if (list.hasMatch())
-        setFormat(int(list.capturedStart()), int(list.capturedLength()), markdownHighlightFont(MFStyle::font(15, QFont::Bold)));
-    const QTextCharFormat bold = markdownHighlightFont(MFStyle::font(15, QFont::Bold));
+        setFormat(int(list.capturedStart()), int(list.capturedLength()), markdownHighlightFont(FormStyle::font(15, QFont::Bold)));
+    const QTextCharFormat bold = markdownHighlightFont(FormStyle::font(15, QFont::Bold));
     for (auto it = m_bold.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         setFormat(int(m.capturedStart()), int(m.capturedLength()), bold);
     }
-    const QTextCharFormat code = markdownHighlightFont(MFStyle::monoFont(14));
+    const QTextCharFormat code = markdownHighlightFont(FormStyle::monoFont(14));
     for (auto it = m_code.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         setFormat(int(m.capturedStart()), int(m.capturedLength()), code);

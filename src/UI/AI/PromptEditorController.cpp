@@ -1,7 +1,7 @@
 #include "UI/AI/PromptEditorController.h"
 
 #include "UI/AI/MarkdownHighlighter.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -31,7 +31,7 @@ PromptEditorController::PromptEditorController(QObject *parent)
     , m_view(new QPlainTextEdit)
 {
     m_view->setObjectName(u"promptText"_s);
-    m_view->setFont(MFStyle::font(15));
+    m_view->setFont(FormStyle::font(15));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setUndoRedoEnabled(true);
     m_view->setTabChangesFocus(false);

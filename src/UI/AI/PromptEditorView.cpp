@@ -3,13 +3,13 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "UI/AI/PromptEditorController.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFMenu.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormMenu.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/PageHeader.h"
@@ -78,17 +78,17 @@ PromptEditorView::PromptEditorView(qint64 agentId, const QString &agentName, Pro
     outer->addWidget(m_header);
 
     if (m_switchToForm) {
-        m_settings = new MFButton(u"设置"_s, MFButton::Look::Plain, [this] { m_switchToForm(); });
+        m_settings = new FormButton(u"设置"_s, FormButton::Look::Plain, [this] { m_switchToForm(); });
         m_settings->setObjectName(u"promptSettings"_s);
         m_settings->setIcon(Icons::icon(u"slider.horizontal.3"_s));
         m_header->addTrailing(m_settings);
     }
-    m_saveSpinner = new MacSpinner(MacSpinner::Size::Small);
+    m_saveSpinner = new Spinner(Spinner::Size::Small);
     m_header->addTrailing(m_saveSpinner);
-    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, [this] { save(); });
+    m_save = new FormButton(u"保存"_s, FormButton::Look::Primary, [this] { save(); });
     m_save->setObjectName(u"promptSave"_s);
     m_header->addTrailing(m_save);
-    m_close = new MFButton(u"关闭"_s, MFButton::Look::Plain, [this] { requestClose(); });
+    m_close = new FormButton(u"关闭"_s, FormButton::Look::Plain, [this] { requestClose(); });
     m_close->setObjectName(u"promptClose"_s);
     m_close->hide();
     m_header->addTrailing(m_close);
@@ -114,7 +114,7 @@ PromptEditorView::PromptEditorView(qint64 agentId, const QString &agentName, Pro
     m_caption = new QLabel(m_stageHeader);
     m_caption->setObjectName(u"promptCaption"_s);
     m_caption->setTextFormat(Qt::PlainText);
-    m_caption->setFont(MFStyle::font(11));
+    m_caption->setFont(FormStyle::font(11));
     stageColumn->addWidget(m_caption);
     column->addWidget(m_stageHeader);
     column->addWidget(new Hairline(Qt::Horizontal, content));
@@ -150,23 +150,23 @@ PromptEditorView::PromptEditorView(qint64 agentId, const QString &agentName, Pro
             bar->addWidget(promptToolDivider(m_toolbar));
     }
     m_variablesFace = new QLabel(u"插入变量"_s);
-    m_variablesFace->setFont(MFStyle::font(12));
-    QList<MFMenuItem> variableItems;
+    m_variablesFace->setFont(FormStyle::font(12));
+    QList<FormMenuItem> variableItems;
     for (const PromptEditorModel::Variable &v : PromptEditorModel::variables()) {
         const QString token = v.token;
-        variableItems.append(MFMenuItem::action(v.label + u"  "_s + v.token, [this, token] {
+        variableItems.append(FormMenuItem::action(v.label + u"  "_s + v.token, [this, token] {
             m_editor->insert(token);
             m_editor->textView()->setFocus();
         }));
     }
-    m_variables = new MFMenu(variableItems, 240, Qt::BottomEdge, m_variablesFace, m_toolbar);
+    m_variables = new FormMenu(variableItems, 240, Qt::BottomEdge, m_variablesFace, m_toolbar);
     m_variables->setObjectName(u"promptVariables"_s);
     m_variables->setToolTip(u"插入变量"_s);
     bar->addWidget(m_variables);
     bar->addStretch(1);
     m_count = new QLabel(m_toolbar);
     m_count->setObjectName(u"promptCount"_s);
-    m_count->setFont(MFStyle::font(12));
+    m_count->setFont(FormStyle::font(12));
     bar->addWidget(m_count);
     column->addWidget(m_toolbar);
     column->addWidget(new Hairline(Qt::Horizontal, content));
@@ -174,7 +174,7 @@ PromptEditorView::PromptEditorView(qint64 agentId, const QString &agentName, Pro
     column->addWidget(m_editor->textView(), 1);
     m_editor->textView()->setParent(content);
 
-    m_loading = new MacSpinner(MacSpinner::Size::Regular, this);
+    m_loading = new Spinner(Spinner::Size::Regular, this);
     m_loading->setObjectName(u"promptLoading"_s);
 
     connect(m_editor, &PromptEditorController::dirtyChanged, this, &PromptEditorView::render);
@@ -329,11 +329,11 @@ void PromptEditorView::applyColors()
     stagePal.setColor(QPalette::Window, Appearance::controlBackground(this));
     m_stageHeader->setPalette(stagePal);
     QPalette barPal = m_toolbar->palette();
-    barPal.setColor(QPalette::Window, MFStyle::textBackground(pal));
+    barPal.setColor(QPalette::Window, FormStyle::textBackground(pal));
     m_toolbar->setPalette(barPal);
-    MFStyle::setTextColor(m_caption, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_count, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_variablesFace, MFStyle::primary(pal, 0.8));
+    FormStyle::setTextColor(m_caption, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_count, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_variablesFace, FormStyle::primary(pal, 0.8));
     for (int i = 0; i < m_tools.size(); ++i)
-        m_tools[i]->setIcon(Icons::tinted(QString::fromUtf16(kPromptTools[i].symbol), MFStyle::primary(pal, 0.8)));
+        m_tools[i]->setIcon(Icons::tinted(QString::fromUtf16(kPromptTools[i].symbol), FormStyle::primary(pal, 0.8)));
 }

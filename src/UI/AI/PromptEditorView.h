@@ -10,9 +10,9 @@
 #include <functional>
 
 class FilterPill;
-class MFButton;
-class MFMenu;
-class MacSpinner;
+class FormButton;
+class FormMenu;
+class Spinner;
 class PageHeader;
 class PromptEditorController;
 class QLabel;
@@ -35,16 +35,16 @@ public:
     PromptEditorModel *model() const { return m_model; }
     PromptEditorController *editor() const { return m_editor; }
     PageHeader *header() const { return m_header; }
-    MFButton *saveButton() const { return m_save; }
-    MFButton *settingsButton() const { return m_settings; }
-    MFButton *closeButton() const { return m_close; }
+    FormButton *saveButton() const { return m_save; }
+    FormButton *settingsButton() const { return m_settings; }
+    FormButton *closeButton() const { return m_close; }
     QList<FilterPill *> stageTabs() const { return m_tabs; }
     QLabel *captionLabel() const { return m_caption; }
     QLabel *countLabel() const { return m_count; }
     // The toolbar's buttons, left to right (heading 1, heading 2, bold, code, bullet, number, quote).
     QList<QToolButton *> toolButtons() const { return m_tools; }
-    MFMenu *variableMenu() const { return m_variables; }
-    MacSpinner *loadingSpinner() const { return m_loading; }
+    FormMenu *variableMenu() const { return m_variables; }
+    Spinner *loadingSpinner() const { return m_loading; }
     QMessageBox *alertBox() const { return m_alertBox; }
     QMessageBox *discardBox() const { return m_discardBox; }
 
@@ -72,19 +72,19 @@ private:
     PromptEditorController *m_editor;
     std::function<void()> m_switchToForm;
     PageHeader *m_header;
-    MFButton *m_settings = nullptr;
-    MFButton *m_close;
-    MFButton *m_save;
-    MacSpinner *m_saveSpinner;
+    FormButton *m_settings = nullptr;
+    FormButton *m_close;
+    FormButton *m_save;
+    Spinner *m_saveSpinner;
     QWidget *m_stageHeader;
     QList<FilterPill *> m_tabs;
     QLabel *m_caption;
     QWidget *m_toolbar;
     QList<QToolButton *> m_tools;
-    MFMenu *m_variables;
+    FormMenu *m_variables;
     QLabel *m_variablesFace;
     QLabel *m_count;
-    MacSpinner *m_loading;
+    Spinner *m_loading;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QMessageBox> m_discardBox;
     QPointer<QWidget> m_watchedWindow;

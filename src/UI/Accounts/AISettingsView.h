@@ -6,17 +6,17 @@
 #include <QString>
 
 class AISettingsModel;
-class MFButton;
-class MFInfoRow;
-class MFInput;
-class MFIntInput;
-class MFRow;
-class MFSecureInput;
-class MFSelect;
-class MFSwitchRow;
-class MFTextArea;
-class MFTimeField;
-class MFToggleRow;
+class FormButton;
+class FormInfoRow;
+class FormInput;
+class FormIntInput;
+class FormRow;
+class FormSecureInput;
+class FormSelect;
+class FormSwitchRow;
+class FormTextArea;
+class FormTimeField;
+class FormToggleRow;
 class QLabel;
 
 // "AI 设置": one seller account's AI reply, on three tabs (基础设置, 模型与通道,
@@ -32,28 +32,28 @@ public:
     explicit AISettingsView(const QString &accountId, QWidget *parent = nullptr);
 
     AISettingsModel *model() const { return m_model; }
-    MFButton *testButton() const { return m_test; }
-    MFSwitchRow *enabledSwitch() const;
-    MFSwitchRow *limitSwitch() const { return m_limit; }
-    MFTimeField *startField() const { return m_start; }
-    MFTimeField *endField() const { return m_end; }
-    MFSwitchRow *creditSwitch() const;
-    MFToggleRow *creditRow() const { return m_creditRow; }
-    MFSelect *channelSelect() const { return m_channel; }
-    MFInfoRow *channelProviderRow() const { return m_channelProvider; }
-    MFInfoRow *channelAddressRow() const { return m_channelAddress; }
-    MFSelect *providerSelect() const { return m_provider; }
-    MFInput *addressField() const { return m_address; }
-    MFSecureInput *keyField() const { return m_key; }
-    MFInput *modelField() const { return m_modelName; }
-    MFButton *fetchButton() const { return m_fetch; }
-    MFSelect *modelSelect() const { return m_modelSelect; }
-    MFRow *modelRow() const { return m_modelRow; }
-    MFSwitchRow *bargainSwitch() const;
-    MFIntInput *percentField() const { return m_percent; }
-    MFIntInput *amountField() const { return m_amount; }
-    MFIntInput *roundsField() const { return m_rounds; }
-    MFTextArea *promptsField() const { return m_prompts; }
+    FormButton *testButton() const { return m_test; }
+    FormSwitchRow *enabledSwitch() const;
+    FormSwitchRow *limitSwitch() const { return m_limit; }
+    FormTimeField *startField() const { return m_start; }
+    FormTimeField *endField() const { return m_end; }
+    FormSwitchRow *creditSwitch() const;
+    FormToggleRow *creditRow() const { return m_creditRow; }
+    FormSelect *channelSelect() const { return m_channel; }
+    FormInfoRow *channelProviderRow() const { return m_channelProvider; }
+    FormInfoRow *channelAddressRow() const { return m_channelAddress; }
+    FormSelect *providerSelect() const { return m_provider; }
+    FormInput *addressField() const { return m_address; }
+    FormSecureInput *keyField() const { return m_key; }
+    FormInput *modelField() const { return m_modelName; }
+    FormButton *fetchButton() const { return m_fetch; }
+    FormSelect *modelSelect() const { return m_modelSelect; }
+    FormRow *modelRow() const { return m_modelRow; }
+    FormSwitchRow *bargainSwitch() const;
+    FormIntInput *percentField() const { return m_percent; }
+    FormIntInput *amountField() const { return m_amount; }
+    FormIntInput *roundsField() const { return m_rounds; }
+    FormTextArea *promptsField() const { return m_prompts; }
     // The rows of each tab, in order.
     QList<QWidget *> tabRows(int tab) const { return m_tabRows.value(tab); }
 
@@ -63,32 +63,32 @@ private:
     void render() override;
 
     AISettingsModel *m_model;
-    MFButton *m_test;
-    MFToggleRow *m_enabledRow;
-    MFRow *m_windowRow;
-    MFSwitchRow *m_limit;
+    FormButton *m_test;
+    FormToggleRow *m_enabledRow;
+    FormRow *m_windowRow;
+    FormSwitchRow *m_limit;
     QWidget *m_windowLine;
-    MFTimeField *m_start;
-    MFTimeField *m_end;
-    MFToggleRow *m_creditRow;
-    MFSelect *m_channel;
-    MFInfoRow *m_channelProvider;
-    MFInfoRow *m_channelAddress;
-    MFRow *m_providerRow;
-    MFSelect *m_provider;
-    MFRow *m_addressRow;
-    MFInput *m_address;
-    MFRow *m_keyRow;
-    MFSecureInput *m_key;
-    MFRow *m_modelRow;
-    MFInput *m_modelName;
-    MFButton *m_fetch;
-    MFSelect *m_modelSelect;
-    MFToggleRow *m_bargainRow;
-    QList<MFRow *> m_limitRows;
-    MFIntInput *m_percent;
-    MFIntInput *m_amount;
-    MFIntInput *m_rounds;
-    MFTextArea *m_prompts;
+    FormTimeField *m_start;
+    FormTimeField *m_end;
+    FormToggleRow *m_creditRow;
+    FormSelect *m_channel;
+    FormInfoRow *m_channelProvider;
+    FormInfoRow *m_channelAddress;
+    FormRow *m_providerRow;
+    FormSelect *m_provider;
+    FormRow *m_addressRow;
+    FormInput *m_address;
+    FormRow *m_keyRow;
+    FormSecureInput *m_key;
+    FormRow *m_modelRow;
+    FormInput *m_modelName;
+    FormButton *m_fetch;
+    FormSelect *m_modelSelect;
+    FormToggleRow *m_bargainRow;
+    QList<FormRow *> m_limitRows;
+    FormIntInput *m_percent;
+    FormIntInput *m_amount;
+    FormIntInput *m_rounds;
+    FormTextArea *m_prompts;
     QList<QList<QWidget *>> m_tabRows;
 };

@@ -1,9 +1,9 @@
 #include "UI/Accounts/AccountDetailHeader.h"
 
 #include "Features/Accounts/AccountDetailModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Tag.h"
 #include "Models/Account.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
@@ -48,14 +48,14 @@ AccountDetailHeader::AccountDetailHeader(QWidget *parent)
     m_name->setFont(Appearance::font(17, QFont::DemiBold));
     m_name->setTextFormat(Qt::PlainText);
     nameRow->addWidget(m_name);
-    m_online = new MacTag(u"离线"_s, MFStyle::gray(), this);
+    m_online = new Tag(u"离线"_s, FormStyle::gray(), this);
     nameRow->addWidget(m_online, 0, Qt::AlignVCenter);
-    m_disabled = new MacTag(u"已停用"_s, MFStyle::red(palette()), this);
+    m_disabled = new Tag(u"已停用"_s, FormStyle::red(palette()), this);
     nameRow->addWidget(m_disabled, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
     column->addLayout(nameRow);
     m_id = new QLabel(this);
-    m_id->setFont(MFStyle::monoFont(12.5));
+    m_id->setFont(FormStyle::monoFont(12.5));
     m_id->setTextFormat(Qt::PlainText);
     m_id->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(m_id);
@@ -68,7 +68,7 @@ AccountDetailHeader::AccountDetailHeader(QWidget *parent)
     m_refresh->setFixedSize(28, 28);
     m_refresh->setIconSize(QSize(16, 16));
     row->addWidget(m_refresh);
-    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, {}, this);
+    m_save = new FormButton(u"保存"_s, FormButton::Look::Primary, {}, this);
     m_save->setShortcut(QKeySequence::Save);
     m_save->setToolTip(u"保存 (Ctrl+S)"_s);
     row->addWidget(m_save);
@@ -101,12 +101,12 @@ QString AccountDetailHeader::idText() const
 
 void AccountDetailHeader::refreshColors()
 {
-    m_online->setColor(m_isOnline ? Appearance::systemGreen(this) : MFStyle::gray());
-    m_disabled->setColor(MFStyle::red(palette()));
+    m_online->setColor(m_isOnline ? Appearance::systemGreen(this) : FormStyle::gray());
+    m_disabled->setColor(FormStyle::red(palette()));
     QPalette idPal = m_id->palette();
-    idPal.setColor(QPalette::WindowText, MFStyle::secondary(palette()));
+    idPal.setColor(QPalette::WindowText, FormStyle::secondary(palette()));
     m_id->setPalette(idPal);
-    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, MFStyle::secondary(palette())));
+    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, FormStyle::secondary(palette())));
 }
 
 void AccountDetailHeader::changeEvent(QEvent *event)
@@ -123,9 +123,9 @@ void AccountDetailHeader::paintEvent(QPaintEvent *)
     const QMargins m = layout()->contentsMargins();
     const QRectF circle(m.left(), m.top() + (height() - m.top() - m.bottom() - kAvatar) / 2.0, kAvatar, kAvatar);
     p.setPen(Qt::NoPen);
-    p.setBrush(MFStyle::accent(palette()));
+    p.setBrush(FormStyle::accent(palette()));
     p.drawEllipse(circle);
     p.setFont(Appearance::font(20, QFont::DemiBold));
-    p.setPen(MFStyle::onAccent(palette()));
+    p.setPen(FormStyle::onAccent(palette()));
     p.drawText(circle, Qt::AlignCenter, m_avatarText);
 }

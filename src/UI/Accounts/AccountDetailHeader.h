@@ -3,8 +3,8 @@
 #include <QWidget>
 
 struct Account;
-class MFButton;
-class MacTag;
+class FormButton;
+class Tag;
 class QLabel;
 class QToolButton;
 
@@ -26,10 +26,10 @@ public:
     QString avatarText() const { return m_avatarText; }
     QString nameText() const;
     QString idText() const;
-    MacTag *onlineTag() const { return m_online; }
-    MacTag *disabledTag() const { return m_disabled; }
+    Tag *onlineTag() const { return m_online; }
+    Tag *disabledTag() const { return m_disabled; }
     QToolButton *refreshButton() const { return m_refresh; }
-    MFButton *saveButton() const { return m_save; }
+    FormButton *saveButton() const { return m_save; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,10 +40,10 @@ private:
 
     QString m_avatarText;
     QLabel *m_name;
-    MacTag *m_online;
-    MacTag *m_disabled;
+    Tag *m_online;
+    Tag *m_disabled;
     QLabel *m_id;
     QToolButton *m_refresh;
-    MFButton *m_save;
+    FormButton *m_save;
     bool m_isOnline = false;
 };

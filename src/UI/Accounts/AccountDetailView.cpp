@@ -14,16 +14,16 @@
 #include "UI/Accounts/FaceVerificationView.h"
 #include "UI/Accounts/ProxySettingsView.h"
 #include "UI/Accounts/RefundCancelView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInfoRow.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFPathBox.h"
-#include "UI/Form/MFRadios.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/Form/MFText.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInfoRow.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormPathBox.h"
+#include "UI/Form/FormRadios.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/Form/FormText.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Pages/PushedPage.h"
 #include "UI/Accounts/AISettingsView.h"
 #include "UI/Pages/SheetFrame.h"
@@ -45,9 +45,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MFText::ColorFn tertiaryColor()
+FormText::ColorFn tertiaryColor()
 {
-    return [](const QPalette &pal) { return MFStyle::tertiary(pal); };
+    return [](const QPalette &pal) { return FormStyle::tertiary(pal); };
 }
 
 // The destination of a page created with the account's id alone.
@@ -114,7 +114,7 @@ AccountDetailView::AccountDetailView(const Account &account, QWidget *parent)
     auto *tabRow = new QWidget(this);
     auto *tabLayout = new QHBoxLayout(tabRow);
     tabLayout->setContentsMargins(28, 0, 28, 0);
-    m_tabs = new MFTabs(tabTitles(), 0, tabRow);
+    m_tabs = new FormTabs(tabTitles(), 0, tabRow);
     tabLayout->addWidget(m_tabs);
     column->addWidget(tabRow);
 
@@ -138,11 +138,11 @@ AccountDetailView::AccountDetailView(const Account &account, QWidget *parent)
     m_busy->setStyleSheet(u"#AccountBusy { background: palette(window); border-radius: 10px; }"_s);
     auto *busyLayout = new QVBoxLayout(m_busy);
     busyLayout->setContentsMargins(18, 18, 18, 18);
-    busyLayout->addWidget(new MacSpinner(MacSpinner::Size::Regular, m_busy));
+    busyLayout->addWidget(new Spinner(Spinner::Size::Regular, m_busy));
     m_busy->adjustSize();
     m_busy->hide();
 
-    connect(m_tabs, &MFTabs::selectionChanged, this, [this](qint64 i) { setTab(int(i)); });
+    connect(m_tabs, &FormTabs::selectionChanged, this, [this](qint64 i) { setTab(int(i)); });
     connect(m_header->refreshButton(), &QToolButton::clicked, this, [this] { m_model->refresh(); });
     m_header->saveButton()->setAction([this] {
         if (m_model->canSave())
@@ -172,11 +172,11 @@ QVBoxLayout *AccountDetailView::tabColumn(QWidget *page)
 QWidget *AccountDetailView::radioRow(const QString &key, QWidget *parent)
 {
     const AccountDetailModel::FlagSpec *spec = AccountDetailModel::flagSpec(key);
-    auto *radios = new MFRadios({{true, u"开启"_s}, {false, u"关闭"_s}}, m_model->draft(key));
+    auto *radios = new FormRadios({{true, u"开启"_s}, {false, u"关闭"_s}}, m_model->draft(key));
     m_radios.insert(key, radios);
-    connect(radios, &MFRadios::selectionChanged, this,
+    connect(radios, &FormRadios::selectionChanged, this,
             [this, key](const QVariant &value) { m_model->setDraft(key, value.toBool()); });
-    return new MFRow(spec->label, false, spec->hint.isEmpty() ? QString() : spec->hint, radios, parent);
+    return new FormRow(spec->label, false, spec->hint.isEmpty() ? QString() : spec->hint, radios, parent);
 }
 
 QWidget *AccountDetailView::buildBasicTab()
@@ -184,15 +184,15 @@ QWidget *AccountDetailView::buildBasicTab()
     auto *page = new QWidget;
     QVBoxLayout *column = tabColumn(page);
     for (const QString &label : {u"账号 ID"_s, u"连接状态"_s, u"停用原因"_s, u"关键词数"_s, u"今日回复"_s, u"所属用户"_s}) {
-        auto *row = new MFInfoRow(label, QString(), page);
+        auto *row = new FormInfoRow(label, QString(), page);
         // Facts of the account, not fields: shown as values.
         row->box()->setPlainValue(true);
         m_info.insert(label, row);
         column->addWidget(row);
     }
-    m_remark = new MFInput(u"给账号起个好认的备注"_s, m_model->remarkDraft(), std::nullopt, QString(), 300);
-    connect(m_remark, &MFInput::textChanged, m_model, &AccountDetailModel::setRemarkDraft);
-    column->addWidget(new MFRow(u"备注"_s, false, QString(), m_remark, page));
+    m_remark = new FormInput(u"给账号起个好认的备注"_s, m_model->remarkDraft(), std::nullopt, QString(), 300);
+    connect(m_remark, &FormInput::textChanged, m_model, &AccountDetailModel::setRemarkDraft);
+    column->addWidget(new FormRow(u"备注"_s, false, QString(), m_remark, page));
     column->addWidget(radioRow(u"enabled"_s, page));
     column->addWidget(radioRow(u"push"_s, page));
     return page;
@@ -238,11 +238,11 @@ void AccountDetailView::rebuildCardOnlyRow()
         inner->addWidget(m_cardOnlyLink);
     } else {
         inner->setContentsMargins(0, 8, 0, 0);
-        m_cardOnlyValue = new MFText(u"未启用"_s, 13.5, tertiaryColor(), content);
+        m_cardOnlyValue = new FormText(u"未启用"_s, 13.5, tertiaryColor(), content);
         m_cardOnlyValue->setWrap(false);
         inner->addWidget(m_cardOnlyValue);
     }
-    m_cardOnlyRow = new MFRow(u"只发卡券延迟"_s, false, a.onlySendCard ? QString() : u"需先开启「只发卡券」"_s, content,
+    m_cardOnlyRow = new FormRow(u"只发卡券延迟"_s, false, a.onlySendCard ? QString() : u"需先开启「只发卡券」"_s, content,
                               m_cardOnlyHost);
     m_cardOnlyLayout->addWidget(m_cardOnlyRow);
 }
@@ -256,7 +256,7 @@ QString AccountDetailView::cardOnlyText() const
 
 QString AccountDetailView::cardOnlyHint() const
 {
-    const auto *row = qobject_cast<MFRow *>(m_cardOnlyRow);
+    const auto *row = qobject_cast<FormRow *>(m_cardOnlyRow);
     return row && row->hint() ? row->hint()->text() : QString();
 }
 
@@ -271,18 +271,18 @@ QWidget *AccountDetailView::buildNumberTab()
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        auto *value = new MFText(AccountDetailModel::numberValueText(e), 13.5,
-                                 [](const QPalette &pal) { return MFStyle::primary(pal); }, content);
+        auto *value = new FormText(AccountDetailModel::numberValueText(e), 13.5,
+                                 [](const QPalette &pal) { return FormStyle::primary(pal); }, content);
         value->setWrap(false);
         value->setMinimumWidth(90);
         row->addWidget(value);
-        auto *change = new MFButton(u"修改"_s, MFButton::Look::Plain, [this, i] { editNumber(i); }, content);
+        auto *change = new FormButton(u"修改"_s, FormButton::Look::Plain, [this, i] { editNumber(i); }, content);
         change->setAccessibleName(u"修改"_s + e.label);
         row->addWidget(change);
         row->addStretch(1);
         m_numberValues.append(value);
         m_numberButtons.append(change);
-        column->addWidget(new MFRow(e.label, false, e.hint, content, page));
+        column->addWidget(new FormRow(e.label, false, e.hint, content, page));
     }
     return page;
 }
@@ -306,7 +306,7 @@ QWidget *AccountDetailView::buildLinkTab(int tab)
     }
     if (grid->cards().isEmpty()) {
         delete grid;
-        auto *note = new MFText(u"这些设置页面尚未接入，敬请期待后续版本"_s, 13, tertiaryColor(), page);
+        auto *note = new FormText(u"这些设置页面尚未接入，敬请期待后续版本"_s, 13, tertiaryColor(), page);
         column->addWidget(note);
     } else {
         column->addWidget(grid);
@@ -314,7 +314,7 @@ QWidget *AccountDetailView::buildLinkTab(int tab)
     return page;
 }
 
-MFInfoRow *AccountDetailView::infoRow(const QString &label) const
+FormInfoRow *AccountDetailView::infoRow(const QString &label) const
 {
     return m_info.value(label);
 }

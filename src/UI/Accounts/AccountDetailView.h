@@ -16,12 +16,12 @@
 class AccountDetailHeader;
 class AccountLinkCard;
 class AccountLinkGrid;
-class MFButton;
-class MFInfoRow;
-class MFInput;
-class MFRadios;
-class MFTabs;
-class MFText;
+class FormButton;
+class FormInfoRow;
+class FormInput;
+class FormRadios;
+class FormTabs;
+class FormText;
 class QMessageBox;
 class QScrollArea;
 class QVBoxLayout;
@@ -74,14 +74,14 @@ public:
 
     // Pieces tests look at.
     AccountDetailHeader *header() const { return m_header; }
-    MFTabs *tabs() const { return m_tabs; }
-    MFInput *remarkInput() const { return m_remark; }
-    MFRadios *radios(const QString &key) const { return m_radios.value(key); }
-    MFInfoRow *infoRow(const QString &label) const;
+    FormTabs *tabs() const { return m_tabs; }
+    FormInput *remarkInput() const { return m_remark; }
+    FormRadios *radios(const QString &key) const { return m_radios.value(key); }
+    FormInfoRow *infoRow(const QString &label) const;
     QList<AccountLinkCard *> linkCards() const;
     AccountLinkCard *linkCard(const QString &title) const;
-    MFText *numberValue(int i) const { return m_numberValues.value(i); }
-    MFButton *numberButton(int i) const { return m_numberButtons.value(i); }
+    FormText *numberValue(int i) const { return m_numberValues.value(i); }
+    FormButton *numberButton(int i) const { return m_numberButtons.value(i); }
     // The card-only delay row's text and hint, and its link while the
     // stored card-only switch is on (else null).
     AccountLinkCard *cardOnlyLink() const { return m_cardOnlyLink; }
@@ -116,22 +116,22 @@ private:
     int m_tab = 0;
 
     AccountDetailHeader *m_header;
-    MFTabs *m_tabs;
+    FormTabs *m_tabs;
     QScrollArea *m_scroll;
     QList<QWidget *> m_pages;
     QWidget *m_busy;
 
-    QHash<QString, MFInfoRow *> m_info;
-    MFInput *m_remark = nullptr;
-    QHash<QString, MFRadios *> m_radios;
+    QHash<QString, FormInfoRow *> m_info;
+    FormInput *m_remark = nullptr;
+    QHash<QString, FormRadios *> m_radios;
     QWidget *m_cardOnlyHost = nullptr;
     QVBoxLayout *m_cardOnlyLayout = nullptr;
     QWidget *m_cardOnlyRow = nullptr;
-    MFText *m_cardOnlyValue = nullptr;
+    FormText *m_cardOnlyValue = nullptr;
     AccountLinkCard *m_cardOnlyLink = nullptr;
     std::optional<std::pair<bool, qint64>> m_cardOnlyShown;
-    QList<MFText *> m_numberValues;
-    QList<MFButton *> m_numberButtons;
+    QList<FormText *> m_numberValues;
+    QList<FormButton *> m_numberButtons;
     QList<std::pair<Link, AccountLinkCard *>> m_links;
     QPointer<QMessageBox> m_alertBox;
     QUuid m_alertShown;

@@ -1,6 +1,6 @@
 #include "UI/Accounts/AccountLinkCard.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Appearance.h"
 
 #include <QFontMetrics>
@@ -80,32 +80,32 @@ void AccountLinkCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = MFStyle::textBackground(pal);
+    QColor fill = FormStyle::textBackground(pal);
     if (isDown())
-        fill = MFStyle::primary(pal, 0.08);
+        fill = FormStyle::primary(pal, 0.08);
     else if (m_hover)
-        fill = MFStyle::primary(pal, 0.04);
-    MFStyle::fillRounded(p, card, 10, MFStyle::textBackground(pal));
-    MFStyle::fillRounded(p, card, 10, fill, MFStyle::border(pal), 1);
-    if (hasFocus() && MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, card.adjusted(1, 1, -1, -1), 10, pal);
+        fill = FormStyle::primary(pal, 0.04);
+    FormStyle::fillRounded(p, card, 10, FormStyle::textBackground(pal));
+    FormStyle::fillRounded(p, card, 10, fill, FormStyle::border(pal), 1);
+    if (hasFocus() && FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, card.adjusted(1, 1, -1, -1), 10, pal);
 
     const QRectF tile(kPadH, (height() - kTile) / 2.0, kTile, kTile);
-    MFStyle::fillRounded(p, tile, 9, MFStyle::accent(pal, 0.10));
-    const qreal glyph = MFStyle::symbolBox(16);
-    MFStyle::symbol(p, m_symbol, QRectF(tile.center().x() - glyph / 2, tile.center().y() - glyph / 2, glyph, glyph),
-                    MFStyle::accent(pal));
+    FormStyle::fillRounded(p, tile, 9, FormStyle::accent(pal, 0.10));
+    const qreal glyph = FormStyle::symbolBox(16);
+    FormStyle::symbol(p, m_symbol, QRectF(tile.center().x() - glyph / 2, tile.center().y() - glyph / 2, glyph, glyph),
+                    FormStyle::accent(pal));
 
     const qreal chevronW = 7;
     const QRectF chevron(width() - kPadH - chevronW, height() / 2.0 - 5.5, chevronW, 11);
-    MFStyle::chevron(p, chevron, MFStyle::Chevron::Right, MFStyle::tertiary(pal), 1.7);
+    FormStyle::chevron(p, chevron, FormStyle::Chevron::Right, FormStyle::tertiary(pal), 1.7);
 
     int right = int(chevron.left()) - 8;
     if (!m_badge.isEmpty()) {
         const QFontMetrics bm(subtitleFont());
         const int w = bm.horizontalAdvance(m_badge);
         p.setFont(subtitleFont());
-        p.setPen(MFStyle::red(pal));
+        p.setPen(FormStyle::red(pal));
         p.drawText(QRect(right - w, 0, w, height()), Qt::AlignVCenter | Qt::AlignRight, m_badge);
         right -= w + 8;
     }
@@ -116,11 +116,11 @@ void AccountLinkCard::paintEvent(QPaintEvent *)
     const int block = tm.height() + 3 + sm.height();
     const int top = (height() - block) / 2;
     p.setFont(titleFont());
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     p.drawText(QRect(left, top, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                tm.elidedText(m_title, Qt::ElideRight, width));
     p.setFont(subtitleFont());
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QRect(left, top + tm.height() + 3, width, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                sm.elidedText(m_subtitle, Qt::ElideRight, width));
 }

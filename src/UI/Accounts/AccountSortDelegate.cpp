@@ -1,7 +1,7 @@
 #include "UI/Accounts/AccountSortDelegate.h"
 
 #include "UI/Accounts/AccountSortRows.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Appearance.h"
 
 #include <QAbstractItemView>
@@ -47,14 +47,14 @@ void AccountSortDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setRenderHint(QPainter::Antialiasing);
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     if (view && view->currentIndex() == index && view->hasFocus())
-        MFStyle::fillRounded(*p, QRectF(r).adjusted(4, 1, -4, -1), 7, MFStyle::accent(pal, 0.12));
+        FormStyle::fillRounded(*p, QRectF(r).adjusted(4, 1, -4, -1), 7, FormStyle::accent(pal, 0.12));
     // Hairline between rows.
     if (index.row() + 1 < rows)
-        p->fillRect(QRectF(r.left() + kPadH, r.bottom(), r.width() - 2 * kPadH, 1), MFStyle::primary(pal, 0.08));
+        p->fillRect(QRectF(r.left() + kPadH, r.bottom(), r.width() - 2 * kPadH, 1), FormStyle::primary(pal, 0.08));
 
-    const qreal handle = MFStyle::symbolBox(13);
+    const qreal handle = FormStyle::symbolBox(13);
     const QRectF handleRect(r.left() + kPadH, r.center().y() - handle / 2, handle, handle);
-    MFStyle::symbol(*p, u"line.3.horizontal"_s, handleRect, MFStyle::tertiary(pal));
+    FormStyle::symbol(*p, u"line.3.horizontal"_s, handleRect, FormStyle::tertiary(pal));
 
     const int left = int(handleRect.right()) + 10;
     const int right = upRect(r).left() - 8;
@@ -65,25 +65,25 @@ void AccountSortDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const int blockH = tm.height() + (sub.isEmpty() ? 0 : 2 + cm.height());
     int top = r.center().y() - blockH / 2;
     p->setFont(titleFont());
-    p->setPen(MFStyle::primary(pal));
+    p->setPen(FormStyle::primary(pal));
     p->drawText(QRect(left, top, right - left, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 tm.elidedText(title, Qt::ElideRight, right - left));
     if (!sub.isEmpty()) {
         top += tm.height() + 2;
         p->setFont(captionFont());
-        p->setPen(MFStyle::secondary(pal));
+        p->setPen(FormStyle::secondary(pal));
         p->drawText(QRect(left, top, right - left, cm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     cm.elidedText(sub, Qt::ElideMiddle, right - left));
     }
 
     const bool upOn = index.row() > 0;
     const bool downOn = index.row() + 1 < rows;
-    const auto glyph = [&](const QRect &box, MFStyle::Chevron dir, bool on) {
-        const QColor c = on ? MFStyle::accent(pal) : MFStyle::primary(pal, 0.25);
-        MFStyle::chevron(*p, QRectF(box).adjusted(8, 9, -8, -9), dir, c, 1.6);
+    const auto glyph = [&](const QRect &box, FormStyle::Chevron dir, bool on) {
+        const QColor c = on ? FormStyle::accent(pal) : FormStyle::primary(pal, 0.25);
+        FormStyle::chevron(*p, QRectF(box).adjusted(8, 9, -8, -9), dir, c, 1.6);
     };
-    glyph(upRect(r), MFStyle::Chevron::Up, upOn);
-    glyph(downRect(r), MFStyle::Chevron::Down, downOn);
+    glyph(upRect(r), FormStyle::Chevron::Up, upOn);
+    glyph(downRect(r), FormStyle::Chevron::Down, downOn);
     p->restore();
 }
 

@@ -1,7 +1,7 @@
 #include "UI/Accounts/AccountSortList.h"
 
 #include "UI/Accounts/AccountSortDelegate.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -154,6 +154,6 @@ void AccountSortList::paintEvent(QPaintEvent *event)
     }
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(MFStyle::accent(palette()), 2));
+    p.setPen(QPen(FormStyle::accent(palette()), 2));
     p.drawLine(QPointF(10, y), QPointF(viewport()->width() - 10, y));
 }

@@ -6,9 +6,9 @@
 #include "UI/Accounts/AccountSortList.h"
 #include "UI/Accounts/AccountSortRows.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Pages/SheetFrame.h"
 #include "Platform/Appearance.h"
 
@@ -40,15 +40,15 @@ AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidge
     title->setFont(Appearance::font(17, QFont::DemiBold));
     row->addWidget(title);
     row->addStretch(1);
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { reject(); }, header);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, [this] { reject(); }, header);
     row->addWidget(m_cancel);
-    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, [this] { m_model->save(); }, header);
+    m_save = new FormButton(u"保存"_s, FormButton::Look::Primary, [this] { m_model->save(); }, header);
     row->addWidget(m_save);
     m_saveSpinner = new QWidget(header);
     m_saveSpinner->setFixedWidth(64);
     auto *spinRow = new QHBoxLayout(m_saveSpinner);
     spinRow->setContentsMargins(0, 0, 0, 0);
-    spinRow->addWidget(new MacSpinner(MacSpinner::Size::Small, m_saveSpinner), 0, Qt::AlignCenter);
+    spinRow->addWidget(new Spinner(Spinner::Size::Small, m_saveSpinner), 0, Qt::AlignCenter);
     row->addWidget(m_saveSpinner);
     column->addWidget(header);
     column->addWidget(new Hairline(Qt::Horizontal, this));
@@ -62,7 +62,7 @@ AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidge
     auto *delegate = new AccountSortDelegate(m_list);
     m_list->setItemDelegate(delegate);
     grid->addWidget(m_list, 0, 0);
-    m_loadSpinner = new MacSpinner(MacSpinner::Size::Regular, body);
+    m_loadSpinner = new Spinner(Spinner::Size::Regular, body);
     grid->addWidget(m_loadSpinner, 0, 0, Qt::AlignCenter);
     column->addWidget(body, 1);
 
@@ -143,9 +143,9 @@ void AccountSortSheet::render()
     m_error->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
     QPalette pal = m_error->palette();
-    pal.setColor(QPalette::WindowText, MFStyle::red(palette()));
+    pal.setColor(QPalette::WindowText, FormStyle::red(palette()));
     m_error->setPalette(pal);
     QPalette footPal = m_footer->palette();
-    footPal.setColor(QPalette::WindowText, MFStyle::secondary(palette()));
+    footPal.setColor(QPalette::WindowText, FormStyle::secondary(palette()));
     m_footer->setPalette(footPal);
 }

@@ -6,8 +6,8 @@
 
 class AccountSortList;
 class AccountSortRows;
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QLabel;
 
 // The account order sheet ("账号排序"): every account in the order in which
@@ -29,8 +29,8 @@ public:
 
     AccountSortModel *model() const { return m_model; }
     AccountSortList *list() const { return m_list; }
-    MFButton *saveButton() const { return m_save; }
-    MFButton *cancelButton() const { return m_cancel; }
+    FormButton *saveButton() const { return m_save; }
+    FormButton *cancelButton() const { return m_cancel; }
     QLabel *errorLabel() const { return m_error; }
     bool showsSpinner() const;
 
@@ -47,10 +47,10 @@ private:
     AccountSortModel *m_model;
     AccountSortRows *m_rows;
     AccountSortList *m_list;
-    MFButton *m_cancel;
-    MFButton *m_save;
+    FormButton *m_cancel;
+    FormButton *m_save;
     QWidget *m_saveSpinner;
-    MacSpinner *m_loadSpinner;
+    Spinner *m_loadSpinner;
     QLabel *m_footer;
     QLabel *m_error;
     bool m_started = false;

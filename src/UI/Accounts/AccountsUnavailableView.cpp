@@ -1,7 +1,7 @@
 #include "UI/Accounts/AccountsUnavailableView.h"
 
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFText.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormText.h"
 #include "Platform/Icons.h"
 
 #include <QEvent>
@@ -22,11 +22,11 @@ AccountsUnavailableView::AccountsUnavailableView(const QString &symbol, const QS
     m_icon->setAlignment(Qt::AlignCenter);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addSpacing(4);
-    auto *heading = new MFText(title, 17, [](const QPalette &pal) { return MFStyle::secondary(pal); }, this);
+    auto *heading = new FormText(title, 17, [](const QPalette &pal) { return FormStyle::secondary(pal); }, this);
     heading->setWeight(QFont::DemiBold);
     heading->setWrap(false);
     column->addWidget(heading, 0, Qt::AlignHCenter);
-    auto *text = new MFText(description, 13, [](const QPalette &pal) { return MFStyle::tertiary(pal); }, this);
+    auto *text = new FormText(description, 13, [](const QPalette &pal) { return FormStyle::tertiary(pal); }, this);
     text->setWrap(false);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -35,7 +35,7 @@ AccountsUnavailableView::AccountsUnavailableView(const QString &symbol, const QS
 
 void AccountsUnavailableView::refreshSymbol()
 {
-    m_icon->setPixmap(Icons::pixmap(m_symbol, 44, MFStyle::tertiary(palette()), devicePixelRatioF()));
+    m_icon->setPixmap(Icons::pixmap(m_symbol, 44, FormStyle::tertiary(palette()), devicePixelRatioF()));
 }
 
 void AccountsUnavailableView::changeEvent(QEvent *event)

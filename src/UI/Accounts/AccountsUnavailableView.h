@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class MFText;
+class FormText;
 class QLabel;
 
 // The "nothing to show" state of a pane: a large symbol, a title and a

@@ -1,15 +1,15 @@
 #include "UI/Accounts/AgreeDeliverView.h"
 
 #include "Features/Accounts/AgreeDeliverModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormToggleRow.h"
 
 #include <QColor>
 #include <QPalette>
@@ -27,32 +27,32 @@ AgreeDeliverView::AgreeDeliverView(const QString &accountId, QWidget *parent)
 
     attach(m_model);
 
-    auto *toggle = new MFToggleRow(u"启用"_s, u"开启同意后发货"_s,
+    auto *toggle = new FormToggleRow(u"启用"_s, u"开启同意后发货"_s,
                                    u"开启后不再直接发卡券，改为发送提货链接，买家点「同意」后才确认发货"_s, false, 480);
     m_switch = toggle->switchRow();
     addRow(toggle);
-    m_message = new MFTextArea(u"发给买家的提示语"_s, {}, std::nullopt, 120, 480);
-    addRow(new MFRow(u"通知买家的话术"_s, false, u"可选"_s, m_message));
+    m_message = new FormTextArea(u"发给买家的提示语"_s, {}, std::nullopt, 120, 480);
+    addRow(new FormRow(u"通知买家的话术"_s, false, u"可选"_s, m_message));
 
     auto *column = new QWidget;
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
-    m_url = new MFInput(u"https://…"_s, {}, std::nullopt, {}, 480);
-    m_useSuggestion = new MFButton(u"填入本系统提货页"_s, MFButton::Look::Plain, [this] { m_model->useSuggestion(); });
-    m_suggestionText = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::tertiary(pal); });
+    m_url = new FormInput(u"https://…"_s, {}, std::nullopt, {}, 480);
+    m_useSuggestion = new FormButton(u"填入本系统提货页"_s, FormButton::Look::Plain, [this] { m_model->useSuggestion(); });
+    m_suggestionText = new FormText(QString(), 12, [](const QPalette &pal) { return FormStyle::tertiary(pal); });
     m_suggestionText->setMinimumWidth(480);
-    m_warning = new MFNotice(QString(), u"info.circle"_s, QColor(0xFF, 0x95, 0x00), 480);
+    m_warning = new FormNotice(QString(), u"info.circle"_s, QColor(0xFF, 0x95, 0x00), 480);
     stack->addWidget(m_url, 0, Qt::AlignLeft);
     stack->addWidget(m_useSuggestion, 0, Qt::AlignLeft);
     stack->addWidget(m_suggestionText, 0, Qt::AlignLeft);
     stack->addWidget(m_warning, 0, Qt::AlignLeft);
-    m_urlRow = new MFRow(u"提货 URL"_s, false, {}, column);
+    m_urlRow = new FormRow(u"提货 URL"_s, false, {}, column);
     addRow(m_urlRow);
 
-    connect(m_switch, &MFSwitchRow::toggled, m_model, &AgreeDeliverModel::setEnabled);
-    connect(m_message, &MFTextArea::textChanged, m_model, &AgreeDeliverModel::setMessage);
-    connect(m_url, &MFInput::textEdited, m_model, &AgreeDeliverModel::setUrl);
+    connect(m_switch, &FormSwitchRow::toggled, m_model, &AgreeDeliverModel::setEnabled);
+    connect(m_message, &FormTextArea::textChanged, m_model, &AgreeDeliverModel::setMessage);
+    connect(m_url, &FormInput::textEdited, m_model, &AgreeDeliverModel::setUrl);
 
     addFields({m_switch, m_message, m_url, m_useSuggestion});
     refresh();

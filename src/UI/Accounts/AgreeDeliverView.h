@@ -5,13 +5,13 @@
 #include <QString>
 
 class AgreeDeliverModel;
-class MFButton;
-class MFInput;
-class MFNotice;
-class MFRow;
-class MFSwitchRow;
-class MFText;
-class MFTextArea;
+class FormButton;
+class FormInput;
+class FormNotice;
+class FormRow;
+class FormSwitchRow;
+class FormText;
+class FormTextArea;
 
 // "同意后发货": the account's deliver-after-agreement mode. Pushed from the
 // account detail page with the account's id; the settings and the server's
@@ -24,13 +24,13 @@ public:
     explicit AgreeDeliverView(const QString &accountId, QWidget *parent = nullptr);
 
     AgreeDeliverModel *model() const { return m_model; }
-    MFSwitchRow *enabledSwitch() const { return m_switch; }
-    MFTextArea *messageField() const { return m_message; }
-    MFInput *urlField() const { return m_url; }
-    MFRow *urlRow() const { return m_urlRow; }
-    MFButton *suggestionButton() const { return m_useSuggestion; }
-    MFText *suggestionText() const { return m_suggestionText; }
-    MFNotice *suggestionWarning() const { return m_warning; }
+    FormSwitchRow *enabledSwitch() const { return m_switch; }
+    FormTextArea *messageField() const { return m_message; }
+    FormInput *urlField() const { return m_url; }
+    FormRow *urlRow() const { return m_urlRow; }
+    FormButton *suggestionButton() const { return m_useSuggestion; }
+    FormText *suggestionText() const { return m_suggestionText; }
+    FormNotice *suggestionWarning() const { return m_warning; }
 
     QSize sizeHint() const override { return QSize(740, 560); }
 
@@ -38,11 +38,11 @@ private:
     void render() override;
 
     AgreeDeliverModel *m_model;
-    MFSwitchRow *m_switch;
-    MFTextArea *m_message;
-    MFInput *m_url;
-    MFRow *m_urlRow;
-    MFButton *m_useSuggestion;
-    MFText *m_suggestionText;
-    MFNotice *m_warning;
+    FormSwitchRow *m_switch;
+    FormTextArea *m_message;
+    FormInput *m_url;
+    FormRow *m_urlRow;
+    FormButton *m_useSuggestion;
+    FormText *m_suggestionText;
+    FormNotice *m_warning;
 };

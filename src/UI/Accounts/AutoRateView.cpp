@@ -1,12 +1,12 @@
 #include "UI/Accounts/AutoRateView.h"
 
 #include "Features/Accounts/AutoRateModel.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormToggleRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,17 +20,17 @@ AutoRateView::AutoRateView(const QString &accountId, QWidget *parent)
 
     attach(m_model, {.closeOnSaved = true});
 
-    auto *enabled = new MFToggleRow(u"启用"_s, u"启用自动评价"_s,
+    auto *enabled = new FormToggleRow(u"启用"_s, u"启用自动评价"_s,
                                     u"收到评价请求时自动评价买家，成功后自动更新订单的评价状态"_s, false, 480);
     m_enabled = enabled->switchRow();
     addRow(enabled);
-    m_type = new MFCards({{u"text"_s, u"固定文字"_s, {}}, {u"api"_s, u"API 获取"_s, {}}}, u"text"_s, 140);
-    addRow(new MFRow(u"内容来源"_s, false, {}, m_type));
-    m_text = new MFTextArea(u"例如：不错的买家，交易愉快！"_s, {}, AutoRateModel::kTextLimit, 110, 480);
-    m_textRow = new MFRow(u"评价内容"_s, false, {}, m_text);
+    m_type = new FormCards({{u"text"_s, u"固定文字"_s, {}}, {u"api"_s, u"API 获取"_s, {}}}, u"text"_s, 140);
+    addRow(new FormRow(u"内容来源"_s, false, {}, m_type));
+    m_text = new FormTextArea(u"例如：不错的买家，交易愉快！"_s, {}, AutoRateModel::kTextLimit, 110, 480);
+    m_textRow = new FormRow(u"评价内容"_s, false, {}, m_text);
     addRow(m_textRow);
-    m_apiUrl = new MFInput(u"https://example.com/api/rate"_s, {}, std::nullopt, {}, 480);
-    m_apiRow = new MFRow(u"API 地址"_s, false, u"API 返回的全部内容将作为评价内容，超时时间 30 秒"_s, m_apiUrl);
+    m_apiUrl = new FormInput(u"https://example.com/api/rate"_s, {}, std::nullopt, {}, 480);
+    m_apiRow = new FormRow(u"API 地址"_s, false, u"API 返回的全部内容将作为评价内容，超时时间 30 秒"_s, m_apiUrl);
     addRow(m_apiRow);
 
     const auto edit = [this](auto change) {
@@ -38,14 +38,14 @@ AutoRateView::AutoRateView(const QString &accountId, QWidget *parent)
         change(cfg);
         m_model->setConfig(cfg);
     };
-    connect(m_enabled, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &c) { c.enabled = on; }); });
-    connect(m_type, &MFCards::selectionChanged, this, [edit](const QVariant &value) {
+    connect(m_enabled, &FormSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &c) { c.enabled = on; }); });
+    connect(m_type, &FormCards::selectionChanged, this, [edit](const QVariant &value) {
         edit([type = value.toString()](auto &c) { c.type = type; });
     });
-    connect(m_text, &MFTextArea::textChanged, this, [edit](const QString &text) {
+    connect(m_text, &FormTextArea::textChanged, this, [edit](const QString &text) {
         edit([text](auto &c) { c.text = text; });
     });
-    connect(m_apiUrl, &MFInput::textEdited, this, [edit](const QString &text) {
+    connect(m_apiUrl, &FormInput::textEdited, this, [edit](const QString &text) {
         edit([text](auto &c) { c.apiUrl = text; });
     });
 

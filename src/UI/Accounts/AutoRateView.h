@@ -5,11 +5,11 @@
 #include <QString>
 
 class AutoRateModel;
-class MFCards;
-class MFInput;
-class MFRow;
-class MFSwitchRow;
-class MFTextArea;
+class FormCards;
+class FormInput;
+class FormRow;
+class FormSwitchRow;
+class FormTextArea;
 
 // "自动评价": whether the account rates its buyers by itself, with a fixed
 // text or the answer of the operator's own address. Pushed from the account
@@ -23,12 +23,12 @@ public:
     explicit AutoRateView(const QString &accountId, QWidget *parent = nullptr);
 
     AutoRateModel *model() const { return m_model; }
-    MFSwitchRow *enabledSwitch() const { return m_enabled; }
-    MFCards *typeCards() const { return m_type; }
-    MFTextArea *textField() const { return m_text; }
-    MFInput *apiUrlField() const { return m_apiUrl; }
-    MFRow *textRow() const { return m_textRow; }
-    MFRow *apiRow() const { return m_apiRow; }
+    FormSwitchRow *enabledSwitch() const { return m_enabled; }
+    FormCards *typeCards() const { return m_type; }
+    FormTextArea *textField() const { return m_text; }
+    FormInput *apiUrlField() const { return m_apiUrl; }
+    FormRow *textRow() const { return m_textRow; }
+    FormRow *apiRow() const { return m_apiRow; }
 
     QSize sizeHint() const override { return QSize(740, 500); }
 
@@ -36,10 +36,10 @@ private:
     void render() override;
 
     AutoRateModel *m_model;
-    MFSwitchRow *m_enabled;
-    MFCards *m_type;
-    MFTextArea *m_text;
-    MFInput *m_apiUrl;
-    MFRow *m_textRow;
-    MFRow *m_apiRow;
+    FormSwitchRow *m_enabled;
+    FormCards *m_type;
+    FormTextArea *m_text;
+    FormInput *m_apiUrl;
+    FormRow *m_textRow;
+    FormRow *m_apiRow;
 };

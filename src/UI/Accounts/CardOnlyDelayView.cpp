@@ -1,11 +1,11 @@
 #include "UI/Accounts/CardOnlyDelayView.h"
 
 #include "Features/Accounts/CardOnlyDelayModel.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInfoRow.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFPathBox.h"
-#include "UI/Form/MFRow.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInfoRow.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormPathBox.h"
+#include "UI/Form/FormRow.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ CardOnlyDelayView::CardOnlyDelayView(const QString &accountId, int hours, std::f
     // Seeded by the detail page: nothing to load, so no failed row.
     attach(m_model);
 
-    m_summary = new MFInfoRow(u"当前设置"_s, m_model->summary());
+    m_summary = new FormInfoRow(u"当前设置"_s, m_model->summary());
     addRow(m_summary);
 
     auto *column = new QWidget;
@@ -33,22 +33,22 @@ CardOnlyDelayView::CardOnlyDelayView(const QString &accountId, int hours, std::f
     stack->setSpacing(10);
     const auto presets = CardOnlyDelayModel::presets();
     for (int line = 0; line < 2; ++line) {
-        QList<MFCards::Option> options;
+        QList<FormCards::Option> options;
         for (int i = line * 3; i < line * 3 + 3; ++i)
             options.append({presets.at(i).second, presets.at(i).first, QString()});
-        auto *cards = new MFCards(options, m_model->hours(), 110);
-        connect(cards, &MFCards::selectionChanged, m_model,
+        auto *cards = new FormCards(options, m_model->hours(), 110);
+        connect(cards, &FormCards::selectionChanged, m_model,
                 [this](const QVariant &value) { m_model->choose(value.toInt()); });
         stack->addWidget(cards, 0, Qt::AlignLeft);
         m_cards.append(cards);
     }
-    addRow(new MFRow(u"快捷选择"_s, false, {}, column));
+    addRow(new FormRow(u"快捷选择"_s, false, {}, column));
 
-    m_custom = new MFInput(u"0–720"_s, {}, std::nullopt, u"小时"_s, 200);
-    addRow(new MFRow(u"自定义"_s, false,
+    m_custom = new FormInput(u"0–720"_s, {}, std::nullopt, u"小时"_s, 200);
+    addRow(new FormRow(u"自定义"_s, false,
                      u"0–720 小时；仅在开启「只发卡券」时生效：发送卡券后不会立即确认发货，到达延迟时间后系统自动在闲鱼执行无物流发货。退款中、已关闭的订单不会自动发货"_s,
                      m_custom));
-    connect(m_custom, &MFInput::textEdited, m_model, &CardOnlyDelayModel::setCustom);
+    connect(m_custom, &FormInput::textEdited, m_model, &CardOnlyDelayModel::setCustom);
 
     connect(m_model, &CardOnlyDelayModel::saved, this, [this](int saved) {
         if (m_onSaved)
@@ -62,7 +62,7 @@ CardOnlyDelayView::CardOnlyDelayView(const QString &accountId, int hours, std::f
 void CardOnlyDelayView::render()
 {
     m_summary->box()->setPath(m_model->summary());
-    for (MFCards *cards : std::as_const(m_cards))
+    for (FormCards *cards : std::as_const(m_cards))
         cards->setSelection(m_model->hours());
     if (m_custom->text() != m_model->custom())
         m_custom->setText(m_model->custom());

@@ -8,9 +8,9 @@
 #include <functional>
 
 class CardOnlyDelayModel;
-class MFCards;
-class MFInfoRow;
-class MFInput;
+class FormCards;
+class FormInfoRow;
+class FormInput;
 
 // "只发卡券延迟": when the server confirms a card-only order by itself.
 // Pushed from the account detail page (only while the account's card-only
@@ -25,9 +25,9 @@ public:
                       QWidget *parent = nullptr);
 
     CardOnlyDelayModel *model() const { return m_model; }
-    MFInfoRow *summaryRow() const { return m_summary; }
-    QList<MFCards *> presetRows() const { return m_cards; }
-    MFInput *customField() const { return m_custom; }
+    FormInfoRow *summaryRow() const { return m_summary; }
+    QList<FormCards *> presetRows() const { return m_cards; }
+    FormInput *customField() const { return m_custom; }
 
     QSize sizeHint() const override { return QSize(740, 520); }
 
@@ -36,7 +36,7 @@ private:
 
     CardOnlyDelayModel *m_model;
     std::function<void(int)> m_onSaved;
-    MFInfoRow *m_summary;
-    QList<MFCards *> m_cards;
-    MFInput *m_custom;
+    FormInfoRow *m_summary;
+    QList<FormCards *> m_cards;
+    FormInput *m_custom;
 };

@@ -2,10 +2,10 @@
 
 #include "Features/Accounts/ConfirmReceiptModel.h"
 #include "UI/Accounts/SettingsImageField.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormToggleRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,24 +19,24 @@ ConfirmReceiptView::ConfirmReceiptView(const QString &accountId, QWidget *parent
 
     attach(m_model, {.closeOnSaved = true});
 
-    auto *enabled = new MFToggleRow(u"启用"_s, u"启用确认收货消息"_s,
+    auto *enabled = new FormToggleRow(u"启用"_s, u"启用确认收货消息"_s,
                                     u"开启后，买家确认收货时自动发送下面的消息"_s, false, 480);
     m_enabled = enabled->switchRow();
     addRow(enabled);
-    m_content = new MFTextArea(u"例如：感谢您的购买，欢迎下次光临！如有问题请随时联系~"_s, {},
+    m_content = new FormTextArea(u"例如：感谢您的购买，欢迎下次光临！如有问题请随时联系~"_s, {},
                                ConfirmReceiptModel::kTextLimit, 140, 480);
-    addRow(new MFRow(u"消息内容"_s, false, {}, m_content));
+    addRow(new FormRow(u"消息内容"_s, false, {}, m_content));
     m_image = new SettingsImageField(m_model);
-    addRow(new MFRow(u"消息图片"_s, false,
+    addRow(new FormRow(u"消息图片"_s, false,
                      u"可选；支持 JPG、PNG、GIF，最大 5MB。同时配置图片和文字时，先发图片，再发文字。每笔订单只发送一次"_s,
                      m_image));
 
-    connect(m_enabled, &MFSwitchRow::toggled, this, [this](bool on) {
+    connect(m_enabled, &FormSwitchRow::toggled, this, [this](bool on) {
         API::ConfirmReceiptConfig cfg = m_model->config();
         cfg.enabled = on;
         m_model->setConfig(cfg);
     });
-    connect(m_content, &MFTextArea::textChanged, this, [this](const QString &text) {
+    connect(m_content, &FormTextArea::textChanged, this, [this](const QString &text) {
         API::ConfirmReceiptConfig cfg = m_model->config();
         cfg.content = text;
         m_model->setConfig(cfg);

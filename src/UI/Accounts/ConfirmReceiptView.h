@@ -5,9 +5,9 @@
 #include <QString>
 
 class ConfirmReceiptModel;
-class MFSingleImage;
-class MFSwitchRow;
-class MFTextArea;
+class FormSingleImage;
+class FormSwitchRow;
+class FormTextArea;
 
 // "确认收货消息": what the account sends when a buyer confirms receipt.
 // Pushed from the account detail page with the account's id; the settings
@@ -20,9 +20,9 @@ public:
     explicit ConfirmReceiptView(const QString &accountId, QWidget *parent = nullptr);
 
     ConfirmReceiptModel *model() const { return m_model; }
-    MFSwitchRow *enabledSwitch() const { return m_enabled; }
-    MFTextArea *contentField() const { return m_content; }
-    MFSingleImage *imageField() const { return m_image; }
+    FormSwitchRow *enabledSwitch() const { return m_enabled; }
+    FormTextArea *contentField() const { return m_content; }
+    FormSingleImage *imageField() const { return m_image; }
 
     QSize sizeHint() const override { return QSize(740, 560); }
 
@@ -30,7 +30,7 @@ private:
     void render() override;
 
     ConfirmReceiptModel *m_model;
-    MFSwitchRow *m_enabled;
-    MFTextArea *m_content;
-    MFSingleImage *m_image;
+    FormSwitchRow *m_enabled;
+    FormTextArea *m_content;
+    FormSingleImage *m_image;
 };

@@ -3,14 +3,14 @@
 #include "Features/Accounts/DefaultReplyModel.h"
 #include "Models/NamedColor.h"
 #include "UI/Accounts/SettingsImageField.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormToggleRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,30 +34,30 @@ DefaultReplyView::DefaultReplyView(const QString &accountId, QWidget *parent)
 
     attach(m_model, {.closeOnSaved = true});
 
-    auto *enabled = new MFToggleRow(u"启用"_s, u"启用默认回复"_s,
+    auto *enabled = new FormToggleRow(u"启用"_s, u"启用默认回复"_s,
                                     u"没有匹配到任何关键词、且 AI 回复未启用时使用"_s, false, 480);
     m_enabled = enabled->switchRow();
     addRow(enabled);
-    auto *once = new MFToggleRow(u"频率"_s, u"每个用户只回复一次"_s, u"开启后，每个买家只会收到一次默认回复"_s,
+    auto *once = new FormToggleRow(u"频率"_s, u"每个用户只回复一次"_s, u"开启后，每个买家只会收到一次默认回复"_s,
                                  false, 480);
     m_once = once->switchRow();
     addRow(once);
-    m_type = new MFCards({{u"text"_s, u"默认回复"_s, {}}, {u"api"_s, u"API 接口"_s, {}}}, u"text"_s, 140);
-    addRow(new MFRow(u"回复类型"_s, false, {}, m_type));
+    m_type = new FormCards({{u"text"_s, u"默认回复"_s, {}}, {u"api"_s, u"API 接口"_s, {}}}, u"text"_s, 140);
+    addRow(new FormRow(u"回复类型"_s, false, {}, m_type));
 
-    m_apiUrl = new MFInput(u"https://example.com/api/reply"_s, {}, std::nullopt, {}, 480);
-    m_timeout = new MFIntInput(API::DefaultReplyConfig::kDefaultApiTimeout, 1, 300, u"秒"_s, 200);
-    m_notice = new MFNotice(apiNoticeText(), u"info.circle"_s, NamedColor::orange(), 480);
-    m_apiRows = {new MFRow(u"接口地址"_s, true, {}, m_apiUrl), new MFRow(u"超时"_s, false, {}, m_timeout),
-                 new MFRow(u"接口说明"_s, false, {}, m_notice)};
-    for (MFRow *row : std::as_const(m_apiRows))
+    m_apiUrl = new FormInput(u"https://example.com/api/reply"_s, {}, std::nullopt, {}, 480);
+    m_timeout = new FormIntInput(API::DefaultReplyConfig::kDefaultApiTimeout, 1, 300, u"秒"_s, 200);
+    m_notice = new FormNotice(apiNoticeText(), u"info.circle"_s, NamedColor::orange(), 480);
+    m_apiRows = {new FormRow(u"接口地址"_s, true, {}, m_apiUrl), new FormRow(u"超时"_s, false, {}, m_timeout),
+                 new FormRow(u"接口说明"_s, false, {}, m_notice)};
+    for (FormRow *row : std::as_const(m_apiRows))
         addRow(row);
 
-    m_content = new MFTextArea(u"输入默认回复内容"_s, {}, std::nullopt, 140, 480);
+    m_content = new FormTextArea(u"输入默认回复内容"_s, {}, std::nullopt, 140, 480);
     m_image = new SettingsImageField(m_model);
-    m_textRows = {new MFRow(u"回复内容"_s, false, {}, m_content),
-                  new MFRow(u"回复图片"_s, false, u"可选；支持 JPG、PNG、GIF，最大 5MB"_s, m_image)};
-    for (MFRow *row : std::as_const(m_textRows))
+    m_textRows = {new FormRow(u"回复内容"_s, false, {}, m_content),
+                  new FormRow(u"回复图片"_s, false, u"可选；支持 JPG、PNG、GIF，最大 5MB"_s, m_image)};
+    for (FormRow *row : std::as_const(m_textRows))
         addRow(row);
 
     // Every control writes straight into the working copy.
@@ -66,18 +66,18 @@ DefaultReplyView::DefaultReplyView(const QString &accountId, QWidget *parent)
         change(cfg);
         m_model->setConfig(cfg);
     };
-    connect(m_enabled, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &c) { c.enabled = on; }); });
-    connect(m_once, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &c) { c.once = on; }); });
-    connect(m_type, &MFCards::selectionChanged, this, [edit](const QVariant &value) {
+    connect(m_enabled, &FormSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &c) { c.enabled = on; }); });
+    connect(m_once, &FormSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &c) { c.once = on; }); });
+    connect(m_type, &FormCards::selectionChanged, this, [edit](const QVariant &value) {
         edit([type = value.toString()](auto &c) { c.type = type; });
     });
-    connect(m_apiUrl, &MFInput::textEdited, this, [edit](const QString &text) {
+    connect(m_apiUrl, &FormInput::textEdited, this, [edit](const QString &text) {
         edit([text](auto &c) { c.apiUrl = text; });
     });
-    connect(m_timeout, &MFIntInput::valueChanged, this, [edit](qint64 value) {
+    connect(m_timeout, &FormIntInput::valueChanged, this, [edit](qint64 value) {
         edit([value](auto &c) { c.apiTimeout = value; });
     });
-    connect(m_content, &MFTextArea::textChanged, this, [edit](const QString &text) {
+    connect(m_content, &FormTextArea::textChanged, this, [edit](const QString &text) {
         edit([text](auto &c) { c.content = text; });
     });
 
@@ -103,8 +103,8 @@ void DefaultReplyView::render()
     if (m_content->text() != cfg.content)
         m_content->setText(cfg.content);
     const bool api = m_model->isApi();
-    for (MFRow *row : std::as_const(m_apiRows))
+    for (FormRow *row : std::as_const(m_apiRows))
         row->setVisible(api);
-    for (MFRow *row : std::as_const(m_textRows))
+    for (FormRow *row : std::as_const(m_textRows))
         row->setVisible(!api);
 }

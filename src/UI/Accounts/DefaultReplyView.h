@@ -6,14 +6,14 @@
 #include <QString>
 
 class DefaultReplyModel;
-class MFCards;
-class MFInput;
-class MFIntInput;
-class MFNotice;
-class MFRow;
-class MFSingleImage;
-class MFSwitchRow;
-class MFTextArea;
+class FormCards;
+class FormInput;
+class FormIntInput;
+class FormNotice;
+class FormRow;
+class FormSingleImage;
+class FormSwitchRow;
+class FormTextArea;
 
 // "默认回复": what the account answers when no keyword matches and AI reply
 // is off. Pushed from the account detail page with the account's id; the
@@ -26,17 +26,17 @@ public:
     explicit DefaultReplyView(const QString &accountId, QWidget *parent = nullptr);
 
     DefaultReplyModel *model() const { return m_model; }
-    MFSwitchRow *enabledSwitch() const { return m_enabled; }
-    MFSwitchRow *onceSwitch() const { return m_once; }
-    MFCards *typeCards() const { return m_type; }
-    MFTextArea *contentField() const { return m_content; }
-    MFSingleImage *imageField() const { return m_image; }
-    MFInput *apiUrlField() const { return m_apiUrl; }
-    MFIntInput *timeoutField() const { return m_timeout; }
-    MFNotice *apiNotice() const { return m_notice; }
+    FormSwitchRow *enabledSwitch() const { return m_enabled; }
+    FormSwitchRow *onceSwitch() const { return m_once; }
+    FormCards *typeCards() const { return m_type; }
+    FormTextArea *contentField() const { return m_content; }
+    FormSingleImage *imageField() const { return m_image; }
+    FormInput *apiUrlField() const { return m_apiUrl; }
+    FormIntInput *timeoutField() const { return m_timeout; }
+    FormNotice *apiNotice() const { return m_notice; }
     // The rows of the fixed reply and of the address reply.
-    QList<MFRow *> textRows() const { return m_textRows; }
-    QList<MFRow *> apiRows() const { return m_apiRows; }
+    QList<FormRow *> textRows() const { return m_textRows; }
+    QList<FormRow *> apiRows() const { return m_apiRows; }
 
     // The server's side of an "api" reply, as the notice explains it.
     static QString apiNoticeText();
@@ -47,14 +47,14 @@ private:
     void render() override;
 
     DefaultReplyModel *m_model;
-    MFSwitchRow *m_enabled;
-    MFSwitchRow *m_once;
-    MFCards *m_type;
-    MFTextArea *m_content;
-    MFSingleImage *m_image;
-    MFInput *m_apiUrl;
-    MFIntInput *m_timeout;
-    MFNotice *m_notice;
-    QList<MFRow *> m_textRows;
-    QList<MFRow *> m_apiRows;
+    FormSwitchRow *m_enabled;
+    FormSwitchRow *m_once;
+    FormCards *m_type;
+    FormTextArea *m_content;
+    FormSingleImage *m_image;
+    FormInput *m_apiUrl;
+    FormIntInput *m_timeout;
+    FormNotice *m_notice;
+    QList<FormRow *> m_textRows;
+    QList<FormRow *> m_apiRows;
 };

@@ -1,11 +1,11 @@
 #include "UI/Accounts/DeliveryBlockRulesView.h"
 
 #include "Features/Accounts/DeliveryBlockRulesModel.h"
-#include "UI/Accounts/MacRuleBlock.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFText.h"
+#include "UI/Accounts/RuleBlock.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormText.h"
 
 #include <QColor>
 #include <QVBoxLayout>
@@ -23,7 +23,7 @@ DeliveryBlockRulesView::DeliveryBlockRulesView(const QString &accountId, const Q
     // "好" on "已保存" goes back to the account.
     attach(m_model, {.closeOnSaved = true});
 
-    m_notice = new MFNotice(m_model->notice(), u"info.circle"_s, QColor(0xFF, 0x95, 0x00), 480);
+    m_notice = new FormNotice(m_model->notice(), u"info.circle"_s, QColor(0xFF, 0x95, 0x00), 480);
     addRow(m_notice);
 
     m_rulesHost = new QWidget;
@@ -32,7 +32,7 @@ DeliveryBlockRulesView::DeliveryBlockRulesView(const QString &accountId, const Q
     m_rulesLayout->setSpacing(20);
     addRow(m_rulesHost);
 
-    m_empty = new MFText(u"暂无可用规则"_s, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); });
+    m_empty = new FormText(u"暂无可用规则"_s, 13, [](const QPalette &pal) { return FormStyle::secondary(pal); });
     m_empty->setWrap(false);
     addRow(m_empty);
 
@@ -42,14 +42,14 @@ DeliveryBlockRulesView::DeliveryBlockRulesView(const QString &accountId, const Q
 
 void DeliveryBlockRulesView::rebuildRules()
 {
-    for (MacRuleBlock *block : std::as_const(m_blocks)) {
+    for (RuleBlock *block : std::as_const(m_blocks)) {
         m_rulesLayout->removeWidget(block);
         block->hide();
         block->deleteLater();
     }
     m_blocks.clear();
     for (int i = 0; i < m_model->rules().size(); ++i) {
-        auto *block = new MacRuleBlock(m_model, i, m_rulesHost);
+        auto *block = new RuleBlock(m_model, i, m_rulesHost);
         m_rulesLayout->addWidget(block, 0, Qt::AlignLeft);
         m_blocks.append(block);
         // Tab runs through the cards in order, then to the page's buttons.

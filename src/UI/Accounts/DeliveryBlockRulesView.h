@@ -6,9 +6,9 @@
 #include <QString>
 
 class DeliveryBlockRulesModel;
-class MFNotice;
-class MFText;
-class MacRuleBlock;
+class FormNotice;
+class FormText;
+class RuleBlock;
 class QVBoxLayout;
 
 // "禁止发货设置": the delivery-block rules of one account, one card per rule in
@@ -23,9 +23,9 @@ public:
     DeliveryBlockRulesView(const QString &accountId, const QString &accountName, QWidget *parent = nullptr);
 
     DeliveryBlockRulesModel *model() const { return m_model; }
-    MFNotice *notice() const { return m_notice; }
-    MFText *emptyText() const { return m_empty; }
-    QList<MacRuleBlock *> ruleBlocks() const { return m_blocks; }
+    FormNotice *notice() const { return m_notice; }
+    FormText *emptyText() const { return m_empty; }
+    QList<RuleBlock *> ruleBlocks() const { return m_blocks; }
 
     QSize sizeHint() const override { return QSize(780, 680); }
 
@@ -34,9 +34,9 @@ private:
     void render() override;
 
     DeliveryBlockRulesModel *m_model;
-    MFNotice *m_notice;
+    FormNotice *m_notice;
     QWidget *m_rulesHost;
     QVBoxLayout *m_rulesLayout;
-    MFText *m_empty;
-    QList<MacRuleBlock *> m_blocks;
+    FormText *m_empty;
+    QList<RuleBlock *> m_blocks;
 };

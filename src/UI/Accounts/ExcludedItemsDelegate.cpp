@@ -1,7 +1,7 @@
 #include "UI/Accounts/ExcludedItemsDelegate.h"
 
 #include "Features/Accounts/ExcludedItemsModel.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Appearance.h"
 
 #include <QAbstractItemView>
@@ -86,7 +86,7 @@ void ExcludedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
 
     if (kind == ExcludedItemsModel::RowKind::OrphanHeader || kind == ExcludedItemsModel::RowKind::ListHeader) {
         p->setFont(headerFont());
-        p->setPen(MFStyle::secondary(pal));
+        p->setPen(FormStyle::secondary(pal));
         const QRect text = r.adjusted(kPadH, 8, -kPadH, -4);
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(headerFont()).elidedText(index.data(ExcludedItemsModel::TitleRole).toString(),
@@ -98,17 +98,17 @@ void ExcludedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const QRectF face = QRectF(r).adjusted(6, 1, -6, -1);
     if (view && view->currentIndex() == index && view->hasFocus())
-        MFStyle::fillRounded(*p, face, 8, MFStyle::accent(pal, 0.14));
+        FormStyle::fillRounded(*p, face, 8, FormStyle::accent(pal, 0.14));
     else if (option.state & QStyle::State_MouseOver)
-        MFStyle::fillRounded(*p, face, 8, MFStyle::primary(pal, 0.055));
+        FormStyle::fillRounded(*p, face, 8, FormStyle::primary(pal, 0.055));
 
     const bool chosen = index.data(ExcludedItemsModel::SelectedRole).toBool();
-    const qreal mark = MFStyle::symbolBox(kMark);
+    const qreal mark = FormStyle::symbolBox(kMark);
     const QRectF markRect(r.right() - kPadH - mark + 1, r.center().y() - mark / 2 + 0.5, mark, mark);
     if (chosen)
-        MFStyle::symbol(*p, u"checkmark.circle.fill"_s, markRect, MFStyle::accent(pal));
+        FormStyle::symbol(*p, u"checkmark.circle.fill"_s, markRect, FormStyle::accent(pal));
     else
-        MFStyle::symbol(*p, u"circle"_s, markRect, MFStyle::secondary(pal));
+        FormStyle::symbol(*p, u"circle"_s, markRect, FormStyle::secondary(pal));
 
     const int left = r.left() + kPadH;
     const int width = textWidth(option);
@@ -116,7 +116,7 @@ void ExcludedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
     const QString title = index.data(ExcludedItemsModel::TitleRole).toString();
     if (kind == ExcludedItemsModel::RowKind::Orphan) {
         p->setFont(titleFont());
-        p->setPen(MFStyle::primary(pal));
+        p->setPen(FormStyle::primary(pal));
         p->drawText(QRect(left, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     tm.elidedText(title, Qt::ElideMiddle, width));
         p->restore();
@@ -128,14 +128,14 @@ void ExcludedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
     const int blockH = int(lines.size()) * tm.height() + 2 + cm.height();
     int top = r.center().y() - blockH / 2;
     p->setFont(titleFont());
-    p->setPen(MFStyle::primary(pal));
+    p->setPen(FormStyle::primary(pal));
     for (const QString &line : lines) {
         p->drawText(QRect(left, top, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         top += tm.height();
     }
     top += 2;
     p->setFont(captionFont());
-    p->setPen(MFStyle::secondary(pal));
+    p->setPen(FormStyle::secondary(pal));
     p->drawText(QRect(left, top, width, cm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 cm.elidedText(index.data(ExcludedItemsModel::DetailRole).toString(), Qt::ElideMiddle, width));
     p->restore();

@@ -2,10 +2,10 @@
 
 #include "Features/Accounts/ExcludedItemsModel.h"
 #include "UI/Accounts/ExcludedItemsDelegate.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Look/PageContext.h"
 #include "Platform/Appearance.h"
 
@@ -36,8 +36,8 @@ ExcludedItemsView::ExcludedItemsView(const QString &ruleName, QList<SimpleItem> 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new MacTitleBar(u"排除商品"_s, this);
-    m_done = new MFButton(u"完成"_s, MFButton::Look::Primary, [this] { finish(); }, m_bar);
+    m_bar = new TitleBar(u"排除商品"_s, this);
+    m_done = new FormButton(u"完成"_s, FormButton::Look::Primary, [this] { finish(); }, m_bar);
     m_done->setShortcut(QKeySequence(Qt::Key_Escape));
     m_bar->addTrailing(m_done);
     column->addWidget(m_bar);
@@ -45,7 +45,7 @@ ExcludedItemsView::ExcludedItemsView(const QString &ruleName, QList<SimpleItem> 
     auto *searchRow = new QWidget(this);
     auto *searchLayout = new QVBoxLayout(searchRow);
     searchLayout->setContentsMargins(12, 10, 12, 4);
-    m_search = new MacSearchBox(u"按商品ID或标题搜索"_s, false, searchRow);
+    m_search = new SearchBox(u"按商品ID或标题搜索"_s, false, searchRow);
     searchLayout->addWidget(m_search);
     column->addWidget(searchRow);
 
@@ -62,14 +62,13 @@ ExcludedItemsView::ExcludedItemsView(const QString &ruleName, QList<SimpleItem> 
     m_list->setMouseTracking(true);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
 
     m_empty = new QLabel(u"该账号暂无商品"_s, m_list->viewport());
     m_empty->setFont(Appearance::font(13));
-    MFStyle::setTextColor(m_empty, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(m_empty, FormStyle::secondary(palette()));
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_empty->adjustSize();
     m_empty->setVisible(m_model->showsNoItems());
@@ -108,7 +107,7 @@ bool ExcludedItemsView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list->viewport() && event->type() == QEvent::Resize)
         placeEmpty();
     if (watched == m_list && event->type() == QEvent::PaletteChange)
-        MFStyle::setTextColor(m_empty, MFStyle::secondary(palette()));
+        FormStyle::setTextColor(m_empty, FormStyle::secondary(palette()));
     return QWidget::eventFilter(watched, event);
 }
 

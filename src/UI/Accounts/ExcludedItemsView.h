@@ -8,9 +8,9 @@
 #include <QWidget>
 
 class ExcludedItemsModel;
-class MFButton;
-class MacSearchBox;
-class MacTitleBar;
+class FormButton;
+class SearchBox;
+class TitleBar;
 class QLabel;
 class QListView;
 
@@ -29,10 +29,10 @@ public:
 
     QString ruleName() const { return m_ruleName; }
     ExcludedItemsModel *model() const { return m_model; }
-    MacTitleBar *titleBar() const { return m_bar; }
-    MacSearchBox *searchBox() const { return m_search; }
+    TitleBar *titleBar() const { return m_bar; }
+    SearchBox *searchBox() const { return m_search; }
     QListView *list() const { return m_list; }
-    MFButton *doneButton() const { return m_done; }
+    FormButton *doneButton() const { return m_done; }
     QLabel *emptyLabel() const { return m_empty; }
 
     QSize sizeHint() const override { return QSize(560, 620); }
@@ -50,9 +50,9 @@ private:
 
     QString m_ruleName;
     ExcludedItemsModel *m_model;
-    MacTitleBar *m_bar;
-    MFButton *m_done;
-    MacSearchBox *m_search;
+    TitleBar *m_bar;
+    FormButton *m_done;
+    SearchBox *m_search;
     QListView *m_list;
     QLabel *m_empty;
 };

@@ -4,9 +4,9 @@
 #include "Core/ImageStore.h"
 #include "Core/MediaURL.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
@@ -39,7 +39,7 @@ using ImageState = FaceVerificationView::ImageState;
 class ShotFrame : public QWidget
 {
 public:
-    explicit ShotFrame(QWidget *parent) : QWidget(parent), m_spinner(new MacSpinner(MacSpinner::Size::Regular, this))
+    explicit ShotFrame(QWidget *parent) : QWidget(parent), m_spinner(new Spinner(Spinner::Size::Regular, this))
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
@@ -96,7 +96,7 @@ protected:
             p.drawImage(box, m_image);
             p.restore();
         } else if (m_state == ImageState::Failed) {
-            p.setPen(MFStyle::secondary(palette()));
+            p.setPen(FormStyle::secondary(palette()));
             p.drawText(box, Qt::AlignCenter, u"截图加载失败"_s);
         }
         p.setPen(QPen(Appearance::separator(this), 1));
@@ -107,7 +107,7 @@ protected:
 private:
     ImageState m_state = ImageState::None;
     QImage m_image;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
 };
 
 class FaceHeaderBar : public QWidget
@@ -193,7 +193,7 @@ FaceVerificationView::FaceVerificationView(const QString &accountId, QWidget *pa
     m_time->setTextFormat(Qt::PlainText);
     m_secondary.append(m_time);
     shotColumn->addWidget(m_time);
-    m_delete = new MFButton(u"删除截图"_s, MFButton::Look::Danger, [this] { confirmDelete(); }, m_shotBox);
+    m_delete = new FormButton(u"删除截图"_s, FormButton::Look::Danger, [this] { confirmDelete(); }, m_shotBox);
     shotColumn->addWidget(m_delete, 0, Qt::AlignHCenter);
     column->addWidget(m_shotBox);
 
@@ -221,7 +221,7 @@ FaceVerificationView::FaceVerificationView(const QString &accountId, QWidget *pa
     m_content = scroll;
 
     // The page's progress, centred over the content.
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, this);
+    m_spinner = new Spinner(Spinner::Size::Regular, this);
     m_content->installEventFilter(this);
 
     setTabOrder(m_back, m_reload);
@@ -279,20 +279,20 @@ void FaceVerificationView::render()
     const std::optional<API::FaceScreenshot> shot = m_model->shot();
     const bool loading = m_model->loading();
 
-    m_back->setIcon(Icons::tinted(u"chevron.left"_s, MFStyle::accent(pal)));
+    m_back->setIcon(Icons::tinted(u"chevron.left"_s, FormStyle::accent(pal)));
     QPalette backPal = m_back->palette();
-    backPal.setColor(QPalette::ButtonText, MFStyle::accent(pal));
+    backPal.setColor(QPalette::ButtonText, FormStyle::accent(pal));
     m_back->setPalette(backPal);
-    m_reload->setIcon(Icons::tinted(u"arrow.clockwise"_s, MFStyle::primary(pal, 0.8)));
+    m_reload->setIcon(Icons::tinted(u"arrow.clockwise"_s, FormStyle::primary(pal, 0.8)));
     m_reload->setEnabled(!loading);
     m_spinner->setVisible(loading);
     m_spinner->raise();
 
     m_shotBox->setVisible(shot.has_value());
     m_empty->setVisible(!shot && !loading);
-    m_emptyIcon->setPixmap(Icons::pixmap(u"faceid"_s, 44, MFStyle::secondary(pal), dpr));
+    m_emptyIcon->setPixmap(Icons::pixmap(u"faceid"_s, 44, FormStyle::secondary(pal), dpr));
     for (QLabel *l : m_secondary)
-        MFStyle::setTextColor(l, MFStyle::secondary(pal));
+        FormStyle::setTextColor(l, FormStyle::secondary(pal));
 
     if (shot) {
         const QString line = FaceVerificationModel::timeLine(shot->time);

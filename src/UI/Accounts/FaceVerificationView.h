@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QLabel;
 class QMessageBox;
 class QToolButton;
@@ -33,7 +33,7 @@ public:
     bool showsSpinner() const;
     QToolButton *reloadButton() const { return m_reload; }
     QToolButton *backButton() const { return m_back; }
-    MFButton *deleteButton() const { return m_delete; }
+    FormButton *deleteButton() const { return m_delete; }
     QMessageBox *shownDialog() const;
 
 Q_SIGNALS:
@@ -64,10 +64,10 @@ private:
     QWidget *m_shotBox;
     QWidget *m_frame;
     QLabel *m_time;
-    MFButton *m_delete;
+    FormButton *m_delete;
     QWidget *m_empty;
     QLabel *m_emptyIcon;
     QList<QLabel *> m_secondary;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QWidget *m_content;
 };

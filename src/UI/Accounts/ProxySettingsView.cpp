@@ -1,10 +1,10 @@
 #include "UI/Accounts/ProxySettingsView.h"
 
 #include "Features/Accounts/ProxySettingsModel.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSecureInput.h"
-#include "UI/Form/MFSelect.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSecureInput.h"
+#include "UI/Form/FormSelect.h"
 using namespace Qt::StringLiterals;
 
 ProxySettingsView::ProxySettingsView(const QString &accountId, QWidget *parent)
@@ -17,27 +17,27 @@ ProxySettingsView::ProxySettingsView(const QString &accountId, QWidget *parent)
 
     attach(m_model);
 
-    QList<MFSelect::Option> options;
+    QList<FormSelect::Option> options;
     for (const auto &[value, label] : ProxySettingsModel::types())
         options.append({value, label});
-    m_type = new MFSelect(options, m_model->config().type, u"请选择"_s, 260);
-    addRow(new MFRow(u"代理类型"_s, false, u"该账号访问闲鱼时走此代理；修改后需要重新连接账号才会生效"_s, m_type));
+    m_type = new FormSelect(options, m_model->config().type, u"请选择"_s, 260);
+    addRow(new FormRow(u"代理类型"_s, false, u"该账号访问闲鱼时走此代理；修改后需要重新连接账号才会生效"_s, m_type));
 
-    m_host = new MFInput(u"例如：127.0.0.1"_s, {}, std::nullopt, {}, 300);
-    m_port = new MFInput(u"例如：7890"_s, {}, std::nullopt, {}, 160);
-    m_user = new MFInput(u"可不填"_s, {}, std::nullopt, {}, 300);
-    m_pass = new MFSecureInput(u"可不填"_s, {}, 300);
-    m_serverRows = {new MFRow(u"代理地址"_s, true, {}, m_host), new MFRow(u"端口"_s, true, {}, m_port),
-                    new MFRow(u"用户名"_s, false, u"可选"_s, m_user), new MFRow(u"密码"_s, false, u"可选"_s, m_pass)};
-    for (MFRow *row : std::as_const(m_serverRows))
+    m_host = new FormInput(u"例如：127.0.0.1"_s, {}, std::nullopt, {}, 300);
+    m_port = new FormInput(u"例如：7890"_s, {}, std::nullopt, {}, 160);
+    m_user = new FormInput(u"可不填"_s, {}, std::nullopt, {}, 300);
+    m_pass = new FormSecureInput(u"可不填"_s, {}, 300);
+    m_serverRows = {new FormRow(u"代理地址"_s, true, {}, m_host), new FormRow(u"端口"_s, true, {}, m_port),
+                    new FormRow(u"用户名"_s, false, u"可选"_s, m_user), new FormRow(u"密码"_s, false, u"可选"_s, m_pass)};
+    for (FormRow *row : std::as_const(m_serverRows))
         addRow(row);
 
-    connect(m_type, &MFSelect::selectionChanged, this,
+    connect(m_type, &FormSelect::selectionChanged, this,
             [this](const QVariant &value) { m_model->setType(value.toString()); });
-    connect(m_host, &MFInput::textEdited, m_model, &ProxySettingsModel::setHost);
-    connect(m_port, &MFInput::textEdited, m_model, &ProxySettingsModel::setPort);
-    connect(m_user, &MFInput::textEdited, m_model, &ProxySettingsModel::setUser);
-    connect(m_pass, &MFSecureInput::textChanged, m_model, &ProxySettingsModel::setPass);
+    connect(m_host, &FormInput::textEdited, m_model, &ProxySettingsModel::setHost);
+    connect(m_port, &FormInput::textEdited, m_model, &ProxySettingsModel::setPort);
+    connect(m_user, &FormInput::textEdited, m_model, &ProxySettingsModel::setUser);
+    connect(m_pass, &FormSecureInput::textChanged, m_model, &ProxySettingsModel::setPass);
 
     addFields({m_type, m_host, m_port, m_user, m_pass});
     refresh();
@@ -60,6 +60,6 @@ void ProxySettingsView::render()
         m_user->setText(cfg.user);
     if (m_pass->text() != cfg.pass)
         m_pass->setText(cfg.pass);
-    for (MFRow *row : std::as_const(m_serverRows))
+    for (FormRow *row : std::as_const(m_serverRows))
         row->setVisible(m_model->showsServerRows());
 }

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-class MFInput;
-class MFRow;
-class MFSecureInput;
-class MFSelect;
+class FormInput;
+class FormRow;
+class FormSecureInput;
+class FormSelect;
 class ProxySettingsModel;
 
 // "代理设置": one account's outbound proxy, pushed from the account detail
@@ -20,11 +20,11 @@ public:
     explicit ProxySettingsView(const QString &accountId, QWidget *parent = nullptr);
 
     ProxySettingsModel *model() const { return m_model; }
-    MFSelect *typeField() const { return m_type; }
-    MFInput *hostField() const { return m_host; }
-    MFInput *portField() const { return m_port; }
-    MFInput *userField() const { return m_user; }
-    MFSecureInput *passField() const { return m_pass; }
+    FormSelect *typeField() const { return m_type; }
+    FormInput *hostField() const { return m_host; }
+    FormInput *portField() const { return m_port; }
+    FormInput *userField() const { return m_user; }
+    FormSecureInput *passField() const { return m_pass; }
     // The four rows under the type (address, port, user, password).
     bool showsServerRows() const;
 
@@ -34,10 +34,10 @@ private:
     void render() override;
 
     ProxySettingsModel *m_model;
-    MFSelect *m_type;
-    MFInput *m_host;
-    MFInput *m_port;
-    MFInput *m_user;
-    MFSecureInput *m_pass;
-    QList<MFRow *> m_serverRows;
+    FormSelect *m_type;
+    FormInput *m_host;
+    FormInput *m_port;
+    FormInput *m_user;
+    FormSecureInput *m_pass;
+    QList<FormRow *> m_serverRows;
 };

@@ -1,6 +1,6 @@
 #include "UI/Accounts/QRCodeBlock.h"
 
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/Spinner.h"
 #include "Platform/Appearance.h"
 
 #include <QPainter>
@@ -8,7 +8,7 @@
 
 QRCodeBlock::QRCodeBlock(QWidget *parent)
     : QWidget(parent)
-    , m_spinner(new MacSpinner(MacSpinner::Size::Regular, this))
+    , m_spinner(new Spinner(Spinner::Size::Regular, this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

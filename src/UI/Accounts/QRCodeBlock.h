@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-class MacSpinner;
+class Spinner;
 
 // A QR code on a white card: the image drawn without smoothing (sharp code
 // pixels) and scaled to fit 230 × 230, padded 10, in a rounded card with a
@@ -33,5 +33,5 @@ protected:
 private:
     QImage m_image;
     bool m_dimmed = false;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
 };

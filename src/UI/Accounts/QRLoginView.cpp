@@ -3,14 +3,14 @@
 #include "UI/Look/WindowCloseKeys.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Accounts/MacQRSaver.h"
+#include "UI/Accounts/QRSaver.h"
 #include "UI/Accounts/QRCodeBlock.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Pages/SheetFrame.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ QWidget *spinnerWithText(const QString &text, QLabel **label, QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(new MacSpinner(MacSpinner::Size::Regular, box), 0, Qt::AlignHCenter);
+    column->addWidget(new Spinner(Spinner::Size::Regular, box), 0, Qt::AlignHCenter);
     auto *caption = centredLabel(13, QFont::Normal, box);
     caption->setText(text);
     column->addWidget(caption);
@@ -88,7 +88,7 @@ QRLoginView::QRLoginView(QRLoginModel::SuccessAction onSuccess, QWidget *parent)
     header->setFixedHeight(48);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 8, 14, 8);
-    m_close = new MFButton(u"关闭"_s, MFButton::Look::Plain, [this] { reject(); }, header);
+    m_close = new FormButton(u"关闭"_s, FormButton::Look::Plain, [this] { reject(); }, header);
     headerRow->addWidget(m_close);
     auto *title = new QLabel(u"扫码登录"_s, header);
     title->setFont(Appearance::font(14, QFont::DemiBold));
@@ -133,15 +133,15 @@ QRLoginView::QRLoginView(QRLoginModel::SuccessAction onSuccess, QWidget *parent)
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(10);
     actionRow->addStretch(1);
-    m_save = new MFButton(u"另存为图片…"_s, MFButton::Look::Plain, [this] { saveShownCode(); }, m_actions);
+    m_save = new FormButton(u"另存为图片…"_s, FormButton::Look::Plain, [this] { saveShownCode(); }, m_actions);
     actionRow->addWidget(m_save);
-    m_refresh = new MFButton(u"刷新二维码"_s, MFButton::Look::Plain, [this] { m_model->start(); }, m_actions);
+    m_refresh = new FormButton(u"刷新二维码"_s, FormButton::Look::Plain, [this] { m_model->start(); }, m_actions);
     m_refresh->setFont(Appearance::font(12));
     actionRow->addWidget(m_refresh);
     actionRow->addStretch(1);
     column->addWidget(m_actions);
 
-    m_regenerate = new MFButton(u"重新生成二维码"_s, MFButton::Look::Primary, [this] { m_model->start(); }, body);
+    m_regenerate = new FormButton(u"重新生成二维码"_s, FormButton::Look::Primary, [this] { m_model->start(); }, body);
     column->addWidget(m_regenerate, 0, Qt::AlignHCenter);
 
     m_savedHint = centredLabel(12, QFont::Normal, body);
@@ -217,7 +217,7 @@ void QRLoginView::saveShownCode()
     const QImage image = m_model->phase() == Phase::Verification ? m_model->faceImage() : m_model->qrImage();
     if (image.isNull())
         return;
-    m_savedText = MacQRSaver::save(image, this) ? u"二维码已保存"_s : QString();
+    m_savedText = QRSaver::save(image, this) ? u"二维码已保存"_s : QString();
     render();
 }
 
@@ -293,11 +293,11 @@ void QRLoginView::render()
     m_headline->setText(headline);
     m_headline->setFont(Appearance::font(phase == Phase::Scanned ? 13.5 : 15, QFont::DemiBold));
     m_headline->setVisible(!headline.isEmpty());
-    MFStyle::setTextColor(m_headline, headlineColor);
+    FormStyle::setTextColor(m_headline, headlineColor);
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
-    MFStyle::setTextColor(m_note, secondary);
+    FormStyle::setTextColor(m_note, secondary);
     m_savedHint->setText(m_savedText);
     m_savedHint->setVisible(!m_savedText.isEmpty());
-    MFStyle::setTextColor(m_savedHint, NamedColor::green());
+    FormStyle::setTextColor(m_savedHint, NamedColor::green());
 }

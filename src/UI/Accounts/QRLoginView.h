@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QLabel;
 class QRCodeBlock;
 class QWidget;
@@ -36,10 +36,10 @@ public:
     // Pieces tests look at.
     QString stageText() const;     // the headline of the current phase
     QString savedHint() const;
-    MFButton *saveButton() const { return m_save; }
-    MFButton *refreshButton() const { return m_refresh; }
-    MFButton *regenerateButton() const { return m_regenerate; }
-    MFButton *closeButton() const { return m_close; }
+    FormButton *saveButton() const { return m_save; }
+    FormButton *refreshButton() const { return m_refresh; }
+    FormButton *regenerateButton() const { return m_regenerate; }
+    FormButton *closeButton() const { return m_close; }
     QRCodeBlock *codeBlock() const { return m_code; }
 
     void done(int result) override;
@@ -55,7 +55,7 @@ private:
     QRLoginModel *m_model;
     bool m_started = false;
 
-    MFButton *m_close;
+    FormButton *m_close;
     QWidget *m_loading;
     QLabel *m_loadingText;
     QRCodeBlock *m_code;
@@ -65,9 +65,9 @@ private:
     QLabel *m_note;
     QWidget *m_faceLoading;
     QWidget *m_actions;
-    MFButton *m_save;
-    MFButton *m_refresh;
-    MFButton *m_regenerate;
+    FormButton *m_save;
+    FormButton *m_refresh;
+    FormButton *m_regenerate;
     QLabel *m_savedHint;
     QString m_savedText;
 };

@@ -1,10 +1,10 @@
 #include "UI/Accounts/RefundCancelView.h"
 
 #include "Features/Accounts/RefundCancelModel.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormToggleRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,21 +18,21 @@ RefundCancelView::RefundCancelView(const QString &accountId, QWidget *parent)
 
     attach(m_model);
 
-    auto *toggle = new MFToggleRow(u"启用"_s, u"开启退款订单注销"_s,
+    auto *toggle = new FormToggleRow(u"启用"_s, u"开启退款订单注销"_s,
                                    u"买家发起退款时，把发货内容和链接推送到下面的接口"_s, false, 480);
     m_switch = toggle->switchRow();
     addRow(toggle);
-    m_url = new MFInput(u"https://example.com/api/refund/cancel"_s, {}, std::nullopt, {}, 480);
-    addRow(new MFRow(u"请求 URL"_s, true, {}, m_url));
-    m_timeout = new MFInput(u"60"_s, {}, std::nullopt, u"秒"_s, 200);
-    addRow(new MFRow(u"超时"_s, false, {}, m_timeout));
+    m_url = new FormInput(u"https://example.com/api/refund/cancel"_s, {}, std::nullopt, {}, 480);
+    addRow(new FormRow(u"请求 URL"_s, true, {}, m_url));
+    m_timeout = new FormInput(u"60"_s, {}, std::nullopt, u"秒"_s, 200);
+    addRow(new FormRow(u"超时"_s, false, {}, m_timeout));
 
-    connect(m_switch, &MFSwitchRow::toggled, this, [this](bool on) {
+    connect(m_switch, &FormSwitchRow::toggled, this, [this](bool on) {
         m_model->setEnabled(on);
         render();
     });
-    connect(m_url, &MFInput::textEdited, m_model, &RefundCancelModel::setUrl);
-    connect(m_timeout, &MFInput::textEdited, m_model, &RefundCancelModel::setTimeout);
+    connect(m_url, &FormInput::textEdited, m_model, &RefundCancelModel::setUrl);
+    connect(m_timeout, &FormInput::textEdited, m_model, &RefundCancelModel::setTimeout);
 
     addFields({m_switch, m_url, m_timeout});
     refresh();

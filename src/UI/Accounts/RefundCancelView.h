@@ -4,8 +4,8 @@
 
 #include <QString>
 
-class MFInput;
-class MFSwitchRow;
+class FormInput;
+class FormSwitchRow;
 class RefundCancelModel;
 
 // "退款订单注销": the endpoint the server calls when a buyer of the account
@@ -19,9 +19,9 @@ public:
     explicit RefundCancelView(const QString &accountId, QWidget *parent = nullptr);
 
     RefundCancelModel *model() const { return m_model; }
-    MFSwitchRow *enabledSwitch() const { return m_switch; }
-    MFInput *urlField() const { return m_url; }
-    MFInput *timeoutField() const { return m_timeout; }
+    FormSwitchRow *enabledSwitch() const { return m_switch; }
+    FormInput *urlField() const { return m_url; }
+    FormInput *timeoutField() const { return m_timeout; }
 
     QSize sizeHint() const override { return QSize(740, 500); }
 
@@ -29,7 +29,7 @@ private:
     void render() override;
 
     RefundCancelModel *m_model;
-    MFSwitchRow *m_switch;
-    MFInput *m_url;
-    MFInput *m_timeout;
+    FormSwitchRow *m_switch;
+    FormInput *m_url;
+    FormInput *m_timeout;
 };

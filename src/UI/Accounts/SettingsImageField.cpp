@@ -3,11 +3,11 @@
 #include "Features/Accounts/ImageSettingsPageModel.h"
 
 SettingsImageField::SettingsImageField(ImageSettingsPageModel *model, QWidget *parent)
-    : MFSingleImage(model->image(), parent)
+    : FormSingleImage(model->image(), parent)
     , m_model(model)
 {
-    connect(this, &MFSingleImage::picked, m_model, [this](const QString &file) { m_model->uploadImage(file); });
-    connect(this, &MFSingleImage::urlChanged, m_model, &ImageSettingsPageModel::setImage);
+    connect(this, &FormSingleImage::picked, m_model, [this](const QString &file) { m_model->uploadImage(file); });
+    connect(this, &FormSingleImage::urlChanged, m_model, &ImageSettingsPageModel::setImage);
     connect(m_model, &AccountSettingsPageModel::changed, this, &SettingsImageField::render);
     render();
 }

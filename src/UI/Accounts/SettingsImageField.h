@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Form/MFSingleImage.h"
+#include "UI/Form/FormSingleImage.h"
 
 class ImageSettingsPageModel;
 
@@ -8,7 +8,7 @@ class ImageSettingsPageModel;
 // file (read and prepared away from the GUI thread), "删除" empties the path
 // in the working copy, and the control shows the model's path and upload
 // state. Usable only once the page has loaded.
-class SettingsImageField : public MFSingleImage
+class SettingsImageField : public FormSingleImage
 {
     Q_OBJECT
 

@@ -1,15 +1,15 @@
 #include "UI/CardKeys/CardFormEditView.h"
 
 #include "Features/CardKeys/CardFormEditModel.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSelect.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSelect.h"
 #include "UI/Look/PageContext.h"
 
 using namespace Qt::StringLiterals;
 
 CardFormEditView::CardFormEditView(CardFormEditModel *model, QWidget *parent)
-    : MFFormPage(u"编辑表单信息"_s, parent)
+    : FormPage(u"编辑表单信息"_s, parent)
     , m_model(model)
 {
     setObjectName(u"CardFormEditView"_s);
@@ -25,23 +25,23 @@ CardFormEditView::CardFormEditView(CardFormEditModel *model, QWidget *parent)
         const QString key = field.key;
         QWidget *control = nullptr;
         if (CardFormEditModel::isSelect(field)) {
-            auto *select = new MFSelect(CardFormEditModel::choices(field), QVariant(model->value(key)), u"请选择"_s, 300);
-            connect(select, &MFSelect::selectionChanged, this, [this, key](const QVariant &value) {
+            auto *select = new FormSelect(CardFormEditModel::choices(field), QVariant(model->value(key)), u"请选择"_s, 300);
+            connect(select, &FormSelect::selectionChanged, this, [this, key](const QVariant &value) {
                 if (m_model)
                     m_model->setValue(key, value.toString());
             });
             m_selects.insert(key, select);
             control = select;
         } else {
-            auto *input = new MFInput(CardFormEditModel::placeholder(field), model->value(key), std::nullopt, QString(), 480);
-            connect(input, &MFInput::textEdited, this, [this, key](const QString &text) {
+            auto *input = new FormInput(CardFormEditModel::placeholder(field), model->value(key), std::nullopt, QString(), 480);
+            connect(input, &FormInput::textEdited, this, [this, key](const QString &text) {
                 if (m_model)
                     m_model->setValue(key, text);
             });
             m_inputs.insert(key, input);
             control = input;
         }
-        addRow(new MFRow(field.label, field.required, QString(), control));
+        addRow(new FormRow(field.label, field.required, QString(), control));
     }
     connect(model, &CardFormEditModel::changed, this, &CardFormEditView::render);
     connect(model, &CardFormEditModel::finished, this, &CardFormEditView::closeSheet);

@@ -4,10 +4,10 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "Platform/Pasteboard.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
 
 #include <QHBoxLayout>
@@ -52,7 +52,7 @@ CardKeyBatchBar::CardKeyBatchBar(CardKeyBatch *batch, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
-    m_selectAll = new MFButton(u"全选"_s, MFButton::Look::Plain, {}, this);
+    m_selectAll = new FormButton(u"全选"_s, FormButton::Look::Plain, {}, this);
     m_selectAll->setObjectName(u"cardKeySelectAll"_s);
     m_selectAll->setAction([this] {
         // The decision follows the title the button showed.
@@ -61,10 +61,10 @@ CardKeyBatchBar::CardKeyBatchBar(CardKeyBatch *batch, QWidget *parent)
     row->addWidget(m_selectAll);
     m_count = new QLabel(this);
     m_count->setTextFormat(Qt::PlainText);
-    m_count->setFont(MFStyle::font(12.5));
+    m_count->setFont(FormStyle::font(12.5));
     row->addWidget(m_count);
     row->addStretch(1);
-    m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
+    m_spinner = new Spinner(Spinner::Size::Small, this);
     row->addWidget(m_spinner);
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(u"cardKeyBatchMenu"_s);
@@ -90,20 +90,20 @@ void CardKeyBatchBar::sync()
     const int count = m_batch->selectedCount();
     m_selectAll->setText(m_batch->selectAllTitle());
     m_count->setText(u"已选 "_s + QString::number(count));
-    MFStyle::setTextColor(m_count, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(m_count, FormStyle::secondary(palette()));
     const bool busy = m_batch->isBusy();
     m_spinner->setVisible(busy);
     m_menuButton->setVisible(!busy);
     m_menuButton->setEnabled(count > 0 && !busy);
-    m_menuButton->setIcon(Icons::tinted(u"ellipsis.circle"_s, count > 0 ? MFStyle::accent(palette())
-                                                                         : MFStyle::tertiary(palette())));
+    m_menuButton->setIcon(Icons::tinted(u"ellipsis.circle"_s, count > 0 ? FormStyle::accent(palette())
+                                                                         : FormStyle::tertiary(palette())));
 }
 
 QMenu *CardKeyBatchBar::buildMenu()
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"cardKeyBatchActions"_s);
-    const QColor tint = MFStyle::primary(palette(), 0.8);
+    const QColor tint = FormStyle::primary(palette(), 0.8);
     menu->addAction(Icons::tinted(u"doc.on.doc"_s, tint), u"复制卡密"_s, this, [this] { copySelected(); });
     QMenu *renew = menu->addMenu(Icons::tinted(u"clock.arrow.circlepath"_s, tint), u"续期"_s);
     for (int hours : CardKeyBatch::renewPresets())
@@ -117,7 +117,7 @@ QMenu *CardKeyBatchBar::buildMenu()
                                         CardKeyBatch::Action::Delete}) {
         const CardKeyBatch::ActionInfo info = CardKeyBatch::info(action);
         const bool red = action == CardKeyBatch::Action::Delete;
-        QAction *entry = menu->addAction(Icons::tinted(info.icon, red ? MFStyle::red(palette()) : tint), info.menuTitle,
+        QAction *entry = menu->addAction(Icons::tinted(info.icon, red ? FormStyle::red(palette()) : tint), info.menuTitle,
                                          this, [this, action] { askConfirm(action); });
         entry->setObjectName(info.action);
     }

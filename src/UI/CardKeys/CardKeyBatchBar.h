@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -25,10 +25,10 @@ public:
     explicit CardKeyBatchBar(CardKeyBatch *batch, QWidget *parent = nullptr);
 
     CardKeyBatch *batch() const { return m_batch; }
-    MFButton *selectAllButton() const { return m_selectAll; }
+    FormButton *selectAllButton() const { return m_selectAll; }
     QLabel *countLabel() const { return m_count; }
     QToolButton *menuButton() const { return m_menuButton; }
-    MacSpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
     // A fresh menu of the batch actions (the button pops it up).
     QMenu *buildMenu();
 
@@ -48,10 +48,10 @@ private:
     void showAlert();
 
     CardKeyBatch *m_batch;
-    MFButton *m_selectAll;
+    FormButton *m_selectAll;
     QLabel *m_count;
     QToolButton *m_menuButton;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QPointer<QMessageBox> m_confirm;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QInputDialog> m_prompt;

@@ -2,7 +2,7 @@
 
 #include "Features/CardKeys/CardKeysViewModel.h"
 #include "Models/NamedColor.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -47,8 +47,8 @@ bool CardKeyChips::isActive(int i) const
 ChipRow::ChipLook CardKeyChips::chipLook(int i, const QPalette &pal) const
 {
     if (!isActive(i))
-        return {MFStyle::primary(pal, 0.06), MFStyle::primary(pal)};
-    return {i == count() - 1 ? NamedColor::green() : MFStyle::accent(pal), QColor(Qt::white)};
+        return {FormStyle::primary(pal, 0.06), FormStyle::primary(pal)};
+    return {i == count() - 1 ? NamedColor::green() : FormStyle::accent(pal), QColor(Qt::white)};
 }
 
 void CardKeyChips::pick(int i)

@@ -4,15 +4,15 @@
 #include "Features/CardKeys/CardKeyDetailText.h"
 #include "Models/NamedColor.h"
 #include "UI/CardKeys/CardKeyKVGrid.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFButtonFace.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFText.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormButtonFace.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormText.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Look/Tag.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,9 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MFText *detailHint(const QString &text, QWidget *parent)
+FormText *detailHint(const QString &text, QWidget *parent)
 {
-    auto *hint = new MFText(text, 12, [](const QPalette &pal) { return MFStyle::tertiary(pal); }, parent);
+    auto *hint = new FormText(text, 12, [](const QPalette &pal) { return FormStyle::tertiary(pal); }, parent);
     return hint;
 }
 
@@ -61,7 +61,7 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     vpnColumn->setSpacing(10);
     m_vpn = new CardKeyKVGrid(vpnBody);
     vpnColumn->addWidget(m_vpn);
-    m_kick = new MFButton(u"踢下线"_s, MFButton::Look::Danger, [this] {
+    m_kick = new FormButton(u"踢下线"_s, FormButton::Look::Danger, [this] {
         if (m_hooks.kick)
             m_hooks.kick();
     }, vpnBody);
@@ -78,13 +78,13 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     QHBoxLayout *channelLine = detailLine(m_channelRow);
     m_channel = new CardKeyKVGrid(m_channelRow);
     channelLine->addWidget(m_channel, 1, Qt::AlignVCenter);
-    auto *channelFace = new MFButtonFace(u"切换…"_s);
-    m_channelMenu = new MFMenu({}, 220, Qt::BottomEdge, channelFace, m_channelRow);
+    auto *channelFace = new FormButtonFace(u"切换…"_s);
+    m_channelMenu = new FormMenu({}, 220, Qt::BottomEdge, channelFace, m_channelRow);
     m_channelMenu->setObjectName(u"channelMenu"_s);
     m_channelMenu->setItemsProvider([this] {
-        QList<MFMenuItem> items;
+        QList<FormMenuItem> items;
         for (const CardKeyChannel &channel : m_model->channels()) {
-            items.append(MFMenuItem::action(
+            items.append(FormMenuItem::action(
                 channel.name, [this, channel] { m_model->chooseChannel(channel); },
                 {.checked = channel.id == m_model->card().channelId}));
         }
@@ -97,9 +97,9 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     QHBoxLayout *productLine = detailLine(productRow);
     m_product = new CardKeyKVGrid(productRow);
     productLine->addWidget(m_product, 1, Qt::AlignVCenter);
-    m_pendingTag = new MacTag(u"买家待选择"_s, NamedColor::orange(), productRow);
+    m_pendingTag = new Tag(u"买家待选择"_s, NamedColor::orange(), productRow);
     productLine->addWidget(m_pendingTag);
-    m_productButton = new MFButton(u"更换…"_s, MFButton::Look::Plain, [this] {
+    m_productButton = new FormButton(u"更换…"_s, FormButton::Look::Plain, [this] {
         if (m_hooks.pickProduct)
             m_hooks.pickProduct(CardProductPickMode::main);
     }, productRow);
@@ -111,7 +111,7 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     QHBoxLayout *extraLine = detailLine(extraRow);
     m_extra = new CardKeyKVGrid(extraRow);
     extraLine->addWidget(m_extra, 1, Qt::AlignVCenter);
-    m_extraButton = new MFButton(u"设置…"_s, MFButton::Look::Plain, [this] {
+    m_extraButton = new FormButton(u"设置…"_s, FormButton::Look::Plain, [this] {
         if (m_hooks.pickProduct)
             m_hooks.pickProduct(CardProductPickMode::extra);
     }, extraRow);
@@ -125,11 +125,11 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
 
     auto *noteBody = new QWidget(m_infoTab);
     QHBoxLayout *noteLine = detailLine(noteBody);
-    m_note = new MFInput(u"备注（最多 80 字）"_s, model->noteDraft(), 80, QString(), 360, Qt::AlignLeft, noteBody);
+    m_note = new FormInput(u"备注（最多 80 字）"_s, model->noteDraft(), 80, QString(), 360, Qt::AlignLeft, noteBody);
     m_note->setObjectName(u"noteInput"_s);
-    connect(m_note, &MFInput::textEdited, this, [this](const QString &text) { m_model->setNoteDraft(text); });
+    connect(m_note, &FormInput::textEdited, this, [this](const QString &text) { m_model->setNoteDraft(text); });
     noteLine->addWidget(m_note);
-    m_noteSave = new MFButton(u"保存"_s, MFButton::Look::Primary, [this] { m_model->saveNote(); }, noteBody);
+    m_noteSave = new FormButton(u"保存"_s, FormButton::Look::Primary, [this] { m_model->saveNote(); }, noteBody);
     m_noteSave->setObjectName(u"noteSave"_s);
     noteLine->addWidget(m_noteSave);
     noteLine->addStretch(1);
@@ -144,9 +144,9 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     formColumn->setSpacing(10);
     m_formLoading = new QWidget(formBody);
     QHBoxLayout *loadingLine = detailLine(m_formLoading);
-    loadingLine->addWidget(new MacSpinner(MacSpinner::Size::Small, m_formLoading));
+    loadingLine->addWidget(new Spinner(Spinner::Size::Small, m_formLoading));
     loadingLine->addWidget(
-        new MFText(u"加载表单信息…"_s, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); }, m_formLoading));
+        new FormText(u"加载表单信息…"_s, 13, [](const QPalette &pal) { return FormStyle::secondary(pal); }, m_formLoading));
     loadingLine->addStretch(1);
     formColumn->addWidget(m_formLoading);
     m_formFilled = new QWidget(formBody);
@@ -155,7 +155,7 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     filled->setSpacing(10);
     m_form = new CardKeyKVGrid(m_formFilled);
     filled->addWidget(m_form);
-    m_editForm = new MFButton(u"编辑表单信息"_s, MFButton::Look::Plain, [this] {
+    m_editForm = new FormButton(u"编辑表单信息"_s, FormButton::Look::Plain, [this] {
         if (m_hooks.editForm)
             m_hooks.editForm();
     }, m_formFilled);
@@ -163,8 +163,8 @@ CardKeyDetailSections::CardKeyDetailSections(CardKeyDetailModel *model, Hooks ho
     filled->addWidget(m_editForm, 0, Qt::AlignLeft);
     filled->addWidget(detailHint(u"买家兑换时填写的内容；修改后立即生效，有效期内的代理名称也会同步。"_s, m_formFilled));
     formColumn->addWidget(m_formFilled);
-    m_noForm = new MFText(u"这个产品没有需要填写的表单信息"_s, 13,
-                          [](const QPalette &pal) { return MFStyle::tertiary(pal); }, formBody);
+    m_noForm = new FormText(u"这个产品没有需要填写的表单信息"_s, 13,
+                          [](const QPalette &pal) { return FormStyle::tertiary(pal); }, formBody);
     formColumn->addWidget(m_noForm);
     auto *formTabColumn = new QVBoxLayout(m_formTab);
     formTabColumn->setContentsMargins(0, 0, 0, 0);
@@ -183,7 +183,7 @@ QWidget *CardKeyDetailSections::section(const QString &title, QWidget *content, 
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto *heading = new MFText(title, 14, [](const QPalette &pal) { return MFStyle::primary(pal); }, box);
+    auto *heading = new FormText(title, 14, [](const QPalette &pal) { return FormStyle::primary(pal); }, box);
     heading->setWeight(QFont::DemiBold);
     column->addWidget(heading);
     content->setParent(box);

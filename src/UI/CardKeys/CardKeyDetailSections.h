@@ -8,12 +8,12 @@
 
 class CardKeyDetailModel;
 class CardKeyKVGrid;
-class MFButton;
-class MFInput;
-class MFMenu;
-class MFText;
-class MacSpinner;
-class MacTag;
+class FormButton;
+class FormInput;
+class FormMenu;
+class FormText;
+class Spinner;
+class Tag;
 class QLabel;
 
 // The sections under the card-key detail's tab strip. Tab 0 "卡密信息":
@@ -42,22 +42,22 @@ public:
     CardKeyKVGrid *usageGrid() const { return m_usage; }
     QWidget *vpnSection() const { return m_vpnSection; }
     CardKeyKVGrid *vpnGrid() const { return m_vpn; }
-    MFButton *kickButton() const { return m_kick; }
+    FormButton *kickButton() const { return m_kick; }
     QWidget *channelRow() const { return m_channelRow; }
     CardKeyKVGrid *channelGrid() const { return m_channel; }
-    MFMenu *channelMenu() const { return m_channelMenu; }
+    FormMenu *channelMenu() const { return m_channelMenu; }
     CardKeyKVGrid *productGrid() const { return m_product; }
-    MacTag *pendingTag() const { return m_pendingTag; }
-    MFButton *productButton() const { return m_productButton; }
+    Tag *pendingTag() const { return m_pendingTag; }
+    FormButton *productButton() const { return m_productButton; }
     CardKeyKVGrid *extraGrid() const { return m_extra; }
-    MFButton *extraButton() const { return m_extraButton; }
-    MFInput *noteInput() const { return m_note; }
-    MFButton *noteSaveButton() const { return m_noteSave; }
+    FormButton *extraButton() const { return m_extraButton; }
+    FormInput *noteInput() const { return m_note; }
+    FormButton *noteSaveButton() const { return m_noteSave; }
     // Tab 1.
     QWidget *formLoadingRow() const { return m_formLoading; }
     CardKeyKVGrid *formGrid() const { return m_form; }
-    MFButton *editFormButton() const { return m_editForm; }
-    MFText *noFormText() const { return m_noForm; }
+    FormButton *editFormButton() const { return m_editForm; }
+    FormText *noFormText() const { return m_noForm; }
 
 private:
     QWidget *section(const QString &title, QWidget *content, bool divider, QWidget *parent);
@@ -71,21 +71,21 @@ private:
     CardKeyKVGrid *m_usage;
     QWidget *m_vpnSection;
     CardKeyKVGrid *m_vpn;
-    MFButton *m_kick;
+    FormButton *m_kick;
     QWidget *m_channelRow;
     CardKeyKVGrid *m_channel;
-    MFMenu *m_channelMenu;
+    FormMenu *m_channelMenu;
     CardKeyKVGrid *m_product;
-    MacTag *m_pendingTag;
-    MFButton *m_productButton;
+    Tag *m_pendingTag;
+    FormButton *m_productButton;
     CardKeyKVGrid *m_extra;
-    MFButton *m_extraButton;
-    MFInput *m_note;
-    MFButton *m_noteSave;
+    FormButton *m_extraButton;
+    FormInput *m_note;
+    FormButton *m_noteSave;
 
     QWidget *m_formLoading;
     QWidget *m_formFilled;
     CardKeyKVGrid *m_form;
-    MFButton *m_editForm;
-    MFText *m_noForm;
+    FormButton *m_editForm;
+    FormText *m_noForm;
 };

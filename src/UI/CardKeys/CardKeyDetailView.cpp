@@ -11,14 +11,14 @@
 #include "UI/CardKeys/CardFormEditView.h"
 #include "UI/CardKeys/CardKeyDetailSections.h"
 #include "UI/CardKeys/CardProductPickerView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFButtonFace.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFTabs.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormButtonFace.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormTabs.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
@@ -92,7 +92,7 @@ CardKeyDetailView::CardKeyDetailView(const CardKey &card, QWidget *parent)
     auto *tabHolder = new QWidget(this);
     auto *tabRow = new QHBoxLayout(tabHolder);
     tabRow->setContentsMargins(20, 4, 20, 0);
-    m_tabs = new MFTabs({u"卡密信息"_s, u"表单信息"_s}, 0, tabHolder);
+    m_tabs = new FormTabs({u"卡密信息"_s, u"表单信息"_s}, 0, tabHolder);
     tabRow->addWidget(m_tabs);
     tabRow->addStretch(1);
     column->addWidget(tabHolder);
@@ -111,7 +111,7 @@ CardKeyDetailView::CardKeyDetailView(const CardKey &card, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_sections->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
-    connect(m_tabs, &MFTabs::selectionChanged, this, [this](qint64 tab) {
+    connect(m_tabs, &FormTabs::selectionChanged, this, [this](qint64 tab) {
         m_tabs->setSelection(tab);
         m_sections->setTab(int(tab));
     });
@@ -121,7 +121,7 @@ CardKeyDetailView::CardKeyDetailView(const CardKey &card, QWidget *parent)
     m_busy->setFixedSize(64, 64);
     m_busy->setAttribute(Qt::WA_StyledBackground);
     auto *plate = new QVBoxLayout(m_busy);
-    plate->addWidget(new MacSpinner(MacSpinner::Size::Regular, m_busy), 0, Qt::AlignCenter);
+    plate->addWidget(new Spinner(Spinner::Size::Regular, m_busy), 0, Qt::AlignCenter);
     m_busy->hide();
 
     connect(m_model, &CardKeyDetailModel::changed, this, &CardKeyDetailView::render);
@@ -170,7 +170,7 @@ void CardKeyDetailView::buildTop()
     m_code = new QLabel(m_titleBlock);
     m_code->setObjectName(u"cardCode"_s);
     m_code->setTextFormat(Qt::PlainText);
-    QFont mono = MFStyle::monoFont(16);
+    QFont mono = FormStyle::monoFont(16);
     mono.setWeight(QFont::DemiBold);
     m_code->setFont(mono);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -193,7 +193,7 @@ void CardKeyDetailView::buildTop()
     lines->addLayout(first);
     m_product = new QLabel(m_titleBlock);
     m_product->setTextFormat(Qt::PlainText);
-    m_product->setFont(MFStyle::font(13));
+    m_product->setFont(FormStyle::font(13));
     lines->addWidget(m_product);
     title->addLayout(lines, 1);
 
@@ -201,27 +201,27 @@ void CardKeyDetailView::buildTop()
     auto *actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(8);
-    auto *renewFace = new MFButtonFace(u"续期"_s);
-    m_renew = new MFMenu({}, 180, Qt::BottomEdge, renewFace, m_actions);
+    auto *renewFace = new FormButtonFace(u"续期"_s);
+    m_renew = new FormMenu({}, 180, Qt::BottomEdge, renewFace, m_actions);
     m_renew->setObjectName(u"renewMenu"_s);
     m_renew->setItemsProvider([this] {
-        QList<MFMenuItem> items;
+        QList<FormMenuItem> items;
         for (const int hours : CardKeyDetailText::renewPresets())
-            items.append(MFMenuItem::action(CardKeyDetailText::renewLabel(hours), [this, hours] { m_model->renew(hours); }));
-        items.append(MFMenuItem::action(u"自定义小时…"_s, [this] { openCustomRenew(); }));
-        items.append(MFMenuItem::divider());
-        items.append(MFMenuItem::action(u"设为永久有效"_s,
+            items.append(FormMenuItem::action(CardKeyDetailText::renewLabel(hours), [this, hours] { m_model->renew(hours); }));
+        items.append(FormMenuItem::action(u"自定义小时…"_s, [this] { openCustomRenew(); }));
+        items.append(FormMenuItem::divider());
+        items.append(FormMenuItem::action(u"设为永久有效"_s,
                                         [this] { openConfirm(int(CardKeyDetailModel::Confirm::permanent)); }));
         return items;
     });
     actions->addWidget(m_renew);
-    m_freeze = new MFButton(u"冻结"_s, MFButton::Look::Plain, [this] {
+    m_freeze = new FormButton(u"冻结"_s, FormButton::Look::Plain, [this] {
         openConfirm(int(m_model->card().disabled ? CardKeyDetailModel::Confirm::unfreeze
                                                  : CardKeyDetailModel::Confirm::freeze));
     }, m_actions);
     m_freeze->setObjectName(u"freezeButton"_s);
     actions->addWidget(m_freeze);
-    m_delete = new MFButton(u"删除"_s, MFButton::Look::Danger,
+    m_delete = new FormButton(u"删除"_s, FormButton::Look::Danger,
                             [this] { openConfirm(int(CardKeyDetailModel::Confirm::deletion)); }, m_actions);
     m_delete->setObjectName(u"deleteButton"_s);
     actions->addWidget(m_delete);
@@ -238,7 +238,7 @@ void CardKeyDetailView::buildTop()
     const QStringList captions{u"状态"_s, u"到期时间"_s, u"创建时间"_s, u"免费续卡"_s};
     for (int i = 0; i < captions.size(); ++i) {
         auto *caption = new QLabel(captions.at(i), m_top);
-        caption->setFont(MFStyle::font(11.5));
+        caption->setFont(FormStyle::font(11.5));
         m_statCaptions.append(caption);
         strip->addWidget(caption, 0, i, Qt::AlignLeft | Qt::AlignTop);
         strip->setColumnStretch(i, 1);
@@ -246,7 +246,7 @@ void CardKeyDetailView::buildTop()
     m_status = new QLabel(m_top);
     m_status->setObjectName(u"statusCapsule"_s);
     m_status->setTextFormat(Qt::PlainText);
-    m_status->setFont(MFStyle::font(12, QFont::DemiBold));
+    m_status->setFont(FormStyle::font(12, QFont::DemiBold));
     strip->addWidget(m_status, 1, 0, Qt::AlignLeft | Qt::AlignTop);
     m_expiry = new QLabel(m_top);
     m_created = new QLabel(m_top);
@@ -254,7 +254,7 @@ void CardKeyDetailView::buildTop()
     int col = 1;
     for (QLabel *label : {m_expiry, m_created, m_freeRenewals}) {
         label->setTextFormat(Qt::PlainText);
-        label->setFont(MFStyle::font(13.5, QFont::Medium));
+        label->setFont(FormStyle::font(13.5, QFont::Medium));
         strip->addWidget(label, 1, col++, Qt::AlignLeft | Qt::AlignTop);
     }
     column->addLayout(strip);
@@ -295,14 +295,14 @@ void CardKeyDetailView::render()
     const QColor statusColor = CardKeyRowText::statusColor(card.status);
     m_status->setText(card.displayLabel());
     m_status->setStyleSheet(u"QLabel#statusCapsule { color: %1; background: %2; border-radius: 9px; padding: 2px 9px; }"_s
-                                .arg(detailCssColor(statusColor), detailCssColor(MFStyle::withAlpha(statusColor, 0.14))));
+                                .arg(detailCssColor(statusColor), detailCssColor(FormStyle::withAlpha(statusColor, 0.14))));
     const QDateTime now = QDateTime::currentDateTime();
     m_expiry->setText(CardKeyDetailText::expiryText(card, now));
-    MFStyle::setTextColor(m_expiry, card.expiryColor(now));
+    FormStyle::setTextColor(m_expiry, card.expiryColor(now));
     m_created->setText(PJ::dateTimeText(card.createdAt));
-    MFStyle::setTextColor(m_created, MFStyle::primary(pal));
+    FormStyle::setTextColor(m_created, FormStyle::primary(pal));
     m_freeRenewals->setText(CardKeyDetailText::freeRenewalText(card));
-    MFStyle::setTextColor(m_freeRenewals, MFStyle::primary(pal));
+    FormStyle::setTextColor(m_freeRenewals, FormStyle::primary(pal));
 
     m_busy->setVisible(m_model->busy());
     placeBusy();
@@ -499,7 +499,7 @@ bool CardKeyDetailView::eventFilter(QObject *watched, QEvent *event)
 void CardKeyDetailView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::textBackground(palette()));
+    p.fillRect(rect(), FormStyle::textBackground(palette()));
 }
 
 void CardKeyDetailView::placeBusy()
@@ -513,13 +513,13 @@ void CardKeyDetailView::placeBusy()
 void CardKeyDetailView::applyColors()
 {
     const QPalette &pal = palette();
-    m_tile->setPixmap(detailKeyTile(MFStyle::accent(pal), MFStyle::onAccent(pal), devicePixelRatioF()));
-    m_copy->setIcon(Icons::tinted(u"doc.on.doc"_s, MFStyle::tertiary(pal)));
-    MFStyle::setTextColor(m_code, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_product, MFStyle::secondary(pal));
+    m_tile->setPixmap(detailKeyTile(FormStyle::accent(pal), FormStyle::onAccent(pal), devicePixelRatioF()));
+    m_copy->setIcon(Icons::tinted(u"doc.on.doc"_s, FormStyle::tertiary(pal)));
+    FormStyle::setTextColor(m_code, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_product, FormStyle::secondary(pal));
     for (QLabel *caption : std::as_const(m_statCaptions))
-        MFStyle::setTextColor(caption, MFStyle::secondary(pal));
-    const QColor plate = MFStyle::isDark(pal) ? QColor(60, 60, 64, 220) : QColor(246, 246, 248, 230);
+        FormStyle::setTextColor(caption, FormStyle::secondary(pal));
+    const QColor plate = FormStyle::isDark(pal) ? QColor(60, 60, 64, 220) : QColor(246, 246, 248, 230);
     m_busy->setStyleSheet(u"QWidget#busyPlate { background: %1; border-radius: 12px; }"_s.arg(detailCssColor(plate)));
 }
 

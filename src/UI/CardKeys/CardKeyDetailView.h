@@ -9,9 +9,9 @@
 
 class CardKeyDetailModel;
 class CardKeyDetailSections;
-class MFButton;
-class MFMenu;
-class MFTabs;
+class FormButton;
+class FormMenu;
+class FormTabs;
 class QBoxLayout;
 class QDialog;
 class QLabel;
@@ -40,10 +40,10 @@ public:
 
     CardKeyDetailModel *model() const { return m_model; }
     CardKeyDetailSections *sections() const { return m_sections; }
-    MFTabs *tabs() const { return m_tabs; }
-    MFMenu *renewMenu() const { return m_renew; }
-    MFButton *freezeButton() const { return m_freeze; }
-    MFButton *deleteButton() const { return m_delete; }
+    FormTabs *tabs() const { return m_tabs; }
+    FormMenu *renewMenu() const { return m_renew; }
+    FormButton *freezeButton() const { return m_freeze; }
+    FormButton *deleteButton() const { return m_delete; }
     QToolButton *copyButton() const { return m_copy; }
     QLabel *codeLabel() const { return m_code; }
     QLabel *productLabel() const { return m_product; }
@@ -96,15 +96,15 @@ private:
     QLabel *m_code = nullptr;
     QToolButton *m_copy = nullptr;
     QLabel *m_product = nullptr;
-    MFMenu *m_renew = nullptr;
-    MFButton *m_freeze = nullptr;
-    MFButton *m_delete = nullptr;
+    FormMenu *m_renew = nullptr;
+    FormButton *m_freeze = nullptr;
+    FormButton *m_delete = nullptr;
     QList<QLabel *> m_statCaptions;
     QLabel *m_status = nullptr;
     QLabel *m_expiry = nullptr;
     QLabel *m_created = nullptr;
     QLabel *m_freeRenewals = nullptr;
-    MFTabs *m_tabs = nullptr;
+    FormTabs *m_tabs = nullptr;
     QScrollArea *m_scroll = nullptr;
     CardKeyDetailSections *m_sections = nullptr;
     QWidget *m_busy = nullptr;

@@ -5,14 +5,14 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "Platform/Pasteboard.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 
 #include <QEvent>
@@ -38,7 +38,7 @@ QWidget *generateColumn(QWidget *parent, QVBoxLayout **layout)
 } // namespace
 
 CardKeyGenerateView::CardKeyGenerateView(CardKeyGenerateModel *model, QWidget *parent)
-    : MFFormPage(model->title(), parent)
+    : FormPage(model->title(), parent)
     , m_model(model)
 {
     setObjectName(u"CardKeyGenerateView"_s);
@@ -55,11 +55,11 @@ CardKeyGenerateView::CardKeyGenerateView(CardKeyGenerateModel *model, QWidget *p
     auto *loadingRow = new QHBoxLayout(m_loading);
     loadingRow->setContentsMargins(0, 8, 0, 8);
     loadingRow->setSpacing(8);
-    loadingRow->addWidget(new MacSpinner(MacSpinner::Size::Small, m_loading));
+    loadingRow->addWidget(new Spinner(Spinner::Size::Small, m_loading));
     auto *loadingText = new QLabel(u"加载产品和通道…"_s, m_loading);
     loadingText->setTextFormat(Qt::PlainText);
-    loadingText->setFont(MFStyle::font(13));
-    MFStyle::setTextColor(loadingText, MFStyle::secondary(palette()));
+    loadingText->setFont(FormStyle::font(13));
+    FormStyle::setTextColor(loadingText, FormStyle::secondary(palette()));
     loadingRow->addWidget(loadingText);
     loadingRow->addStretch(1);
     addRow(m_loading);
@@ -96,7 +96,7 @@ bool CardKeyGenerateView::showsResult() const
 
 void CardKeyGenerateView::showEvent(QShowEvent *event)
 {
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     // Every appearance reads the options again; the first one ends the
     // loading line.
     if (m_model && !m_model->generating())
@@ -105,7 +105,7 @@ void CardKeyGenerateView::showEvent(QShowEvent *event)
 
 void CardKeyGenerateView::changeEvent(QEvent *event)
 {
-    MFFormPage::changeEvent(event);
+    FormPage::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_model)
         render();
 }
@@ -146,13 +146,13 @@ void CardKeyGenerateView::render()
         const bool failed = state == CardKeyGenerateModel::SendState::Failed;
         m_sendSpinner->setVisible(busy);
         m_sendIcon->setVisible(!busy);
-        const QColor colour = busy ? MFStyle::secondary(palette())
+        const QColor colour = busy ? FormStyle::secondary(palette())
                                    : (failed ? Appearance::systemRed(this) : Appearance::systemGreen(this));
         if (!busy)
             m_sendIcon->setPixmap(Icons::pixmap(failed ? u"exclamationmark.triangle.fill"_s : u"checkmark.circle.fill"_s,
                                                 14, colour, devicePixelRatioF()));
         m_sendLabel->setText(m->sendText());
-        MFStyle::setTextColor(m_sendLabel, colour);
+        FormStyle::setTextColor(m_sendLabel, colour);
         m_resend->setVisible(failed);
     }
 }
@@ -172,49 +172,49 @@ void CardKeyGenerateView::buildForm()
     if (options.products.isEmpty()) {
         m_noProducts = new QLabel(u"没有可用的产品"_s, productBox);
         m_noProducts->setTextFormat(Qt::PlainText);
-        m_noProducts->setFont(MFStyle::font(13));
-        MFStyle::setTextColor(m_noProducts, MFStyle::secondary(palette()));
+        m_noProducts->setFont(FormStyle::font(13));
+        FormStyle::setTextColor(m_noProducts, FormStyle::secondary(palette()));
         productColumn->addWidget(m_noProducts);
     } else {
-        QList<MFSelect::Option> choices;
+        QList<FormSelect::Option> choices;
         for (const CardKeyProduct &p : options.products)
             choices.append({p.id, p.bundle ? p.name + u"（捆绑）"_s : p.name});
-        m_product = new MFSelect(choices, m->productId, u"请选择"_s, 320, productBox);
+        m_product = new FormSelect(choices, m->productId, u"请选择"_s, 320, productBox);
         m_product->setObjectName(u"generateProduct"_s);
-        connect(m_product, &MFSelect::selectionChanged, this, [this](const QVariant &v) {
+        connect(m_product, &FormSelect::selectionChanged, this, [this](const QVariant &v) {
             if (m_model)
                 m_model->setProductId(v.toString());
         });
         productColumn->addWidget(m_product, 0, Qt::AlignLeft);
-        m_extra = new MFSelect({}, m->extraProductId, u"请选择"_s, 320, productBox);
+        m_extra = new FormSelect({}, m->extraProductId, u"请选择"_s, 320, productBox);
         m_extra->setObjectName(u"generateExtraProduct"_s);
-        connect(m_extra, &MFSelect::selectionChanged, this, [this](const QVariant &v) {
+        connect(m_extra, &FormSelect::selectionChanged, this, [this](const QVariant &v) {
             if (m_model)
                 m_model->extraProductId = v.toString();
         });
         productColumn->addWidget(m_extra, 0, Qt::AlignLeft);
     }
-    m_productRow = new MFRow(u"产品"_s, true, u"捆绑产品不能同时使用附加产品"_s, productBox, m_form);
+    m_productRow = new FormRow(u"产品"_s, true, u"捆绑产品不能同时使用附加产品"_s, productBox, m_form);
     rows->addWidget(m_productRow);
 
     // 通道
     if (!options.channels.isEmpty()) {
-        QList<MFSelect::Option> choices;
+        QList<FormSelect::Option> choices;
         for (const CardKeyChannel &c : options.channels)
             choices.append({c.id, c.name});
-        m_channel = new MFSelect(choices, m->channelId, u"请选择"_s, 320);
+        m_channel = new FormSelect(choices, m->channelId, u"请选择"_s, 320);
         m_channel->setObjectName(u"generateChannel"_s);
-        connect(m_channel, &MFSelect::selectionChanged, this, [this](const QVariant &v) {
+        connect(m_channel, &FormSelect::selectionChanged, this, [this](const QVariant &v) {
             if (m_model)
                 m_model->channelId = v.toString();
         });
-        rows->addWidget(new MFRow(u"通道"_s, false, QString(), m_channel, m_form));
+        rows->addWidget(new FormRow(u"通道"_s, false, QString(), m_channel, m_form));
     }
 
     // 卡密时长
     QVBoxLayout *durationColumn = nullptr;
     QWidget *durationBox = generateColumn(m_form, &durationColumn);
-    QList<MFSelect::Option> durations;
+    QList<FormSelect::Option> durations;
     durations.append({CardKeyGenerateModel::kSystemDefault,
                       options.defaultDurationMinutes >= 1
                           ? u"系统默认（"_s + CardKeyGenerateModel::hoursText(options.defaultDurationMinutes) + u"）"_s
@@ -222,63 +222,63 @@ void CardKeyGenerateView::buildForm()
     for (const CardKeyGenerateModel::Preset &p : CardKeyGenerateModel::durationPresets())
         durations.append({p.hours, p.label});
     durations.append({CardKeyGenerateModel::kCustom, u"自定义…"_s});
-    m_duration = new MFSelect(durations, m->durationChoice, u"请选择"_s, 260, durationBox);
+    m_duration = new FormSelect(durations, m->durationChoice, u"请选择"_s, 260, durationBox);
     m_duration->setObjectName(u"generateDuration"_s);
-    connect(m_duration, &MFSelect::selectionChanged, this, [this](const QVariant &v) {
+    connect(m_duration, &FormSelect::selectionChanged, this, [this](const QVariant &v) {
         if (!m_model)
             return;
         m_model->durationChoice = v.toInt();
         syncForm();
     });
     durationColumn->addWidget(m_duration, 0, Qt::AlignLeft);
-    m_customHours = new MFInput(u"1–8760"_s, m->customHours, std::nullopt, u"小时"_s, 200, Qt::AlignLeft, durationBox);
+    m_customHours = new FormInput(u"1–8760"_s, m->customHours, std::nullopt, u"小时"_s, 200, Qt::AlignLeft, durationBox);
     m_customHours->setObjectName(u"generateCustomHours"_s);
-    connect(m_customHours, &MFInput::textChanged, this, [this](const QString &t) {
+    connect(m_customHours, &FormInput::textChanged, this, [this](const QString &t) {
         if (m_model)
             m_model->customHours = t;
     });
     durationColumn->addWidget(m_customHours, 0, Qt::AlignLeft);
-    rows->addWidget(new MFRow(u"卡密时长"_s, false, u"兑换后可以使用多久；不改就用卡密系统里的默认设置"_s, durationBox, m_form));
+    rows->addWidget(new FormRow(u"卡密时长"_s, false, u"兑换后可以使用多久；不改就用卡密系统里的默认设置"_s, durationBox, m_form));
 
     // 免费续卡
-    m_renewals = new MFInput(u"默认 "_s + QString::number(options.defaultFreeRenewals), m->freeRenewals, std::nullopt,
+    m_renewals = new FormInput(u"默认 "_s + QString::number(options.defaultFreeRenewals), m->freeRenewals, std::nullopt,
                              u"次"_s, 200);
     m_renewals->setObjectName(u"generateRenewals"_s);
-    connect(m_renewals, &MFInput::textChanged, this, [this](const QString &t) {
+    connect(m_renewals, &FormInput::textChanged, this, [this](const QString &t) {
         if (m_model)
             m_model->freeRenewals = t;
     });
-    rows->addWidget(new MFRow(u"免费续卡"_s, false, QString(), m_renewals, m_form));
+    rows->addWidget(new FormRow(u"免费续卡"_s, false, QString(), m_renewals, m_form));
 
     // 卡密前缀
-    m_prefix = new MFInput(u"QVX"_s, m->prefix, std::nullopt, QString(), 200);
+    m_prefix = new FormInput(u"QVX"_s, m->prefix, std::nullopt, QString(), 200);
     m_prefix->setObjectName(u"generatePrefix"_s);
-    connect(m_prefix, &MFInput::textChanged, this, [this](const QString &t) {
+    connect(m_prefix, &FormInput::textChanged, this, [this](const QString &t) {
         if (m_model)
             m_model->prefix = t;
     });
-    rows->addWidget(new MFRow(u"卡密前缀"_s, false, u"字母或数字，最多 8 位，自动转大写；留空用系统默认（QVX）"_s, m_prefix, m_form));
+    rows->addWidget(new FormRow(u"卡密前缀"_s, false, u"字母或数字，最多 8 位，自动转大写；留空用系统默认（QVX）"_s, m_prefix, m_form));
 
     // 数量
     if (!m->chat()) {
-        m_count = new MFInput(u"1"_s, m->count, std::nullopt, QString(), 160);
+        m_count = new FormInput(u"1"_s, m->count, std::nullopt, QString(), 160);
         m_count->setObjectName(u"generateCount"_s);
-        connect(m_count, &MFInput::textChanged, this, [this](const QString &t) {
+        connect(m_count, &FormInput::textChanged, this, [this](const QString &t) {
             if (m_model)
                 m_model->count = t;
         });
-        m_countRow = new MFRow(u"数量"_s, true, u"一次最多生成 500 张"_s, m_count, m_form);
+        m_countRow = new FormRow(u"数量"_s, true, u"一次最多生成 500 张"_s, m_count, m_form);
         rows->addWidget(m_countRow);
     }
 
     // 备注
-    m_note = new MFInput(u"备注"_s, m->note, CardKeyGenerateModel::kMaxNote, QString(), 480);
+    m_note = new FormInput(u"备注"_s, m->note, CardKeyGenerateModel::kMaxNote, QString(), 480);
     m_note->setObjectName(u"generateNote"_s);
-    connect(m_note, &MFInput::textChanged, this, [this](const QString &t) {
+    connect(m_note, &FormInput::textChanged, this, [this](const QString &t) {
         if (m_model)
             m_model->note = t;
     });
-    rows->addWidget(new MFRow(u"备注"_s, false, u"可选"_s, m_note, m_form));
+    rows->addWidget(new FormRow(u"备注"_s, false, u"可选"_s, m_note, m_form));
     addRow(m_form);
 }
 
@@ -289,12 +289,12 @@ void CardKeyGenerateView::syncForm()
     CardKeyGenerateModel *m = m_model;
     const std::optional<CardKeyProduct> product = m->selectedProduct();
     const bool bundle = product && product->bundle;
-    if (MFText *hint = m_productRow->hint())
+    if (FormText *hint = m_productRow->hint())
         hint->setVisible(bundle);
     if (m_product && m_product->selection().toString() != m->productId)
         m_product->setSelection(m->productId);
     if (m_extra) {
-        QList<MFSelect::Option> extras{{QString(), u"附加产品：无"_s}};
+        QList<FormSelect::Option> extras{{QString(), u"附加产品：无"_s}};
         for (const CardKeyProduct &p : m->extraCandidates())
             extras.append({p.id, p.name});
         m_extra->setOptions(extras);
@@ -318,22 +318,22 @@ void CardKeyGenerateView::buildResult()
 
     QVBoxLayout *codesColumn = nullptr;
     QWidget *codesBox = generateColumn(m_resultBox, &codesColumn);
-    m_codes = new MFTextArea(QString(), codes.join(u'\n'), std::nullopt, codeBoxHeight(int(codes.size())), 480, true,
+    m_codes = new FormTextArea(QString(), codes.join(u'\n'), std::nullopt, codeBoxHeight(int(codes.size())), 480, true,
                              codesBox);
     m_codes->setObjectName(u"generatedCodes"_s);
     m_codes->editor()->setReadOnly(true);
     codesColumn->addWidget(m_codes, 0, Qt::AlignLeft);
-    m_copyAll = new MFButton(u"复制全部"_s, MFButton::Look::Primary, [this] { copyAll(); }, codesBox);
+    m_copyAll = new FormButton(u"复制全部"_s, FormButton::Look::Primary, [this] { copyAll(); }, codesBox);
     m_copyAll->setObjectName(u"generatedCopyAll"_s);
     codesColumn->addWidget(m_copyAll, 0, Qt::AlignLeft);
-    rows->addWidget(new MFRow(u"已生成 "_s + QString::number(codes.size()) + u" 张"_s, false, QString(), codesBox, m_resultBox));
+    rows->addWidget(new FormRow(u"已生成 "_s + QString::number(codes.size()) + u" 张"_s, false, QString(), codesBox, m_resultBox));
 
     if (m->chat()) {
         auto *line = new QWidget(m_resultBox);
         auto *lineRow = new QHBoxLayout(line);
         lineRow->setContentsMargins(0, 0, 0, 0);
         lineRow->setSpacing(10);
-        m_sendSpinner = new MacSpinner(MacSpinner::Size::Small, line);
+        m_sendSpinner = new Spinner(Spinner::Size::Small, line);
         lineRow->addWidget(m_sendSpinner);
         m_sendIcon = new QLabel(line);
         lineRow->addWidget(m_sendIcon);
@@ -341,16 +341,16 @@ void CardKeyGenerateView::buildResult()
         m_sendLabel->setObjectName(u"generatedSendState"_s);
         m_sendLabel->setTextFormat(Qt::PlainText);
         m_sendLabel->setWordWrap(true);
-        m_sendLabel->setFont(MFStyle::font(13));
+        m_sendLabel->setFont(FormStyle::font(13));
         m_sendLabel->setMaximumHeight(QFontMetrics(m_sendLabel->font()).lineSpacing() * 2 + 2);
         lineRow->addWidget(m_sendLabel, 1);
-        m_resend = new MFButton(u"重新发送"_s, MFButton::Look::Plain, [this] {
+        m_resend = new FormButton(u"重新发送"_s, FormButton::Look::Plain, [this] {
             if (m_model && !m_model->result().isEmpty())
                 m_model->sendToBuyer(m_model->result().first());
         }, line);
         m_resend->setObjectName(u"generatedResend"_s);
         lineRow->addWidget(m_resend);
-        m_sendRow = new MFRow(u"发给买家"_s, false, u"消息内容："_s + codes.value(0), line, m_resultBox);
+        m_sendRow = new FormRow(u"发给买家"_s, false, u"消息内容："_s + codes.value(0), line, m_resultBox);
         rows->addWidget(m_sendRow);
     }
     addRow(m_resultBox);

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "Features/CardKeys/CardKeyGenerateModel.h"
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QPointer>
 
 class CardKeyGenerateModel;
-class MFButton;
-class MFInput;
-class MFRow;
-class MFSelect;
-class MFTextArea;
-class MacSpinner;
+class FormButton;
+class FormInput;
+class FormRow;
+class FormSelect;
+class FormTextArea;
+class Spinner;
 class QLabel;
 
 // The sheet that generates card keys: product, extra product, channel,
@@ -20,7 +20,7 @@ class QLabel;
 // sent to the buyer at once; the sheet shows whether it went out and offers
 // "重新发送". The model outlives the sheet, so closing it never stops a
 // generation or its send.
-class CardKeyGenerateView : public MFFormPage
+class CardKeyGenerateView : public FormPage
 {
     Q_OBJECT
 
@@ -42,19 +42,19 @@ public:
     bool showsLoading() const;
     bool showsForm() const;
     bool showsResult() const;
-    MFSelect *productSelect() const { return m_product; }
-    MFSelect *extraSelect() const { return m_extra; }
-    MFSelect *channelSelect() const { return m_channel; }
-    MFSelect *durationSelect() const { return m_duration; }
-    MFInput *customHoursInput() const { return m_customHours; }
-    MFInput *renewalsInput() const { return m_renewals; }
-    MFInput *prefixInput() const { return m_prefix; }
-    MFInput *countInput() const { return m_count; }
-    MFInput *noteInput() const { return m_note; }
-    MFRow *countRow() const { return m_countRow; }
-    MFTextArea *codeBox() const { return m_codes; }
-    MFButton *copyAllButton() const { return m_copyAll; }
-    MFButton *resendButton() const { return m_resend; }
+    FormSelect *productSelect() const { return m_product; }
+    FormSelect *extraSelect() const { return m_extra; }
+    FormSelect *channelSelect() const { return m_channel; }
+    FormSelect *durationSelect() const { return m_duration; }
+    FormInput *customHoursInput() const { return m_customHours; }
+    FormInput *renewalsInput() const { return m_renewals; }
+    FormInput *prefixInput() const { return m_prefix; }
+    FormInput *countInput() const { return m_count; }
+    FormInput *noteInput() const { return m_note; }
+    FormRow *countRow() const { return m_countRow; }
+    FormTextArea *codeBox() const { return m_codes; }
+    FormButton *copyAllButton() const { return m_copyAll; }
+    FormButton *resendButton() const { return m_resend; }
     QLabel *sendLabel() const { return m_sendLabel; }
 
     void copyAll();
@@ -74,24 +74,24 @@ private:
     QWidget *m_loading = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_resultBox = nullptr;
-    MFSelect *m_product = nullptr;
-    MFSelect *m_extra = nullptr;
-    MFSelect *m_channel = nullptr;
-    MFSelect *m_duration = nullptr;
-    MFInput *m_customHours = nullptr;
-    MFInput *m_renewals = nullptr;
-    MFInput *m_prefix = nullptr;
-    MFInput *m_count = nullptr;
-    MFInput *m_note = nullptr;
-    MFRow *m_productRow = nullptr;
-    MFRow *m_countRow = nullptr;
+    FormSelect *m_product = nullptr;
+    FormSelect *m_extra = nullptr;
+    FormSelect *m_channel = nullptr;
+    FormSelect *m_duration = nullptr;
+    FormInput *m_customHours = nullptr;
+    FormInput *m_renewals = nullptr;
+    FormInput *m_prefix = nullptr;
+    FormInput *m_count = nullptr;
+    FormInput *m_note = nullptr;
+    FormRow *m_productRow = nullptr;
+    FormRow *m_countRow = nullptr;
     QLabel *m_noProducts = nullptr;
-    MFTextArea *m_codes = nullptr;
-    MFButton *m_copyAll = nullptr;
-    MFRow *m_sendRow = nullptr;
-    MacSpinner *m_sendSpinner = nullptr;
+    FormTextArea *m_codes = nullptr;
+    FormButton *m_copyAll = nullptr;
+    FormRow *m_sendRow = nullptr;
+    Spinner *m_sendSpinner = nullptr;
     QLabel *m_sendIcon = nullptr;
     QLabel *m_sendLabel = nullptr;
-    MFButton *m_resend = nullptr;
+    FormButton *m_resend = nullptr;
     bool m_formBuilt = false;
 };

@@ -1,6 +1,6 @@
 #include "UI/CardKeys/CardKeyKVGrid.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 
 #include <QEvent>
@@ -58,13 +58,13 @@ void CardKeyKVGrid::rebuild()
         row->setSpacing(0);
         auto *label = new QLabel(line.label + u"："_s, cell);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(MFStyle::font(13));
+        label->setFont(FormStyle::font(13));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setObjectName(u"kvLabel"_s);
         row->addWidget(label, 0, Qt::AlignTop);
         auto *value = new QLabel(line.value.isEmpty() ? line.placeholder : line.value, cell);
         value->setTextFormat(Qt::PlainText);
-        value->setFont(MFStyle::font(13));
+        value->setFont(FormStyle::font(13));
         // One line: a wrapped label makes the grid guess its height and
         // leaves gaps between the rows.
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -135,8 +135,8 @@ void CardKeyKVGrid::applyColors()
     const QPalette &pal = palette();
     for (qsizetype i = 0; i < m_cells.size(); ++i) {
         if (auto *label = m_cells.at(i)->findChild<QLabel *>(u"kvLabel"_s))
-            MFStyle::setTextColor(label, MFStyle::secondary(pal));
-        MFStyle::setTextColor(m_values.at(i),
-                              m_lines.at(i).value.isEmpty() ? MFStyle::tertiary(pal) : MFStyle::primary(pal));
+            FormStyle::setTextColor(label, FormStyle::secondary(pal));
+        FormStyle::setTextColor(m_values.at(i),
+                              m_lines.at(i).value.isEmpty() ? FormStyle::tertiary(pal) : FormStyle::primary(pal));
     }
 }

@@ -3,7 +3,7 @@
 #include "Features/CardKeys/CardKeyListModel.h"
 #include "Features/CardKeys/CardKeyRowText.h"
 #include "Models/CardKey.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -20,7 +20,7 @@ constexpr int kCardKeyLineGap = 5;
 const QFont &cardKeyCodeFont()
 {
     static const QFont font = [] {
-        QFont f = MFStyle::monoFont(13);
+        QFont f = FormStyle::monoFont(13);
         f.setWeight(QFont::Medium);
         return f;
     }();
@@ -29,13 +29,13 @@ const QFont &cardKeyCodeFont()
 
 const QFont &cardKeySmallFont()
 {
-    static const QFont font = MFStyle::font(11.5);
+    static const QFont font = FormStyle::font(11.5);
     return font;
 }
 
 const QFont &cardKeyTagFont()
 {
-    static const QFont font = MFStyle::font(11, QFont::DemiBold);
+    static const QFont font = FormStyle::font(11, QFont::DemiBold);
     return font;
 }
 
@@ -74,23 +74,23 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     const QRectF plate = QRectF(r).adjusted(6, 1, -6, -1);
     const bool highlighted = !selecting && !model->highlighted().isEmpty() && card.code == model->highlighted();
     if (highlighted)
-        MFStyle::fillRounded(*p, plate, 9, MFStyle::accent(pal, 0.16));
+        FormStyle::fillRounded(*p, plate, 9, FormStyle::accent(pal, 0.16));
     else if (option.state & QStyle::State_MouseOver)
-        MFStyle::fillRounded(*p, plate, 9, MFStyle::primary(pal, 0.055));
+        FormStyle::fillRounded(*p, plate, 9, FormStyle::primary(pal, 0.055));
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected))
-        MFStyle::focusRing(*p, plate, 9, pal);
+        FormStyle::focusRing(*p, plate, 9, pal);
 
     int left = r.left() + kPadH;
     int right = r.right() - kPadH;
     if (selecting) {
         const QRect check = checkRect(r);
         const bool on = model->isChecked(card.code);
-        MFStyle::symbol(*p, on ? u"checkmark.circle.fill"_s : u"circle"_s, check,
-                        on ? MFStyle::accent(pal) : MFStyle::secondary(pal));
+        FormStyle::symbol(*p, on ? u"checkmark.circle.fill"_s : u"circle"_s, check,
+                        on ? FormStyle::accent(pal) : FormStyle::secondary(pal));
         left = check.right() + 9;
     } else {
         const QRect copy = copyRect(r);
-        MFStyle::symbol(*p, u"doc.on.doc"_s, copy.adjusted(4, 4, -4, -4), MFStyle::tertiary(pal));
+        FormStyle::symbol(*p, u"doc.on.doc"_s, copy.adjusted(4, 4, -4, -4), FormStyle::tertiary(pal));
         right = copy.left() - 8;
     }
 
@@ -103,14 +103,14 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     const QRectF capsule(right - capsuleWidth, line1Top + (kCardKeyLine1 - capsuleHeight) / 2.0, capsuleWidth,
                          capsuleHeight);
     const QColor statusColor = CardKeyRowText::statusColor(card.status);
-    MFStyle::fillRounded(*p, capsule, capsuleHeight / 2.0, MFStyle::withAlpha(statusColor, 0.14));
+    FormStyle::fillRounded(*p, capsule, capsuleHeight / 2.0, FormStyle::withAlpha(statusColor, 0.14));
     p->setFont(cardKeyTagFont());
     p->setPen(statusColor);
     p->drawText(capsule, Qt::AlignCenter, label);
     int codeRight = int(capsule.left()) - 8;
 
     if (const std::optional<CardKeyRowText::VPNTag> tag = CardKeyRowText::vpnTag(card)) {
-        const QColor color = tag->color.isValid() ? tag->color : MFStyle::secondary(pal);
+        const QColor color = tag->color.isValid() ? tag->color : FormStyle::secondary(pal);
         const int textWidth = tagMetrics.horizontalAdvance(tag->text);
         const int tagWidth = 6 + 4 + textWidth;
         const int x = codeRight - tagWidth;
@@ -126,7 +126,7 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
 
     const QFontMetrics codeMetrics(cardKeyCodeFont());
     p->setFont(cardKeyCodeFont());
-    p->setPen(MFStyle::primary(pal));
+    p->setPen(FormStyle::primary(pal));
     p->drawText(QRect(left, line1Top, std::max(0, codeRight - left), kCardKeyLine1), Qt::AlignLeft | Qt::AlignVCenter,
                 codeMetrics.elidedText(card.code, Qt::ElideRight, std::max(0, codeRight - left)));
 
@@ -136,10 +136,10 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     p->setFont(cardKeySmallFont());
     const CardKeyRowText::Expiry expiry = CardKeyRowText::expiry(card);
     const int expiryWidth = smallMetrics.horizontalAdvance(expiry.text);
-    p->setPen(expiry.color.isValid() ? expiry.color : MFStyle::secondary(pal));
+    p->setPen(expiry.color.isValid() ? expiry.color : FormStyle::secondary(pal));
     p->drawText(QRect(right - expiryWidth, line2Top, expiryWidth + 1, kCardKeyLine2), Qt::AlignRight | Qt::AlignVCenter,
                 expiry.text);
-    p->setPen(MFStyle::secondary(pal));
+    p->setPen(FormStyle::secondary(pal));
     int x = left;
     const int detailRight = right - expiryWidth - 10;
     for (const QString &part : CardKeyRowText::detailParts(card)) {

@@ -13,12 +13,12 @@
 #include "UI/CardKeys/CardKeyBatchBar.h"
 #include "UI/CardKeys/CardKeyChips.h"
 #include "UI/CardKeys/CardKeyListView.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/ListStateOverlay.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacDragScroll.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/DragScroll.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Spinner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -72,15 +72,15 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     m_panelTitle = new QLabel(u"还没有连接卡密系统"_s, m_panel);
     m_panelTitle->setTextFormat(Qt::PlainText);
     m_panelTitle->setAlignment(Qt::AlignCenter);
-    m_panelTitle->setFont(MFStyle::font(15, QFont::DemiBold));
+    m_panelTitle->setFont(FormStyle::font(15, QFont::DemiBold));
     panelColumn->addWidget(m_panelTitle);
     m_panelText = new QLabel(u"填写卡密系统的接口域名和通讯 key 后，就能在这里查看、编辑和生成卡密。"_s, m_panel);
     m_panelText->setTextFormat(Qt::PlainText);
     m_panelText->setWordWrap(true);
     m_panelText->setAlignment(Qt::AlignCenter);
-    m_panelText->setFont(MFStyle::font(12));
+    m_panelText->setFont(FormStyle::font(12));
     panelColumn->addWidget(m_panelText);
-    m_configure = new MFButton(u"去配置"_s, MFButton::Look::Primary, [this] {
+    m_configure = new FormButton(u"去配置"_s, FormButton::Look::Primary, [this] {
         if (m_openConfig)
             m_openConfig();
     }, m_panel);
@@ -94,7 +94,7 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     auto *column = new QVBoxLayout(m_listPage);
     column->setContentsMargins(0, 10, 0, 0);
     column->setSpacing(8);
-    m_search = new MacSearchBox(u"搜索卡密 / 备注"_s, false, m_listPage);
+    m_search = new SearchBox(u"搜索卡密 / 备注"_s, false, m_listPage);
     m_search->setObjectName(u"cardKeySearch"_s);
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(12, 0, 12, 0);
@@ -104,12 +104,12 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     // One line of chips; a narrow column scrolls it sideways (drag, wheel,
     // the arrows).
     m_chips = new CardKeyChips(m_vm);
-    m_chipScroll = new MacDragScroll(m_chips, m_listPage);
+    m_chipScroll = new DragScroll(m_chips, m_listPage);
     column->addWidget(m_chipScroll);
 
     m_list = new CardKeyListView(m_model, m_listPage);
     column->addWidget(m_list, 1);
-    m_moreSpinner = new MacSpinner(MacSpinner::Size::Small, m_listPage);
+    m_moreSpinner = new Spinner(Spinner::Size::Small, m_listPage);
     m_moreSpinner->setObjectName(u"cardKeysMoreSpinner"_s);
     auto *moreRow = new QHBoxLayout;
     moreRow->setContentsMargins(0, 2, 0, 6);
@@ -125,9 +125,9 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     // The state over the list.
     m_overlay = new ListStateOverlay(m_listPage);
     m_overlay->setObjectName(u"cardKeysOverlay"_s);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { requestReload(); }, m_overlay->buttonRow());
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { requestReload(); }, m_overlay->buttonRow());
     m_retry->setObjectName(u"cardKeysRetry"_s);
-    m_checkConfig = new MFButton(u"检查配置"_s, MFButton::Look::Plain, [this] {
+    m_checkConfig = new FormButton(u"检查配置"_s, FormButton::Look::Plain, [this] {
         if (m_openConfig)
             m_openConfig();
     }, m_overlay->buttonRow());
@@ -142,7 +142,7 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
 
     // Typing only changes the text; Return and the clear button reload.
     connect(m_search, &SearchBoxBase::textChanged, this, [this](const QString &text) { m_vm->setSearch(text); });
-    connect(m_search, &MacSearchBox::submitted, this, [this] { requestReload(); });
+    connect(m_search, &SearchBox::submitted, this, [this] { requestReload(); });
     connect(m_chips, &CardKeyChips::statusPicked, this, [this](int index) { m_vm->pickFilter(index); });
     connect(m_chips, &CardKeyChips::vpnPicked, this, [this] { m_vm->toggleVPNFilter(); });
 
@@ -249,7 +249,7 @@ QMenu *CardKeysView::rowMenu(int row)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"cardKeyRowMenu"_s);
-    QAction *copy = menu->addAction(Icons::tinted(u"doc.on.doc"_s, MFStyle::primary(palette(), 0.8)), u"复制卡密"_s,
+    QAction *copy = menu->addAction(Icons::tinted(u"doc.on.doc"_s, FormStyle::primary(palette(), 0.8)), u"复制卡密"_s,
                                     this, [this, row] { copyRow(row); });
     copy->setObjectName(u"copyCardKey"_s);
     return menu;
@@ -317,9 +317,9 @@ void CardKeysView::applyColors()
 {
     const QPalette &pal = palette();
     const qreal dpr = devicePixelRatioF();
-    m_panelIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 44, MFStyle::tertiary(pal), dpr));
-    MFStyle::setTextColor(m_panelTitle, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_panelText, MFStyle::secondary(pal));
+    m_panelIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 44, FormStyle::tertiary(pal), dpr));
+    FormStyle::setTextColor(m_panelTitle, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_panelText, FormStyle::secondary(pal));
     render();
 }
 

@@ -14,10 +14,10 @@ class CardKeyListModel;
 class CardKeyListView;
 class CardKeysViewModel;
 class ListStateOverlay;
-class MFButton;
-class MacDragScroll;
-class MacSearchBox;
-class MacSpinner;
+class FormButton;
+class DragScroll;
+class SearchBox;
+class Spinner;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -51,14 +51,14 @@ public:
     CardKeysViewModel *viewModel() const { return m_vm; }
     CardKeyListModel *listModel() const { return m_model; }
     CardKeyListView *list() const { return m_list; }
-    MacSearchBox *searchBox() const { return m_search; }
+    SearchBox *searchBox() const { return m_search; }
     CardKeyChips *chips() const { return m_chips; }
-    MacDragScroll *chipStrip() const { return m_chipScroll; }
+    DragScroll *chipStrip() const { return m_chipScroll; }
     QWidget *notConfiguredPanel() const { return m_panel; }
-    MFButton *configureButton() const { return m_configure; }
-    MFButton *retryButton() const { return m_retry; }
-    MFButton *checkConfigButton() const { return m_checkConfig; }
-    MacSpinner *moreSpinner() const { return m_moreSpinner; }
+    FormButton *configureButton() const { return m_configure; }
+    FormButton *retryButton() const { return m_retry; }
+    FormButton *checkConfigButton() const { return m_checkConfig; }
+    Spinner *moreSpinner() const { return m_moreSpinner; }
     // The batch actions and their bar (shown in multi-select mode).
     CardKeyBatch *batch() const { return m_batch; }
     CardKeyBatchBar *batchBar() const { return m_batchBar; }
@@ -106,17 +106,17 @@ private:
     QLabel *m_panelIcon;
     QLabel *m_panelTitle;
     QLabel *m_panelText;
-    MFButton *m_configure;
+    FormButton *m_configure;
 
     QWidget *m_listPage;
-    MacSearchBox *m_search;
-    MacDragScroll *m_chipScroll;
+    SearchBox *m_search;
+    DragScroll *m_chipScroll;
     CardKeyChips *m_chips;
     CardKeyListView *m_list;
-    MacSpinner *m_moreSpinner;
+    Spinner *m_moreSpinner;
     ListStateOverlay *m_overlay;
-    MFButton *m_retry;
-    MFButton *m_checkConfig;
+    FormButton *m_retry;
+    FormButton *m_checkConfig;
 
     QTimer m_vpnTimer;
     int m_vpnLoop = 0;

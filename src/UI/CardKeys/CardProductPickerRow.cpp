@@ -2,7 +2,7 @@
 
 #include "Features/CardKeys/CardProductPickerModel.h"
 #include "Models/NamedColor.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -14,13 +14,13 @@ namespace {
 
 void pickerTag(QPainter &p, const QPointF &leftCenter, const QString &text, const QColor &color)
 {
-    const QFont font = MFStyle::font(10.5, QFont::DemiBold);
+    const QFont font = FormStyle::font(10.5, QFont::DemiBold);
     const QFontMetricsF fm(font);
     const QRectF r(leftCenter.x(), leftCenter.y() - (fm.height() + 4) / 2, fm.horizontalAdvance(text) + 14,
                    fm.height() + 4);
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.fillPath(capsule, MFStyle::withAlpha(color, 0.13));
+    p.fillPath(capsule, FormStyle::withAlpha(color, 0.13));
     p.setFont(font);
     p.setPen(color);
     p.drawText(r, Qt::AlignCenter, text);
@@ -28,7 +28,7 @@ void pickerTag(QPainter &p, const QPointF &leftCenter, const QString &text, cons
 
 qreal pickerTagWidth(const QString &text)
 {
-    return QFontMetricsF(MFStyle::font(10.5, QFont::DemiBold)).horizontalAdvance(text) + 14;
+    return QFontMetricsF(FormStyle::font(10.5, QFont::DemiBold)).horizontalAdvance(text) + 14;
 }
 
 } // namespace
@@ -66,29 +66,29 @@ void CardProductPickerRow::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
-    const QColor accent = MFStyle::accent(pal);
+    const QColor accent = FormStyle::accent(pal);
     const QColor red = NamedColor::red();
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     const bool pending = m_state.selected;
 
     p.setOpacity(rowOpacity());
-    QColor fill = MFStyle::textBackground(pal);
-    QColor stroke = MFStyle::primary(pal, 0.07);
+    QColor fill = FormStyle::textBackground(pal);
+    QColor stroke = FormStyle::primary(pal, 0.07);
     qreal strokeWidth = 1;
     if (m_state.clearRow && pending) {
-        fill = MFStyle::withAlpha(red, 0.07);
+        fill = FormStyle::withAlpha(red, 0.07);
         stroke = red;
         strokeWidth = 1.5;
     } else if (pending) {
-        fill = MFStyle::withAlpha(accent, 0.09);
+        fill = FormStyle::withAlpha(accent, 0.09);
         stroke = accent;
         strokeWidth = 1.5;
     } else if (m_state.current) {
-        stroke = MFStyle::withAlpha(accent, 0.35);
+        stroke = FormStyle::withAlpha(accent, 0.35);
     }
-    MFStyle::fillRounded(p, box, 12, fill, stroke, strokeWidth);
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, box, 12, pal);
+    FormStyle::fillRounded(p, box, 12, fill, stroke, strokeWidth);
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, box, 12, pal);
 
     const QRectF tile(12, (height() - 36) / 2.0, 36, 36);
     QPainterPath tilePath;
@@ -97,17 +97,17 @@ void CardProductPickerRow::paintEvent(QPaintEvent *)
     qreal trailing = width() - 12;
 
     if (m_state.clearRow) {
-        p.fillPath(tilePath, MFStyle::withAlpha(red, 0.12));
-        MFStyle::symbol(p, u"xmark"_s, tile.adjusted(11, 11, -11, -11), red);
+        p.fillPath(tilePath, FormStyle::withAlpha(red, 0.12));
+        FormStyle::symbol(p, u"xmark"_s, tile.adjusted(11, 11, -11, -11), red);
         if (pending) {
-            MFStyle::symbol(p, u"checkmark.circle.fill"_s, QRectF(trailing - 20, height() / 2.0 - 10, 20, 20), red);
+            FormStyle::symbol(p, u"checkmark.circle.fill"_s, QRectF(trailing - 20, height() / 2.0 - 10, 20, 20), red);
             trailing -= 28;
         }
-        p.setPen(MFStyle::primary(pal));
-        p.setFont(MFStyle::font(14.5, QFont::DemiBold));
+        p.setPen(FormStyle::primary(pal));
+        p.setFont(FormStyle::font(14.5, QFont::DemiBold));
         p.drawText(QRectF(textLeft, 9, trailing - textLeft, 20), Qt::AlignLeft | Qt::AlignVCenter, u"不设置附加产品"_s);
-        p.setPen(MFStyle::tertiary(pal));
-        p.setFont(MFStyle::font(11.5));
+        p.setPen(FormStyle::tertiary(pal));
+        p.setFont(FormStyle::font(11.5));
         p.drawText(QRectF(textLeft, 31, trailing - textLeft, 16), Qt::AlignLeft | Qt::AlignVCenter,
                    u"清除后买家在教程页不再有切换入口"_s);
         return;
@@ -115,9 +115,9 @@ void CardProductPickerRow::paintEvent(QPaintEvent *)
 
     const CardKeyProduct &product = m_state.product;
     const bool hasReason = !m_state.reason.isEmpty();
-    p.fillPath(tilePath, MFStyle::withAlpha(CardProductPickerModel::tileColor(product.id), hasReason ? 0.35 : 0.9));
+    p.fillPath(tilePath, FormStyle::withAlpha(CardProductPickerModel::tileColor(product.id), hasReason ? 0.35 : 0.9));
     p.setPen(Qt::white);
-    p.setFont(MFStyle::font(15, QFont::Bold));
+    p.setFont(FormStyle::font(15, QFont::Bold));
     const QString initial = product.name.isEmpty() ? u"品"_s : QStringView(product.name).left(product.name.at(0).isHighSurrogate() ? 2 : 1).toString();
     p.drawText(tile, Qt::AlignCenter, initial);
 
@@ -127,27 +127,27 @@ void CardProductPickerRow::paintEvent(QPaintEvent *)
         pickerTag(p, QPointF(trailing - w, height() / 2.0), u"当前"_s, accent);
         trailing -= w + 8;
     } else if (pending) {
-        MFStyle::symbol(p, u"checkmark.circle.fill"_s, QRectF(trailing - 20, height() / 2.0 - 10, 20, 20), accent);
+        FormStyle::symbol(p, u"checkmark.circle.fill"_s, QRectF(trailing - 20, height() / 2.0 - 10, 20, 20), accent);
         trailing -= 28;
     } else if (!hasReason) {
-        p.setPen(QPen(MFStyle::primary(pal, 0.18), 1.5));
+        p.setPen(QPen(FormStyle::primary(pal, 0.18), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(trailing - 19, height() / 2.0 - 9, 18, 18));
         trailing -= 28;
     }
 
-    const QFont nameFont = MFStyle::font(14.5, QFont::DemiBold);
+    const QFont nameFont = FormStyle::font(14.5, QFont::DemiBold);
     const QFontMetricsF nameMetrics(nameFont);
     qreal nameRoom = trailing - textLeft;
     const qreal bundleWidth = product.bundle ? pickerTagWidth(u"组合"_s) + 6 : 0;
     const QString name = nameMetrics.elidedText(product.name, Qt::ElideRight, std::max<qreal>(20, nameRoom - bundleWidth));
     p.setFont(nameFont);
-    p.setPen(hasReason ? MFStyle::secondary(pal) : MFStyle::primary(pal));
+    p.setPen(hasReason ? FormStyle::secondary(pal) : FormStyle::primary(pal));
     p.drawText(QRectF(textLeft, 8, nameRoom, 22), Qt::AlignLeft | Qt::AlignVCenter, name);
     if (product.bundle)
         pickerTag(p, QPointF(textLeft + nameMetrics.horizontalAdvance(name) + 6, 19), u"组合"_s, NamedColor::orange());
-    p.setPen(MFStyle::tertiary(pal));
-    p.setFont(hasReason ? MFStyle::font(11.5) : MFStyle::monoFont(11.5));
+    p.setPen(FormStyle::tertiary(pal));
+    p.setFont(hasReason ? FormStyle::font(11.5) : FormStyle::monoFont(11.5));
     const QString second = hasReason ? m_state.reason : product.id;
     p.drawText(QRectF(textLeft, 31, nameRoom, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(p.font()).elidedText(second, Qt::ElideRight, nameRoom));

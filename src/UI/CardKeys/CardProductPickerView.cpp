@@ -5,8 +5,8 @@
 #include "Platform/Icons.h"
 #include "UI/CardKeys/CardProductPickerRow.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/SearchField.h"
 
@@ -39,7 +39,7 @@ QPixmap pickerHeaderTile(const QColor &accent, const QString &symbol, qreal dpr)
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, side, side);
     gradient.setColorAt(0, accent);
-    gradient.setColorAt(1, MFStyle::withAlpha(accent, 0.7));
+    gradient.setColorAt(1, FormStyle::withAlpha(accent, 0.7));
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, side, side), 11, 11);
     p.fillPath(path, gradient);
@@ -73,17 +73,17 @@ CardProductPickerView::CardProductPickerView(const CardKey &card, CardProductPic
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
     m_title = new QLabel(mode == CardProductPickMode::main ? u"绑定产品"_s : u"设置附加产品"_s, header);
-    m_title->setFont(MFStyle::font(16, QFont::DemiBold));
+    m_title->setFont(FormStyle::font(16, QFont::DemiBold));
     titles->addWidget(m_title);
     auto *currentRow = new QHBoxLayout;
     currentRow->setSpacing(6);
     m_currentCaption = new QLabel(mode == CardProductPickMode::main ? u"当前绑定"_s : u"当前附加"_s, header);
-    m_currentCaption->setFont(MFStyle::font(12));
+    m_currentCaption->setFont(FormStyle::font(12));
     currentRow->addWidget(m_currentCaption);
     m_current = new QLabel(header);
     m_current->setObjectName(u"currentCapsule"_s);
     m_current->setTextFormat(Qt::PlainText);
-    m_current->setFont(MFStyle::font(12, QFont::Medium));
+    m_current->setFont(FormStyle::font(12, QFont::Medium));
     currentRow->addWidget(m_current);
     currentRow->addStretch(1);
     titles->addLayout(currentRow);
@@ -115,13 +115,13 @@ CardProductPickerView::CardProductPickerView(const CardKey &card, CardProductPic
     m_list = new QVBoxLayout(m_listHost);
     m_list->setContentsMargins(16, 6, 16, 14);
     m_list->setSpacing(8);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_listHost);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_listHost);
     m_message = new QLabel(m_listHost);
     m_message->setObjectName(u"pickerMessage"_s);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setFont(MFStyle::font(13));
+    m_message->setFont(FormStyle::font(13));
     m_scroll->setWidget(m_listHost);
     m_listHost->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -140,12 +140,12 @@ CardProductPickerView::CardProductPickerView(const CardKey &card, CardProductPic
     summary->setSpacing(3);
     m_summaryTitle = new QLabel(m_summary);
     m_summaryTitle->setTextFormat(Qt::PlainText);
-    m_summaryTitle->setFont(MFStyle::font(13.5, QFont::DemiBold));
+    m_summaryTitle->setFont(FormStyle::font(13.5, QFont::DemiBold));
     m_summaryTitle->setWordWrap(true);
     summary->addWidget(m_summaryTitle);
     m_summaryDetail = new QLabel(m_summary);
     m_summaryDetail->setTextFormat(Qt::PlainText);
-    m_summaryDetail->setFont(MFStyle::font(12));
+    m_summaryDetail->setFont(FormStyle::font(12));
     m_summaryDetail->setWordWrap(true);
     summary->addWidget(m_summaryDetail);
     barRow->addWidget(m_summary, 1);
@@ -186,9 +186,9 @@ void CardProductPickerView::render()
     const QPalette &pal = palette();
     const QString current = m_model->currentName();
     m_current->setText(current.isEmpty() ? u"未设置"_s : current);
-    const QColor capsule = current.isEmpty() ? MFStyle::secondary(pal) : MFStyle::accent(pal);
+    const QColor capsule = current.isEmpty() ? FormStyle::secondary(pal) : FormStyle::accent(pal);
     m_current->setStyleSheet(u"QLabel#currentCapsule { color: %1; background: %2; border-radius: 9px; padding: 2px 8px; }"_s
-                                 .arg(pickerCss(capsule), pickerCss(MFStyle::withAlpha(capsule, 0.12))));
+                                 .arg(pickerCss(capsule), pickerCss(FormStyle::withAlpha(capsule, 0.12))));
 
     // The rows, rebuilt for the current search and choice.
     while (QLayoutItem *item = m_list->takeAt(0)) {
@@ -235,9 +235,9 @@ void CardProductPickerView::render()
     m_summaryDetail->setText(m_model->summaryDetail());
     m_confirm->setText(m_model->confirmTitle());
     m_confirm->setEnabled(m_model->canConfirm());
-    QColor confirmFill = MFStyle::accent(pal);
+    QColor confirmFill = FormStyle::accent(pal);
     if (!m_model->canConfirm())
-        confirmFill = MFStyle::accent(pal, 0.35);
+        confirmFill = FormStyle::accent(pal, 0.35);
     else if (m_model->isClearChoice())
         confirmFill = NamedColor::red();
     m_confirm->setStyleSheet(
@@ -276,27 +276,27 @@ void CardProductPickerView::changeEvent(QEvent *event)
 void CardProductPickerView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::isDark(palette()) ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
+    p.fillRect(rect(), FormStyle::isDark(palette()) ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
 }
 
 void CardProductPickerView::applyColors()
 {
     const QPalette &pal = palette();
     const qreal dpr = devicePixelRatioF();
-    m_tile->setPixmap(pickerHeaderTile(MFStyle::accent(pal),
+    m_tile->setPixmap(pickerHeaderTile(FormStyle::accent(pal),
                                        m_model->mode() == CardProductPickMode::main ? u"shippingbox.fill"_s
                                                                                    : u"square.on.square"_s,
                                        dpr));
-    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_currentCaption, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_message, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_summaryTitle, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_summaryDetail, MFStyle::secondary(pal));
-    m_close->setIcon(Icons::tinted(u"xmark"_s, MFStyle::secondary(pal)));
+    FormStyle::setTextColor(m_title, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_currentCaption, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_message, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_summaryTitle, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_summaryDetail, FormStyle::secondary(pal));
+    m_close->setIcon(Icons::tinted(u"xmark"_s, FormStyle::secondary(pal)));
     m_close->setStyleSheet(u"QToolButton { background: %1; border: none; border-radius: 14px; }"_s.arg(
-        pickerCss(MFStyle::primary(pal, 0.08))));
+        pickerCss(FormStyle::primary(pal, 0.08))));
     m_cancel->setStyleSheet(
         u"QPushButton { color: %1; background: %2; border: none; border-radius: 10px; font-size: 14px; font-weight: 500; padding: 0 14px; }"_s
-            .arg(pickerCss(MFStyle::primary(pal)), pickerCss(MFStyle::primary(pal, 0.07))));
-    m_bar->setStyleSheet(u"QWidget#confirmBar { background: %1; }"_s.arg(pickerCss(MFStyle::textBackground(pal))));
+            .arg(pickerCss(FormStyle::primary(pal)), pickerCss(FormStyle::primary(pal, 0.07))));
+    m_bar->setStyleSheet(u"QWidget#confirmBar { background: %1; }"_s.arg(pickerCss(FormStyle::textBackground(pal))));
 }

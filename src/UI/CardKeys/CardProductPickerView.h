@@ -10,7 +10,7 @@
 
 class CardProductPickerModel;
 class CardProductPickerRow;
-class MacSpinner;
+class Spinner;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -75,7 +75,7 @@ private:
     QVBoxLayout *m_list;
     QList<CardProductPickerRow *> m_rows;
     CardProductPickerRow *m_clearRow = nullptr;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QLabel *m_message;
     QWidget *m_bar;
     QWidget *m_summary;

@@ -4,8 +4,8 @@
 #include "Features/CardKeys/VPNConnectionsViewModel.h"
 #include "Features/CardKeys/VPNFormat.h"
 #include "Models/NamedColor.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Tag.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -99,7 +99,7 @@ void VPNConnectionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const bool heavy = VPNConnectionsViewModel::heavy(row);
     const bool shows = VPNConnectionsViewModel::showsShare(row, model->totalIn(), model->totalOut());
     const double share = VPNConnectionsViewModel::share(row, model->totalIn(), model->totalOut());
-    MFStyle::fillRounded(p, card, 12, MFStyle::primary(pal, 0.05), heavy ? MFStyle::withAlpha(NamedColor::red(), 0.4) : QColor(),
+    FormStyle::fillRounded(p, card, 12, FormStyle::primary(pal, 0.05), heavy ? FormStyle::withAlpha(NamedColor::red(), 0.4) : QColor(),
                          heavy ? 1 : 0);
 
     const qreal left = card.left() + kPad;
@@ -109,37 +109,37 @@ void VPNConnectionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     // Line 1: code, injection tag, menu or spinner.
     const QRect menu = menuRect(option.rect);
     if (model->isBusy(index.row()))
-        vpnSpinner(p, QRectF(menu).adjusted(3, 3, -3, -3), MFStyle::secondary(pal), m_spinStep);
+        vpnSpinner(p, QRectF(menu).adjusted(3, 3, -3, -3), FormStyle::secondary(pal), m_spinStep);
     else
-        MFStyle::symbol(p, u"ellipsis.circle"_s, QRectF(menu).adjusted(1, 1, -1, -1), MFStyle::accent(pal));
-    QFont codeFont = MFStyle::monoFont(13);
+        FormStyle::symbol(p, u"ellipsis.circle"_s, QRectF(menu).adjusted(1, 1, -1, -1), FormStyle::accent(pal));
+    QFont codeFont = FormStyle::monoFont(13);
     codeFont.setWeight(QFont::Medium);
     p.setFont(codeFont);
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     const QFontMetricsF codeMetrics(codeFont);
     const qreal codeRoom = menu.left() - 8 - left;
     const QString code = codeMetrics.elidedText(row.code, Qt::ElideMiddle, codeRoom);
     p.drawText(QRectF(left, y, codeRoom, kVpnLineCode), Qt::AlignLeft | Qt::AlignVCenter, code);
     if (!row.injection.isEmpty() && row.injection != u"-") {
-        const QSizeF tag = MacTag::sizeFor(row.injection, MacTag::Look::Compact);
+        const QSizeF tag = Tag::sizeFor(row.injection, Tag::Look::Compact);
         const qreal x = left + codeMetrics.horizontalAdvance(code) + 8;
         if (x + tag.width() < menu.left() - 4)
-            MacTag::paint(p, QRectF(QPointF(x, y + (kVpnLineCode - tag.height()) / 2), tag), row.injection,
-                          row.injectColor(), MacTag::Look::Compact);
+            Tag::paint(p, QRectF(QPointF(x, y + (kVpnLineCode - tag.height()) / 2), tag), row.injection,
+                          row.injectColor(), Tag::Look::Compact);
     }
     y += kVpnLineCode + kVpnSpacing;
 
     const QString subtitle = vpnSubtitle(row);
     if (!subtitle.isEmpty()) {
-        p.setFont(MFStyle::font(12));
-        p.setPen(MFStyle::secondary(pal));
+        p.setFont(FormStyle::font(12));
+        p.setPen(FormStyle::secondary(pal));
         p.drawText(QRectF(left, y, right - left, kVpnLineSub), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(p.font()).elidedText(subtitle, Qt::ElideRight, right - left));
         y += kVpnLineSub + kVpnSpacing;
     }
 
     // Rates.
-    QFont rateFont = MFStyle::monoDigitFont(13);
+    QFont rateFont = FormStyle::monoDigitFont(13);
     rateFont.setWeight(QFont::DemiBold);
     p.setFont(rateFont);
     const QFontMetricsF rateMetrics(rateFont);
@@ -151,7 +151,7 @@ void VPNConnectionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     p.setPen(heavy ? NamedColor::red() : NamedColor::green());
     p.drawText(QRectF(downX, y, right - downX, kVpnLineRate), Qt::AlignLeft | Qt::AlignVCenter, down);
     if (shows) {
-        p.setPen(MFStyle::secondary(pal));
+        p.setPen(FormStyle::secondary(pal));
         p.drawText(QRectF(left, y, right - left, kVpnLineRate), Qt::AlignRight | Qt::AlignVCenter,
                    VPNConnectionsViewModel::shareText(share));
     }
@@ -161,18 +161,18 @@ void VPNConnectionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         const QRectF track(left, y, right - left, kVpnLineBar);
         QPainterPath trackPath;
         trackPath.addRoundedRect(track, 1.5, 1.5);
-        p.fillPath(trackPath, MFStyle::primary(pal, 0.08));
+        p.fillPath(trackPath, FormStyle::primary(pal, 0.08));
         const qreal filled = VPNConnectionsViewModel::barWidth(share, track.width());
         if (filled > 0) {
             QPainterPath bar;
             bar.addRoundedRect(QRectF(track.left(), track.top(), filled, track.height()), 1.5, 1.5);
-            p.fillPath(bar, heavy ? NamedColor::red() : MFStyle::accent(pal));
+            p.fillPath(bar, heavy ? NamedColor::red() : FormStyle::accent(pal));
         }
         y += kVpnLineBar + kVpnSpacing;
     }
 
-    p.setFont(MFStyle::font(11.5));
-    p.setPen(MFStyle::secondary(pal));
+    p.setFont(FormStyle::font(11.5));
+    p.setPen(FormStyle::secondary(pal));
     const QString where = (row.remoteIP.isEmpty() ? u"-"_s : row.remoteIP) + u" · 在线 "_s
                           + VPNFormat::duration(row.establishedSeconds);
     p.drawText(QRectF(left, y, right - left, kVpnLineSmall), Qt::AlignLeft | Qt::AlignVCenter,

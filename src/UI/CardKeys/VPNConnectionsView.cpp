@@ -9,9 +9,9 @@
 #include "Platform/Icons.h"
 #include "Platform/Pasteboard.h"
 #include "UI/CardKeys/VPNConnectionDelegate.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSegmentedControl.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/SegmentedControl.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
@@ -57,7 +57,7 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     headerRow->setContentsMargins(20, 14, 20, 14);
     headerRow->setSpacing(12);
     m_title = new QLabel(u"连接管理"_s, header);
-    m_title->setFont(MFStyle::font(20, QFont::DemiBold));
+    m_title->setFont(FormStyle::font(20, QFont::DemiBold));
     headerRow->addWidget(m_title);
     m_dot = new QWidget(header);
     m_dot->setObjectName(u"stateDot"_s);
@@ -69,7 +69,7 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     m_search->setFixedWidth(260);
     connect(m_search, &SearchField::textChanged, m_vm, &VPNConnectionsViewModel::setSearch);
     headerRow->addWidget(m_search);
-    m_close = new MFButton(u"关闭"_s, MFButton::Look::Plain, [this] { closeSheet(); }, header);
+    m_close = new FormButton(u"关闭"_s, FormButton::Look::Plain, [this] { closeSheet(); }, header);
     m_close->setObjectName(u"vpnClose"_s);
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
     headerRow->addWidget(m_close);
@@ -85,11 +85,11 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     placeholder->addWidget(m_placeholderIcon);
     m_placeholderTitle = new QLabel(u"还没有连接卡密系统"_s, m_placeholder);
     m_placeholderTitle->setAlignment(Qt::AlignCenter);
-    m_placeholderTitle->setFont(MFStyle::font(17, QFont::DemiBold));
+    m_placeholderTitle->setFont(FormStyle::font(17, QFont::DemiBold));
     placeholder->addWidget(m_placeholderTitle);
     m_placeholderText = new QLabel(u"请先在卡密页的设置里填写域名和通讯 key"_s, m_placeholder);
     m_placeholderText->setAlignment(Qt::AlignCenter);
-    m_placeholderText->setFont(MFStyle::font(13));
+    m_placeholderText->setFont(FormStyle::font(13));
     placeholder->addWidget(m_placeholderText);
     placeholder->addStretch(1);
     m_body->addWidget(m_placeholder);
@@ -119,13 +119,13 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
         statColumn->setSpacing(3);
         auto *value = new QLabel(stat);
         value->setAlignment(Qt::AlignCenter);
-        QFont valueFont = MFStyle::monoDigitFont(15);
+        QFont valueFont = FormStyle::monoDigitFont(15);
         valueFont.setWeight(QFont::DemiBold);
         value->setFont(valueFont);
         statColumn->addWidget(value);
         auto *caption = new QLabel(captions.at(i), stat);
         caption->setAlignment(Qt::AlignCenter);
-        caption->setFont(MFStyle::font(11.5));
+        caption->setFont(FormStyle::font(11.5));
         statColumn->addWidget(caption);
         totals->addWidget(stat, 1);
         m_totalValues.append(value);
@@ -136,9 +136,9 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     for (auto sort : {VPNConnectionsViewModel::Sort::rate, VPNConnectionsViewModel::Sort::traffic,
                       VPNConnectionsViewModel::Sort::time})
         sortTitles.append(VPNConnectionsViewModel::title(sort));
-    m_sort = new MacSegmentedControl(sortTitles, m_content);
+    m_sort = new SegmentedControl(sortTitles, m_content);
     m_sort->setCurrentIndex(0);
-    connect(m_sort, &MacSegmentedControl::currentChanged, this, [this](int index) {
+    connect(m_sort, &SegmentedControl::currentChanged, this, [this](int index) {
         m_vm->setSort(VPNConnectionsViewModel::Sort(index));
     });
     content->addWidget(m_sort);
@@ -146,7 +146,7 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     m_error->setObjectName(u"vpnError"_s);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setFont(MFStyle::font(12));
+    m_error->setFont(FormStyle::font(12));
     content->addWidget(m_error);
     m_list = new QListView(m_content);
     m_list->setObjectName(u"vpnRows"_s);
@@ -235,7 +235,7 @@ void VPNConnectionsView::render()
     else
         foot = u"当前没有在线连接"_s;
     m_foot->setText(foot);
-    m_foot->setFont(empty ? MFStyle::font(13) : MFStyle::font(11));
+    m_foot->setFont(empty ? FormStyle::font(13) : FormStyle::font(11));
     m_foot->setContentsMargins(0, empty ? 50 : 2, 0, 0);
     // Empty: the text stands where the rows would be.
     m_list->setVisible(!empty);
@@ -325,25 +325,25 @@ void VPNConnectionsView::changeEvent(QEvent *event)
 void VPNConnectionsView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::textBackground(palette()));
+    p.fillRect(rect(), FormStyle::textBackground(palette()));
 }
 
 void VPNConnectionsView::applyColors()
 {
     const QPalette &pal = palette();
-    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
+    FormStyle::setTextColor(m_title, FormStyle::primary(pal));
     m_dot->setStyleSheet(u"QWidget#stateDot { background: %1; border-radius: 3px; }"_s.arg(
         vpnSheetCss(m_vm->error() ? NamedColor::red() : NamedColor::green())));
-    m_placeholderIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 40, MFStyle::tertiary(pal), devicePixelRatioF()));
-    MFStyle::setTextColor(m_placeholderTitle, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_placeholderText, MFStyle::secondary(pal));
+    m_placeholderIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 40, FormStyle::tertiary(pal), devicePixelRatioF()));
+    FormStyle::setTextColor(m_placeholderTitle, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_placeholderText, FormStyle::secondary(pal));
     m_totalsCard->setStyleSheet(u"QWidget#totalsCard { background: %1; border-radius: 12px; } QWidget#totalsDivider { background: %2; }"_s
-                                    .arg(vpnSheetCss(MFStyle::primary(pal, 0.05)), vpnSheetCss(MFStyle::primary(pal, 0.12))));
+                                    .arg(vpnSheetCss(FormStyle::primary(pal, 0.05)), vpnSheetCss(FormStyle::primary(pal, 0.12))));
     const QList<QColor> colors{NamedColor::blue(), NamedColor::orange(), NamedColor::green()};
     for (int i = 0; i < m_totalValues.size(); ++i) {
-        MFStyle::setTextColor(m_totalValues.at(i), colors.at(i));
-        MFStyle::setTextColor(m_totalCaptions.at(i), MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_totalValues.at(i), colors.at(i));
+        FormStyle::setTextColor(m_totalCaptions.at(i), FormStyle::secondary(pal));
     }
-    MFStyle::setTextColor(m_error, NamedColor::red());
-    MFStyle::setTextColor(m_foot, m_vm->view().isEmpty() ? MFStyle::secondary(pal) : MFStyle::tertiary(pal));
+    FormStyle::setTextColor(m_error, NamedColor::red());
+    FormStyle::setTextColor(m_foot, m_vm->view().isEmpty() ? FormStyle::secondary(pal) : FormStyle::tertiary(pal));
 }

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
-class MFButton;
-class MacSegmentedControl;
+class FormButton;
+class SegmentedControl;
 class QLabel;
 class QListView;
 class QMenu;
@@ -42,8 +42,8 @@ public:
     VPNConnectionListModel *listModel() const { return m_model; }
     QListView *list() const { return m_list; }
     SearchField *searchField() const { return m_search; }
-    MacSegmentedControl *sortControl() const { return m_sort; }
-    MFButton *closeButton() const { return m_close; }
+    SegmentedControl *sortControl() const { return m_sort; }
+    FormButton *closeButton() const { return m_close; }
     QLabel *errorLabel() const { return m_error; }
     QWidget *placeholder() const { return m_placeholder; }
     bool showsPlaceholder() const;
@@ -79,7 +79,7 @@ private:
     QWidget *m_dot;
     QLabel *m_title;
     SearchField *m_search;
-    MFButton *m_close;
+    FormButton *m_close;
     QStackedWidget *m_body;
     QWidget *m_placeholder;
     QLabel *m_placeholderIcon;
@@ -89,7 +89,7 @@ private:
     QWidget *m_totalsCard;
     QList<QLabel *> m_totalValues;
     QList<QLabel *> m_totalCaptions;
-    MacSegmentedControl *m_sort;
+    SegmentedControl *m_sort;
     QLabel *m_error;
     QListView *m_list;
     QLabel *m_foot;

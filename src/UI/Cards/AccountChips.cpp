@@ -1,6 +1,6 @@
 #include "UI/Cards/AccountChips.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -17,7 +17,7 @@ constexpr int kHeight = 28;
 
 QFont chipFont(bool on)
 {
-    return MFStyle::font(13, on ? QFont::DemiBold : QFont::Normal);
+    return FormStyle::font(13, on ? QFont::DemiBold : QFont::Normal);
 }
 
 } // namespace
@@ -96,11 +96,11 @@ void AccountChips::paintEvent(QPaintEvent *)
             continue;
         const bool on = i == 0 ? !m_chosen : (m_chosen && *m_chosen == m_accounts.at(i - 1).id);
         if (on)
-            MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::accent(pal));
+            FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::accent(pal));
         else
-            MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::textBackground(pal), MFStyle::border(pal), 1);
+            FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::textBackground(pal), FormStyle::border(pal), 1);
         p.setFont(chipFont(on));
-        p.setPen(on ? MFStyle::onAccent(pal) : MFStyle::primary(pal, 0.8));
+        p.setPen(on ? FormStyle::onAccent(pal) : FormStyle::primary(pal, 0.8));
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_titles.at(i));
     }
 }

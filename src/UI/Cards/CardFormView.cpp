@@ -4,20 +4,20 @@
 #include "Features/Cards/ClearTextAddress.h"
 #include "UI/Cards/CardLinkedItemsView.h"
 #include "UI/Cards/RefundWebhookView.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCards.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFLinkLabel.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRadios.h"
-#include "UI/Form/MFRemoteImages.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Form/MFToggleRow.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCards.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormLinkLabel.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRadios.h"
+#include "UI/Form/FormRemoteImages.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Form/FormToggleRow.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/PageLink.h"
 
@@ -61,7 +61,7 @@ CardFormView *CardFormView::copying(const Card &card, QWidget *parent)
 }
 
 CardFormView::CardFormView(CardFormModel *model, QWidget *parent)
-    : MFFormPage(model->isEditing() ? u"编辑卡券"_s : u"新增卡券"_s, parent)
+    : FormPage(model->isEditing() ? u"编辑卡券"_s : u"新增卡券"_s, parent)
     , m_model(model)
 {
     m_model->setParent(this);
@@ -92,19 +92,19 @@ void CardFormView::showEvent(QShowEvent *event)
                 self->backButton()->click();
         });
     }
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     if (m_started)
         return;
     m_started = true;
     m_model->reload();
 }
 
-MFSwitchRow *CardFormView::multiSpecSwitch() const
+FormSwitchRow *CardFormView::multiSpecSwitch() const
 {
     return m_multiSpec->switchRow();
 }
 
-MFSwitchRow *CardFormView::noLogisticsSwitch() const
+FormSwitchRow *CardFormView::noLogisticsSwitch() const
 {
     return m_noLogistics->switchRow();
 }
@@ -128,7 +128,7 @@ void CardFormView::build()
     auto *spinnerLayout = new QHBoxLayout(m_spinnerRow);
     spinnerLayout->setContentsMargins(0, 60, 0, 60);
     spinnerLayout->addStretch(1);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_spinnerRow);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_spinnerRow);
     spinnerLayout->addWidget(m_spinner);
     spinnerLayout->addStretch(1);
     addRow(m_spinnerRow);
@@ -138,47 +138,47 @@ void CardFormView::build()
     auto *failedLayout = new QHBoxLayout(m_failed);
     failedLayout->setContentsMargins(0, 0, 0, 0);
     failedLayout->setSpacing(10);
-    m_failedNotice = new MFNotice(u"加载失败"_s, u"exclamationmark.triangle.fill"_s, QColor(0xFF, 0x3B, 0x30), 480,
+    m_failedNotice = new FormNotice(u"加载失败"_s, u"exclamationmark.triangle.fill"_s, QColor(0xFF, 0x3B, 0x30), 480,
                                   m_failed);
     failedLayout->addWidget(m_failedNotice, 0, Qt::AlignTop);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_model->reload(); }, m_failed);
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_model->reload(); }, m_failed);
     m_retry->setObjectName(u"cardRetry"_s);
     failedLayout->addWidget(m_retry, 0, Qt::AlignTop);
     failedLayout->addStretch(1);
     addRow(m_failed);
 
-    const auto row = [this](MFRow *r) {
+    const auto row = [this](FormRow *r) {
         m_rows.append(r);
         addRow(r);
         return r;
     };
 
-    m_name = new MFInput(u"请输入卡券名称"_s, card.name, std::nullopt, {}, 480);
-    row(new MFRow(u"卡券名称"_s, true, {}, m_name));
-    connect(m_name, &MFInput::textEdited, this, [this](const QString &t) { edit([&](Card &c) { c.name = t; }); });
+    m_name = new FormInput(u"请输入卡券名称"_s, card.name, std::nullopt, {}, 480);
+    row(new FormRow(u"卡券名称"_s, true, {}, m_name));
+    connect(m_name, &FormInput::textEdited, this, [this](const QString &t) { edit([&](Card &c) { c.name = t; }); });
 
-    QList<MFCards::Option> types;
+    QList<FormCards::Option> types;
     for (CardType t : CardTypes::all)
         types.append({CardTypes::rawValue(t), CardTypes::label(t), CardTypes::subtitle(t)});
-    m_type = new MFCards(types, card.type, 112);
+    m_type = new FormCards(types, card.type, 112);
     m_type->setEnabled(!editing);
-    m_typeRow = row(new MFRow(u"卡券类型"_s, true, editing ? u"类型创建后不能修改"_s : QString(), m_type));
-    connect(m_type, &MFCards::selectionChanged, this,
+    m_typeRow = row(new FormRow(u"卡券类型"_s, true, editing ? u"类型创建后不能修改"_s : QString(), m_type));
+    connect(m_type, &FormCards::selectionChanged, this,
             [this](const QVariant &v) { edit([&](Card &c) { c.type = v.toString(); }); });
 
-    m_delay = new MFIntInput(card.delaySeconds, 0, 3600, u"秒"_s, 200);
-    row(new MFRow(u"发货延迟"_s, false, u"买家付款后等待多少秒再发货"_s, m_delay));
-    connect(m_delay, &MFIntInput::valueChanged, this,
+    m_delay = new FormIntInput(card.delaySeconds, 0, 3600, u"秒"_s, 200);
+    row(new FormRow(u"发货延迟"_s, false, u"买家付款后等待多少秒再发货"_s, m_delay));
+    connect(m_delay, &FormIntInput::valueChanged, this,
             [this](qint64 v) { edit([&](Card &c) { c.delaySeconds = v; }); });
 
-    m_text = new MFTextArea(u"请输入发货时发送的固定文字"_s, card.textContent, std::nullopt, 150, 480, false);
-    m_textRow = row(new MFRow(u"固定文字内容"_s, true, {}, m_text));
-    connect(m_text, &MFTextArea::textChanged, this,
+    m_text = new FormTextArea(u"请输入发货时发送的固定文字"_s, card.textContent, std::nullopt, 150, 480, false);
+    m_textRow = row(new FormRow(u"固定文字内容"_s, true, {}, m_text));
+    connect(m_text, &FormTextArea::textChanged, this,
             [this](const QString &t) { edit([&](Card &c) { c.textContent = t; }); });
 
-    m_data = new MFTextArea(u"每行一条数据"_s, card.dataContent, std::nullopt, 200, 480, true);
-    m_dataRow = row(new MFRow(u"批量数据"_s, true, dataHint(m_model->remaining()), m_data));
-    connect(m_data, &MFTextArea::textChanged, this,
+    m_data = new FormTextArea(u"每行一条数据"_s, card.dataContent, std::nullopt, 200, 480, true);
+    m_dataRow = row(new FormRow(u"批量数据"_s, true, dataHint(m_model->remaining()), m_data));
+    connect(m_data, &FormTextArea::textChanged, this,
             [this](const QString &t) { edit([&](Card &c) { c.dataContent = t; }); });
 
     // The interface rows; the address warns about plain http across the internet.
@@ -186,67 +186,67 @@ void CardFormView::build()
     auto *urlColumn = new QVBoxLayout(urlBox);
     urlColumn->setContentsMargins(0, 0, 0, 0);
     urlColumn->setSpacing(6);
-    m_apiUrl = new MFInput(u"https://"_s, card.apiUrl, std::nullopt, {}, 480);
+    m_apiUrl = new FormInput(u"https://"_s, card.apiUrl, std::nullopt, {}, 480);
     urlColumn->addWidget(m_apiUrl);
-    m_clearNote = new MFNotice(ClearTextAddress::note(), u"exclamationmark.triangle.fill"_s, kOrange, 480);
+    m_clearNote = new FormNotice(ClearTextAddress::note(), u"exclamationmark.triangle.fill"_s, kOrange, 480);
     m_clearNote->setObjectName(u"clearTextNote"_s);
     urlColumn->addWidget(m_clearNote);
-    m_apiRows.append(row(new MFRow(u"API 地址"_s, true, {}, urlBox)));
-    connect(m_apiUrl, &MFInput::textEdited, this, [this](const QString &t) { edit([&](Card &c) { c.apiUrl = t; }); });
+    m_apiRows.append(row(new FormRow(u"API 地址"_s, true, {}, urlBox)));
+    connect(m_apiUrl, &FormInput::textEdited, this, [this](const QString &t) { edit([&](Card &c) { c.apiUrl = t; }); });
 
-    m_apiMethod = new MFRadios({{u"GET"_s, u"GET"_s}, {u"POST"_s, u"POST"_s}}, card.apiMethod);
-    m_apiRows.append(row(new MFRow(u"请求方式"_s, false, {}, m_apiMethod)));
-    connect(m_apiMethod, &MFRadios::selectionChanged, this,
+    m_apiMethod = new FormRadios({{u"GET"_s, u"GET"_s}, {u"POST"_s, u"POST"_s}}, card.apiMethod);
+    m_apiRows.append(row(new FormRow(u"请求方式"_s, false, {}, m_apiMethod)));
+    connect(m_apiMethod, &FormRadios::selectionChanged, this,
             [this](const QVariant &v) { edit([&](Card &c) { c.apiMethod = v.toString(); }); });
 
-    m_apiTimeout = new MFIntInput(card.apiTimeout, 1, 120, u"秒"_s, 200);
-    m_apiRows.append(row(new MFRow(u"超时"_s, false, {}, m_apiTimeout)));
-    connect(m_apiTimeout, &MFIntInput::valueChanged, this,
+    m_apiTimeout = new FormIntInput(card.apiTimeout, 1, 120, u"秒"_s, 200);
+    m_apiRows.append(row(new FormRow(u"超时"_s, false, {}, m_apiTimeout)));
+    connect(m_apiTimeout, &FormIntInput::valueChanged, this,
             [this](qint64 v) { edit([&](Card &c) { c.apiTimeout = v; }); });
 
-    m_apiField = new MFInput(u"例如：data.code"_s, card.apiResponseField, std::nullopt, {}, 300);
-    m_apiRows.append(row(new MFRow(u"响应字段"_s, false, u"可选，取返回 JSON 里的哪个字段作为发货内容"_s, m_apiField)));
-    connect(m_apiField, &MFInput::textEdited, this,
+    m_apiField = new FormInput(u"例如：data.code"_s, card.apiResponseField, std::nullopt, {}, 300);
+    m_apiRows.append(row(new FormRow(u"响应字段"_s, false, u"可选，取返回 JSON 里的哪个字段作为发货内容"_s, m_apiField)));
+    connect(m_apiField, &FormInput::textEdited, this,
             [this](const QString &t) { edit([&](Card &c) { c.apiResponseField = t; }); });
 
-    m_apiHeaders = new MFTextArea(uR"({"Authorization": "..."})"_s, card.apiHeaders, std::nullopt, 80, 480, true);
-    m_apiRows.append(row(new MFRow(u"请求头 JSON"_s, false, u"可选"_s, m_apiHeaders)));
-    connect(m_apiHeaders, &MFTextArea::textChanged, this,
+    m_apiHeaders = new FormTextArea(uR"({"Authorization": "..."})"_s, card.apiHeaders, std::nullopt, 80, 480, true);
+    m_apiRows.append(row(new FormRow(u"请求头 JSON"_s, false, u"可选"_s, m_apiHeaders)));
+    connect(m_apiHeaders, &FormTextArea::textChanged, this,
             [this](const QString &t) { edit([&](Card &c) { c.apiHeaders = t; }); });
 
-    m_apiParams = new MFTextArea(uR"({"key": "value"})"_s, card.apiParams, std::nullopt, 80, 480, true);
-    m_apiRows.append(row(new MFRow(u"请求参数 JSON"_s, false, u"可选"_s, m_apiParams)));
-    connect(m_apiParams, &MFTextArea::textChanged, this,
+    m_apiParams = new FormTextArea(uR"({"key": "value"})"_s, card.apiParams, std::nullopt, 80, 480, true);
+    m_apiRows.append(row(new FormRow(u"请求参数 JSON"_s, false, u"可选"_s, m_apiParams)));
+    connect(m_apiParams, &FormTextArea::textChanged, this,
             [this](const QString &t) { edit([&](Card &c) { c.apiParams = t; }); });
 
-    m_images = new MFRemoteImages(card.imageUrls, 3, [](QByteArray bytes) { return uploadImage(std::move(bytes)); });
-    m_imagesRow = row(new MFRow(u"图片配置"_s, false, u" "_s, m_images));
-    connect(m_images, &MFRemoteImages::urlsChanged, this,
+    m_images = new FormRemoteImages(card.imageUrls, 3, [](QByteArray bytes) { return uploadImage(std::move(bytes)); });
+    m_imagesRow = row(new FormRow(u"图片配置"_s, false, u" "_s, m_images));
+    connect(m_images, &FormRemoteImages::urlsChanged, this,
             [this](const QStringList &urls) { edit([&](Card &c) { c.imageUrls = urls; }); });
 
-    m_note = new MFTextArea(u"备注模板（可选）"_s, card.description, std::nullopt, 100, 480, false);
-    m_noteRow = row(new MFRow(u"备注 / 发货话术"_s, false, u" "_s, m_note));
-    connect(m_note, &MFTextArea::textChanged, this,
+    m_note = new FormTextArea(u"备注模板（可选）"_s, card.description, std::nullopt, 100, 480, false);
+    m_noteRow = row(new FormRow(u"备注 / 发货话术"_s, false, u" "_s, m_note));
+    connect(m_note, &FormTextArea::textChanged, this,
             [this](const QString &t) { edit([&](Card &c) { c.description = t; }); });
 
-    m_multiSpec = new MFToggleRow(u"多规格"_s, u"多规格卡券"_s, {}, card.isMultiSpec, 480);
+    m_multiSpec = new FormToggleRow(u"多规格"_s, u"多规格卡券"_s, {}, card.isMultiSpec, 480);
     m_rows.append(m_multiSpec);
     addRow(m_multiSpec);
-    connect(m_multiSpec->switchRow(), &MFSwitchRow::toggled, this,
+    connect(m_multiSpec->switchRow(), &FormSwitchRow::toggled, this,
             [this](bool on) { edit([&](Card &c) { c.isMultiSpec = on; }); });
 
-    m_specName = new MFInput(u"例如：颜色"_s, card.specName, std::nullopt, {}, 300);
-    m_specNameRow = row(new MFRow(u"规格名称"_s, true, {}, m_specName));
-    connect(m_specName, &MFInput::textEdited, this, [this](const QString &t) { edit([&](Card &c) { c.specName = t; }); });
-    m_specValue = new MFInput(u"例如：红色"_s, card.specValue, std::nullopt, {}, 300);
-    m_specValueRow = row(new MFRow(u"规格值"_s, true, {}, m_specValue));
-    connect(m_specValue, &MFInput::textEdited, this,
+    m_specName = new FormInput(u"例如：颜色"_s, card.specName, std::nullopt, {}, 300);
+    m_specNameRow = row(new FormRow(u"规格名称"_s, true, {}, m_specName));
+    connect(m_specName, &FormInput::textEdited, this, [this](const QString &t) { edit([&](Card &c) { c.specName = t; }); });
+    m_specValue = new FormInput(u"例如：红色"_s, card.specValue, std::nullopt, {}, 300);
+    m_specValueRow = row(new FormRow(u"规格值"_s, true, {}, m_specValue));
+    connect(m_specValue, &FormInput::textEdited, this,
             [this](const QString &t) { edit([&](Card &c) { c.specValue = t; }); });
 
-    m_noLogistics = new MFToggleRow(u"无物流发货"_s, u"使用无物流发货表单"_s, {}, card.useNoLogisticsForm, 480);
+    m_noLogistics = new FormToggleRow(u"无物流发货"_s, u"使用无物流发货表单"_s, {}, card.useNoLogisticsForm, 480);
     m_rows.append(m_noLogistics);
     addRow(m_noLogistics);
-    connect(m_noLogistics->switchRow(), &MFSwitchRow::toggled, this,
+    connect(m_noLogistics->switchRow(), &FormSwitchRow::toggled, this,
             [this](bool on) { edit([&](Card &c) { c.useNoLogisticsForm = on; }); });
 
     if (editing) {
@@ -258,19 +258,19 @@ void CardFormView::build()
         linkColumn->setSpacing(8);
         m_itemsLink = new PageLink(
             [id, model] { return new CardLinkedItemsView(id, model ? model->card().name : QString(), false); },
-            new MFLinkLabel(u"关联商品"_s, u"link"_s), links);
+            new FormLinkLabel(u"关联商品"_s, u"link"_s), links);
         m_itemsLink->setObjectName(u"linkedItemsLink"_s);
         linkColumn->addWidget(m_itemsLink, 0, Qt::AlignLeft);
         m_webhookLink = new PageLink(
             [id, model] { return new RefundWebhookView(id, model ? model->card().name : QString()); },
-            new MFLinkLabel(u"退款通知"_s, u"bell.badge"_s), links);
+            new FormLinkLabel(u"退款通知"_s, u"bell.badge"_s), links);
         m_webhookLink->setObjectName(u"webhookLink"_s);
         linkColumn->addWidget(m_webhookLink, 0, Qt::AlignLeft);
-        m_linksRow = row(new MFRow(u"关联与通知"_s, false, {}, links));
+        m_linksRow = row(new FormRow(u"关联与通知"_s, false, {}, links));
 
-        m_notice = new MFNotice(u"对接、价格等高级设置请在网页端修改，这里保存时不会改动它们。"_s, u"info.circle"_s,
+        m_notice = new FormNotice(u"对接、价格等高级设置请在网页端修改，这里保存时不会改动它们。"_s, u"info.circle"_s,
                                 kOrange, 480);
-        m_noticeRow = row(new MFRow(u"说明"_s, false, {}, m_notice));
+        m_noticeRow = row(new FormRow(u"说明"_s, false, {}, m_notice));
     }
 }
 
@@ -324,12 +324,12 @@ void CardFormView::render()
         m_noLogistics->switchRow()->setOn(card.useNoLogisticsForm);
 
     // Which rows show.
-    for (MFRow *r : std::as_const(m_rows))
+    for (FormRow *r : std::as_const(m_rows))
         r->setVisible(loaded);
     if (loaded) {
         m_textRow->setVisible(kind == CardType::Text);
         m_dataRow->setVisible(kind == CardType::Data);
-        for (MFRow *r : std::as_const(m_apiRows))
+        for (FormRow *r : std::as_const(m_apiRows))
             r->setVisible(kind == CardType::Api);
         m_specNameRow->setVisible(card.isMultiSpec);
         m_specValueRow->setVisible(card.isMultiSpec);
@@ -353,7 +353,7 @@ void CardFormView::render()
 QStringList CardFormView::shownRows() const
 {
     QStringList out;
-    for (const MFRow *r : m_rows) {
+    for (const FormRow *r : m_rows) {
         if (r->isVisibleTo(this))
             out.append(r->label());
     }

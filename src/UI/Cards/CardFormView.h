@@ -1,24 +1,24 @@
 #pragma once
 
 #include "Features/Cards/CardFormModel.h"
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QList>
 
 #include <optional>
 
-class MFButton;
-class MFCards;
-class MFInput;
-class MFIntInput;
-class MFNotice;
-class MFRadios;
-class MFRemoteImages;
-class MFRow;
-class MFSwitchRow;
-class MFTextArea;
-class MFToggleRow;
-class MacSpinner;
+class FormButton;
+class FormCards;
+class FormInput;
+class FormIntInput;
+class FormNotice;
+class FormRadios;
+class FormRemoteImages;
+class FormRow;
+class FormSwitchRow;
+class FormTextArea;
+class FormToggleRow;
+class Spinner;
 class PageLink;
 
 // The delivery-card form: "新增卡券" for a new card or a copy, "编辑卡券" for a
@@ -30,7 +30,7 @@ class PageLink;
 // fails it shows "加载失败" with "重试" and Save stays unavailable. Shown
 // embedded beside a list (PageContext::embeddedDetail) it has no cancel
 // button and stays open after saving.
-class CardFormView : public MFFormPage
+class CardFormView : public FormPage
 {
     Q_OBJECT
 
@@ -42,32 +42,32 @@ public:
     void setOnSaved(CardFormModel::OnSaved onSaved) { m_model->setOnSaved(std::move(onSaved)); }
 
     // Parts, for tests.
-    MFInput *nameField() const { return m_name; }
-    MFCards *typePicker() const { return m_type; }
-    MFRow *typeRow() const { return m_typeRow; }
-    MFIntInput *delayField() const { return m_delay; }
-    MFTextArea *textField() const { return m_text; }
-    MFTextArea *dataField() const { return m_data; }
-    MFRow *dataRow() const { return m_dataRow; }
-    MFInput *apiUrlField() const { return m_apiUrl; }
-    MFRadios *apiMethodField() const { return m_apiMethod; }
-    MFIntInput *apiTimeoutField() const { return m_apiTimeout; }
-    MFInput *apiFieldField() const { return m_apiField; }
-    MFTextArea *apiHeadersField() const { return m_apiHeaders; }
-    MFTextArea *apiParamsField() const { return m_apiParams; }
-    MFNotice *clearTextNote() const { return m_clearNote; }
-    MFRemoteImages *imagesField() const { return m_images; }
-    MFTextArea *noteField() const { return m_note; }
-    MFSwitchRow *multiSpecSwitch() const;
-    MFInput *specNameField() const { return m_specName; }
-    MFInput *specValueField() const { return m_specValue; }
-    MFSwitchRow *noLogisticsSwitch() const;
+    FormInput *nameField() const { return m_name; }
+    FormCards *typePicker() const { return m_type; }
+    FormRow *typeRow() const { return m_typeRow; }
+    FormIntInput *delayField() const { return m_delay; }
+    FormTextArea *textField() const { return m_text; }
+    FormTextArea *dataField() const { return m_data; }
+    FormRow *dataRow() const { return m_dataRow; }
+    FormInput *apiUrlField() const { return m_apiUrl; }
+    FormRadios *apiMethodField() const { return m_apiMethod; }
+    FormIntInput *apiTimeoutField() const { return m_apiTimeout; }
+    FormInput *apiFieldField() const { return m_apiField; }
+    FormTextArea *apiHeadersField() const { return m_apiHeaders; }
+    FormTextArea *apiParamsField() const { return m_apiParams; }
+    FormNotice *clearTextNote() const { return m_clearNote; }
+    FormRemoteImages *imagesField() const { return m_images; }
+    FormTextArea *noteField() const { return m_note; }
+    FormSwitchRow *multiSpecSwitch() const;
+    FormInput *specNameField() const { return m_specName; }
+    FormInput *specValueField() const { return m_specValue; }
+    FormSwitchRow *noLogisticsSwitch() const;
     PageLink *linkedItemsLink() const { return m_itemsLink; }
     PageLink *webhookLink() const { return m_webhookLink; }
-    MFNotice *editNotice() const { return m_notice; }
-    MacSpinner *loadingSpinner() const { return m_spinner; }
+    FormNotice *editNotice() const { return m_notice; }
+    Spinner *loadingSpinner() const { return m_spinner; }
     QWidget *loadFailedRow() const { return m_failed; }
-    MFButton *retryButton() const { return m_retry; }
+    FormButton *retryButton() const { return m_retry; }
     // The rows shown, by label, in order (tests).
     QStringList shownRows() const;
 
@@ -86,42 +86,42 @@ private:
     bool m_started = false;
     bool m_rendering = false;
 
-    MacSpinner *m_spinner = nullptr;
+    Spinner *m_spinner = nullptr;
     QWidget *m_spinnerRow = nullptr;
     QWidget *m_failed = nullptr;
-    MFNotice *m_failedNotice = nullptr;
-    MFButton *m_retry = nullptr;
-    QList<MFRow *> m_rows;
+    FormNotice *m_failedNotice = nullptr;
+    FormButton *m_retry = nullptr;
+    QList<FormRow *> m_rows;
 
-    MFInput *m_name = nullptr;
-    MFRow *m_typeRow = nullptr;
-    MFCards *m_type = nullptr;
-    MFIntInput *m_delay = nullptr;
-    MFRow *m_textRow = nullptr;
-    MFTextArea *m_text = nullptr;
-    MFRow *m_dataRow = nullptr;
-    MFTextArea *m_data = nullptr;
-    QList<MFRow *> m_apiRows;
-    MFInput *m_apiUrl = nullptr;
-    MFNotice *m_clearNote = nullptr;
-    MFRadios *m_apiMethod = nullptr;
-    MFIntInput *m_apiTimeout = nullptr;
-    MFInput *m_apiField = nullptr;
-    MFTextArea *m_apiHeaders = nullptr;
-    MFTextArea *m_apiParams = nullptr;
-    MFRow *m_imagesRow = nullptr;
-    MFRemoteImages *m_images = nullptr;
-    MFRow *m_noteRow = nullptr;
-    MFTextArea *m_note = nullptr;
-    MFToggleRow *m_multiSpec = nullptr;
-    MFRow *m_specNameRow = nullptr;
-    MFInput *m_specName = nullptr;
-    MFRow *m_specValueRow = nullptr;
-    MFInput *m_specValue = nullptr;
-    MFToggleRow *m_noLogistics = nullptr;
-    MFRow *m_linksRow = nullptr;
+    FormInput *m_name = nullptr;
+    FormRow *m_typeRow = nullptr;
+    FormCards *m_type = nullptr;
+    FormIntInput *m_delay = nullptr;
+    FormRow *m_textRow = nullptr;
+    FormTextArea *m_text = nullptr;
+    FormRow *m_dataRow = nullptr;
+    FormTextArea *m_data = nullptr;
+    QList<FormRow *> m_apiRows;
+    FormInput *m_apiUrl = nullptr;
+    FormNotice *m_clearNote = nullptr;
+    FormRadios *m_apiMethod = nullptr;
+    FormIntInput *m_apiTimeout = nullptr;
+    FormInput *m_apiField = nullptr;
+    FormTextArea *m_apiHeaders = nullptr;
+    FormTextArea *m_apiParams = nullptr;
+    FormRow *m_imagesRow = nullptr;
+    FormRemoteImages *m_images = nullptr;
+    FormRow *m_noteRow = nullptr;
+    FormTextArea *m_note = nullptr;
+    FormToggleRow *m_multiSpec = nullptr;
+    FormRow *m_specNameRow = nullptr;
+    FormInput *m_specName = nullptr;
+    FormRow *m_specValueRow = nullptr;
+    FormInput *m_specValue = nullptr;
+    FormToggleRow *m_noLogistics = nullptr;
+    FormRow *m_linksRow = nullptr;
     PageLink *m_itemsLink = nullptr;
     PageLink *m_webhookLink = nullptr;
-    MFRow *m_noticeRow = nullptr;
-    MFNotice *m_notice = nullptr;
+    FormRow *m_noticeRow = nullptr;
+    FormNotice *m_notice = nullptr;
 };

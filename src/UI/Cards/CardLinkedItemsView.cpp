@@ -3,10 +3,10 @@
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "UI/Cards/AccountChips.h"
 #include "UI/Cards/LinkedItemsDelegate.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
 
@@ -47,9 +47,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), MFStyle::textBackground(palette()));
+        p.fillRect(rect(), FormStyle::textBackground(palette()));
         const int y = m_lineBelow ? height() - 1 : 0;
-        p.fillRect(QRect(0, y, width(), 1), MFStyle::primary(palette(), 0.1));
+        p.fillRect(QRect(0, y, width(), 1), FormStyle::primary(palette(), 0.1));
     }
 
 private:
@@ -76,11 +76,11 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
     titleRow->setContentsMargins(24, 0, 24, 0);
     titleRow->setSpacing(10);
     m_title = new QLabel(readonly ? u"关联商品"_s : u"管理关联商品"_s, titleBar);
-    m_title->setFont(MFStyle::font(17, QFont::DemiBold));
+    m_title->setFont(FormStyle::font(17, QFont::DemiBold));
     titleRow->addWidget(m_title);
     m_subtitle = new QLabel(titleBar);
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(MFStyle::font(13));
+    m_subtitle->setFont(FormStyle::font(13));
     m_subtitle->setText(cardName);
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_subtitle, 1);
@@ -94,9 +94,9 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
         toolColumn->setSpacing(10);
         auto *searchRow = new QHBoxLayout;
         searchRow->setSpacing(10);
-        m_search = new MFInput(u"按商品 ID 或标题搜索，回车确认"_s, {}, std::nullopt, {}, 340);
+        m_search = new FormInput(u"按商品 ID 或标题搜索，回车确认"_s, {}, std::nullopt, {}, 340);
         searchRow->addWidget(m_search);
-        m_selectAll = new MFButton(u"全部关联（当前列表）"_s, MFButton::Look::Plain, [this] { m_model->selectAllMatching(); });
+        m_selectAll = new FormButton(u"全部关联（当前列表）"_s, FormButton::Look::Plain, [this] { m_model->selectAllMatching(); });
         m_selectAll->setObjectName(u"selectAllMatching"_s);
         searchRow->addWidget(m_selectAll);
         searchRow->addStretch(1);
@@ -105,7 +105,7 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
         toolColumn->addWidget(m_chips);
         column->addWidget(toolBar);
 
-        connect(m_search, &MFInput::textChanged, this, [this](const QString &text) {
+        connect(m_search, &FormInput::textChanged, this, [this](const QString &text) {
             const bool cleared = !m_model->keyword().isEmpty() && text.isEmpty();
             m_model->setKeyword(text);
             if (cleared)
@@ -143,15 +143,15 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
     auto *overlayColumn = new QVBoxLayout(m_overlay);
     overlayColumn->setContentsMargins(16, 16, 16, 16);
     overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
+    m_overlaySpinner = new Spinner(Spinner::Size::Regular, m_overlay);
     overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
     m_overlayText = new QLabel(m_overlay);
     m_overlayText->setTextFormat(Qt::PlainText);
     m_overlayText->setWordWrap(true);
     m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
+    m_overlayText->setFont(FormStyle::font(13));
     overlayColumn->addWidget(m_overlayText);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_model->loadInitial(); }, m_overlay);
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_model->loadInitial(); }, m_overlay);
     m_retry->setObjectName(u"linkedRetry"_s);
     overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
 
@@ -168,23 +168,23 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
         m_added = new QLabel(bottom);
         m_removed = new QLabel(bottom);
         for (QLabel *label : {m_total, m_added, m_removed}) {
-            label->setFont(MFStyle::font(13));
+            label->setFont(FormStyle::font(13));
             summary->addWidget(label);
         }
         bottomRow->addLayout(summary);
     }
     bottomRow->addStretch(1);
-    m_cancel = new MFButton(readonly ? u"关闭"_s : u"取消"_s, MFButton::Look::Plain, [this] { closePage(); });
+    m_cancel = new FormButton(readonly ? u"关闭"_s : u"取消"_s, FormButton::Look::Plain, [this] { closePage(); });
     m_cancel->setObjectName(u"linkedCancel"_s);
     bottomRow->addWidget(m_cancel);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { closePage(); });
     if (!readonly) {
-        m_saveSpinner = new MacSpinner(MacSpinner::Size::Small, bottom);
+        m_saveSpinner = new Spinner(Spinner::Size::Small, bottom);
         m_saveSpinner->setFixedWidth(64);
         bottomRow->addWidget(m_saveSpinner);
-        m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, [this] { m_model->save(); });
+        m_save = new FormButton(u"保存"_s, FormButton::Look::Primary, [this] { m_model->save(); });
         m_save->setObjectName(u"linkedSave"_s);
         bottomRow->addWidget(m_save);
         auto *saveKey = new QShortcut(QKeySequence::Save, this);
@@ -228,7 +228,7 @@ void CardLinkedItemsView::changeEvent(QEvent *event)
 void CardLinkedItemsView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::textBackground(palette()));
+    p.fillRect(rect(), FormStyle::textBackground(palette()));
 }
 
 bool CardLinkedItemsView::eventFilter(QObject *watched, QEvent *event)
@@ -331,13 +331,13 @@ QStringList CardLinkedItemsView::summary() const
 void CardLinkedItemsView::applyColors()
 {
     const QPalette &pal = palette();
-    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_subtitle, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
+    FormStyle::setTextColor(m_title, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_subtitle, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_overlayText, FormStyle::red(pal));
     if (m_total) {
-        MFStyle::setTextColor(m_total, MFStyle::primary(pal));
-        MFStyle::setTextColor(m_added, kGreen);
-        MFStyle::setTextColor(m_removed, MFStyle::red(pal));
+        FormStyle::setTextColor(m_total, FormStyle::primary(pal));
+        FormStyle::setTextColor(m_added, kGreen);
+        FormStyle::setTextColor(m_removed, FormStyle::red(pal));
     }
     m_list->viewport()->update();
 }

@@ -4,9 +4,9 @@
 
 class AccountChips;
 class CardLinkedItemsModel;
-class MFButton;
-class MFInput;
-class MacSpinner;
+class FormButton;
+class FormInput;
+class Spinner;
 class QLabel;
 class QListView;
 
@@ -26,13 +26,13 @@ public:
 
     CardLinkedItemsModel *model() const { return m_model; }
     QListView *list() const { return m_list; }
-    MFInput *searchField() const { return m_search; }
-    MFButton *selectAllButton() const { return m_selectAll; }
+    FormInput *searchField() const { return m_search; }
+    FormButton *selectAllButton() const { return m_selectAll; }
     AccountChips *accountChips() const { return m_chips; }
-    MFButton *cancelButton() const { return m_cancel; }
-    MFButton *saveButton() const { return m_save; }
-    MFButton *retryButton() const { return m_retry; }
-    MacSpinner *saveSpinner() const { return m_saveSpinner; }
+    FormButton *cancelButton() const { return m_cancel; }
+    FormButton *saveButton() const { return m_save; }
+    FormButton *retryButton() const { return m_retry; }
+    Spinner *saveSpinner() const { return m_saveSpinner; }
     // The state over the list: "" while none, else the initial load's error.
     QString overlayText() const;
     bool showsOverlaySpinner() const;
@@ -60,18 +60,18 @@ private:
     bool m_started = false;
     QLabel *m_title;
     QLabel *m_subtitle;
-    MFInput *m_search = nullptr;
-    MFButton *m_selectAll = nullptr;
+    FormInput *m_search = nullptr;
+    FormButton *m_selectAll = nullptr;
     AccountChips *m_chips = nullptr;
     QListView *m_list;
     QWidget *m_overlay;
-    MacSpinner *m_overlaySpinner;
+    Spinner *m_overlaySpinner;
     QLabel *m_overlayText;
-    MFButton *m_retry;
+    FormButton *m_retry;
     QLabel *m_total = nullptr;
     QLabel *m_added = nullptr;
     QLabel *m_removed = nullptr;
-    MFButton *m_cancel;
-    MFButton *m_save = nullptr;
-    MacSpinner *m_saveSpinner = nullptr;
+    FormButton *m_cancel;
+    FormButton *m_save = nullptr;
+    Spinner *m_saveSpinner = nullptr;
 };

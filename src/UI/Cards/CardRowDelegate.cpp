@@ -3,8 +3,8 @@
 #include "Features/Cards/CardListModel.h"
 #include "Features/Cards/CardRowText.h"
 #include "Models/Card.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/Tag.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/CompactTag.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -21,13 +21,13 @@ const QColor kOrange(0xFF, 0x9F, 0x0A);
 
 QFont nameFont()
 {
-    static const QFont font = MFStyle::font(13, QFont::Bold);
+    static const QFont font = FormStyle::font(13, QFont::Bold);
     return font;
 }
 
 QFont figureFont()
 {
-    static const QFont font = MFStyle::font(11.5);
+    static const QFont font = FormStyle::font(11.5);
     return font;
 }
 
@@ -35,7 +35,7 @@ void paintSwitch(QPainter &p, const QRectF &track, bool on, const QPalette &pal)
 {
     const qreal r = track.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(on ? MFStyle::accent(pal) : MFStyle::primary(pal, 0.16));
+    p.setBrush(on ? FormStyle::accent(pal) : FormStyle::primary(pal, 0.16));
     p.drawRoundedRect(track, r, r);
     const qreal d = track.height() - 4;
     const qreal x = on ? track.right() - 2 - d : track.left() + 2;
@@ -105,11 +105,11 @@ void CardRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF plate = QRectF(r).adjusted(6, 1, -6, -1);
     if (option.state & QStyle::State_Selected)
-        MFStyle::fillRounded(*p, plate, 8, MFStyle::accent(pal, 0.16));
+        FormStyle::fillRounded(*p, plate, 8, FormStyle::accent(pal, 0.16));
     else if (option.state & QStyle::State_MouseOver)
-        MFStyle::fillRounded(*p, plate, 8, MFStyle::primary(pal, 0.055));
+        FormStyle::fillRounded(*p, plate, 8, FormStyle::primary(pal, 0.055));
     if (option.state & QStyle::State_HasFocus && (option.state & QStyle::State_Selected))
-        MFStyle::focusRing(*p, plate, 8, pal);
+        FormStyle::focusRing(*p, plate, 8, pal);
 
     ++m_painted;
     const QRect sw = switchRectIn(r);
@@ -119,25 +119,25 @@ void CardRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     // Title line: name, then the tags.
     const QString typeTag = CardRowText::typeTag(card);
     const QStringList flags = CardRowText::flagTags(card);
-    qreal tagsWidth = Tag::sizeFor(typeTag).width() + kTagGap;
+    qreal tagsWidth = CompactTag::sizeFor(typeTag).width() + kTagGap;
     for (const QString &flag : flags)
-        tagsWidth += Tag::sizeFor(flag).width() + kTagGap;
+        tagsWidth += CompactTag::sizeFor(flag).width() + kTagGap;
     const QFontMetrics nameMetrics(nameFont());
     const int titleTop = r.top() + 10;
     const int titleHeight = nameMetrics.height();
     const int nameRoom = std::max(40, right - left - int(tagsWidth));
     const QString name = nameMetrics.elidedText(card.name, Qt::ElideRight, nameRoom);
     p->setFont(nameFont());
-    p->setPen(MFStyle::primary(pal));
+    p->setPen(FormStyle::primary(pal));
     const int nameWidth = nameMetrics.horizontalAdvance(name);
     p->drawText(QRect(left, titleTop, nameWidth + 1, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
 
     qreal x = left + nameWidth + kTagGap;
-    const qreal tagTop = titleTop + (titleHeight - Tag::sizeFor(typeTag).height()) / 2.0;
+    const qreal tagTop = titleTop + (titleHeight - CompactTag::sizeFor(typeTag).height()) / 2.0;
     const auto tag = [&](const QString &text, const QColor &color) {
         if (x >= right)
             return;
-        x = Tag::paint(*p, QPointF(x, tagTop), text, color).right() + kTagGap;
+        x = CompactTag::paint(*p, QPointF(x, tagTop), text, color).right() + kTagGap;
     };
     tag(typeTag, kBlue);
     for (const QString &flag : flags)
@@ -150,7 +150,7 @@ void CardRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     const int figureTop = titleTop + titleHeight + 5;
     for (const CardRowText::Figure &figure : CardRowText::figures(card, model->remaining(row))) {
         const int w = figureMetrics.horizontalAdvance(figure.text);
-        p->setPen(figure.alarming ? MFStyle::red(pal) : MFStyle::secondary(pal));
+        p->setPen(figure.alarming ? FormStyle::red(pal) : FormStyle::secondary(pal));
         p->drawText(QRect(fx, figureTop, w + 1, figureMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     figure.text);
         fx += w + kFigureGap;
@@ -158,10 +158,10 @@ void CardRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
 
     paintSwitch(*p, QRectF(sw).adjusted(0.5, 0.5, -0.5, -0.5), card.enabled, pal);
     if (m_menuButton)
-        paintMenuGlyph(*p, QRectF(menuRect(r)).adjusted(2, 2, -2, -2), MFStyle::accent(pal));
+        paintMenuGlyph(*p, QRectF(menuRect(r)).adjusted(2, 2, -2, -2), FormStyle::accent(pal));
 
     // Hairline between rows.
-    p->setPen(QPen(MFStyle::primary(pal, 0.08), 1));
+    p->setPen(QPen(FormStyle::primary(pal, 0.08), 1));
     p->drawLine(QPointF(left, r.bottom() + 0.5), QPointF(r.right() - kPadH, r.bottom() + 0.5));
     p->restore();
 }

@@ -1,6 +1,6 @@
 #include "UI/Cards/CardTypeChips.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +33,8 @@ void CardTypeChips::setValue(const QString &value)
 ChipRow::ChipLook CardTypeChips::chipLook(int i, const QPalette &pal) const
 {
     if (m_types.at(i).second == m_value)
-        return {MFStyle::accent(pal), MFStyle::onAccent(pal)};
-    return {MFStyle::primary(pal, 0.07), MFStyle::primary(pal), MFStyle::border(pal), 1};
+        return {FormStyle::accent(pal), FormStyle::onAccent(pal)};
+    return {FormStyle::primary(pal, 0.07), FormStyle::primary(pal), FormStyle::border(pal), 1};
 }
 
 void CardTypeChips::pick(int i)

@@ -4,7 +4,7 @@
 #include "Core/MediaURL.h"
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -19,10 +19,10 @@ using Kind = CardLinkedItemsModel::RowKind;
 const QColor kGreen(0x34, 0xC7, 0x59);
 const QColor kOrange(0xFF, 0x9F, 0x0A);
 
-QFont headerFont() { return MFStyle::font(14, QFont::DemiBold); }
-QFont linkedTitleFont() { return MFStyle::font(13.5); }
-QFont metaFont() { return MFStyle::font(12); }
-QFont markFont() { return MFStyle::font(12.5, QFont::Medium); }
+QFont headerFont() { return FormStyle::font(14, QFont::DemiBold); }
+QFont linkedTitleFont() { return FormStyle::font(13.5); }
+QFont metaFont() { return FormStyle::font(12); }
+QFont markFont() { return FormStyle::font(12.5, QFont::Medium); }
 
 } // namespace
 
@@ -46,7 +46,7 @@ QRect LinkedItemsDelegate::foldRect(const QRect &rect, const QString &title)
 
 QRect LinkedItemsDelegate::clearRect(const QRect &rect)
 {
-    const QFontMetrics fm(MFStyle::font(12.5));
+    const QFontMetrics fm(FormStyle::font(12.5));
     const int w = fm.horizontalAdvance(u"清空已关联"_s) + 8;
     return QRect(rect.right() - kInsetH - w + 1, rect.bottom() - 30, w, 24);
 }
@@ -95,42 +95,42 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             p->translate(chevron.center());
             if (model->isCollapsed())
                 p->rotate(-90);
-            p->setPen(QPen(MFStyle::secondary(pal), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p->setPen(QPen(FormStyle::secondary(pal), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p->drawPolyline(QList<QPointF>{{-4, -2}, {0, 2}, {4, -2}});
             p->restore();
             x += 16;
         }
         p->setFont(headerFont());
-        p->setPen(MFStyle::primary(pal));
+        p->setPen(FormStyle::primary(pal));
         const QFontMetrics fm(headerFont());
         const int titleWidth = fm.horizontalAdvance(info.text);
         p->drawText(QRect(x, fold.top(), titleWidth + 1, fold.height()), Qt::AlignLeft | Qt::AlignVCenter, info.text);
         x += titleWidth + 8;
         const QString count = QString::number(info.count);
-        const QFont badgeFont = MFStyle::font(12, QFont::DemiBold);
+        const QFont badgeFont = FormStyle::font(12, QFont::DemiBold);
         const QFontMetrics bm(badgeFont);
         const QRectF badge(x, fold.center().y() - (bm.height() + 4) / 2.0, bm.horizontalAdvance(count) + 16,
                            bm.height() + 4);
-        MFStyle::fillRounded(*p, badge, badge.height() / 2, MFStyle::withAlpha(tint, 0.14));
+        FormStyle::fillRounded(*p, badge, badge.height() / 2, FormStyle::withAlpha(tint, 0.14));
         p->setFont(badgeFont);
         p->setPen(tint);
         p->drawText(badge, Qt::AlignCenter, count);
         if (linked && !model->isReadonly() && !model->selected().isEmpty()) {
-            p->setFont(MFStyle::font(12.5));
-            p->setPen(MFStyle::red(pal));
+            p->setFont(FormStyle::font(12.5));
+            p->setPen(FormStyle::red(pal));
             p->drawText(clearRect(r), Qt::AlignRight | Qt::AlignVCenter, u"清空已关联"_s);
         }
         break;
     }
     case Kind::LinkedEmpty:
     case Kind::Empty:
-        p->setFont(MFStyle::font(13));
-        p->setPen(MFStyle::tertiary(pal));
+        p->setFont(FormStyle::font(13));
+        p->setPen(FormStyle::tertiary(pal));
         p->drawText(r.adjusted(kInsetH, 0, -kInsetH, 0), Qt::AlignCenter, info.text);
         break;
     case Kind::Loading:
-        p->setFont(MFStyle::font(12.5));
-        p->setPen(MFStyle::secondary(pal));
+        p->setFont(FormStyle::font(12.5));
+        p->setPen(FormStyle::secondary(pal));
         p->drawText(r, Qt::AlignCenter, u"加载中…"_s);
         break;
     case Kind::Linked:
@@ -138,17 +138,17 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const bool linked = info.kind == Kind::Linked;
         const QRectF plate = QRectF(r).adjusted(kInsetH, 0, -kInsetH, -1);
         if (linked)
-            MFStyle::fillRounded(*p, plate, 8, MFStyle::withAlpha(kGreen, 0.06));
+            FormStyle::fillRounded(*p, plate, 8, FormStyle::withAlpha(kGreen, 0.06));
         if (option.state & QStyle::State_MouseOver)
-            MFStyle::fillRounded(*p, plate, 8, MFStyle::primary(pal, 0.04));
+            FormStyle::fillRounded(*p, plate, 8, FormStyle::primary(pal, 0.04));
         if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected))
-            MFStyle::focusRing(*p, plate, 8, pal);
+            FormStyle::focusRing(*p, plate, 8, pal);
         const QRectF thumb(plate.left() + 10, plate.center().y() - kThumb / 2.0, kThumb, kThumb);
         QPainterPath clip;
         clip.addRoundedRect(thumb, 6, 6);
         const QImage image = thumbnail(thumbURL(info.item.image));
         if (image.isNull()) {
-            p->fillPath(clip, MFStyle::gray(0.15));
+            p->fillPath(clip, FormStyle::gray(0.15));
         } else {
             p->save();
             p->setClipPath(clip);
@@ -161,7 +161,7 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         int right = int(plate.right()) - 10;
         if (!model->isReadonly()) {
             const QString mark = linked ? u"取消关联"_s : u"关联"_s;
-            const QColor color = linked ? MFStyle::red(pal, 0.85) : MFStyle::accent(pal);
+            const QColor color = linked ? FormStyle::red(pal, 0.85) : FormStyle::accent(pal);
             const QFontMetrics mm(markFont());
             const int w = mm.horizontalAdvance(mark);
             p->setFont(markFont());
@@ -181,7 +181,7 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const int block = tm.height() + 3 + mm.height();
         const int top = r.center().y() - block / 2;
         p->setFont(linkedTitleFont());
-        p->setPen(MFStyle::primary(pal));
+        p->setPen(FormStyle::primary(pal));
         p->drawText(QRect(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     tm.elidedText(CardLinkedItemsModel::titleText(info.item), Qt::ElideRight, textWidth));
         p->setFont(metaFont());
@@ -196,13 +196,13 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             p->drawText(QRect(x, metaTop, w + 1, mm.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
             x += w + 8;
         };
-        meta(u"ID "_s + info.item.id, MFStyle::secondary(pal));
+        meta(u"ID "_s + info.item.id, FormStyle::secondary(pal));
         if (const QString price = CardLinkedItemsModel::priceText(info.item.price); !price.isEmpty())
-            meta(price, MFStyle::red(pal));
+            meta(price, FormStyle::red(pal));
         if (info.orphan)
             meta(u"商品已不存在（保留原关联）"_s, kOrange);
 
-        p->setPen(QPen(MFStyle::primary(pal, 0.07), 1));
+        p->setPen(QPen(FormStyle::primary(pal, 0.07), 1));
         p->drawLine(QPointF(plate.left(), r.bottom() + 0.5), QPointF(plate.right(), r.bottom() + 0.5));
         break;
     }

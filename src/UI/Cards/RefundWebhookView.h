@@ -1,17 +1,17 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
-class MFButton;
-class MFCards;
-class MFInput;
-class MFNotice;
-class MFRow;
-class MFSecureInput;
-class MFSelect;
-class MFSwitchRow;
-class MFTextArea;
-class MFToggleRow;
+class FormButton;
+class FormCards;
+class FormInput;
+class FormNotice;
+class FormRow;
+class FormSecureInput;
+class FormSelect;
+class FormSwitchRow;
+class FormTextArea;
+class FormToggleRow;
 class QMessageBox;
 class RefundWebhookModel;
 
@@ -21,7 +21,7 @@ class RefundWebhookModel;
 // loads when first shown; after a failed load it shows "加载失败" with
 // "重试" and Save stays unavailable until a load succeeds. A stored
 // configuration can be tested and deleted ("操作").
-class RefundWebhookView : public MFFormPage
+class RefundWebhookView : public FormPage
 {
     Q_OBJECT
 
@@ -31,23 +31,23 @@ public:
     RefundWebhookModel *model() const { return m_model; }
 
     // Parts, for tests.
-    MFInput *nameField() const { return m_name; }
-    MFInput *urlField() const { return m_url; }
-    MFNotice *urlClearTextNote() const { return m_urlNote; }
-    MFCards *methodField() const { return m_method; }
-    MFSwitchRow *activeSwitch() const;
-    MFTextArea *headersField() const { return m_headers; }
-    MFTextArea *templateField() const { return m_template; }
-    MFSecureInput *secretField() const { return m_secret; }
-    MFRow *actionsRow() const { return m_actionsRow; }
-    MFButton *testButton() const { return m_test; }
-    MFButton *deleteButton() const { return m_delete; }
-    MFInput *queryUrlField() const { return m_queryUrl; }
-    MFNotice *queryClearTextNote() const { return m_queryNote; }
-    MFSelect *queryMethodField() const { return m_queryMethod; }
-    MFTextArea *queryTemplateField() const { return m_queryTemplate; }
+    FormInput *nameField() const { return m_name; }
+    FormInput *urlField() const { return m_url; }
+    FormNotice *urlClearTextNote() const { return m_urlNote; }
+    FormCards *methodField() const { return m_method; }
+    FormSwitchRow *activeSwitch() const;
+    FormTextArea *headersField() const { return m_headers; }
+    FormTextArea *templateField() const { return m_template; }
+    FormSecureInput *secretField() const { return m_secret; }
+    FormRow *actionsRow() const { return m_actionsRow; }
+    FormButton *testButton() const { return m_test; }
+    FormButton *deleteButton() const { return m_delete; }
+    FormInput *queryUrlField() const { return m_queryUrl; }
+    FormNotice *queryClearTextNote() const { return m_queryNote; }
+    FormSelect *queryMethodField() const { return m_queryMethod; }
+    FormTextArea *queryTemplateField() const { return m_queryTemplate; }
     QWidget *loadFailedRow() const { return m_failed; }
-    MFButton *retryButton() const { return m_retry; }
+    FormButton *retryButton() const { return m_retry; }
     QMessageBox *confirmDelete();
 
     QSize sizeHint() const override { return QSize(760, 640); }
@@ -68,24 +68,24 @@ private:
     bool m_rendering = false;
 
     QWidget *m_failed = nullptr;
-    MFNotice *m_failedNotice = nullptr;
-    MFButton *m_retry = nullptr;
+    FormNotice *m_failedNotice = nullptr;
+    FormButton *m_retry = nullptr;
     QList<QWidget *> m_basicRows;
     QList<QWidget *> m_queryRows;
 
-    MFInput *m_name = nullptr;
-    MFInput *m_url = nullptr;
-    MFNotice *m_urlNote = nullptr;
-    MFCards *m_method = nullptr;
-    MFToggleRow *m_active = nullptr;
-    MFTextArea *m_headers = nullptr;
-    MFTextArea *m_template = nullptr;
-    MFSecureInput *m_secret = nullptr;
-    MFRow *m_actionsRow = nullptr;
-    MFButton *m_test = nullptr;
-    MFButton *m_delete = nullptr;
-    MFInput *m_queryUrl = nullptr;
-    MFNotice *m_queryNote = nullptr;
-    MFSelect *m_queryMethod = nullptr;
-    MFTextArea *m_queryTemplate = nullptr;
+    FormInput *m_name = nullptr;
+    FormInput *m_url = nullptr;
+    FormNotice *m_urlNote = nullptr;
+    FormCards *m_method = nullptr;
+    FormToggleRow *m_active = nullptr;
+    FormTextArea *m_headers = nullptr;
+    FormTextArea *m_template = nullptr;
+    FormSecureInput *m_secret = nullptr;
+    FormRow *m_actionsRow = nullptr;
+    FormButton *m_test = nullptr;
+    FormButton *m_delete = nullptr;
+    FormInput *m_queryUrl = nullptr;
+    FormNotice *m_queryNote = nullptr;
+    FormSelect *m_queryMethod = nullptr;
+    FormTextArea *m_queryTemplate = nullptr;
 };

@@ -9,7 +9,7 @@ class ChatStore;
 // What the chat screens need of the shell that hosts them: the conversation
 // selected per account (shared by every window), the pending "locate the
 // first unread" request, and the per-account chat windows. The shell
-// installs its implementation (UI/Shell/MacChatShell) before it builds a chat
+// installs its implementation (UI/Shell/ChatShellHost) before it builds a chat
 // screen; until then a stand-in keeps a selection of its own and knows of no
 // windows, so a chat screen also works on its own.
 class ChatShell : public QObject

@@ -1,7 +1,7 @@
 #include "UI/Chat/EmojiPanel.h"
 
 #include "Features/Chat/MessageBubble.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 
@@ -112,8 +112,8 @@ protected:
             }
             p.drawText(r, Qt::AlignCenter, m_emoji.at(i));
         }
-        if (hasFocus() && MFStyle::showsFocus(this) && m_current < m_emoji.size())
-            MFStyle::focusRing(p, QRectF(cellRect(m_current)).adjusted(1, 1, -1, -1), 8, palette());
+        if (hasFocus() && FormStyle::showsFocus(this) && m_current < m_emoji.size())
+            FormStyle::focusRing(p, QRectF(cellRect(m_current)).adjusted(1, 1, -1, -1), 8, palette());
     }
     void mouseMoveEvent(QMouseEvent *e) override
     {
@@ -220,8 +220,8 @@ protected:
         const int side = 17;
         const QPixmap icon = Icons::pixmap(m_symbol, side, tint, devicePixelRatioF());
         p.drawPixmap(QPoint((width() - side) / 2, (height() - side) / 2), icon);
-        if (hasFocus() && MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8, palette());
+        if (hasFocus() && FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8, palette());
     }
 
 private:

@@ -1,9 +1,9 @@
 #include "UI/Form/AccountLoadFailedRow.h"
 
 #include "Core/AccountSettingsPageModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 
 AccountLoadFailedRow::AccountLoadFailedRow(QWidget *parent)
     : QWidget(parent)
-    , m_notice(new MFNotice(u"加载失败"_s, u"exclamationmark.triangle"_s, QColor(0xFF, 0x3B, 0x30), 392, this))
-    , m_retry(new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { Q_EMIT retryRequested(); }, this))
+    , m_notice(new FormNotice(u"加载失败"_s, u"exclamationmark.triangle"_s, QColor(0xFF, 0x3B, 0x30), 392, this))
+    , m_retry(new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { Q_EMIT retryRequested(); }, this))
 {
     auto *row = new QHBoxLayout(this);
     // Lined up with the fields, past the label column; the notice and the
     // button together are as wide as the widest field (480).
-    row->setContentsMargins(MFRow::kLabelWidth + 16, 0, 0, 0);
+    row->setContentsMargins(FormRow::kLabelWidth + 16, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(m_notice, 0, Qt::AlignTop);
     row->addWidget(m_retry, 0, Qt::AlignVCenter);

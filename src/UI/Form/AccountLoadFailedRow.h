@@ -3,8 +3,8 @@
 #include <QWidget>
 
 class AccountSettingsPageModel;
-class MFButton;
-class MFNotice;
+class FormButton;
+class FormNotice;
 
 // The row a settings page shows after its load failed: "加载失败" with the
 // server's message, and a "重试" button that loads again.
@@ -19,12 +19,12 @@ public:
     // Shown, with the message, exactly while the model's last load failed.
     void follow(const AccountSettingsPageModel *model);
     QString text() const;
-    MFButton *retryButton() const { return m_retry; }
+    FormButton *retryButton() const { return m_retry; }
 
 Q_SIGNALS:
     void retryRequested();
 
 private:
-    MFNotice *m_notice;
-    MFButton *m_retry;
+    FormNotice *m_notice;
+    FormButton *m_retry;
 };

@@ -9,7 +9,7 @@
 #include <QShowEvent>
 
 SettingsFormPage::SettingsFormPage(const QString &title, QWidget *parent)
-    : MFFormPage(title, parent)
+    : FormPage(title, parent)
 {
 }
 
@@ -57,7 +57,7 @@ void SettingsFormPage::refresh()
 
 void SettingsFormPage::showEvent(QShowEvent *event)
 {
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     if (m_started || !m_model)
         return;
     m_started = true;

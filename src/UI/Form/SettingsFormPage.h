@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QList>
 #include <QPointer>
@@ -34,7 +34,7 @@ class QMessageBox;
 //    replaces the older) and clears it when dismissed; with
 //    Options::closeOnSaved, "好" on a Saved outcome goes back as the back
 //    button does.
-class SettingsFormPage : public MFFormPage
+class SettingsFormPage : public FormPage
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #include "UI/ImagePacks/GenCapsule.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,7 +11,7 @@
 GenCapsule::GenCapsule(const QString &text, qreal fontPx, QFont::Weight weight, const QColor &textColor,
                        const QColor &fill, QMargins padding, QWidget *parent)
     : QWidget(parent)
-    , m_font(MFStyle::font(fontPx, weight))
+    , m_font(FormStyle::font(fontPx, weight))
     , m_text(text)
     , m_textColor(textColor)
     , m_fill(fill)

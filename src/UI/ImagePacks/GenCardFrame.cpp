@@ -1,6 +1,6 @@
 #include "UI/ImagePacks/GenCardFrame.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -8,7 +8,7 @@ void GenCardFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor border = MFStyle::border(palette());
-    MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(palette()),
-                         MFStyle::withAlpha(border, 0.5), 1);
+    const QColor border = FormStyle::border(palette());
+    FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, FormStyle::textBackground(palette()),
+                         FormStyle::withAlpha(border, 0.5), 1);
 }

@@ -1,6 +1,6 @@
 #include "UI/ImagePacks/GenPagerButton.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,11 +14,11 @@ GenPagerButton::GenPagerButton(Kind kind, const QString &label, bool current, QW
     , m_current(current)
 {
     setText(label);
-    setFont(MFStyle::monoDigitFont(13));
+    setFont(FormStyle::monoDigitFont(13));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 QSize GenPagerButton::sizeHint() const
@@ -37,20 +37,20 @@ void GenPagerButton::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect());
     if (m_kind == Kind::Number) {
         if (m_current)
-            MFStyle::fillRounded(p, r, 5, MFStyle::accent(pal));
+            FormStyle::fillRounded(p, r, 5, FormStyle::accent(pal));
         else if (underMouse())
-            MFStyle::fillRounded(p, r, 5, MFStyle::primary(pal, 0.06));
-        p.setPen(m_current ? MFStyle::onAccent(pal) : MFStyle::primary(pal));
+            FormStyle::fillRounded(p, r, 5, FormStyle::primary(pal, 0.06));
+        p.setPen(m_current ? FormStyle::onAccent(pal) : FormStyle::primary(pal));
         p.setFont(font());
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
     } else {
-        QColor c = MFStyle::primary(pal);
+        QColor c = FormStyle::primary(pal);
         if (!isEnabled())
             c.setAlphaF(0.35);
         const QRectF glyph(r.center().x() - 5, r.center().y() - 5, 10, 10);
-        MFStyle::chevron(p, glyph, m_kind == Kind::Previous ? MFStyle::Chevron::Left : MFStyle::Chevron::Right, c,
+        FormStyle::chevron(p, glyph, m_kind == Kind::Previous ? FormStyle::Chevron::Left : FormStyle::Chevron::Right, c,
                          1.6);
     }
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r.adjusted(0.5, 0.5, -0.5, -0.5), 5, pal);
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r.adjusted(0.5, 0.5, -0.5, -0.5), 5, pal);
 }

@@ -1,6 +1,6 @@
 #include "UI/ImagePacks/GenSymbol.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -17,7 +17,7 @@ GenSymbol::GenSymbol(const QString &name, qreal px, ColorFn color, QWidget *pare
 
 QSize GenSymbol::sizeHint() const
 {
-    const int side = int(std::ceil(MFStyle::symbolBox(m_px)));
+    const int side = int(std::ceil(FormStyle::symbolBox(m_px)));
     return QSize(side, side);
 }
 
@@ -25,8 +25,8 @@ void GenSymbol::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = m_color ? m_color(palette()) : MFStyle::secondary(palette());
-    if (!MFStyle::symbol(p, m_name, QRectF(rect()), color)) {
+    const QColor color = m_color ? m_color(palette()) : FormStyle::secondary(palette());
+    if (!FormStyle::symbol(p, m_name, QRectF(rect()), color)) {
         // No such symbol on this desktop: a plain ring keeps the place.
         p.setPen(QPen(color, 1.2));
         p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));

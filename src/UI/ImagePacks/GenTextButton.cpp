@@ -1,6 +1,6 @@
 #include "UI/ImagePacks/GenTextButton.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,11 +13,11 @@ GenTextButton::GenTextButton(const QString &title, qreal px, ColorFn color, QWid
     , m_color(std::move(color))
 {
     setText(title);
-    setFont(MFStyle::font(px));
+    setFont(FormStyle::font(px));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 QSize GenTextButton::sizeHint() const
@@ -30,7 +30,7 @@ void GenTextButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor color = m_color ? m_color(palette()) : MFStyle::primary(palette());
+    QColor color = m_color ? m_color(palette()) : FormStyle::primary(palette());
     if (!isEnabled())
         color.setAlphaF(color.alphaF() * 0.35);
     else if (isDown())
@@ -38,6 +38,6 @@ void GenTextButton::paintEvent(QPaintEvent *)
     p.setPen(color);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, palette());
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, palette());
 }

@@ -2,16 +2,16 @@
 
 #include "Models/NamedColor.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/ImagePacks/MaterialCategoryDeleteDialog.h"
 #include "UI/ImagePacks/MaterialCategoryEditor.h"
 #include "UI/ImagePacks/PackSheetBar.h"
 #include "UI/Look/BarToolButton.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacChatSymbol.h"
-#include "UI/Look/MacRowButton.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/ChatSymbol.h"
+#include "UI/Look/RowButton.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
@@ -43,8 +43,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(palette()),
-                             MFStyle::border(palette()), 1);
+        FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, FormStyle::textBackground(palette()),
+                             FormStyle::border(palette()), 1);
     }
 };
 
@@ -55,20 +55,20 @@ QWidget *categoryRowContent(const MaterialCategory &category, QWidget *parent)
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(12);
-    row->addWidget(new MacChatSymbol(u"folder.fill"_s, 20, [](const QPalette &) { return NamedColor::orange(); },
+    row->addWidget(new ChatSymbol(u"folder.fill"_s, 20, [](const QPalette &) { return NamedColor::orange(); },
                                      content));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto *name = new QLabel(content);
     name->setObjectName(u"categoryRowName"_s);
     PlainText::setPlain(name);
-    name->setFont(MFStyle::font(13.5));
+    name->setFont(FormStyle::font(13.5));
     name->setText(QFontMetrics(name->font()).elidedText(category.name, Qt::ElideRight, 380));
     name->setToolTip(PlainText::toolTip(category.name));
     auto *counts = new QLabel(MaterialCategoriesModel::countsLine(category), content);
     counts->setObjectName(u"categoryRowCounts"_s);
     PlainText::setPlain(counts);
-    counts->setFont(MFStyle::font(11));
+    counts->setFont(FormStyle::font(11));
     // Inside a button the labels would draw in the button's text colour.
     for (QLabel *l : {name, counts})
         l->setForegroundRole(QPalette::WindowText);
@@ -103,7 +103,7 @@ MaterialCategoriesView::MaterialCategoriesView(OnChanged onChanged, QWidget *par
     column->setSpacing(0);
 
     m_bar = new PackSheetBar(u"素材分类"_s, this);
-    m_close = new MFButton(u"关闭"_s, MFButton::Look::Plain, [this] { closeSheet(); }, m_bar);
+    m_close = new FormButton(u"关闭"_s, FormButton::Look::Plain, [this] { closeSheet(); }, m_bar);
     m_close->setObjectName(u"categoriesClose"_s);
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
     m_add = barToolButton(u"新建分类"_s, m_bar);
@@ -133,7 +133,7 @@ MaterialCategoriesView::MaterialCategoriesView(OnChanged onChanged, QWidget *par
     m_warning->setObjectName(u"categoriesWarningText"_s);
     PlainText::setPlain(m_warning);
     m_warning->setWordWrap(true);
-    m_warning->setFont(MFStyle::font(12));
+    m_warning->setFont(FormStyle::font(12));
     warningRow->addWidget(m_warningSymbol, 0, Qt::AlignTop);
     warningRow->addWidget(m_warning, 1);
     sections->addWidget(m_warningCard);
@@ -150,7 +150,7 @@ MaterialCategoriesView::MaterialCategoriesView(OnChanged onChanged, QWidget *par
     m_footer->setObjectName(u"categoriesFooter"_s);
     PlainText::setPlain(m_footer);
     m_footer->setWordWrap(true);
-    m_footer->setFont(MFStyle::font(11));
+    m_footer->setFont(FormStyle::font(11));
     m_footer->setContentsMargins(14, 0, 14, 0);
     listSection->addWidget(m_footer);
     sections->addLayout(listSection);
@@ -158,12 +158,12 @@ MaterialCategoriesView::MaterialCategoriesView(OnChanged onChanged, QWidget *par
     m_scroll->setWidget(inner);
     column->addWidget(m_scroll, 1);
 
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_scroll);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_scroll);
     m_empty = new QLabel(MaterialCategoriesModel::emptyText(), m_scroll);
     m_empty->setObjectName(u"categoriesEmpty"_s);
     PlainText::setPlain(m_empty);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(MFStyle::font(13));
+    m_empty->setFont(FormStyle::font(13));
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_scroll->installEventFilter(this);
 
@@ -213,7 +213,7 @@ void MaterialCategoriesView::rebuildRows()
         const MaterialCategory category = list.at(i);
         if (i > 0)
             m_rowsLayout->addWidget(new Hairline({.leading = 50, .trailing = 14}, m_listCard));
-        auto *button = new MacRowButton(nullptr, m_listCard);
+        auto *button = new RowButton(nullptr, m_listCard);
         button->setObjectName(u"categoryRow"_s);
         QWidget *content = categoryRowContent(category, button);
         button->setContent(content);
@@ -242,7 +242,7 @@ QMenu *MaterialCategoriesView::rowMenu(int row)
     const MaterialCategory category = m_model->list().at(row);
     auto *menu = new QMenu(this);
     menu->setObjectName(u"categoryRowMenu"_s);
-    menu->addAction(Icons::tinted(u"trash"_s, MFStyle::red(palette())), u"删除"_s, this,
+    menu->addAction(Icons::tinted(u"trash"_s, FormStyle::red(palette())), u"删除"_s, this,
                     [this, category] { openDelete(category); });
     return menu;
 }
@@ -320,7 +320,7 @@ void MaterialCategoriesView::showEvent(QShowEvent *event)
 void MaterialCategoriesView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::pageBackground(palette()));
+    p.fillRect(rect(), FormStyle::pageBackground(palette()));
 }
 
 void MaterialCategoriesView::changeEvent(QEvent *event)
@@ -334,22 +334,22 @@ void MaterialCategoriesView::applyColors()
 {
     const QPalette &pal = palette();
     QPalette back = pal;
-    back.setColor(QPalette::Window, MFStyle::pageBackground(pal));
-    back.setColor(QPalette::Base, MFStyle::pageBackground(pal));
+    back.setColor(QPalette::Window, FormStyle::pageBackground(pal));
+    back.setColor(QPalette::Base, FormStyle::pageBackground(pal));
     for (QWidget *w : {static_cast<QWidget *>(m_scroll), m_scroll->viewport(), m_scroll->widget()}) {
         w->setAutoFillBackground(true);
         w->setPalette(back);
     }
-    MFStyle::setTextColor(m_warning, NamedColor::orange());
+    FormStyle::setTextColor(m_warning, NamedColor::orange());
     m_warningSymbol->setPixmap(
         Icons::pixmap(u"exclamationmark.triangle.fill"_s, 14, NamedColor::orange(), devicePixelRatioF()));
-    MFStyle::setTextColor(m_footer, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_empty, MFStyle::secondary(pal));
-    m_add->setIcon(Icons::tinted(u"plus"_s, MFStyle::primary(pal)));
+    FormStyle::setTextColor(m_footer, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_empty, FormStyle::secondary(pal));
+    m_add->setIcon(Icons::tinted(u"plus"_s, FormStyle::primary(pal)));
     for (QWidget *row : std::as_const(m_rows)) {
         if (auto *name = row->findChild<QLabel *>(u"categoryRowName"_s))
-            MFStyle::setTextColor(name, MFStyle::primary(pal));
+            FormStyle::setTextColor(name, FormStyle::primary(pal));
         if (auto *counts = row->findChild<QLabel *>(u"categoryRowCounts"_s))
-            MFStyle::setTextColor(counts, MFStyle::secondary(pal));
+            FormStyle::setTextColor(counts, FormStyle::secondary(pal));
     }
 }

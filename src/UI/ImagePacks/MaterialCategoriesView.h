@@ -11,8 +11,8 @@
 
 #include <optional>
 
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class PackSheetBar;
 class QLabel;
 class QMenu;
@@ -48,14 +48,14 @@ public:
 
     MaterialCategoriesModel *model() const { return m_model; }
     PackSheetBar *bar() const { return m_bar; }
-    MFButton *closeButton() const { return m_close; }
+    FormButton *closeButton() const { return m_close; }
     QToolButton *addButton() const { return m_add; }
     // One row per category, in list order.
     QList<QWidget *> rows() const { return m_rows; }
     QLabel *warningLabel() const { return m_warning; }
     bool showsWarning() const;
     QLabel *overlayLabel() const { return m_empty; }
-    MacSpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
     QLabel *footerLabel() const { return m_footer; }
 
     // What the controls do.
@@ -84,7 +84,7 @@ private:
     MaterialCategoriesModel *m_model;
     bool m_started = false;
     PackSheetBar *m_bar = nullptr;
-    MFButton *m_close = nullptr;
+    FormButton *m_close = nullptr;
     QToolButton *m_add = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_warningCard = nullptr;
@@ -94,7 +94,7 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<QWidget *> m_rows;
     QLabel *m_footer = nullptr;
-    MacSpinner *m_spinner = nullptr;
+    Spinner *m_spinner = nullptr;
     QLabel *m_empty = nullptr;
     QPointer<SheetFrame> m_editor;
     QPointer<MaterialCategoryDeleteDialog> m_delete;

@@ -1,7 +1,7 @@
 #include "UI/ImagePacks/MaterialCategoryDeleteDialog.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Look/WindowCloseKeys.h"
 
@@ -25,17 +25,17 @@ MaterialCategoryDeleteDialog::MaterialCategoryDeleteDialog(
     column->setSpacing(10);
     m_title = new QLabel(MaterialCategoriesModel::deleteTitle(category), this);
     m_title->setObjectName(u"categoryDeleteTitle"_s);
-    m_title->setFont(MFStyle::font(15, QFont::DemiBold));
+    m_title->setFont(FormStyle::font(15, QFont::DemiBold));
     m_message = new QLabel(MaterialCategoriesModel::deleteMessage(category), this);
     m_message->setObjectName(u"categoryDeleteMessage"_s);
-    m_message->setFont(MFStyle::font(13));
+    m_message->setFont(FormStyle::font(13));
     for (QLabel *l : {m_title, m_message}) {
         PlainText::setPlain(l);
         l->setWordWrap(true);
         l->setMinimumWidth(300);
         l->setMaximumWidth(420);
     }
-    MFStyle::setTextColor(m_message, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(m_message, FormStyle::secondary(palette()));
     column->addWidget(m_title);
     column->addWidget(m_message);
     column->addSpacing(4);
@@ -53,12 +53,12 @@ MaterialCategoryDeleteDialog::MaterialCategoryDeleteDialog(
         list->setContentsMargins(6, 6, 6, 6);
         list->setSpacing(6);
         scroll->setWidget(holder);
-        scroll->setFixedHeight(kInlineChoices * (MFStyle::kButtonHeight + 6) + 12);
+        scroll->setFixedHeight(kInlineChoices * (FormStyle::kButtonHeight + 6) + 12);
         column->addWidget(scroll);
     }
     for (const MaterialCategoriesModel::DeleteChoice &choice : choices) {
         const std::optional<qint64> moveTo = choice.moveTo;
-        auto *button = new MFButton(choice.title, choice.destructive ? MFButton::Look::Danger : MFButton::Look::Plain,
+        auto *button = new FormButton(choice.title, choice.destructive ? FormButton::Look::Danger : FormButton::Look::Plain,
                                     [this, moveTo] {
                                         accept();
                                         Q_EMIT chosen(m_category, moveTo);
@@ -71,7 +71,7 @@ MaterialCategoryDeleteDialog::MaterialCategoryDeleteDialog(
         list->addStretch(1);
     auto *cancelRow = new QHBoxLayout;
     cancelRow->addStretch(1);
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { reject(); }, this);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, [this] { reject(); }, this);
     m_cancel->setObjectName(u"categoryDeleteCancel"_s);
     cancelRow->addWidget(m_cancel);
     column->addLayout(cancelRow);

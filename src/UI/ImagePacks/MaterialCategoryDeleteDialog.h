@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class MFButton;
+class FormButton;
 class QLabel;
 class QScrollArea;
 
@@ -32,8 +32,8 @@ public:
     const MaterialCategory &category() const { return m_category; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *messageLabel() const { return m_message; }
-    QList<MFButton *> choiceButtons() const { return m_choices; }
-    MFButton *cancelButton() const { return m_cancel; }
+    QList<FormButton *> choiceButtons() const { return m_choices; }
+    FormButton *cancelButton() const { return m_cancel; }
 
 Q_SIGNALS:
     void chosen(const MaterialCategory &category, std::optional<qint64> moveTo);
@@ -42,6 +42,6 @@ private:
     MaterialCategory m_category;
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
-    QList<MFButton *> m_choices;
-    MFButton *m_cancel = nullptr;
+    QList<FormButton *> m_choices;
+    FormButton *m_cancel = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "UI/ImagePacks/MaterialCategoryEditor.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFLinkLabel.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSectionTitle.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormLinkLabel.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSectionTitle.h"
 #include "UI/ImagePacks/MultiPickSheet.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/SheetFrame.h"
@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 MaterialCategoryEditor::MaterialCategoryEditor(std::optional<MaterialCategory> category,
                                                MaterialCategoryEditModel::OnSaved onSaved, QWidget *parent)
-    : MFFormPage(QString(), parent)
+    : FormPage(QString(), parent)
     , m_model(new MaterialCategoryEditModel(std::move(category), std::move(onSaved), this))
 {
     setObjectName(u"MaterialCategoryEditor"_s);
@@ -24,28 +24,28 @@ MaterialCategoryEditor::MaterialCategoryEditor(std::optional<MaterialCategory> c
     setCancelTitle(u"取消"_s);
     setMinimumSize(680, 520);
 
-    m_name = new MFInput(u"例如：教育优惠"_s, QString(), MaterialCategoryEditModel::kNameLimit, {}, 480);
+    m_name = new FormInput(u"例如：教育优惠"_s, QString(), MaterialCategoryEditModel::kNameLimit, {}, 480);
     m_name->setObjectName(u"categoryName"_s);
-    addRow(new MFRow(u"分类名称"_s, true, QString(), m_name));
-    m_desc = new MFInput(u"可不填"_s, QString(), std::nullopt, {}, 480);
+    addRow(new FormRow(u"分类名称"_s, true, QString(), m_name));
+    m_desc = new FormInput(u"可不填"_s, QString(), std::nullopt, {}, 480);
     m_desc->setObjectName(u"categoryDesc"_s);
-    addRow(new MFRow(u"说明"_s, false, QString(), m_desc));
-    addRow(new MFSectionTitle(u"统一关联"_s));
-    m_packs = new MFLinkLabel(QString(), u"folder"_s);
+    addRow(new FormRow(u"说明"_s, false, QString(), m_desc));
+    addRow(new FormSectionTitle(u"统一关联"_s));
+    m_packs = new FormLinkLabel(QString(), u"folder"_s);
     m_packs->setObjectName(u"categoryPacks"_s);
-    addRow(new MFRow(u"图片库文件夹"_s, false, u"发布时从这些文件夹里轮询取图作封面"_s, m_packs));
-    m_agents = new MFLinkLabel(QString(), u"sparkles"_s);
+    addRow(new FormRow(u"图片库文件夹"_s, false, u"发布时从这些文件夹里轮询取图作封面"_s, m_packs));
+    m_agents = new FormLinkLabel(QString(), u"sparkles"_s);
     m_agents->setObjectName(u"categoryAgents"_s);
-    addRow(new MFRow(u"智能体"_s, false, u"发布成功后自动给新商品关联这些智能体"_s, m_agents));
-    m_cards = new MFLinkLabel(QString(), u"creditcard"_s);
+    addRow(new FormRow(u"智能体"_s, false, u"发布成功后自动给新商品关联这些智能体"_s, m_agents));
+    m_cards = new FormLinkLabel(QString(), u"creditcard"_s);
     m_cards->setObjectName(u"categoryCards"_s);
-    addRow(new MFRow(u"卡券"_s, false, u"发布成功后自动给新商品关联这些卡券"_s, m_cards));
-    m_notice = new MFNotice(u"改这里，这个分类下的所有素材一起生效，不用逐条素材去改。"_s, u"info.circle"_s,
+    addRow(new FormRow(u"卡券"_s, false, u"发布成功后自动给新商品关联这些卡券"_s, m_cards));
+    m_notice = new FormNotice(u"改这里，这个分类下的所有素材一起生效，不用逐条素材去改。"_s, u"info.circle"_s,
                             NamedColor::blue(), 480);
-    addRow(new MFRow(u"说明"_s, false, QString(), m_notice));
+    addRow(new FormRow(u"说明"_s, false, QString(), m_notice));
 
-    connect(m_name, &MFInput::textChanged, this, [this](const QString &text) { m_model->setName(text); });
-    connect(m_desc, &MFInput::textChanged, this, [this](const QString &text) { m_model->setDesc(text); });
+    connect(m_name, &FormInput::textChanged, this, [this](const QString &text) { m_model->setName(text); });
+    connect(m_desc, &FormInput::textChanged, this, [this](const QString &text) { m_model->setDesc(text); });
     connect(m_packs, &QAbstractButton::clicked, this, [this] { openPick(Pick::Packs); });
     connect(m_agents, &QAbstractButton::clicked, this, [this] { openPick(Pick::Agents); });
     connect(m_cards, &QAbstractButton::clicked, this, [this] { openPick(Pick::Cards); });
@@ -64,7 +64,7 @@ SheetFrame *MaterialCategoryEditor::present(QWidget *parent, std::optional<Mater
     return frame;
 }
 
-MFLinkLabel *MaterialCategoryEditor::link(Pick pick) const
+FormLinkLabel *MaterialCategoryEditor::link(Pick pick) const
 {
     switch (pick) {
     case Pick::Packs:
@@ -96,7 +96,7 @@ void MaterialCategoryEditor::refresh()
 
 void MaterialCategoryEditor::showEvent(QShowEvent *event)
 {
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     if (!m_model->isLoaded())
         m_model->loadAll();
 }

@@ -2,15 +2,15 @@
 
 #include "UI/Pages/SheetFrame.h"
 #include "Features/ImagePacks/MaterialCategoryEditModel.h"
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QPointer>
 
 #include <optional>
 
-class MFInput;
-class MFLinkLabel;
-class MFNotice;
+class FormInput;
+class FormLinkLabel;
+class FormNotice;
 
 // The material category editor: name (counter at 40), description, and the
 // three links of the category (image folders, agents, delivery cards), each
@@ -20,7 +20,7 @@ class MFNotice;
 // one), awaits `onSaved` (the manager reloads) and only then closes. A
 // failure stays in the error line with the input kept. A sheet of the form
 // kit: minimum 680 × 520, ideal 720 × 560.
-class MaterialCategoryEditor : public MFFormPage
+class MaterialCategoryEditor : public FormPage
 {
     Q_OBJECT
 
@@ -35,10 +35,10 @@ public:
                                MaterialCategoryEditModel::OnSaved onSaved);
 
     MaterialCategoryEditModel *model() const { return m_model; }
-    MFInput *nameInput() const { return m_name; }
-    MFInput *descInput() const { return m_desc; }
-    MFLinkLabel *link(Pick pick) const;
-    MFNotice *notice() const { return m_notice; }
+    FormInput *nameInput() const { return m_name; }
+    FormInput *descInput() const { return m_desc; }
+    FormLinkLabel *link(Pick pick) const;
+    FormNotice *notice() const { return m_notice; }
     // Opens the picker of one list (what its link does).
     SheetFrame *openPick(Pick pick);
     SheetFrame *shownPick() const { return m_pickSheet; }
@@ -55,12 +55,12 @@ private:
     void closeSheet();
 
     MaterialCategoryEditModel *m_model;
-    MFInput *m_name = nullptr;
-    MFInput *m_desc = nullptr;
-    MFLinkLabel *m_packs = nullptr;
-    MFLinkLabel *m_agents = nullptr;
-    MFLinkLabel *m_cards = nullptr;
-    MFNotice *m_notice = nullptr;
+    FormInput *m_name = nullptr;
+    FormInput *m_desc = nullptr;
+    FormLinkLabel *m_packs = nullptr;
+    FormLinkLabel *m_agents = nullptr;
+    FormLinkLabel *m_cards = nullptr;
+    FormNotice *m_notice = nullptr;
     QPointer<SheetFrame> m_pickSheet;
     bool m_filled = false;
 };

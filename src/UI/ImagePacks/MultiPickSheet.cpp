@@ -1,8 +1,8 @@
 #include "UI/ImagePacks/MultiPickSheet.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Pages/SheetFrame.h"
@@ -22,7 +22,7 @@ constexpr int kMultiPickHeaderHeight = 56;
 
 QColor multiPickBackground(const QPalette &pal)
 {
-    return MFStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+    return FormStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
 }
 
 // The header: text background, a hairline along the bottom.
@@ -35,8 +35,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), MFStyle::textBackground(palette()));
-        p.fillRect(QRect(0, height() - 1, width(), 1), MFStyle::border(palette()));
+        p.fillRect(rect(), FormStyle::textBackground(palette()));
+        p.fillRect(QRect(0, height() - 1, width(), 1), FormStyle::border(palette()));
     }
 };
 
@@ -65,13 +65,13 @@ MultiPickSheet::MultiPickSheet(const QString &title, const QList<Option> &option
     row->setSpacing(10);
     m_titleLabel = new QLabel(title, m_header);
     m_titleLabel->setObjectName(u"multiPickTitle"_s);
-    m_titleLabel->setFont(MFStyle::font(17, QFont::DemiBold));
+    m_titleLabel->setFont(FormStyle::font(17, QFont::DemiBold));
     m_count = new QLabel(MultiPickSelection::countText(m_selected), m_header);
     m_count->setObjectName(u"multiPickCount"_s);
-    m_count->setFont(MFStyle::font(13));
+    m_count->setFont(FormStyle::font(13));
     for (QLabel *l : {m_titleLabel, m_count})
         PlainText::setPlain(l);
-    m_done = new MFButton(u"完成"_s, MFButton::Look::Primary, [this] {
+    m_done = new FormButton(u"完成"_s, FormButton::Look::Primary, [this] {
         if (const PageContext::Action close = PageContext::pageClose(this))
             close();
         else
@@ -94,24 +94,24 @@ MultiPickSheet::MultiPickSheet(const QString &title, const QList<Option> &option
     list->setContentsMargins(24, 24, 24, 24);
     list->setSpacing(10);
     list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QList<MFCheckList::Option> rows;
+    QList<FormCheckList::Option> rows;
     for (const Option &option : m_options)
         rows.append({QString::number(option.id), MultiPickSelection::rowTitle(option), QString()});
-    m_list = new MFCheckList(rows, MultiPickSelection::idTexts(m_selected), kListWidth, inner);
+    m_list = new FormCheckList(rows, MultiPickSelection::idTexts(m_selected), kListWidth, inner);
     m_list->setObjectName(u"multiPickList"_s);
     list->addWidget(m_list);
     if (m_options.isEmpty()) {
         m_empty = new QLabel(u"暂无可选项"_s, inner);
         m_empty->setObjectName(u"multiPickEmpty"_s);
         PlainText::setPlain(m_empty);
-        m_empty->setFont(MFStyle::font(13));
+        m_empty->setFont(FormStyle::font(13));
         list->addWidget(m_empty);
     }
     list->addStretch(1);
     m_scroll->setWidget(inner);
     column->addWidget(m_scroll, 1);
 
-    connect(m_list, &MFCheckList::selectedChanged, this, &MultiPickSheet::written);
+    connect(m_list, &FormCheckList::selectedChanged, this, &MultiPickSheet::written);
     applyColors();
 }
 
@@ -153,8 +153,8 @@ void MultiPickSheet::applyColors()
         w->setAutoFillBackground(true);
         w->setPalette(back);
     }
-    MFStyle::setTextColor(m_titleLabel, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_count, MFStyle::secondary(pal));
+    FormStyle::setTextColor(m_titleLabel, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_count, FormStyle::secondary(pal));
     if (m_empty)
-        MFStyle::setTextColor(m_empty, MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_empty, FormStyle::secondary(pal));
 }

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-class MFButton;
-class MFCheckList;
+class FormButton;
+class FormCheckList;
 class QLabel;
 class QScrollArea;
 class SheetFrame;
@@ -45,8 +45,8 @@ public:
     QString title() const { return m_title; }
     QList<qint64> selected() const { return m_selected; }
     QList<Option> options() const { return m_options; }
-    MFCheckList *checkList() const { return m_list; }
-    MFButton *doneButton() const { return m_done; }
+    FormCheckList *checkList() const { return m_list; }
+    FormButton *doneButton() const { return m_done; }
     QLabel *countLabel() const { return m_count; }
     // "暂无可选项" under the empty check list (null with options).
     QLabel *emptyNote() const { return m_empty; }
@@ -66,8 +66,8 @@ private:
     QWidget *m_header = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_count = nullptr;
-    MFButton *m_done = nullptr;
+    FormButton *m_done = nullptr;
     QScrollArea *m_scroll = nullptr;
-    MFCheckList *m_list = nullptr;
+    FormCheckList *m_list = nullptr;
     QLabel *m_empty = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "UI/ImagePacks/PackActionBar.h"
 
 #include "Features/ImagePacks/ImagePacksViewModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Form/MFMenuItem.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Form/FormMenuItem.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,8 +29,8 @@ public:
     static QString text() { return u"移动到文件夹 ▾"_s; }
     QSize sizeHint() const override
     {
-        return QSize(QFontMetrics(MFStyle::font(13.5, QFont::Medium)).horizontalAdvance(text()) + 28,
-                     MFStyle::kButtonHeight);
+        return QSize(QFontMetrics(FormStyle::font(13.5, QFont::Medium)).horizontalAdvance(text()) + 28,
+                     FormStyle::kButtonHeight);
     }
 
 protected:
@@ -39,11 +39,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(MFStyle::border(palette()), 1));
-        p.setBrush(MFStyle::textBackground(palette()));
-        p.drawRoundedRect(r, MFStyle::kButtonRadius, MFStyle::kButtonRadius);
-        p.setFont(MFStyle::font(13.5, QFont::Medium));
-        p.setPen(MFStyle::primary(palette()));
+        p.setPen(QPen(FormStyle::border(palette()), 1));
+        p.setBrush(FormStyle::textBackground(palette()));
+        p.drawRoundedRect(r, FormStyle::kButtonRadius, FormStyle::kButtonRadius);
+        p.setFont(FormStyle::font(13.5, QFont::Medium));
+        p.setPen(FormStyle::primary(palette()));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -59,7 +59,7 @@ PackActionBar::PackActionBar(ImagePacksViewModel *vm, QWidget *parent)
     row->setContentsMargins(18, 10, 18, 11);
     row->setSpacing(10);
 
-    m_all = new MFCheckbox(u"全选"_s, false, this);
+    m_all = new FormCheckbox(u"全选"_s, false, this);
     m_all->setObjectName(u"packSelectAll"_s);
     connect(m_all, &QAbstractButton::clicked, this, [this](bool on) { m_vm->selectAll(on); });
     row->addWidget(m_all);
@@ -69,17 +69,17 @@ PackActionBar::PackActionBar(ImagePacksViewModel *vm, QWidget *parent)
     row->addWidget(m_divider);
 
     auto *label = new PackMoveLabel(this);
-    m_move = new MFMenu({}, 220, Qt::BottomEdge, label, this);
+    m_move = new FormMenu({}, 220, Qt::BottomEdge, label, this);
     m_move->setObjectName(u"packMoveMenu"_s);
     m_move->setAccessibleName(PackMoveLabel::text());
     QPointer<ImagePacksViewModel> guard(vm);
     m_move->setItemsProvider([guard] {
-        QList<MFMenuItem> items;
+        QList<FormMenuItem> items;
         if (!guard)
             return items;
         for (const ImagePack &pack : guard->moveTargets()) {
             const qint64 id = pack.id;
-            items.append(MFMenuItem::action(pack.name, [guard, id] {
+            items.append(FormMenuItem::action(pack.name, [guard, id] {
                 if (guard)
                     guard->move(id);
             }));
@@ -88,13 +88,13 @@ PackActionBar::PackActionBar(ImagePacksViewModel *vm, QWidget *parent)
     });
     row->addWidget(m_move);
 
-    m_cover = new MFButton(u"设为封面"_s, MFButton::Look::Plain, [this] {
+    m_cover = new FormButton(u"设为封面"_s, FormButton::Look::Plain, [this] {
         if (const std::optional<ImagePackItem> item = m_vm->singleSelected())
             m_vm->setCover(*item);
     });
-    m_rename = new MFButton(u"重命名"_s, MFButton::Look::Plain, [this] { Q_EMIT renameRequested(); });
-    m_delete = new MFButton(u"删除"_s, MFButton::Look::Danger, [this] { Q_EMIT deleteRequested(); });
-    for (MFButton *b : {m_cover, m_rename, m_delete}) {
+    m_rename = new FormButton(u"重命名"_s, FormButton::Look::Plain, [this] { Q_EMIT renameRequested(); });
+    m_delete = new FormButton(u"删除"_s, FormButton::Look::Danger, [this] { Q_EMIT deleteRequested(); });
+    for (FormButton *b : {m_cover, m_rename, m_delete}) {
         b->setParent(this);
         row->addWidget(b);
     }
@@ -102,12 +102,12 @@ PackActionBar::PackActionBar(ImagePacksViewModel *vm, QWidget *parent)
     m_clear->setObjectName(u"packClearSelection"_s);
     m_clear->setFlat(true);
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setFont(MFStyle::font(13));
+    m_clear->setFont(FormStyle::font(13));
     connect(m_clear, &QPushButton::clicked, this, [this] { m_vm->setSelected({}); });
     row->addWidget(m_clear);
     row->addStretch(1);
 
-    m_upload = new MFButton(u"上传图片"_s, MFButton::Look::Primary, [this] { Q_EMIT uploadRequested(); }, this);
+    m_upload = new FormButton(u"上传图片"_s, FormButton::Look::Primary, [this] { Q_EMIT uploadRequested(); }, this);
     m_upload->setObjectName(u"packUpload"_s);
     row->addWidget(m_upload);
 
@@ -140,11 +140,11 @@ void PackActionBar::refresh()
 void PackActionBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::textBackground(palette()));
-    p.fillRect(QRect(0, height() - 1, width(), 1), MFStyle::border(palette()));
+    p.fillRect(rect(), FormStyle::textBackground(palette()));
+    p.fillRect(QRect(0, height() - 1, width(), 1), FormStyle::border(palette()));
     if (m_divider->isVisible()) {
         const QRect d = m_divider->geometry();
-        p.fillRect(QRect(d.center().x(), d.top(), 1, d.height()), MFStyle::border(palette()));
+        p.fillRect(QRect(d.center().x(), d.top(), 1, d.height()), FormStyle::border(palette()));
     }
 }
 
@@ -157,8 +157,8 @@ void PackActionBar::changeEvent(QEvent *event)
 
 void PackActionBar::applyColors()
 {
-    MFStyle::setTextColor(m_clear, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(m_clear, FormStyle::secondary(palette()));
     QPalette pal = m_clear->palette();
-    pal.setColor(QPalette::ButtonText, MFStyle::secondary(palette()));
+    pal.setColor(QPalette::ButtonText, FormStyle::secondary(palette()));
     m_clear->setPalette(pal);
 }

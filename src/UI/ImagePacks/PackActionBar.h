@@ -3,9 +3,9 @@
 #include <QWidget>
 
 class ImagePacksViewModel;
-class MFButton;
-class MFCheckbox;
-class MFMenu;
+class FormButton;
+class FormCheckbox;
+class FormMenu;
 class QPushButton;
 
 // The strip above the folder's grid: "全选" (or "已选 N / M 张"), and while
@@ -19,13 +19,13 @@ class PackActionBar : public QWidget
 public:
     explicit PackActionBar(ImagePacksViewModel *vm, QWidget *parent = nullptr);
 
-    MFCheckbox *selectAllBox() const { return m_all; }
-    MFMenu *moveMenu() const { return m_move; }
-    MFButton *coverButton() const { return m_cover; }
-    MFButton *renameButton() const { return m_rename; }
-    MFButton *deleteButton() const { return m_delete; }
+    FormCheckbox *selectAllBox() const { return m_all; }
+    FormMenu *moveMenu() const { return m_move; }
+    FormButton *coverButton() const { return m_cover; }
+    FormButton *renameButton() const { return m_rename; }
+    FormButton *deleteButton() const { return m_delete; }
     QPushButton *clearButton() const { return m_clear; }
-    MFButton *uploadButton() const { return m_upload; }
+    FormButton *uploadButton() const { return m_upload; }
 
 Q_SIGNALS:
     void uploadRequested();
@@ -41,12 +41,12 @@ private:
     void applyColors();
 
     ImagePacksViewModel *m_vm;
-    MFCheckbox *m_all = nullptr;
+    FormCheckbox *m_all = nullptr;
     QWidget *m_divider = nullptr;
-    MFMenu *m_move = nullptr;
-    MFButton *m_cover = nullptr;
-    MFButton *m_rename = nullptr;
-    MFButton *m_delete = nullptr;
+    FormMenu *m_move = nullptr;
+    FormButton *m_cover = nullptr;
+    FormButton *m_rename = nullptr;
+    FormButton *m_delete = nullptr;
     QPushButton *m_clear = nullptr;
-    MFButton *m_upload = nullptr;
+    FormButton *m_upload = nullptr;
 };

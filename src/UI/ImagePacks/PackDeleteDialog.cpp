@@ -1,7 +1,7 @@
 #include "UI/ImagePacks/PackDeleteDialog.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Look/WindowCloseKeys.h"
 
@@ -24,16 +24,16 @@ PackDeleteDialog::PackDeleteDialog(const ImagePack &pack, const QList<ImagePack>
     column->setSpacing(10);
     auto *title = new QLabel(titleText(pack), this);
     title->setObjectName(u"packDeleteTitle"_s);
-    title->setFont(MFStyle::font(15, QFont::DemiBold));
+    title->setFont(FormStyle::font(15, QFont::DemiBold));
     auto *message = new QLabel(messageText(pack), this);
     message->setObjectName(u"packDeleteMessage"_s);
-    message->setFont(MFStyle::font(13));
+    message->setFont(FormStyle::font(13));
     for (QLabel *l : {title, message}) {
         PlainText::setPlain(l);
         l->setWordWrap(true);
         l->setMaximumWidth(420);
     }
-    MFStyle::setTextColor(message, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(message, FormStyle::secondary(palette()));
     column->addWidget(title);
     column->addWidget(message);
     column->addSpacing(4);
@@ -50,12 +50,12 @@ PackDeleteDialog::PackDeleteDialog(const ImagePack &pack, const QList<ImagePack>
         choices->setContentsMargins(6, 6, 6, 6);
         choices->setSpacing(6);
         m_list->setWidget(inner);
-        m_list->setFixedHeight(kInlineChoices * (MFStyle::kButtonHeight + 6) + 12);
+        m_list->setFixedHeight(kInlineChoices * (FormStyle::kButtonHeight + 6) + 12);
         column->addWidget(m_list);
     }
     for (const ImagePack &target : others) {
         const std::optional<qint64> moveTo = target.id;
-        auto *button = new MFButton(moveText(target), MFButton::Look::Plain, [this, moveTo] {
+        auto *button = new FormButton(moveText(target), FormButton::Look::Plain, [this, moveTo] {
             accept();
             Q_EMIT chosen(m_pack, moveTo);
         });
@@ -65,14 +65,14 @@ PackDeleteDialog::PackDeleteDialog(const ImagePack &pack, const QList<ImagePack>
     }
     if (m_list)
         choices->addStretch(1);
-    m_deleteAll = new MFButton(u"连图片一起删除"_s, MFButton::Look::Danger, [this] {
+    m_deleteAll = new FormButton(u"连图片一起删除"_s, FormButton::Look::Danger, [this] {
         accept();
         Q_EMIT chosen(m_pack, std::nullopt);
     }, this);
     column->addWidget(m_deleteAll);
     auto *cancelRow = new QHBoxLayout;
     cancelRow->addStretch(1);
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { reject(); }, this);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, [this] { reject(); }, this);
     cancelRow->addWidget(m_cancel);
     column->addLayout(cancelRow);
     m_cancel->setFocus();

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class MFButton;
+class FormButton;
 class QScrollArea;
 
 // The confirmation before a folder is deleted: "删除文件夹「name」", what it
@@ -29,9 +29,9 @@ public:
     static QString messageText(const ImagePack &pack);
     static QString moveText(const ImagePack &target);
 
-    QList<MFButton *> moveButtons() const { return m_moves; }
-    MFButton *deleteAllButton() const { return m_deleteAll; }
-    MFButton *cancelButton() const { return m_cancel; }
+    QList<FormButton *> moveButtons() const { return m_moves; }
+    FormButton *deleteAllButton() const { return m_deleteAll; }
+    FormButton *cancelButton() const { return m_cancel; }
     // The list holding the move choices, when they are in one.
     QScrollArea *choiceList() const { return m_list; }
 
@@ -40,8 +40,8 @@ Q_SIGNALS:
 
 private:
     ImagePack m_pack;
-    QList<MFButton *> m_moves;
-    MFButton *m_deleteAll = nullptr;
-    MFButton *m_cancel = nullptr;
+    QList<FormButton *> m_moves;
+    FormButton *m_deleteAll = nullptr;
+    FormButton *m_cancel = nullptr;
     QScrollArea *m_list = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "Core/MediaURL.h"
 #include "Platform/Appearance.h"
 #include "UI/Look/CachedImage.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 
 #include <QDragEnterEvent>
@@ -41,12 +41,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 9, 9);
-        p.fillPath(shape, MFStyle::gray(0.12));
+        p.fillPath(shape, FormStyle::gray(0.12));
         if (showsSymbol) {
             QColor orange(0xFF, 0x95, 0x00);
             orange.setAlphaF(0.8f);
             const QRectF box(rect().center().x() - 11.5 + 0.5, rect().center().y() - 11.5 + 0.5, 23, 23);
-            MFStyle::symbol(p, u"folder.fill"_s, box, orange);
+            FormStyle::symbol(p, u"folder.fill"_s, box, orange);
         }
     }
 };
@@ -54,7 +54,7 @@ protected:
 } // namespace
 
 PackFolderRow::PackFolderRow(const ImagePack &pack, DragCheck check, DropHandler drop, QWidget *parent)
-    : MacRowButton(nullptr, parent)
+    : RowButton(nullptr, parent)
     , m_check(std::move(check))
     , m_drop(std::move(drop))
 {
@@ -74,10 +74,10 @@ PackFolderRow::PackFolderRow(const ImagePack &pack, DragCheck check, DropHandler
     texts->setSpacing(3);
     m_name = new QLabel(content);
     PlainText::setPlain(m_name);
-    m_name->setFont(MFStyle::font(14.5, QFont::DemiBold));
+    m_name->setFont(FormStyle::font(14.5, QFont::DemiBold));
     m_count = new QLabel(content);
     PlainText::setPlain(m_count);
-    m_count->setFont(MFStyle::font(12));
+    m_count->setFont(FormStyle::font(12));
     for (QLabel *label : {m_name, m_count}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setMinimumWidth(10);
@@ -152,13 +152,13 @@ void PackFolderRow::elideTexts()
 
 void PackFolderRow::resizeEvent(QResizeEvent *event)
 {
-    MacRowButton::resizeEvent(event);
+    RowButton::resizeEvent(event);
     elideTexts();
 }
 
 void PackFolderRow::paintEvent(QPaintEvent *event)
 {
-    MacRowButton::paintEvent(event);
+    RowButton::paintEvent(event);
     if (!m_dropTarget)
         return;
     QPainter p(this);
@@ -170,15 +170,15 @@ void PackFolderRow::paintEvent(QPaintEvent *event)
 
 void PackFolderRow::changeEvent(QEvent *event)
 {
-    MacRowButton::changeEvent(event);
+    RowButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColors();
 }
 
 void PackFolderRow::applyColors()
 {
-    MFStyle::setTextColor(m_name, MFStyle::primary(palette()));
-    MFStyle::setTextColor(m_count, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(m_name, FormStyle::primary(palette()));
+    FormStyle::setTextColor(m_count, FormStyle::secondary(palette()));
 }
 
 void PackFolderRow::setDropTarget(bool on)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/ImagePack.h"
-#include "UI/Look/MacRowButton.h"
+#include "UI/Look/RowButton.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class QWidget;
 // symbol), its name and "N 张" with " · 关联 N 个素材" when materials are
 // linked. It is a drop target: while a drag it takes hovers over it, an accent
 // frame shows, and a drop goes to the page's handler with this folder's id.
-class PackFolderRow : public MacRowButton
+class PackFolderRow : public RowButton
 {
     Q_OBJECT
 

@@ -2,12 +2,12 @@
 
 #include "Features/ImagePacks/PackPromptsModel.h"
 #include "Models/NamedColor.h"
-#include "UI/Form/MFFlowLayout.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFText.h"
+#include "UI/Form/FormFlowLayout.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormText.h"
 #include "UI/ImagePacks/GenCapsule.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/PlainText.h"
 
@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 PackGeneratePage::PackGeneratePage(PackPromptsModel *model, const QList<PackPrompt> &prompts, const QString &packName,
                                    std::function<void()> onSubmitted, QWidget *parent)
-    : MFFormPage(u"生成图片"_s, parent)
+    : FormPage(u"生成图片"_s, parent)
     , m_model(model)
     , m_prompts(prompts)
     , m_onSubmitted(std::move(onSubmitted))
@@ -34,27 +34,27 @@ PackGeneratePage::PackGeneratePage(PackPromptsModel *model, const QList<PackProm
     auto *name = new QLabel(packName);
     name->setObjectName(u"generateTarget"_s);
     PlainText::setPlain(name);
-    name->setFont(MFStyle::font(13.5));
+    name->setFont(FormStyle::font(13.5));
     targetLayout->addWidget(name);
-    addRow(new MFRow(u"目标文件夹"_s, false, QString(), target));
+    addRow(new FormRow(u"目标文件夹"_s, false, QString(), target));
 
     auto *chips = new QWidget;
-    auto *flow = new MFFlowLayout(8, 8, chips);
+    auto *flow = new FormFlowLayout(8, 8, chips);
     flow->setContentsMargins(0, 4, 0, 0);
     const QColor purple = NamedColor::purple();
     for (const PackPrompt &p : std::as_const(m_prompts)) {
         auto *chip = new GenCapsule(PackPromptsModel::chipText(p.id, p.title), 12.5, QFont::Normal, purple,
-                                    MFStyle::withAlpha(purple, 0.1), QMargins(9, 4, 9, 4));
+                                    FormStyle::withAlpha(purple, 0.1), QMargins(9, 4, 9, 4));
         flow->addWidget(chip);
         m_chips.append(chip);
     }
-    addRow(new MFRow(u"提示词"_s, false, u"共 "_s + QString::number(m_prompts.size()) + u" 条"_s, chips));
+    addRow(new FormRow(u"提示词"_s, false, u"共 "_s + QString::number(m_prompts.size()) + u" 条"_s, chips));
 
     const qint64 count = m_model ? m_model->count() : 1;
-    m_count = new MFIntInput(count, 1, PackPromptsModel::kMaxCount, u"张"_s, 180);
-    m_countRow = new MFRow(u"每条张数"_s, false, PackPromptsModel::totalHint(m_prompts.size(), count), m_count);
+    m_count = new FormIntInput(count, 1, PackPromptsModel::kMaxCount, u"张"_s, 180);
+    m_countRow = new FormRow(u"每条张数"_s, false, PackPromptsModel::totalHint(m_prompts.size(), count), m_count);
     addRow(m_countRow);
-    connect(m_count, &MFIntInput::valueChanged, this, [this](qint64 value) {
+    connect(m_count, &FormIntInput::valueChanged, this, [this](qint64 value) {
         if (m_model)
             m_model->setCount(value);
         refresh();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/PackPrompt.h"
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,15 +11,15 @@
 #include <functional>
 
 class GenCapsule;
-class MFIntInput;
-class MFRow;
+class FormIntInput;
+class FormRow;
 class PackPromptsModel;
 
 // The generation sheet: the target folder, the chosen prompts as chips and
 // the images per prompt (1 to 20). "开始生成" is off without prompts or above
 // 100 images in all. On success the sheet closes and the task list takes
 // over; a failure stays in the page's error line.
-class PackGeneratePage : public MFFormPage
+class PackGeneratePage : public FormPage
 {
     Q_OBJECT
 
@@ -28,8 +28,8 @@ public:
                      std::function<void()> onSubmitted, QWidget *parent = nullptr);
 
     const QList<PackPrompt> &prompts() const { return m_prompts; }
-    MFIntInput *countInput() const { return m_count; }
-    MFRow *countRow() const { return m_countRow; }
+    FormIntInput *countInput() const { return m_count; }
+    FormRow *countRow() const { return m_countRow; }
     QList<GenCapsule *> chips() const { return m_chips; }
 
     QSize sizeHint() const override { return QSize(680, 420); }
@@ -43,7 +43,7 @@ private:
     QPointer<PackPromptsModel> m_model;
     QList<PackPrompt> m_prompts;
     std::function<void()> m_onSubmitted;
-    MFIntInput *m_count = nullptr;
-    MFRow *m_countRow = nullptr;
+    FormIntInput *m_count = nullptr;
+    FormRow *m_countRow = nullptr;
     QList<GenCapsule *> m_chips;
 };

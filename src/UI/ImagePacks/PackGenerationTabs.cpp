@@ -6,9 +6,9 @@
 #include "Features/ImagePacks/PackImagesRefresh.h"
 #include "Features/ImagePacks/PackPromptsModel.h"
 #include "Features/ImagePacks/PackTasksStore.h"
-#include "UI/Form/MFTabs.h"
-#include "UI/ImagePacks/MacPackPromptsPane.h"
-#include "UI/ImagePacks/MacPackTasksPane.h"
+#include "UI/Form/FormTabs.h"
+#include "UI/ImagePacks/PackPromptsPane.h"
+#include "UI/ImagePacks/PackTasksPane.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -32,15 +32,15 @@ QCoro::Task<void> reloadGeneratedImages(QPointer<ImagePacksViewModel> vm)
 
 } // namespace
 
-PackGenerationTabs::PackGenerationTabs(ImagePacksViewModel *vm, MFTabs *tabs, QStackedWidget *stack, QObject *parent)
+PackGenerationTabs::PackGenerationTabs(ImagePacksViewModel *vm, FormTabs *tabs, QStackedWidget *stack, QObject *parent)
     : QObject(parent)
     , m_vm(vm)
     , m_tabs(tabs)
     , m_store(new PackTasksStore(this))
     , m_refresh(new PackImagesRefresh(this))
 {
-    m_prompts = new MacPackPromptsPane(m_store, stack);
-    m_tasks = new MacPackTasksPane(m_store, stack);
+    m_prompts = new PackPromptsPane(m_store, stack);
+    m_tasks = new PackTasksPane(m_store, stack);
     stack->addWidget(m_prompts);
     stack->addWidget(m_tasks);
 

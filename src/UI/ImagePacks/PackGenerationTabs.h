@@ -8,9 +8,9 @@
 #include <QCoroTask>
 
 class ImagePacksViewModel;
-class MFTabs;
-class MacPackPromptsPane;
-class MacPackTasksPane;
+class FormTabs;
+class PackPromptsPane;
+class PackTasksPane;
 class PackImagesRefresh;
 class PackTasksStore;
 class QStackedWidget;
@@ -30,12 +30,12 @@ class PackGenerationTabs : public QObject
 
 public:
     // Adds the two panes to `stack` (as its second and third page).
-    PackGenerationTabs(ImagePacksViewModel *vm, MFTabs *tabs, QStackedWidget *stack, QObject *parent = nullptr);
+    PackGenerationTabs(ImagePacksViewModel *vm, FormTabs *tabs, QStackedWidget *stack, QObject *parent = nullptr);
 
     PackTasksStore *store() const { return m_store; }
     PackImagesRefresh *imagesRefresh() const { return m_refresh; }
-    MacPackPromptsPane *promptsPane() const { return m_prompts; }
-    MacPackTasksPane *tasksPane() const { return m_tasks; }
+    PackPromptsPane *promptsPane() const { return m_prompts; }
+    PackTasksPane *tasksPane() const { return m_tasks; }
     qint64 boundPack() const { return m_bound; }
     // "生图任务", or "生图任务（n）" with n active tasks.
     static QString tasksTitle(qsizetype active);
@@ -47,11 +47,11 @@ private:
     QCoro::Task<void> loadTaskPrompts();
 
     ImagePacksViewModel *m_vm;
-    MFTabs *m_tabs;
+    FormTabs *m_tabs;
     PackTasksStore *m_store;
     PackImagesRefresh *m_refresh;
-    MacPackPromptsPane *m_prompts;
-    MacPackTasksPane *m_tasks;
+    PackPromptsPane *m_prompts;
+    PackTasksPane *m_tasks;
     qint64 m_bound = 0;
     int m_lastTab = 0;
     quint64 m_promptLoads = 0;

@@ -4,7 +4,7 @@
 #include "Core/MediaURL.h"
 #include "Features/ImagePacks/ImagePackItemsModel.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -100,7 +100,7 @@ QString PackImageDelegate::promptText(qint64 promptId)
 
 int PackImageDelegate::captionHeight()
 {
-    return QFontMetrics(MFStyle::font(12)).height();
+    return QFontMetrics(FormStyle::font(12)).height();
 }
 
 QRect PackImageDelegate::wellRect(const QRect &cell) const
@@ -118,7 +118,7 @@ QRect PackImageDelegate::numberRect(const QRect &cell) const
 QRect PackImageDelegate::promptBadgeRect(const QRect &cell, qint64 promptId) const
 {
     const QRect well = wellRect(cell);
-    return packBadgeRect(MFStyle::font(10.5, QFont::DemiBold), promptText(promptId),
+    return packBadgeRect(FormStyle::font(10.5, QFont::DemiBold), promptText(promptId),
                          QPointF(well.right() + 1 - 7, well.top() + 7), Qt::TopRightCorner)
         .toAlignedRect();
 }
@@ -335,7 +335,7 @@ const QImage &PackImageDelegate::wellImage(const QSize &pixelSize, qreal dpr) co
         QPainter p(&m_well);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(MFStyle::gray(0.12));
+        p.setBrush(FormStyle::gray(0.12));
         p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixelSize)), radius() * dpr, radius() * dpr);
         p.end();
         m_well.setDevicePixelRatio(dpr);
@@ -365,9 +365,9 @@ const QImage &PackImageDelegate::captionImage(const ImagePackItem &item, const Q
     image.setDevicePixelRatio(dpr);
     {
         QPainter p(&image);
-        const QFont font = MFStyle::font(12);
+        const QFont font = FormStyle::font(12);
         p.setFont(font);
-        p.setPen(MFStyle::secondary(pal));
+        p.setPen(FormStyle::secondary(pal));
         const QRect area(0, 0, m_tileWidth, captionHeight());
         p.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetrics(font).elidedText(name, Qt::ElideMiddle, area.width()));
@@ -386,7 +386,7 @@ const QImage &PackImageDelegate::badgeImage(const QString &text, bool prompt, qr
         return *hit;
     if (m_badges.size() > 64)
         m_badges.clear(); // a handful in practice: use counts and prompt numbers
-    const QFont font = prompt ? MFStyle::font(10.5, QFont::DemiBold) : MFStyle::font(10);
+    const QFont font = prompt ? FormStyle::font(10.5, QFont::DemiBold) : FormStyle::font(10);
     const QRectF r = packBadgeRect(font, text, QPointF(0, 0), Qt::TopLeftCorner);
     const QSize logical = r.toAlignedRect().size();
     QImage image(QSize(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
@@ -444,13 +444,13 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (selected) {
-        p.setPen(QPen(MFStyle::accent(pal), 3));
+        p.setPen(QPen(FormStyle::accent(pal), 3));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(well).adjusted(1.5, 1.5, -1.5, -1.5), kRadius - 1.5, kRadius - 1.5);
     }
     // The marks show on every tile while anything is selected.
     if (selected || anySelected) {
-        const qreal side = MFStyle::symbolBox(19);
+        const qreal side = FormStyle::symbolBox(19);
         const QRectF mark(well.left() + 7, well.top() + 7, side, side);
         QColor shadow(0, 0, 0);
         shadow.setAlphaF(0.33f);
@@ -458,15 +458,15 @@ void PackImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
             p.drawEllipse(mark.adjusted(3, 3, -3, -3));
-            MFStyle::symbol(p, u"checkmark.circle.fill"_s, mark, MFStyle::accent(pal));
+            FormStyle::symbol(p, u"checkmark.circle.fill"_s, mark, FormStyle::accent(pal));
         } else {
-            MFStyle::symbol(p, u"circle"_s, mark.adjusted(-0.75, -0.75, 0.75, 0.75), shadow);
-            MFStyle::symbol(p, u"circle"_s, mark, Qt::white);
+            FormStyle::symbol(p, u"circle"_s, mark.adjusted(-0.75, -0.75, 0.75, 0.75), shadow);
+            FormStyle::symbol(p, u"circle"_s, mark, Qt::white);
         }
     }
     // Keyboard focus on the grid: a ring round the current tile.
-    if ((option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view))
-        MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kRadius + 2, pal);
+    if ((option.state & QStyle::State_HasFocus) && FormStyle::showsFocus(m_view))
+        FormStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kRadius + 2, pal);
     p.restore();
 }
 
@@ -476,26 +476,26 @@ void PackImageDelegate::paintPickerMarks(QPainter &p, const QStyleOptionViewItem
     const QPalette &pal = option.palette;
     const QRect well = wellRect(option.rect);
     const int number = index.data(ImagePackItemsModel::PickNumberRole).toInt();
-    const bool focused = (option.state & QStyle::State_HasFocus) && MFStyle::showsFocus(m_view);
+    const bool focused = (option.state & QStyle::State_HasFocus) && FormStyle::showsFocus(m_view);
     if (number < 1 && !focused)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (number >= 1) {
         // The frame inside the tile's shape.
-        p.setPen(QPen(MFStyle::accent(pal), 2.5));
+        p.setPen(QPen(FormStyle::accent(pal), 2.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(well).adjusted(1.25, 1.25, -1.25, -1.25), kPickerRadius - 1.25, kPickerRadius - 1.25);
         const QRectF disc = numberRect(option.rect);
         p.setPen(Qt::NoPen);
-        p.setBrush(MFStyle::accent(pal));
+        p.setBrush(FormStyle::accent(pal));
         p.drawEllipse(disc);
-        p.setFont(MFStyle::font(11, QFont::Bold));
+        p.setFont(FormStyle::font(11, QFont::Bold));
         p.setPen(Qt::white);
         p.drawText(disc, Qt::AlignCenter, QString::number(number));
     }
     if (focused)
-        MFStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kPickerRadius + 2, pal);
+        FormStyle::focusRing(p, QRectF(well).adjusted(-2, -2, 2, 2), kPickerRadius + 2, pal);
     p.restore();
 }
 

@@ -4,13 +4,13 @@
 #include "Features/ImagePacks/PackImagePickerModel.h"
 #include "Models/NamedColor.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/ImagePacks/PackPickerGrid.h"
 #include "UI/ImagePacks/PackSheetBar.h"
 #include "UI/Look/CachedImage.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacRowButton.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/RowButton.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Look/RowChevron.h"
@@ -48,10 +48,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()), 8, MFStyle::gray(0.12));
-        const qreal side = MFStyle::symbolBox(20);
+        FormStyle::fillRounded(p, QRectF(rect()), 8, FormStyle::gray(0.12));
+        const qreal side = FormStyle::symbolBox(20);
         const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-        MFStyle::symbol(p, u"folder.fill"_s, box, NamedColor::orange());
+        FormStyle::symbol(p, u"folder.fill"_s, box, NamedColor::orange());
     }
 };
 
@@ -79,13 +79,13 @@ QWidget *pickerFolderContent(const ImagePack &pack, QWidget *parent)
     auto *name = new QLabel(content);
     name->setObjectName(u"pickerFolderName"_s);
     PlainText::setPlain(name);
-    name->setFont(MFStyle::font(13.5));
+    name->setFont(FormStyle::font(13.5));
     name->setText(QFontMetrics(name->font()).elidedText(pack.name, Qt::ElideRight, 380));
     name->setToolTip(PlainText::toolTip(pack.name));
     auto *count = new QLabel(QString::number(pack.imageCount) + u" 张"_s, content);
     count->setObjectName(u"pickerFolderCount"_s);
     PlainText::setPlain(count);
-    count->setFont(MFStyle::font(11));
+    count->setFont(FormStyle::font(11));
     // Inside a button the labels would draw in the button's text colour.
     for (QLabel *l : {name, count})
         l->setForegroundRole(QPalette::WindowText);
@@ -114,10 +114,10 @@ PackImagePickerSheet::PackImagePickerSheet(int maxCount, const QString &title, O
     column->setSpacing(0);
 
     m_bar = new PackSheetBar(title, this);
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { closeSheet(); }, m_bar);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, [this] { closeSheet(); }, m_bar);
     m_cancel->setObjectName(u"pickerCancel"_s);
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_confirm = new MFButton(u"确定"_s, MFButton::Look::Primary, [this] { confirm(); }, m_bar);
+    m_confirm = new FormButton(u"确定"_s, FormButton::Look::Primary, [this] { confirm(); }, m_bar);
     m_confirm->setObjectName(u"pickerConfirm"_s);
     m_bar->addLeading(m_cancel);
     m_bar->addTrailing(m_confirm);
@@ -164,13 +164,13 @@ void PackImagePickerSheet::buildList()
     m_rowsLayout->addStretch(1);
     m_listScroll->setWidget(inner);
     layout->addWidget(m_listScroll);
-    m_listSpinner = new MacSpinner(MacSpinner::Size::Regular, m_listPage);
+    m_listSpinner = new Spinner(Spinner::Size::Regular, m_listPage);
     m_listMessage = new QLabel(m_listPage);
     m_listMessage->setObjectName(u"pickerListMessage"_s);
     PlainText::setPlain(m_listMessage);
     m_listMessage->setAlignment(Qt::AlignCenter);
     m_listMessage->setWordWrap(true);
-    m_listMessage->setFont(MFStyle::font(13));
+    m_listMessage->setFont(FormStyle::font(13));
     m_listMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_listPage->installEventFilter(this);
     m_stack->addWidget(m_listPage);
@@ -190,12 +190,12 @@ void PackImagePickerSheet::buildGrid()
     m_back->setObjectName(u"pickerBack"_s);
     m_back->setFlat(true);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFont(MFStyle::font(13));
+    m_back->setFont(FormStyle::font(13));
     connect(m_back, &QPushButton::clicked, this, [this] { m_model->back(); });
     m_count = new QLabel(header);
     m_count->setObjectName(u"pickerCount"_s);
     PlainText::setPlain(m_count);
-    m_count->setFont(MFStyle::font(12));
+    m_count->setFont(FormStyle::font(12));
     row->addWidget(m_back);
     row->addStretch(1);
     row->addWidget(m_count);
@@ -207,11 +207,11 @@ void PackImagePickerSheet::buildGrid()
     m_grid = new PackPickerGrid(m_model->itemsModel(), m_gridArea);
     areaLayout->addWidget(m_grid);
     layout->addWidget(m_gridArea, 1);
-    m_gridSpinner = new MacSpinner(MacSpinner::Size::Regular, m_gridArea);
+    m_gridSpinner = new Spinner(Spinner::Size::Regular, m_gridArea);
     m_gridEmpty = new QLabel(PackImagePickerModel::emptyFolderText(), m_gridArea);
     m_gridEmpty->setObjectName(u"pickerGridEmpty"_s);
     PlainText::setPlain(m_gridEmpty);
-    m_gridEmpty->setFont(MFStyle::font(13));
+    m_gridEmpty->setFont(FormStyle::font(13));
     m_gridEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_gridArea->installEventFilter(this);
     m_stack->addWidget(m_gridPage);
@@ -227,7 +227,7 @@ void PackImagePickerSheet::rebuildRows()
     const QList<ImagePack> &packs = m_model->packs();
     for (int i = 0; i < packs.size(); ++i) {
         const ImagePack pack = packs.at(i);
-        auto *button = new MacRowButton(nullptr, m_listScroll->widget());
+        auto *button = new RowButton(nullptr, m_listScroll->widget());
         button->setObjectName(u"pickerFolderRow"_s);
         QWidget *content = pickerFolderContent(pack, button);
         button->setContent(content);
@@ -372,25 +372,25 @@ void PackImagePickerSheet::applyColors()
 {
     const QPalette &pal = palette();
     QPalette back = palette();
-    back.setColor(QPalette::Window, MFStyle::textBackground(pal));
-    back.setColor(QPalette::Base, MFStyle::textBackground(pal));
+    back.setColor(QPalette::Window, FormStyle::textBackground(pal));
+    back.setColor(QPalette::Base, FormStyle::textBackground(pal));
     for (QWidget *w : {static_cast<QWidget *>(m_listScroll), m_listScroll->viewport(), m_listScroll->widget(),
                        static_cast<QWidget *>(m_grid), m_grid->viewport(), m_gridPage, m_listPage}) {
         w->setAutoFillBackground(true);
         w->setPalette(back);
     }
-    MFStyle::setTextColor(m_listMessage, m_model->error() ? MFStyle::red(pal) : MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_gridEmpty, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_count, MFStyle::secondary(pal));
+    FormStyle::setTextColor(m_listMessage, m_model->error() ? FormStyle::red(pal) : FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_gridEmpty, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_count, FormStyle::secondary(pal));
     QPalette accent = m_back->palette();
-    accent.setColor(QPalette::ButtonText, MFStyle::accent(pal));
+    accent.setColor(QPalette::ButtonText, FormStyle::accent(pal));
     m_back->setPalette(accent);
-    MFStyle::setTextColor(m_back, MFStyle::accent(pal));
-    m_back->setIcon(QIcon(Icons::pixmap(u"chevron.left"_s, 12, MFStyle::accent(pal), devicePixelRatioF())));
+    FormStyle::setTextColor(m_back, FormStyle::accent(pal));
+    m_back->setIcon(QIcon(Icons::pixmap(u"chevron.left"_s, 12, FormStyle::accent(pal), devicePixelRatioF())));
     for (QWidget *row : std::as_const(m_rows)) {
         if (auto *name = row->findChild<QLabel *>(u"pickerFolderName"_s))
-            MFStyle::setTextColor(name, MFStyle::primary(pal));
+            FormStyle::setTextColor(name, FormStyle::primary(pal));
         if (auto *count = row->findChild<QLabel *>(u"pickerFolderCount"_s))
-            MFStyle::setTextColor(count, MFStyle::secondary(pal));
+            FormStyle::setTextColor(count, FormStyle::secondary(pal));
     }
 }

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class PackImagePickerModel;
 class PackPickerGrid;
 class PackSheetBar;
@@ -42,8 +42,8 @@ public:
 
     PackImagePickerModel *model() const { return m_model; }
     PackSheetBar *bar() const { return m_bar; }
-    MFButton *cancelButton() const { return m_cancel; }
-    MFButton *confirmButton() const { return m_confirm; }
+    FormButton *cancelButton() const { return m_cancel; }
+    FormButton *confirmButton() const { return m_confirm; }
     bool showsGrid() const;
     // The folder list: one row per folder.
     QList<QWidget *> folderRows() const { return m_rows; }
@@ -80,15 +80,15 @@ private:
     bool m_started = false;
 
     PackSheetBar *m_bar = nullptr;
-    MFButton *m_cancel = nullptr;
-    MFButton *m_confirm = nullptr;
+    FormButton *m_cancel = nullptr;
+    FormButton *m_confirm = nullptr;
     QStackedWidget *m_stack = nullptr;
     // The folder list.
     QWidget *m_listPage = nullptr;
     QScrollArea *m_listScroll = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<QWidget *> m_rows;
-    MacSpinner *m_listSpinner = nullptr;
+    Spinner *m_listSpinner = nullptr;
     QLabel *m_listMessage = nullptr;
     // The folder screen.
     QWidget *m_gridPage = nullptr;
@@ -96,6 +96,6 @@ private:
     QLabel *m_count = nullptr;
     QWidget *m_gridArea = nullptr;
     PackPickerGrid *m_grid = nullptr;
-    MacSpinner *m_gridSpinner = nullptr;
+    Spinner *m_gridSpinner = nullptr;
     QLabel *m_gridEmpty = nullptr;
 };

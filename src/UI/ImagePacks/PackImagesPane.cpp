@@ -5,8 +5,8 @@
 #include "Platform/Icons.h"
 #include "UI/ImagePacks/PackActionBar.h"
 #include "UI/ImagePacks/PackImageGrid.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
 
 #include <QEvent>
@@ -22,7 +22,7 @@ namespace {
 
 QColor packGridBackground(const QPalette &pal)
 {
-    return MFStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+    return FormStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
 }
 
 } // namespace
@@ -47,7 +47,7 @@ PackImagesPane::PackImagesPane(ImagePacksViewModel *vm, QWidget *parent)
     areaLayout->addWidget(m_grid);
     column->addWidget(m_area, 1);
 
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_area);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_area);
 
     m_empty = new QWidget(m_area);
     m_empty->setObjectName(u"packEmptyHint"_s);
@@ -59,8 +59,8 @@ PackImagesPane::PackImagesPane(ImagePacksViewModel *vm, QWidget *parent)
     m_emptySymbol->setAlignment(Qt::AlignCenter);
     m_emptyTitle = new QLabel(u"把图片或文件夹拖到这里批量上传"_s, m_empty);
     m_emptyNote = new QLabel(u"也可以点右上角「上传图片」多选"_s, m_empty);
-    m_emptyTitle->setFont(MFStyle::font(13));
-    m_emptyNote->setFont(MFStyle::font(11));
+    m_emptyTitle->setFont(FormStyle::font(13));
+    m_emptyNote->setFont(FormStyle::font(11));
     for (QLabel *l : {m_emptyTitle, m_emptyNote}) {
         PlainText::setPlain(l);
         l->setAlignment(Qt::AlignCenter);
@@ -82,10 +82,10 @@ PackImagesPane::PackImagesPane(ImagePacksViewModel *vm, QWidget *parent)
     auto *capsule = new QHBoxLayout(m_progress);
     capsule->setContentsMargins(16, 9, 16, 9);
     capsule->setSpacing(10);
-    capsule->addWidget(new MacSpinner(MacSpinner::Size::Small, m_progress));
+    capsule->addWidget(new Spinner(Spinner::Size::Small, m_progress));
     m_progressText = new QLabel(m_progress);
     PlainText::setPlain(m_progressText);
-    m_progressText->setFont(MFStyle::font(13));
+    m_progressText->setFont(FormStyle::font(13));
     capsule->addWidget(m_progressText);
     m_progress->hide();
 
@@ -167,7 +167,7 @@ bool PackImagesPane::eventFilter(QObject *watched, QEvent *event)
         p.setBrush(Qt::NoBrush);
         const QRectF frame = QRectF(m_dropFrame->rect()).adjusted(11.25, 11.25, -11.25, -11.25);
         p.drawRoundedRect(frame, 14, 14);
-        p.setFont(MFStyle::font(16, QFont::DemiBold));
+        p.setFont(FormStyle::font(16, QFont::DemiBold));
         const QFontMetrics fm(p.font());
         const QString text = fm.elidedText(dropText(), Qt::ElideMiddle, int(frame.width()) - 48);
         // The text on a plate of the grid's background, readable over any picture.
@@ -188,10 +188,10 @@ bool PackImagesPane::eventFilter(QObject *watched, QEvent *event)
         QPainterPath capsule;
         const QRectF r = QRectF(m_progress->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        QColor fill = MFStyle::popoverBackground(palette());
+        QColor fill = FormStyle::popoverBackground(palette());
         fill.setAlphaF(0.96f);
         p.fillPath(capsule, fill);
-        p.setPen(QPen(MFStyle::popoverBorder(palette()), 1));
+        p.setPen(QPen(FormStyle::popoverBorder(palette()), 1));
         p.drawPath(capsule);
         return true;
     }
@@ -216,9 +216,9 @@ void PackImagesPane::applyColors()
     m_grid->viewport()->setPalette(pal);
     m_grid->viewport()->setAutoFillBackground(true);
     m_grid->setAutoFillBackground(true);
-    m_emptySymbol->setPixmap(Icons::pixmap(u"square.and.arrow.down.on.square"_s, 44, MFStyle::tertiary(palette()),
+    m_emptySymbol->setPixmap(Icons::pixmap(u"square.and.arrow.down.on.square"_s, 44, FormStyle::tertiary(palette()),
                                            devicePixelRatioF()));
-    MFStyle::setTextColor(m_emptyTitle, MFStyle::secondary(palette()));
-    MFStyle::setTextColor(m_emptyNote, MFStyle::tertiary(palette()));
-    MFStyle::setTextColor(m_progressText, MFStyle::primary(palette()));
+    FormStyle::setTextColor(m_emptyTitle, FormStyle::secondary(palette()));
+    FormStyle::setTextColor(m_emptyNote, FormStyle::tertiary(palette()));
+    FormStyle::setTextColor(m_progressText, FormStyle::primary(palette()));
 }

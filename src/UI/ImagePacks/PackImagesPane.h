@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class ImagePacksViewModel;
-class MacSpinner;
+class Spinner;
 class PackActionBar;
 class PackImageGrid;
 class QLabel;
@@ -22,7 +22,7 @@ public:
     PackActionBar *actionBar() const { return m_bar; }
     PackImageGrid *grid() const { return m_grid; }
     QWidget *emptyHint() const { return m_empty; }
-    MacSpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
     QWidget *dropFrame() const { return m_dropFrame; }
     QWidget *progressCapsule() const { return m_progress; }
     QString dropText() const;
@@ -44,7 +44,7 @@ private:
     PackActionBar *m_bar = nullptr;
     QWidget *m_area = nullptr;
     PackImageGrid *m_grid = nullptr;
-    MacSpinner *m_spinner = nullptr;
+    Spinner *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_emptyNote = nullptr;

@@ -3,7 +3,7 @@
 using namespace Qt::StringLiterals;
 
 PackNameDialog::PackNameDialog(const QString &title, const QString &text, QWidget *parent)
-    : MFTextDialog({.title = title, .placeholder = u"名称，例如：教育优惠"_s, .text = text}, parent)
+    : FormTextDialog({.title = title, .placeholder = u"名称，例如：教育优惠"_s, .text = text}, parent)
 {
     setObjectName(u"PackNameDialog"_s);
 }

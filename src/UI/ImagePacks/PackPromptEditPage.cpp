@@ -1,16 +1,16 @@
 #include "UI/ImagePacks/PackPromptEditPage.h"
 
 #include "Features/ImagePacks/PackPromptsModel.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/Look/PageContext.h"
 
 using namespace Qt::StringLiterals;
 
 PackPromptEditPage::PackPromptEditPage(PackPromptsModel *model, std::optional<qint64> promptId, const QString &title,
                                        const QString &content, QWidget *parent)
-    : MFFormPage(PackPromptsModel::editorTitle(promptId), parent)
+    : FormPage(PackPromptsModel::editorTitle(promptId), parent)
     , m_model(model)
     , m_promptId(promptId)
 {
@@ -18,12 +18,12 @@ PackPromptEditPage::PackPromptEditPage(PackPromptsModel *model, std::optional<qi
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setMinimumSize(680, 440);
-    m_title = new MFInput(u"例如：封面图 - 蓝色背景"_s, title, PackPromptsModel::kTitleLimit, {}, 480);
-    addRow(new MFRow(u"标题"_s, false, u"可选，仅用于区分"_s, m_title));
-    m_content = new MFTextArea(u"描述想要的画面"_s, content, PackPromptsModel::kPromptLimit, 220, 480);
-    addRow(new MFRow(u"提示词"_s, true, u"生成时原样传给生图接口"_s, m_content));
+    m_title = new FormInput(u"例如：封面图 - 蓝色背景"_s, title, PackPromptsModel::kTitleLimit, {}, 480);
+    addRow(new FormRow(u"标题"_s, false, u"可选，仅用于区分"_s, m_title));
+    m_content = new FormTextArea(u"描述想要的画面"_s, content, PackPromptsModel::kPromptLimit, 220, 480);
+    addRow(new FormRow(u"提示词"_s, true, u"生成时原样传给生图接口"_s, m_content));
     setSaveDisabled(!PackPromptsModel::canSave(content));
-    connect(m_content, &MFTextArea::textChanged, this,
+    connect(m_content, &FormTextArea::textChanged, this,
             [this](const QString &text) { setSaveDisabled(!PackPromptsModel::canSave(text)); });
     setOnCancel([this] { closeSheet(); });
     setOnSave([this] { save(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QPointer>
 
@@ -8,8 +8,8 @@
 
 #include <optional>
 
-class MFInput;
-class MFTextArea;
+class FormInput;
+class FormTextArea;
 class PackPromptsModel;
 
 // The prompt editor sheet: an optional title (counter at 80) and the prompt
@@ -17,7 +17,7 @@ class PackPromptsModel;
 // stores the title as typed and the first 2000 characters of the prompt,
 // then reloads the table; the sheet closes only after that. A failure stays
 // in the page's error line with everything typed kept.
-class PackPromptEditPage : public MFFormPage
+class PackPromptEditPage : public FormPage
 {
     Q_OBJECT
 
@@ -26,8 +26,8 @@ public:
                        const QString &content, QWidget *parent = nullptr);
 
     std::optional<qint64> promptId() const { return m_promptId; }
-    MFInput *titleInput() const { return m_title; }
-    MFTextArea *contentInput() const { return m_content; }
+    FormInput *titleInput() const { return m_title; }
+    FormTextArea *contentInput() const { return m_content; }
 
     QSize sizeHint() const override { return QSize(720, 520); }
 
@@ -38,6 +38,6 @@ private:
 
     QPointer<PackPromptsModel> m_model;
     std::optional<qint64> m_promptId;
-    MFInput *m_title = nullptr;
-    MFTextArea *m_content = nullptr;
+    FormInput *m_title = nullptr;
+    FormTextArea *m_content = nullptr;
 };

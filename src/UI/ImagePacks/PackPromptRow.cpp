@@ -1,10 +1,10 @@
 #include "UI/ImagePacks/PackPromptRow.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Form/MFCheckbox.h"
-#include "UI/Form/MFText.h"
+#include "UI/Form/FormCheckbox.h"
+#include "UI/Form/FormText.h"
 #include "UI/ImagePacks/GenTextButton.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 
 #include <QHBoxLayout>
@@ -26,9 +26,9 @@ QWidget *promptRowCell(QWidget *content, int width)
     return cell;
 }
 
-MFText *promptRowText(const QString &text, qreal px, MFText::ColorFn color)
+FormText *promptRowText(const QString &text, qreal px, FormText::ColorFn color)
 {
-    auto *t = new MFText(text, px, std::move(color));
+    auto *t = new FormText(text, px, std::move(color));
     t->setWrap(false);
     return t;
 }
@@ -46,27 +46,27 @@ PackPromptRow::PackPromptRow(const PackPrompt &prompt, bool selected, qint64 ima
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(0);
 
-    m_check = new MFCheckbox(QString(), selected);
-    connect(m_check, &MFCheckbox::clicked, this, [this](bool on) { Q_EMIT toggled(m_prompt.id, on); });
+    m_check = new FormCheckbox(QString(), selected);
+    connect(m_check, &FormCheckbox::clicked, this, [this](bool on) { Q_EMIT toggled(m_prompt.id, on); });
     row->addWidget(promptRowCell(m_check, kColCheck));
 
     auto *number = promptRowText(u"#"_s + QString::number(prompt.id), 13,
                                  [](const QPalette &) { return NamedColor::purple(); });
-    QFont numberFont = MFStyle::monoFont(13);
+    QFont numberFont = FormStyle::monoFont(13);
     numberFont.setWeight(QFont::DemiBold);
     number->setFont(numberFont);
     row->addWidget(promptRowCell(number, kColNo));
 
     if (prompt.title.isEmpty())
-        m_title = promptRowText(u"—"_s, 13.5, [](const QPalette &p) { return MFStyle::secondary(p, 0.5); });
+        m_title = promptRowText(u"—"_s, 13.5, [](const QPalette &p) { return FormStyle::secondary(p, 0.5); });
     else
-        m_title = promptRowText(prompt.title, 13.5, [](const QPalette &p) { return MFStyle::primary(p); });
+        m_title = promptRowText(prompt.title, 13.5, [](const QPalette &p) { return FormStyle::primary(p); });
     m_title->setFixedWidth(kColTitle - 8);
     row->addWidget(promptRowCell(m_title, kColTitle));
 
     QString oneLine = prompt.content;
     oneLine.replace(u'\n', u' ');
-    m_content = promptRowText(oneLine, 13, [](const QPalette &p) { return MFStyle::secondary(p); });
+    m_content = promptRowText(oneLine, 13, [](const QPalette &p) { return FormStyle::secondary(p); });
     m_content->setToolTip(PlainText::toolTip(prompt.content));
     m_content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *contentCell = new QWidget;
@@ -77,16 +77,16 @@ PackPromptRow::PackPromptRow(const PackPrompt &prompt, bool selected, qint64 ima
 
     if (imageCount > 0)
         m_count = promptRowText(QString::number(imageCount) + u" 张"_s, 13,
-                                [](const QPalette &p) { return MFStyle::primary(p); });
+                                [](const QPalette &p) { return FormStyle::primary(p); });
     else
-        m_count = promptRowText(u"—"_s, 13, [](const QPalette &p) { return MFStyle::secondary(p, 0.5); });
+        m_count = promptRowText(u"—"_s, 13, [](const QPalette &p) { return FormStyle::secondary(p, 0.5); });
     row->addWidget(promptRowCell(m_count, kColCount));
 
     auto *ops = new QWidget;
     auto *opsLayout = new QHBoxLayout(ops);
     opsLayout->setContentsMargins(0, 0, 0, 0);
     opsLayout->setSpacing(14);
-    m_edit = new GenTextButton(u"编辑"_s, 13, [](const QPalette &p) { return MFStyle::accent(p); });
+    m_edit = new GenTextButton(u"编辑"_s, 13, [](const QPalette &p) { return FormStyle::accent(p); });
     connect(m_edit, &GenTextButton::clicked, this, [this] { Q_EMIT editRequested(m_prompt); });
     m_delete = new GenTextButton(u"删除"_s, 13, [](const QPalette &) { return NamedColor::red(); });
     connect(m_delete, &GenTextButton::clicked, this, [this] { Q_EMIT deleteRequested(m_prompt); });
@@ -116,9 +116,9 @@ void PackPromptRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_selected)
-        p.fillRect(rect(), MFStyle::accent(palette(), 0.05));
+        p.fillRect(rect(), FormStyle::accent(palette(), 0.05));
     // The divider under the row, inset 16 on both sides.
-    QColor line = MFStyle::primary(palette(), 0.1);
+    QColor line = FormStyle::primary(palette(), 0.1);
     line.setAlphaF(line.alphaF() * 0.6);
     p.fillRect(QRect(16, height() - 1, width() - 32, 1), line);
 }

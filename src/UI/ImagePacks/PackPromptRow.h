@@ -5,8 +5,8 @@
 #include <QWidget>
 
 class GenTextButton;
-class MFCheckbox;
-class MFText;
+class FormCheckbox;
+class FormText;
 
 // One row of the prompt table: the check box, "#id" in purple, the title
 // (or "—"), the prompt on one line (whole in its tooltip), the number of
@@ -28,14 +28,14 @@ public:
 
     const PackPrompt &prompt() const { return m_prompt; }
     bool isSelected() const { return m_selected; }
-    MFCheckbox *checkbox() const { return m_check; }
+    FormCheckbox *checkbox() const { return m_check; }
     GenTextButton *editButton() const { return m_edit; }
     GenTextButton *deleteButton() const { return m_delete; }
     // The texts of the cells as shown (title, content, count).
     QString titleText() const;
     QString contentText() const;
     QString countText() const;
-    MFText *contentCell() const { return m_content; }
+    FormText *contentCell() const { return m_content; }
 
 Q_SIGNALS:
     void toggled(qint64 id, bool on);
@@ -49,10 +49,10 @@ protected:
 private:
     PackPrompt m_prompt;
     bool m_selected;
-    MFCheckbox *m_check = nullptr;
-    MFText *m_title = nullptr;
-    MFText *m_content = nullptr;
-    MFText *m_count = nullptr;
+    FormCheckbox *m_check = nullptr;
+    FormText *m_title = nullptr;
+    FormText *m_content = nullptr;
+    FormText *m_count = nullptr;
     GenTextButton *m_edit = nullptr;
     GenTextButton *m_delete = nullptr;
 };

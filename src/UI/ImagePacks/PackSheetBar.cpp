@@ -1,6 +1,6 @@
 #include "UI/ImagePacks/PackSheetBar.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 
 #include <QEvent>
@@ -31,7 +31,7 @@ PackSheetBar::PackSheetBar(const QString &title, QWidget *parent)
     m_title->setObjectName(u"packSheetTitle"_s);
     PlainText::setPlain(m_title);
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(MFStyle::font(14, QFont::DemiBold));
+    m_title->setFont(FormStyle::font(14, QFont::DemiBold));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     setTitle(title);
 }
@@ -71,8 +71,8 @@ void PackSheetBar::placeTitle()
 void PackSheetBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::textBackground(palette()));
-    p.fillRect(QRect(0, height() - 1, width(), 1), MFStyle::border(palette()));
+    p.fillRect(rect(), FormStyle::textBackground(palette()));
+    p.fillRect(QRect(0, height() - 1, width(), 1), FormStyle::border(palette()));
 }
 
 void PackSheetBar::resizeEvent(QResizeEvent *event)
@@ -85,7 +85,7 @@ void PackSheetBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        MFStyle::setTextColor(m_title, MFStyle::primary(palette()));
+        FormStyle::setTextColor(m_title, FormStyle::primary(palette()));
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange)
         placeTitle();
 }

@@ -3,10 +3,10 @@
 #include "Features/ImagePacks/ImagePacksViewModel.h"
 #include "Platform/Icons.h"
 #include "UI/Look/BarToolButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -30,7 +30,7 @@ PackSidebar::PackSidebar(ImagePacksViewModel *vm, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_title = new MacTitleBar(u"文件夹"_s, this);
+    m_title = new TitleBar(u"文件夹"_s, this);
     m_add = barToolButton(u"新建文件夹"_s, m_title);
     m_title->addTrailing(m_add);
     column->addWidget(m_title);
@@ -49,11 +49,11 @@ PackSidebar::PackSidebar(ImagePacksViewModel *vm, QWidget *parent)
     m_scroll->setWidget(list);
     column->addWidget(m_scroll, 1);
 
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_scroll);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_scroll);
     m_empty = new QLabel(emptyText(), m_scroll);
     PlainText::setPlain(m_empty);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(MFStyle::font(13));
+    m_empty->setFont(FormStyle::font(13));
     m_empty->setWordWrap(true);
 
     connect(vm, &ImagePacksViewModel::packsChanged, this, &PackSidebar::rebuild);
@@ -152,10 +152,10 @@ void PackSidebar::changeEvent(QEvent *event)
 
 void PackSidebar::applyColors()
 {
-    m_add->setIcon(Icons::tinted(u"folder.badge.plus"_s, MFStyle::primary(palette(), 0.8)));
-    MFStyle::setTextColor(m_empty, MFStyle::secondary(palette()));
+    m_add->setIcon(Icons::tinted(u"folder.badge.plus"_s, FormStyle::primary(palette(), 0.8)));
+    FormStyle::setTextColor(m_empty, FormStyle::secondary(palette()));
     QPalette pal = m_scroll->palette();
-    pal.setColor(QPalette::Window, MFStyle::textBackground(palette()));
+    pal.setColor(QPalette::Window, FormStyle::textBackground(palette()));
     m_scroll->setPalette(pal);
     m_scroll->viewport()->setAutoFillBackground(true);
     m_scroll->viewport()->setPalette(pal);
@@ -168,7 +168,7 @@ void PackSidebar::showMenu(PackFolderRow *row, const QPoint &globalPos)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(Icons::icon(u"pencil"_s), u"重命名"_s, this, [this, pack] { Q_EMIT renameRequested(pack); });
-    menu->addAction(Icons::tinted(u"trash"_s, MFStyle::red(palette())), u"删除文件夹"_s, this,
+    menu->addAction(Icons::tinted(u"trash"_s, FormStyle::red(palette())), u"删除文件夹"_s, this,
                     [this, pack] { Q_EMIT deleteRequested(pack); });
     menu->popup(globalPos);
 }

@@ -10,8 +10,8 @@
 #include <optional>
 
 class ImagePacksViewModel;
-class MacSpinner;
-class MacTitleBar;
+class Spinner;
+class TitleBar;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -34,7 +34,7 @@ public:
     PackFolderRow *row(qint64 packId) const;
     QToolButton *newFolderButton() const { return m_add; }
     QLabel *emptyHint() const { return m_empty; }
-    MacSpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
     QScrollArea *scrollArea() const { return m_scroll; }
     static QString emptyText();
 
@@ -56,11 +56,11 @@ private:
     void showMenu(PackFolderRow *row, const QPoint &globalPos);
 
     ImagePacksViewModel *m_vm;
-    MacTitleBar *m_title = nullptr;
+    TitleBar *m_title = nullptr;
     QToolButton *m_add = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
     QList<PackFolderRow *> m_rows;
-    MacSpinner *m_spinner = nullptr;
+    Spinner *m_spinner = nullptr;
     QLabel *m_empty = nullptr;
 };

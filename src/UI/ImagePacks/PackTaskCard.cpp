@@ -2,12 +2,12 @@
 
 #include "Models/Lenient.h"
 #include "Models/NamedColor.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFFlowLayout.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormFlowLayout.h"
 #include "UI/ImagePacks/GenCapsule.h"
 #include "UI/ImagePacks/GenSymbol.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFText.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -25,16 +25,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A one-line text whose colour is read from the palette when painted.
-MFText *taskCardLabel(const QString &text, qreal px, MFText::ColorFn color, QFont::Weight weight = QFont::Normal)
+FormText *taskCardLabel(const QString &text, qreal px, FormText::ColorFn color, QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new MFText(text, px, std::move(color));
+    auto *label = new FormText(text, px, std::move(color));
     label->setWrap(false);
     label->setWeight(weight);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
 }
 
-MFText::ColorFn taskCardFixed(const QColor &color)
+FormText::ColorFn taskCardFixed(const QColor &color)
 {
     return [color](const QPalette &) { return color; };
 }
@@ -50,7 +50,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()), 7, MFStyle::withAlpha(NamedColor::red(), 0.07));
+        FormStyle::fillRounded(p, QRectF(rect()), 7, FormStyle::withAlpha(NamedColor::red(), 0.07));
     }
 };
 
@@ -64,7 +64,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFixedSize(22, 22);
-        MFStyle::trackKeyboardFocus();
+        FormStyle::trackKeyboardFocus();
     }
 
 protected:
@@ -73,11 +73,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || isDown())
-            MFStyle::fillRounded(p, QRectF(rect()), 5, MFStyle::primary(palette(), 0.06));
+            FormStyle::fillRounded(p, QRectF(rect()), 5, FormStyle::primary(palette(), 0.06));
         const QRectF glyph(QPointF(5, 5), QSizeF(12, 12));
-        MFStyle::symbol(p, QStringLiteral("xmark"), glyph, MFStyle::secondary(palette()));
-        if (MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, palette());
+        FormStyle::symbol(p, QStringLiteral("xmark"), glyph, FormStyle::secondary(palette()));
+        if (FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, palette());
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -107,18 +107,18 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
     // Title row.
     auto *title = new QHBoxLayout;
     title->setSpacing(10);
-    m_status = new GenCapsule(task.statusText(), 12, QFont::Medium, tint, MFStyle::withAlpha(tint, 0.12),
+    m_status = new GenCapsule(task.statusText(), 12, QFont::Medium, tint, FormStyle::withAlpha(tint, 0.12),
                               QMargins(9, 3, 9, 3));
     m_status->setObjectName(u"taskStatus"_s);
     title->addWidget(m_status);
     title->addWidget(taskCardLabel(u"任务 #"_s + QString::number(task.id), 13.5,
-                                   [](const QPalette &p) { return MFStyle::primary(p); }, QFont::DemiBold));
+                                   [](const QPalette &p) { return FormStyle::primary(p); }, QFont::DemiBold));
     title->addWidget(taskCardLabel(QString::number(task.promptCount) + u" 条提示词 × "_s
                                        + QString::number(task.count) + u" 张"_s,
-                                   12.5, [](const QPalette &p) { return MFStyle::secondary(p); }));
+                                   12.5, [](const QPalette &p) { return FormStyle::secondary(p); }));
     title->addStretch(1);
     if (task.isActive()) {
-        m_stop = new MFButton(u"停止"_s, MFButton::Look::Plain, [this] { Q_EMIT stopRequested(m_task.id); });
+        m_stop = new FormButton(u"停止"_s, FormButton::Look::Plain, [this] { Q_EMIT stopRequested(m_task.id); });
         m_stop->setDanger(true);
         title->addWidget(m_stop);
     } else {
@@ -134,12 +134,12 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
     // Prompt chips.
     if (!task.promptIds.isEmpty()) {
         auto *chipsHolder = new QWidget;
-        auto *flow = new MFFlowLayout(6, 6, chipsHolder);
+        auto *flow = new FormFlowLayout(6, 6, chipsHolder);
         flow->setContentsMargins(0, 0, 0, 0);
         const QColor purple = NamedColor::purple();
         for (qint64 id : task.promptIds) {
             auto *chip = new GenCapsule(chipText(id, prompts), 12, QFont::Normal, purple,
-                                        MFStyle::withAlpha(purple, 0.1), QMargins(8, 3, 8, 3));
+                                        FormStyle::withAlpha(purple, 0.1), QMargins(8, 3, 8, 3));
             flow->addWidget(chip);
             m_chips.append(chip);
         }
@@ -156,7 +156,7 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
     m_progress->setRange(0, int(std::min<qint64>(barTotal, INT_MAX)));
     m_progress->setValue(int(std::clamp<qint64>(task.done + task.failed, 0, barTotal)));
     QPalette barPalette = m_progress->palette();
-    barPalette.setColor(QPalette::Highlight, task.failed >= 1 ? NamedColor::orange() : MFStyle::accent(pal));
+    barPalette.setColor(QPalette::Highlight, task.failed >= 1 ? NamedColor::orange() : FormStyle::accent(pal));
     m_progress->setPalette(barPalette);
     progressBlock->addWidget(m_progress);
     auto *stats = new QHBoxLayout;
@@ -165,19 +165,19 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
     if (task.failed >= 1)
         stats->addWidget(taskCardLabel(u"失败 "_s + QString::number(task.failed), 12, taskCardFixed(NamedColor::red())));
     stats->addWidget(taskCardLabel(u"共 "_s + QString::number(task.total), 12,
-                                   [](const QPalette &p) { return MFStyle::secondary(p); }));
+                                   [](const QPalette &p) { return FormStyle::secondary(p); }));
     stats->addStretch(1);
     if (!task.createdAt.isEmpty()) {
         auto *clock = new QHBoxLayout;
         clock->setSpacing(4);
-        clock->addWidget(new GenSymbol(u"clock"_s, 11, [](const QPalette &p) { return MFStyle::tertiary(p); }));
+        clock->addWidget(new GenSymbol(u"clock"_s, 11, [](const QPalette &p) { return FormStyle::tertiary(p); }));
         clock->addWidget(taskCardLabel(PJ::dateTimeText(task.createdAt), 12,
-                                       [](const QPalette &p) { return MFStyle::tertiary(p); }));
+                                       [](const QPalette &p) { return FormStyle::tertiary(p); }));
         stats->addLayout(clock);
     }
     if (!task.finishedAt.isEmpty())
         stats->addWidget(taskCardLabel(u"→ "_s + PJ::dateTimeText(task.finishedAt), 12,
-                                       [](const QPalette &p) { return MFStyle::tertiary(p); }));
+                                       [](const QPalette &p) { return FormStyle::tertiary(p); }));
     progressBlock->addLayout(stats);
     column->addLayout(progressBlock);
 
@@ -187,10 +187,10 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
         m_error->setObjectName(u"taskError"_s);
         auto *box = new QVBoxLayout(m_error);
         box->setContentsMargins(10, 7, 10, 7);
-        auto *text = new MFText(task.error, 12.5, taskCardFixed(NamedColor::red()));
+        auto *text = new FormText(task.error, 12.5, taskCardFixed(NamedColor::red()));
         text->setObjectName(u"taskErrorText"_s);
         // At most three lines.
-        text->setMaximumHeight(QFontMetrics(MFStyle::font(12.5)).lineSpacing() * 3);
+        text->setMaximumHeight(QFontMetrics(FormStyle::font(12.5)).lineSpacing() * 3);
         box->addWidget(text);
         column->addWidget(m_error);
     }
@@ -223,7 +223,7 @@ QStringList PackTaskCard::texts() const
 {
     QStringList out;
     out.append(m_status->text());
-    for (MFText *label : findChildren<MFText *>())
+    for (FormText *label : findChildren<FormText *>())
         out.append(label->text());
     for (GenCapsule *chip : m_chips)
         out.append(chip->text());
@@ -235,6 +235,6 @@ void PackTaskCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    MFStyle::fillRounded(p, r, 12, MFStyle::textBackground(palette()),
-                         MFStyle::withAlpha(MFStyle::border(palette()), 0.6), 1);
+    FormStyle::fillRounded(p, r, 12, FormStyle::textBackground(palette()),
+                         FormStyle::withAlpha(FormStyle::border(palette()), 0.6), 1);
 }

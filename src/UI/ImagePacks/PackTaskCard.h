@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class GenCapsule;
-class MFButton;
+class FormButton;
 class QAbstractButton;
 class QProgressBar;
 
@@ -31,7 +31,7 @@ public:
     static QString chipText(qint64 promptId, const QList<PackPrompt> &prompts);
 
     GenCapsule *statusLabel() const { return m_status; }
-    MFButton *stopButton() const { return m_stop; }
+    FormButton *stopButton() const { return m_stop; }
     QAbstractButton *clearButton() const { return m_clear; }
     QProgressBar *progressBar() const { return m_progress; }
     QList<GenCapsule *> chips() const { return m_chips; }
@@ -50,7 +50,7 @@ protected:
 private:
     PackGenTask m_task;
     GenCapsule *m_status = nullptr;
-    MFButton *m_stop = nullptr;
+    FormButton *m_stop = nullptr;
     QAbstractButton *m_clear = nullptr;
     QProgressBar *m_progress = nullptr;
     QList<GenCapsule *> m_chips;

@@ -1,7 +1,7 @@
 #include "UI/Items/ItemAIPromptView.h"
 
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormTextArea.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,9 +12,9 @@ ItemAIPromptView::ItemAIPromptView(const ShopItem &item, ItemAIPromptModel::Save
     setObjectName(u"ItemAIPromptView"_s);
     setSaveTitle(u"保存"_s);
     attach(m_model);
-    m_prompt = new MFTextArea(QString(), {}, std::nullopt, 240, 400);
-    addRow(new MFRow(u"提示词"_s, false, u"AI 回复这个商品的咨询时会参考这段说明；留空表示清除。"_s, m_prompt));
-    connect(m_prompt, &MFTextArea::textChanged, this, [this](const QString &text) { m_model->setPrompt(text); });
+    m_prompt = new FormTextArea(QString(), {}, std::nullopt, 240, 400);
+    addRow(new FormRow(u"提示词"_s, false, u"AI 回复这个商品的咨询时会参考这段说明；留空表示清除。"_s, m_prompt));
+    connect(m_prompt, &FormTextArea::textChanged, this, [this](const QString &text) { m_model->setPrompt(text); });
     addFields({m_prompt});
     refresh();
 }

@@ -3,7 +3,7 @@
 #include "Features/Items/ItemAIPromptModel.h"
 #include "UI/Form/SettingsFormPage.h"
 
-class MFTextArea;
+class FormTextArea;
 
 // "AI 提示词": one item's own instruction for the AI customer service, opened
 // from the item detail in a sheet. Loaded, edited and saved as typed; an
@@ -16,7 +16,7 @@ public:
     ItemAIPromptView(const ShopItem &item, ItemAIPromptModel::SavedAction onSaved, QWidget *parent = nullptr);
 
     ItemAIPromptModel *model() const { return m_model; }
-    MFTextArea *promptField() const { return m_prompt; }
+    FormTextArea *promptField() const { return m_prompt; }
 
     QSize sizeHint() const override { return QSize(620, 560); }
 
@@ -24,5 +24,5 @@ private:
     void render() override;
 
     ItemAIPromptModel *m_model;
-    MFTextArea *m_prompt;
+    FormTextArea *m_prompt;
 };

@@ -1,12 +1,12 @@
 #include "UI/Items/ItemDefaultReplyView.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 
 #include <QMessageBox>
@@ -30,24 +30,24 @@ ItemDefaultReplyView::ItemDefaultReplyView(const ShopItem &item, ItemReplyModel:
     setSaveTitle(u"保存"_s);
     attach(m_model);
 
-    m_enabled = new MFSwitchRow(u"启用"_s, {}, false, kReplyFieldWidth);
-    m_once = new MFSwitchRow(u"每个买家只回复一次"_s, {}, false, kReplyFieldWidth);
-    addRow(new MFRow(u"开关"_s, m_enabled));
-    addRow(new MFRow(u"频率"_s, m_once));
+    m_enabled = new FormSwitchRow(u"启用"_s, {}, false, kReplyFieldWidth);
+    m_once = new FormSwitchRow(u"每个买家只回复一次"_s, {}, false, kReplyFieldWidth);
+    addRow(new FormRow(u"开关"_s, m_enabled));
+    addRow(new FormRow(u"频率"_s, m_once));
 
     auto *content = new QWidget;
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(6);
-    m_content = new MFTextArea(u"买家咨询这个商品时自动回复的内容"_s, {}, std::nullopt, 150, kReplyFieldWidth);
+    m_content = new FormTextArea(u"买家咨询这个商品时自动回复的内容"_s, {}, std::nullopt, 150, kReplyFieldWidth);
     contentColumn->addWidget(m_content);
-    m_hint = new MFText(QString(), 12, [](const QPalette &pal) { return MFStyle::secondary(pal); }, content);
+    m_hint = new FormText(QString(), 12, [](const QPalette &pal) { return FormStyle::secondary(pal); }, content);
     m_hint->setObjectName(u"itemReplyHint"_s);
     m_hint->setFixedWidth(kReplyFieldWidth);
     contentColumn->addWidget(m_hint);
-    addRow(new MFRow(u"回复内容"_s, content));
+    addRow(new FormRow(u"回复内容"_s, content));
 
-    m_delete = new MFButton(u"删除这条配置"_s, MFButton::Look::Plain, [this] {
+    m_delete = new FormButton(u"删除这条配置"_s, FormButton::Look::Plain, [this] {
         const QPointer<ItemReplyModel> model(m_model);
         m_confirm = ConfirmDialog::present(this, u"删除这个商品的默认回复配置？"_s, QString(), u"删除"_s, [model] {
             if (model)
@@ -56,16 +56,16 @@ ItemDefaultReplyView::ItemDefaultReplyView(const ShopItem &item, ItemReplyModel:
     });
     m_delete->setDanger(true);
     m_delete->setObjectName(u"itemReplyDelete"_s);
-    addRow(new MFRow(QString(), m_delete));
+    addRow(new FormRow(QString(), m_delete));
 
     const auto edit = [this](auto change) {
         API::ItemReply reply = m_model->reply();
         change(reply);
         m_model->setReply(reply);
     };
-    connect(m_enabled, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &r) { r.enabled = on; }); });
-    connect(m_once, &MFSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &r) { r.once = on; }); });
-    connect(m_content, &MFTextArea::textChanged, this, [edit](const QString &text) {
+    connect(m_enabled, &FormSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &r) { r.enabled = on; }); });
+    connect(m_once, &FormSwitchRow::toggled, this, [edit](bool on) { edit([on](auto &r) { r.once = on; }); });
+    connect(m_content, &FormTextArea::textChanged, this, [edit](const QString &text) {
         edit([text](auto &r) { r.content = text; });
     });
     connect(m_model, &ItemReplyModel::closeRequested, this, [this] {

@@ -7,10 +7,10 @@
 
 #include <QPointer>
 
-class MFButton;
-class MFSwitchRow;
-class MFText;
-class MFTextArea;
+class FormButton;
+class FormSwitchRow;
+class FormText;
+class FormTextArea;
 
 // "商品默认回复": one item's own default reply, opened from the item detail in
 // a sheet. The two switches and the text are loaded, edited and saved (the
@@ -25,11 +25,11 @@ public:
     ItemDefaultReplyView(const ShopItem &item, ItemReplyModel::SavedAction onSaved, QWidget *parent = nullptr);
 
     ItemReplyModel *model() const { return m_model; }
-    MFSwitchRow *enabledSwitch() const { return m_enabled; }
-    MFSwitchRow *onceSwitch() const { return m_once; }
-    MFTextArea *contentField() const { return m_content; }
-    MFText *typeHint() const { return m_hint; }
-    MFButton *deleteButton() const { return m_delete; }
+    FormSwitchRow *enabledSwitch() const { return m_enabled; }
+    FormSwitchRow *onceSwitch() const { return m_once; }
+    FormTextArea *contentField() const { return m_content; }
+    FormText *typeHint() const { return m_hint; }
+    FormButton *deleteButton() const { return m_delete; }
     QMessageBox *confirmBox() const { return m_confirm; }
 
     QSize sizeHint() const override { return QSize(620, 600); }
@@ -38,10 +38,10 @@ private:
     void render() override;
 
     ItemReplyModel *m_model;
-    MFSwitchRow *m_enabled;
-    MFSwitchRow *m_once;
-    MFTextArea *m_content;
-    MFText *m_hint;
-    MFButton *m_delete;
+    FormSwitchRow *m_enabled;
+    FormSwitchRow *m_once;
+    FormTextArea *m_content;
+    FormText *m_hint;
+    FormButton *m_delete;
     QPointer<QMessageBox> m_confirm;
 };

@@ -2,15 +2,15 @@
 
 #include "Features/Items/ItemEditHandle.h"
 #include "Features/Items/ItemRowText.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Items/ItemOpsSection.h"
 #include "UI/Items/ItemPriceEditView.h"
 #include "UI/Items/ItemReplySection.h"
 #include "UI/Items/LocalItemEditView.h"
 #include "UI/Items/SellerItemEditView.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/SheetFrame.h"
@@ -34,7 +34,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(16, 16, 16, 16);
-        column->addWidget(new MacSpinner(MacSpinner::Size::Regular, this));
+        column->addWidget(new Spinner(Spinner::Size::Regular, this));
         setFixedSize(64, 64);
     }
 
@@ -43,15 +43,15 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()), 10, MFStyle::popoverBackground(palette()),
-                             MFStyle::popoverBorder(palette()), 1);
+        FormStyle::fillRounded(p, QRectF(rect()), 10, FormStyle::popoverBackground(palette()),
+                             FormStyle::popoverBorder(palette()), 1);
     }
 };
 
 } // namespace
 
 ItemDetailView::ItemDetailView(const ShopItem &item, QWidget *parent)
-    : MFFormPage(ItemRowText::detailTitle(item), parent)
+    : FormPage(ItemRowText::detailTitle(item), parent)
     , m_model(new ItemDetailModel(item, this))
     , m_handle(new ItemEditHandle(this))
 {
@@ -76,7 +76,7 @@ ItemDetailView::ItemDetailView(const ShopItem &item, QWidget *parent)
     m_ops = new ItemOpsSection(m_model);
     addRow(m_ops);
 
-    m_edit = new MFButton(u"编辑"_s, MFButton::Look::Plain, [this] { openEditSheet(); });
+    m_edit = new FormButton(u"编辑"_s, FormButton::Look::Plain, [this] { openEditSheet(); });
     m_edit->setObjectName(u"itemEditButton"_s);
     addAccessoryButton(m_edit);
 
@@ -89,7 +89,7 @@ ItemDetailView::ItemDetailView(const ShopItem &item, QWidget *parent)
         if (handle)
             handle->save();
     });
-    connect(this, &MFFormPage::tabChanged, this, &ItemDetailView::renderTab);
+    connect(this, &FormPage::tabChanged, this, &ItemDetailView::renderTab);
     connect(m_handle, &ItemEditHandle::changed, this, &ItemDetailView::renderTab);
     connect(m_model, &ItemDetailModel::changed, this, &ItemDetailView::render);
     connect(m_model, &ItemDetailModel::alertRaised, this, &ItemDetailView::presentAlert);
@@ -202,13 +202,13 @@ void ItemDetailView::placeBusy()
 
 void ItemDetailView::resizeEvent(QResizeEvent *event)
 {
-    MFFormPage::resizeEvent(event);
+    FormPage::resizeEvent(event);
     placeBusy();
 }
 
 void ItemDetailView::showEvent(QShowEvent *event)
 {
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     renderTab();
 }
 

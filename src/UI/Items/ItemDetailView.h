@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "Features/Items/ItemDetailModel.h"
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QPointer>
 
@@ -12,8 +12,8 @@ class ItemEditHandle;
 class ItemOpsSection;
 class ItemReplySection;
 class LocalItemEditView;
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class SellerItemEditView;
 
 // The page of one marketplace item, in three tabs: "编辑商品" (the listing
@@ -26,7 +26,7 @@ class SellerItemEditView;
 // for a ShopItem; pushed, it also offers "编辑", which opens the edit form in
 // a sheet. The page keeps its own copy of the item; every change that went
 // through replaces it and is announced on ShopItemEvents.
-class ItemDetailView : public MFFormPage
+class ItemDetailView : public FormPage
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ public:
     ItemOpsSection *opsSection() const { return m_ops; }
     SellerItemEditView *sellerForm() const { return m_seller; }
     LocalItemEditView *localForm() const { return m_local; }
-    MFButton *editButton() const { return m_edit; }
+    FormButton *editButton() const { return m_edit; }
     bool showsBusy() const;
     // The dialogs the page opened, while open.
     QMessageBox *alertBox() const { return m_alertBox; }
@@ -72,7 +72,7 @@ private:
     LocalItemEditView *m_local = nullptr;
     ItemReplySection *m_reply = nullptr;
     ItemOpsSection *m_ops = nullptr;
-    MFButton *m_edit = nullptr;
+    FormButton *m_edit = nullptr;
     QWidget *m_busy = nullptr;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QMessageBox> m_confirmBox;

@@ -1,7 +1,7 @@
 #include "UI/Items/ItemFilterLabel.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,7 +17,7 @@ constexpr qreal kFilterTextPx = 12.5;
 constexpr qreal kFilterChevronPx = 9;
 constexpr qreal kFilterGap = 4;
 
-QFont filterLabelFont() { return MFStyle::font(kFilterTextPx); }
+QFont filterLabelFont() { return FormStyle::font(kFilterTextPx); }
 
 qreal filterTextWidth(const QString &text)
 {
@@ -57,9 +57,9 @@ QString ItemFilterLabel::symbolName() const
 
 QSize ItemFilterLabel::sizeHint() const
 {
-    const qreal w = MFStyle::symbolBox(kFilterIconPx) + kFilterGap + filterTextWidth(m_text) + kFilterGap
-                    + MFStyle::symbolBox(kFilterChevronPx);
-    const qreal h = std::max(QFontMetricsF(filterLabelFont()).height(), MFStyle::symbolBox(kFilterIconPx));
+    const qreal w = FormStyle::symbolBox(kFilterIconPx) + kFilterGap + filterTextWidth(m_text) + kFilterGap
+                    + FormStyle::symbolBox(kFilterChevronPx);
+    const qreal h = std::max(QFontMetricsF(filterLabelFont()).height(), FormStyle::symbolBox(kFilterIconPx));
     return QSize(int(std::ceil(w)) + 2, int(std::ceil(h)) + 4);
 }
 
@@ -67,14 +67,14 @@ void ItemFilterLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = MFStyle::accent(palette());
+    const QColor accent = FormStyle::accent(palette());
     const qreal mid = height() / 2.0;
     qreal x = 1;
-    const qreal icon = MFStyle::symbolBox(kFilterIconPx);
+    const qreal icon = FormStyle::symbolBox(kFilterIconPx);
     const QRectF iconRect(x, mid - icon / 2, icon, icon);
     const QPixmap glyph = Icons::pixmap(symbolName(), int(std::ceil(icon)), accent, devicePixelRatioF());
     if (glyph.isNull())
-        MFStyle::symbol(p, symbolName(), iconRect, accent);
+        FormStyle::symbol(p, symbolName(), iconRect, accent);
     else
         p.drawPixmap(iconRect, glyph, QRectF(QPointF(0, 0), QSizeF(glyph.size())));
     x += icon + kFilterGap;
@@ -84,8 +84,8 @@ void ItemFilterLabel::paintEvent(QPaintEvent *)
     p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                QFontMetricsF(filterLabelFont()).elidedText(m_text, Qt::ElideRight, textWidth + 0.5));
     x += textWidth + kFilterGap;
-    const qreal chevron = MFStyle::symbolBox(kFilterChevronPx);
-    MFStyle::chevron(p, QRectF(x, mid - chevron / 2, chevron, chevron), MFStyle::Chevron::Down, accent, 1.6);
+    const qreal chevron = FormStyle::symbolBox(kFilterChevronPx);
+    FormStyle::chevron(p, QRectF(x, mid - chevron / 2, chevron, chevron), FormStyle::Chevron::Down, accent, 1.6);
 }
 
 #include "moc_ItemFilterLabel.cpp"

@@ -1,6 +1,6 @@
 #include "UI/Items/ItemLinkLabel.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,7 +9,7 @@
 
 namespace {
 
-QFont itemLinkFont() { return MFStyle::font(13.5, QFont::Medium); }
+QFont itemLinkFont() { return FormStyle::font(13.5, QFont::Medium); }
 
 } // namespace
 
@@ -40,10 +40,10 @@ void ItemLinkLabel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
-    MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, MFStyle::textBackground(pal),
-                         MFStyle::primary(pal, 0.14), 1);
+    FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, FormStyle::textBackground(pal),
+                         FormStyle::primary(pal, 0.14), 1);
     p.setFont(itemLinkFont());
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 

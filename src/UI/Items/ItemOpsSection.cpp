@@ -1,9 +1,9 @@
 #include "UI/Items/ItemOpsSection.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFPathBox.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSwitchRow.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormPathBox.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSwitchRow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -20,24 +20,24 @@ ItemOpsSection::ItemOpsSection(ItemDetailModel *model, QWidget *parent)
     column->setSpacing(20);
     const auto add = [column](QWidget *row) { column->addWidget(row, 0, Qt::AlignLeft); };
 
-    m_itemId = new MFPathBox({}, u"未选择"_s, 480);
-    add(new MFRow(u"商品ID"_s, m_itemId));
-    m_account = new MFPathBox({}, u"未选择"_s, 480);
-    add(new MFRow(u"所属账号"_s, m_account));
-    m_category = new MFPathBox({}, u"未选择"_s, 480);
-    m_categoryRow = new MFRow(u"分类"_s, m_category);
+    m_itemId = new FormPathBox({}, u"未选择"_s, 480);
+    add(new FormRow(u"商品ID"_s, m_itemId));
+    m_account = new FormPathBox({}, u"未选择"_s, 480);
+    add(new FormRow(u"所属账号"_s, m_account));
+    m_category = new FormPathBox({}, u"未选择"_s, 480);
+    m_categoryRow = new FormRow(u"分类"_s, m_category);
     add(m_categoryRow);
 
-    m_multiQty = new MFSwitchRow(u"多数量发货"_s, {}, false, 300);
+    m_multiQty = new FormSwitchRow(u"多数量发货"_s, {}, false, 300);
     m_multiQty->setObjectName(u"itemMultiQty"_s);
-    add(new MFRow(u"多数量发货"_s, false, u"买家拍多件时按数量发多个卡密"_s, m_multiQty));
-    m_multiSpec = new MFSwitchRow(u"多规格"_s, {}, false, 300);
+    add(new FormRow(u"多数量发货"_s, false, u"买家拍多件时按数量发多个卡密"_s, m_multiQty));
+    m_multiSpec = new FormSwitchRow(u"多规格"_s, {}, false, 300);
     m_multiSpec->setObjectName(u"itemMultiSpec"_s);
-    add(new MFRow(u"多规格"_s, false, u"该商品有多个规格时开启，按规格匹配卡券"_s, m_multiSpec));
+    add(new FormRow(u"多规格"_s, false, u"该商品有多个规格时开启，按规格匹配卡券"_s, m_multiSpec));
 
-    m_price = new MFButton(u"改价 / 改库存"_s, MFButton::Look::Plain, [this] { Q_EMIT priceRequested(); });
+    m_price = new FormButton(u"改价 / 改库存"_s, FormButton::Look::Plain, [this] { Q_EMIT priceRequested(); });
     m_price->setObjectName(u"itemPriceButton"_s);
-    m_priceRow = new MFRow(u"改价 / 改库存"_s, false, u"价格和库存会同步到闲鱼平台"_s, m_price);
+    m_priceRow = new FormRow(u"改价 / 改库存"_s, false, u"价格和库存会同步到闲鱼平台"_s, m_price);
     add(m_priceRow);
 
     auto *actions = new QWidget;
@@ -46,7 +46,7 @@ ItemOpsSection::ItemOpsSection(ItemDetailModel *model, QWidget *parent)
     actionRow->setSpacing(10);
     const auto actionButton = [this, actionRow](ItemDetailModel::Confirm confirm) {
         const ItemDetailModel::ConfirmText text = ItemDetailModel::confirmText(confirm);
-        auto *button = new MFButton(text.button, MFButton::Look::Plain, [this, confirm] {
+        auto *button = new FormButton(text.button, FormButton::Look::Plain, [this, confirm] {
             Q_EMIT confirmRequested(confirm);
         });
         button->setDanger(confirm != ItemDetailModel::Confirm::offline);
@@ -56,18 +56,18 @@ ItemOpsSection::ItemOpsSection(ItemDetailModel *model, QWidget *parent)
     m_offline = actionButton(ItemDetailModel::Confirm::offline);
     m_deleteXianyu = actionButton(ItemDetailModel::Confirm::deleteXianyu);
     m_deleteLocal = actionButton(ItemDetailModel::Confirm::deleteLocal);
-    add(new MFRow(u"商品操作"_s, actions));
+    add(new FormRow(u"商品操作"_s, actions));
 
-    connect(m_multiQty, &MFSwitchRow::toggled, this, [this](bool on) {
+    connect(m_multiQty, &FormSwitchRow::toggled, this, [this](bool on) {
         m_model->setFlag(ItemDetailModel::Flag::multiQuantity, on);
     });
-    connect(m_multiSpec, &MFSwitchRow::toggled, this, [this](bool on) {
+    connect(m_multiSpec, &FormSwitchRow::toggled, this, [this](bool on) {
         m_model->setFlag(ItemDetailModel::Flag::multiSpec, on);
     });
     render();
 }
 
-MFButton *ItemOpsSection::actionButton(ItemDetailModel::Confirm confirm) const
+FormButton *ItemOpsSection::actionButton(ItemDetailModel::Confirm confirm) const
 {
     switch (confirm) {
     case ItemDetailModel::Confirm::offline:

@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
-class MFButton;
-class MFPathBox;
-class MFRow;
-class MFSwitchRow;
+class FormButton;
+class FormPathBox;
+class FormRow;
+class FormSwitchRow;
 
 // The item detail's "商品操作" tab: the item's id, account and category, the
 // multi-quantity delivery and multi-variant switches (each disabled while its
@@ -21,12 +21,12 @@ class ItemOpsSection : public QWidget
 public:
     explicit ItemOpsSection(ItemDetailModel *model, QWidget *parent = nullptr);
 
-    MFSwitchRow *multiQuantitySwitch() const { return m_multiQty; }
-    MFSwitchRow *multiSpecSwitch() const { return m_multiSpec; }
-    MFRow *categoryRow() const { return m_categoryRow; }
-    MFRow *priceRow() const { return m_priceRow; }
-    MFButton *priceButton() const { return m_price; }
-    MFButton *actionButton(ItemDetailModel::Confirm confirm) const;
+    FormSwitchRow *multiQuantitySwitch() const { return m_multiQty; }
+    FormSwitchRow *multiSpecSwitch() const { return m_multiSpec; }
+    FormRow *categoryRow() const { return m_categoryRow; }
+    FormRow *priceRow() const { return m_priceRow; }
+    FormButton *priceButton() const { return m_price; }
+    FormButton *actionButton(ItemDetailModel::Confirm confirm) const;
 
     void render();
 
@@ -36,15 +36,15 @@ Q_SIGNALS:
 
 private:
     ItemDetailModel *m_model;
-    MFPathBox *m_itemId;
-    MFPathBox *m_account;
-    MFPathBox *m_category;
-    MFRow *m_categoryRow;
-    MFSwitchRow *m_multiQty;
-    MFSwitchRow *m_multiSpec;
-    MFRow *m_priceRow;
-    MFButton *m_price;
-    MFButton *m_offline;
-    MFButton *m_deleteXianyu;
-    MFButton *m_deleteLocal;
+    FormPathBox *m_itemId;
+    FormPathBox *m_account;
+    FormPathBox *m_category;
+    FormRow *m_categoryRow;
+    FormSwitchRow *m_multiQty;
+    FormSwitchRow *m_multiSpec;
+    FormRow *m_priceRow;
+    FormButton *m_price;
+    FormButton *m_offline;
+    FormButton *m_deleteXianyu;
+    FormButton *m_deleteLocal;
 };

@@ -1,14 +1,14 @@
 #include "UI/Items/ItemPriceEditView.h"
 
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSectionTitle.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSectionTitle.h"
 #include "UI/Look/PageContext.h"
 
 using namespace Qt::StringLiterals;
 
 ItemPriceEditView::ItemPriceEditView(const ShopItem &item, ItemPriceEditModel::SavedAction onSaved, QWidget *parent)
-    : MFFormPage(u"改价 / 改库存"_s, parent)
+    : FormPage(u"改价 / 改库存"_s, parent)
     , m_model(new ItemPriceEditModel(item, std::move(onSaved), this))
 {
     setObjectName(u"ItemPriceEditView"_s);
@@ -21,29 +21,29 @@ ItemPriceEditView::ItemPriceEditView(const ShopItem &item, ItemPriceEditModel::S
     setOnSave([this] { m_model->save(); });
 
     if (!m_model->skuMode()) {
-        m_priceField = new MFInput(u"0.00"_s, {}, std::nullopt, {}, 140, Qt::AlignRight);
+        m_priceField = new FormInput(u"0.00"_s, {}, std::nullopt, {}, 140, Qt::AlignRight);
         m_priceField->setObjectName(u"itemPrice"_s);
-        m_quantityField = new MFInput(u"0"_s, {}, std::nullopt, {}, 140, Qt::AlignRight);
+        m_quantityField = new FormInput(u"0"_s, {}, std::nullopt, {}, 140, Qt::AlignRight);
         m_quantityField->setObjectName(u"itemQuantity"_s);
-        addRow(new MFRow(u"价格"_s, m_priceField));
-        addRow(new MFRow(u"库存"_s, m_quantityField));
-        connect(m_priceField, &MFInput::textEdited, this, [this](const QString &t) { m_model->setPrice(t); });
-        connect(m_quantityField, &MFInput::textEdited, this, [this](const QString &t) { m_model->setQuantity(t); });
+        addRow(new FormRow(u"价格"_s, m_priceField));
+        addRow(new FormRow(u"库存"_s, m_quantityField));
+        connect(m_priceField, &FormInput::textEdited, this, [this](const QString &t) { m_model->setPrice(t); });
+        connect(m_quantityField, &FormInput::textEdited, this, [this](const QString &t) { m_model->setQuantity(t); });
     } else {
         for (const ShopItem::Sku &sku : item.skus) {
-            addRow(new MFSectionTitle(sku.specText.isEmpty() ? sku.id : sku.specText));
-            auto *price = new MFInput(u"0.00"_s, {}, std::nullopt, {}, 120, Qt::AlignRight);
-            auto *qty = new MFInput(u"0"_s, {}, std::nullopt, {}, 120, Qt::AlignRight);
-            addRow(new MFRow(u"价格"_s, price));
-            addRow(new MFRow(u"库存"_s, qty));
+            addRow(new FormSectionTitle(sku.specText.isEmpty() ? sku.id : sku.specText));
+            auto *price = new FormInput(u"0.00"_s, {}, std::nullopt, {}, 120, Qt::AlignRight);
+            auto *qty = new FormInput(u"0"_s, {}, std::nullopt, {}, 120, Qt::AlignRight);
+            addRow(new FormRow(u"价格"_s, price));
+            addRow(new FormRow(u"库存"_s, qty));
             m_skuPrice.append(price);
             m_skuQty.append(qty);
             const QString id = sku.id;
-            connect(price, &MFInput::textEdited, this, [this, id](const QString &t) {
+            connect(price, &FormInput::textEdited, this, [this, id](const QString &t) {
                 m_model->setSkuPrice(id, t);
                 fill(); // a SKU that shares the id shows the same text
             });
-            connect(qty, &MFInput::textEdited, this, [this, id](const QString &t) {
+            connect(qty, &FormInput::textEdited, this, [this, id](const QString &t) {
                 m_model->setSkuQuantity(id, t);
                 fill();
             });
@@ -61,7 +61,7 @@ ItemPriceEditView::ItemPriceEditView(const ShopItem &item, ItemPriceEditModel::S
 
 void ItemPriceEditView::fill()
 {
-    const auto put = [](MFInput *field, const QString &text) {
+    const auto put = [](FormInput *field, const QString &text) {
         if (field && field->text() != text)
             field->setText(text);
     };

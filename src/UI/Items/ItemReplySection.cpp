@@ -2,11 +2,11 @@
 
 #include "Features/Items/ItemDetailModel.h"
 #include "Features/Items/ItemRowText.h"
-#include "UI/Form/MFRow.h"
+#include "UI/Form/FormRow.h"
 #include "UI/Items/ItemAIPromptView.h"
 #include "UI/Items/ItemDefaultReplyView.h"
 #include "UI/Items/ItemLinkLabel.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Pages/PageLink.h"
 
 #include <QHBoxLayout>
@@ -33,8 +33,8 @@ QLabel *itemReplyStatusLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(MFStyle::font(13));
-    MFStyle::setTextColor(label, MFStyle::secondary(parent->palette()));
+    label->setFont(FormStyle::font(13));
+    FormStyle::setTextColor(label, FormStyle::secondary(parent->palette()));
     return label;
 }
 
@@ -55,7 +55,7 @@ ItemReplySection::ItemReplySection(ItemDetailModel *model, QWidget *parent)
         m_replyLabel, this);
     m_replyLink->setObjectName(u"itemReplyLink"_s);
     m_replyStatus = itemReplyStatusLabel(this);
-    column->addWidget(new MFRow(u"商品默认回复"_s, false, u"买家咨询这个商品时自动回复的内容"_s,
+    column->addWidget(new FormRow(u"商品默认回复"_s, false, u"买家咨询这个商品时自动回复的内容"_s,
                                 itemReplyLine(m_replyLink, m_replyStatus, this)),
                       0, Qt::AlignLeft);
 
@@ -65,7 +65,7 @@ ItemReplySection::ItemReplySection(ItemDetailModel *model, QWidget *parent)
         m_promptLabel, this);
     m_promptLink->setObjectName(u"itemPromptLink"_s);
     m_promptStatus = itemReplyStatusLabel(this);
-    column->addWidget(new MFRow(u"AI 提示词"_s, false, u"为这个商品单独设置 AI 客服的提示词"_s,
+    column->addWidget(new FormRow(u"AI 提示词"_s, false, u"为这个商品单独设置 AI 客服的提示词"_s,
                                 itemReplyLine(m_promptLink, m_promptStatus, this)),
                       0, Qt::AlignLeft);
     render();

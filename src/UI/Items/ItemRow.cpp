@@ -4,8 +4,8 @@
 #include "Core/RemoteImage.h"
 #include "Features/Items/ItemRowText.h"
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/Tag.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/CompactTag.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
@@ -22,10 +22,10 @@ namespace {
 constexpr qreal kItemThumbRadius = 8;
 constexpr qreal kItemLineGap = 4;
 
-QFont itemTitleFont() { return MFStyle::font(16.8, QFont::Medium); }
-QFont itemPriceFont() { return MFStyle::font(16.8, QFont::DemiBold); }
-QFont itemMetaFont() { return MFStyle::font(13.44); }
-QFont itemIdFont() { return MFStyle::monoDigitFont(12.88); }
+QFont itemTitleFont() { return FormStyle::font(16.8, QFont::Medium); }
+QFont itemPriceFont() { return FormStyle::font(16.8, QFont::DemiBold); }
+QFont itemMetaFont() { return FormStyle::font(13.44); }
+QFont itemIdFont() { return FormStyle::monoDigitFont(12.88); }
 
 // The title's lines at a width (two at most, the second elided), laid out
 // once per text and width.
@@ -79,7 +79,7 @@ int ItemRow::rowHeight()
     const qreal title = QFontMetricsF(itemTitleFont()).lineSpacing() * 2;
     const qreal price = QFontMetricsF(itemPriceFont()).height();
     const qreal id = QFontMetricsF(itemIdFont()).height();
-    const qreal tags = Tag::sizeFor(u"AI"_s).height();
+    const qreal tags = CompactTag::sizeFor(u"AI"_s).height();
     const qreal column = title + price + id + tags + 3 * kItemLineGap;
     return int(std::ceil(std::max<qreal>(kThumb, column))) + 2 * kPadV;
 }
@@ -99,11 +99,11 @@ void ItemRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMode
     p->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF plate = QRectF(option.rect).adjusted(6, 0, -6, 0);
     if (!m_selected.isEmpty() && item.id() == m_selected)
-        MFStyle::fillRounded(*p, plate, 9, MFStyle::accent(pal, 0.16));
+        FormStyle::fillRounded(*p, plate, 9, FormStyle::accent(pal, 0.16));
     else if (option.state & QStyle::State_MouseOver)
-        MFStyle::fillRounded(*p, plate, 9, MFStyle::primary(pal, 0.055));
+        FormStyle::fillRounded(*p, plate, 9, FormStyle::primary(pal, 0.055));
     if (option.state & QStyle::State_HasFocus)
-        MFStyle::focusRing(*p, plate.adjusted(1, 1, -1, -1), 8, pal);
+        FormStyle::focusRing(*p, plate.adjusted(1, 1, -1, -1), 8, pal);
 
     // Thumbnail.
     const QRectF thumb(plate.left() + kPadH, option.rect.top() + (option.rect.height() - kThumb) / 2.0, kThumb,
@@ -122,12 +122,12 @@ void ItemRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMode
         p->drawImage(thumb, picture.image, source);
         p->restore();
     } else {
-        p->fillPath(clip, MFStyle::gray(0.15));
+        p->fillPath(clip, FormStyle::gray(0.15));
         if (url.isEmpty()) {
             const qreal s = 26;
             const QRectF glyph(thumb.center().x() - s / 2, thumb.center().y() - s / 2, s, s);
             p->drawPixmap(glyph.toRect(),
-                          Icons::pixmap(u"photo"_s, int(s), MFStyle::secondary(pal), p->device()->devicePixelRatioF()));
+                          Icons::pixmap(u"photo"_s, int(s), FormStyle::secondary(pal), p->device()->devicePixelRatioF()));
         } else {
             images.image(url, kThumbDecode);
         }
@@ -140,11 +140,11 @@ void ItemRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMode
     const QFontMetricsF titleMetrics(itemTitleFont());
     // The column is centred beside the thumbnail, whatever its title's lines.
     const qreal columnHeight = lines.size() * titleMetrics.lineSpacing() + QFontMetricsF(itemPriceFont()).height()
-                               + QFontMetricsF(itemIdFont()).height() + Tag::sizeFor(u"AI"_s).height()
+                               + QFontMetricsF(itemIdFont()).height() + CompactTag::sizeFor(u"AI"_s).height()
                                + 3 * kItemLineGap;
     qreal y = option.rect.top() + std::max<qreal>(kPadV, (option.rect.height() - columnHeight) / 2.0);
     p->setFont(itemTitleFont());
-    p->setPen(MFStyle::primary(pal));
+    p->setPen(FormStyle::primary(pal));
     for (const QString &line : lines) {
         p->drawText(QRectF(left, y, width, titleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleMetrics.lineSpacing();
@@ -164,24 +164,24 @@ void ItemRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMode
                     fm.elidedText(text, Qt::ElideRight, w));
         x += w + 8;
     };
-    drawPiece(ItemRowText::price(item), itemPriceFont(), MFStyle::red(pal));
-    drawPiece(ItemRowText::stock(item), itemMetaFont(), MFStyle::secondary(pal));
-    drawPiece(item.statusDesc, itemMetaFont(), MFStyle::secondary(pal));
+    drawPiece(ItemRowText::price(item), itemPriceFont(), FormStyle::red(pal));
+    drawPiece(ItemRowText::stock(item), itemMetaFont(), FormStyle::secondary(pal));
+    drawPiece(item.statusDesc, itemMetaFont(), FormStyle::secondary(pal));
     y += priceHeight + kItemLineGap;
 
     const QFontMetricsF idMetrics(itemIdFont());
     p->setFont(itemIdFont());
-    p->setPen(MFStyle::tertiary(pal));
+    p->setPen(FormStyle::tertiary(pal));
     p->drawText(QRectF(left, y, width, idMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 idMetrics.elidedText(ItemRowText::idLine(item), Qt::ElideRight, width));
     y += idMetrics.height() + kItemLineGap;
 
     qreal tx = left;
     for (const auto &[text, color] : ItemRowText::tags(item)) {
-        const QSizeF size = Tag::sizeFor(text);
+        const QSizeF size = CompactTag::sizeFor(text);
         if (tx + size.width() > left + width)
             break;
-        Tag::paint(*p, QPointF(tx, y), text, color);
+        CompactTag::paint(*p, QPointF(tx, y), text, color);
         tx += size.width() + 4;
     }
     p->restore();

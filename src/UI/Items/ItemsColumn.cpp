@@ -10,15 +10,15 @@
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFMenu.h"
+#include "UI/Form/FormMenu.h"
 #include "UI/Items/ItemFilterLabel.h"
 #include "UI/Items/ItemListView.h"
 #include "UI/Look/BarToolButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Pages/PageRefreshKey.h"
 #include "UI/Pages/PagedListArea.h"
 
@@ -42,16 +42,16 @@ ItemsColumn::ItemsColumn(const QString &title, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new MacTitleBar(title, this);
+    m_bar = new TitleBar(title, this);
     m_filterLabel = new ItemFilterLabel;
-    m_menu = new MFMenu({}, 200, Qt::BottomEdge, m_filterLabel, m_bar);
+    m_menu = new FormMenu({}, 200, Qt::BottomEdge, m_filterLabel, m_bar);
     m_menu->setObjectName(u"itemsFilterMenu"_s);
     m_menu->setItemsProvider([this] { return menuItems(); });
     m_bar->addTrailing(m_menu);
     m_sync = barToolButton(u"同步商品"_s, m_bar);
     m_sync->setObjectName(u"itemsSync"_s);
     m_bar->addTrailing(m_sync);
-    m_syncSpinner = new MacSpinner(MacSpinner::Size::Small, m_bar);
+    m_syncSpinner = new Spinner(Spinner::Size::Small, m_bar);
     m_syncSpinner->setObjectName(u"itemsSyncSpinner"_s);
     m_syncSpinner->setFixedSize(30, 30);
     m_syncSpinner->hide();
@@ -64,7 +64,7 @@ ItemsColumn::ItemsColumn(const QString &title, QWidget *parent)
     auto *searchRow = new QWidget(this);
     auto *searchLayout = new QVBoxLayout(searchRow);
     searchLayout->setContentsMargins(12, 10, 12, 10);
-    m_search = new MacSearchBox(u"商品ID / 标题 / 详情"_s, false, searchRow);
+    m_search = new SearchBox(u"商品ID / 标题 / 详情"_s, false, searchRow);
     m_search->setObjectName(u"itemsSearch"_s);
     searchLayout->addWidget(m_search);
     column->addWidget(searchRow);
@@ -86,7 +86,7 @@ ItemsColumn::ItemsColumn(const QString &title, QWidget *parent)
 
     // Typing only changes the search; Return or the clear button reloads.
     connect(m_search, &SearchBoxBase::textChanged, this, [this](const QString &text) { m_vm->setSearch(text); });
-    connect(m_search, &MacSearchBox::submitted, this, [this] { m_vm->reload(); });
+    connect(m_search, &SearchBox::submitted, this, [this] { m_vm->reload(); });
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_vm->reload(); });
     connect(m_sync, &QToolButton::clicked, this, [this] { sync(); });
     connect(m_list, &ItemListView::itemChosen, this, &ItemsColumn::itemChosen);
@@ -111,35 +111,35 @@ ItemsColumn::~ItemsColumn()
     disconnect(m_vm, nullptr, this, nullptr);
 }
 
-QList<MFMenuItem> ItemsColumn::menuItems()
+QList<FormMenuItem> ItemsColumn::menuItems()
 {
-    QList<MFMenuItem> items;
-    items.append(MFMenuItem::header(u"账号"_s));
-    MFMenuItem::ActionOptions all;
+    QList<FormMenuItem> items;
+    items.append(FormMenuItem::header(u"账号"_s));
+    FormMenuItem::ActionOptions all;
     all.checked = m_vm->accountId().isEmpty();
-    items.append(MFMenuItem::action(u"全部账号"_s, [this] { chooseAccount(QString()); }, all));
+    items.append(FormMenuItem::action(u"全部账号"_s, [this] { chooseAccount(QString()); }, all));
     for (const Account &account : m_accounts->accounts()) {
-        MFMenuItem::ActionOptions options;
+        FormMenuItem::ActionOptions options;
         options.checked = m_vm->accountId() == account.id;
         const QString id = account.id;
-        items.append(MFMenuItem::action(ItemRowText::accountTitle(account), [this, id] { chooseAccount(id); },
+        items.append(FormMenuItem::action(ItemRowText::accountTitle(account), [this, id] { chooseAccount(id); },
                                         options));
     }
-    items.append(MFMenuItem::divider());
-    items.append(MFMenuItem::header(u"筛选"_s));
+    items.append(FormMenuItem::divider());
+    items.append(FormMenuItem::header(u"筛选"_s));
     items.append(triItem(u"已擦亮"_s, &ItemsViewModel::polished, &ItemsViewModel::setPolished));
     items.append(triItem(u"多规格"_s, &ItemsViewModel::multiSpec, &ItemsViewModel::setMultiSpec));
     items.append(triItem(u"多数量发货"_s, &ItemsViewModel::multiQty, &ItemsViewModel::setMultiQty));
     return items;
 }
 
-MFMenuItem ItemsColumn::triItem(const QString &label, std::optional<bool> (ItemsViewModel::*get)() const,
+FormMenuItem ItemsColumn::triItem(const QString &label, std::optional<bool> (ItemsViewModel::*get)() const,
                                 void (ItemsViewModel::*set)(std::optional<bool>))
 {
-    MFMenuItem::ActionOptions options;
+    FormMenuItem::ActionOptions options;
     const std::optional<bool> value = (m_vm->*get)();
     options.checked = value.has_value();
-    return MFMenuItem::action(ItemsViewModel::triTitle(label, value), [this, get, set] { cycle(get, set); },
+    return FormMenuItem::action(ItemsViewModel::triTitle(label, value), [this, get, set] { cycle(get, set); },
                               options);
 }
 
@@ -208,7 +208,7 @@ void ItemsColumn::showAlert(const QString &title, const QString &message, bool f
     m_alertBox = ResultAlertBox::present(alert, this);
 }
 
-MFButton *ItemsColumn::retryButton() const
+FormButton *ItemsColumn::retryButton() const
 {
     return m_listArea->retryButton();
 }
@@ -284,7 +284,7 @@ void ItemsColumn::changeEvent(QEvent *event)
 
 void ItemsColumn::applyColors()
 {
-    const QColor tint = MFStyle::primary(palette(), 0.75);
+    const QColor tint = FormStyle::primary(palette(), 0.75);
     m_sync->setIcon(Icons::tinted(u"arrow.triangle.2.circlepath"_s, tint));
     m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, tint));
     render();

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "Models/ShopItem.h"
-#include "UI/Form/MFMenuItem.h"
+#include "UI/Form/FormMenuItem.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,11 +18,11 @@ class ItemFilterLabel;
 class ItemListModel;
 class ItemListView;
 class ItemsViewModel;
-class MFButton;
-class MFMenu;
-class MacSearchBox;
-class MacSpinner;
-class MacTitleBar;
+class FormButton;
+class FormMenu;
+class SearchBox;
+class Spinner;
+class TitleBar;
 class PagedListArea;
 class PublishAccountsVM;
 class QToolButton;
@@ -49,16 +49,16 @@ public:
     PublishAccountsVM *accounts() const { return m_accounts; }
     ItemListModel *listModel() const { return m_model; }
     ItemListView *list() const { return m_list; }
-    MacTitleBar *titleBar() const { return m_bar; }
-    MFMenu *filterMenu() const { return m_menu; }
+    TitleBar *titleBar() const { return m_bar; }
+    FormMenu *filterMenu() const { return m_menu; }
     ItemFilterLabel *filterLabel() const { return m_filterLabel; }
     QToolButton *syncButton() const { return m_sync; }
     QToolButton *refreshButton() const { return m_refresh; }
-    MacSearchBox *searchBox() const { return m_search; }
-    MFButton *retryButton() const;
+    SearchBox *searchBox() const { return m_search; }
+    FormButton *retryButton() const;
 
     // The filter menu's entries for the current filters and accounts.
-    QList<MFMenuItem> menuItems();
+    QList<FormMenuItem> menuItems();
     // What the list shows over its rows: "spinner", "error", "empty" or "".
     QString listState() const;
     QString overlayText() const;
@@ -85,7 +85,7 @@ private:
     QCoro::Task<void> firstShow();
     void chooseAccount(const QString &accountId);
     void cycle(std::optional<bool> (ItemsViewModel::*get)() const, void (ItemsViewModel::*set)(std::optional<bool>));
-    MFMenuItem triItem(const QString &label, std::optional<bool> (ItemsViewModel::*get)() const,
+    FormMenuItem triItem(const QString &label, std::optional<bool> (ItemsViewModel::*get)() const,
                        void (ItemsViewModel::*set)(std::optional<bool>));
     void render();
     void applyColors();
@@ -94,13 +94,13 @@ private:
     ItemsViewModel *m_vm;
     PublishAccountsVM *m_accounts;
     ItemListModel *m_model;
-    MacTitleBar *m_bar = nullptr;
+    TitleBar *m_bar = nullptr;
     ItemFilterLabel *m_filterLabel = nullptr;
-    MFMenu *m_menu = nullptr;
+    FormMenu *m_menu = nullptr;
     QToolButton *m_sync = nullptr;
-    MacSpinner *m_syncSpinner = nullptr;
+    Spinner *m_syncSpinner = nullptr;
     QToolButton *m_refresh = nullptr;
-    MacSearchBox *m_search = nullptr;
+    SearchBox *m_search = nullptr;
     PagedListArea *m_listArea = nullptr;
     ItemListView *m_list = nullptr;
     QPointer<QMessageBox> m_alertBox;

@@ -1,7 +1,7 @@
 #include "UI/Items/ItemsEmptyView.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -23,11 +23,11 @@ ItemsEmptyView::ItemsEmptyView(QWidget *parent)
     column->addSpacing(4);
     m_heading = new QLabel(u"选择一个商品"_s, this);
     m_heading->setTextFormat(Qt::PlainText);
-    m_heading->setFont(MFStyle::font(17, QFont::DemiBold));
+    m_heading->setFont(FormStyle::font(17, QFont::DemiBold));
     column->addWidget(m_heading, 0, Qt::AlignHCenter);
     m_text = new QLabel(u"从左侧选择商品查看详情和设置"_s, this);
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setFont(MFStyle::font(13));
+    m_text->setFont(FormStyle::font(13));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
     column->addWidget(m_text, 0, Qt::AlignHCenter);
@@ -37,9 +37,9 @@ ItemsEmptyView::ItemsEmptyView(QWidget *parent)
 
 void ItemsEmptyView::applyColours()
 {
-    m_icon->setPixmap(Icons::pixmap(u"shippingbox"_s, 44, MFStyle::tertiary(palette()), devicePixelRatioF()));
-    MFStyle::setTextColor(m_heading, MFStyle::secondary(palette()));
-    MFStyle::setTextColor(m_text, MFStyle::tertiary(palette()));
+    m_icon->setPixmap(Icons::pixmap(u"shippingbox"_s, 44, FormStyle::tertiary(palette()), devicePixelRatioF()));
+    FormStyle::setTextColor(m_heading, FormStyle::secondary(palette()));
+    FormStyle::setTextColor(m_text, FormStyle::tertiary(palette()));
 }
 
 void ItemsEmptyView::changeEvent(QEvent *event)

@@ -5,11 +5,11 @@
 #include <QWidget>
 
 class ItemEditHandle;
-class MFFormPage;
-class MFInput;
-class MFNotice;
-class MFPathBox;
-class MFTextArea;
+class FormPage;
+class FormInput;
+class FormNotice;
+class FormPathBox;
+class FormTextArea;
 
 // The local record form of an item that is no shop listing: its id and
 // title (read-only), the price text and the description the server keeps
@@ -27,12 +27,12 @@ public:
 
     LocalItemEditModel *model() const { return m_model; }
     void setItem(const ShopItem &item) { m_model->setItem(item); }
-    MFFormPage *page() const { return m_page; }
-    MFPathBox *idBox() const { return m_id; }
-    MFPathBox *titleBox() const { return m_title; }
-    MFInput *priceField() const { return m_price; }
-    MFTextArea *detailField() const { return m_detail; }
-    MFNotice *notice() const { return m_notice; }
+    FormPage *page() const { return m_page; }
+    FormPathBox *idBox() const { return m_id; }
+    FormPathBox *titleBox() const { return m_title; }
+    FormInput *priceField() const { return m_price; }
+    FormTextArea *detailField() const { return m_detail; }
+    FormNotice *notice() const { return m_notice; }
 
     QSize sizeHint() const override;
 
@@ -44,10 +44,10 @@ private:
     void fill();
 
     LocalItemEditModel *m_model;
-    MFFormPage *m_page = nullptr;
-    MFPathBox *m_id;
-    MFPathBox *m_title;
-    MFInput *m_price;
-    MFTextArea *m_detail;
-    MFNotice *m_notice;
+    FormPage *m_page = nullptr;
+    FormPathBox *m_id;
+    FormPathBox *m_title;
+    FormInput *m_price;
+    FormTextArea *m_detail;
+    FormNotice *m_notice;
 };

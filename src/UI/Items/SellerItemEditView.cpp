@@ -2,17 +2,17 @@
 
 #include "Features/Items/ItemEditHandle.h"
 #include "Models/NamedColor.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFFormPage.h"
-#include "UI/Form/MFImagesEditor.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFOptionList.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormPage.h"
+#include "UI/Form/FormImagesEditor.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormOptionList.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 
 #include <QHBoxLayout>
@@ -42,10 +42,10 @@ SellerItemEditView::SellerItemEditView(const ShopItem &item, ItemEditHandle *han
     auto *loadingColumn = new QVBoxLayout(m_loadingBlock);
     loadingColumn->setContentsMargins(0, 60, 0, 60);
     loadingColumn->setSpacing(8);
-    loadingColumn->addWidget(new MacSpinner(MacSpinner::Size::Regular, m_loadingBlock), 0, Qt::AlignHCenter);
+    loadingColumn->addWidget(new Spinner(Spinner::Size::Regular, m_loadingBlock), 0, Qt::AlignHCenter);
     auto *loadingText = new QLabel(u"加载商品详情…"_s, m_loadingBlock);
     loadingText->setTextFormat(Qt::PlainText);
-    loadingText->setFont(MFStyle::font(13));
+    loadingText->setFont(FormStyle::font(13));
     loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
     bodyColumn->addWidget(m_loadingBlock);
 
@@ -58,9 +58,9 @@ SellerItemEditView::SellerItemEditView(const ShopItem &item, ItemEditHandle *han
     m_failedText->setTextFormat(Qt::PlainText);
     m_failedText->setWordWrap(true);
     m_failedText->setAlignment(Qt::AlignCenter);
-    MFStyle::setTextColor(m_failedText, MFStyle::red(palette()));
+    FormStyle::setTextColor(m_failedText, FormStyle::red(palette()));
     failedColumn->addWidget(m_failedText, 0, Qt::AlignHCenter);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_model->load(); }, m_failedBlock);
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_model->load(); }, m_failedBlock);
     failedColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     bodyColumn->addWidget(m_failedBlock);
 
@@ -73,47 +73,47 @@ SellerItemEditView::SellerItemEditView(const ShopItem &item, ItemEditHandle *han
         fields->addWidget(row, 0, Qt::AlignLeft);
         return row;
     };
-    m_images = new MFImagesEditor({}, SellerItemEditModel::kMaxImages);
-    add(new MFRow(u"商品图片"_s, true, u"默认第一张为首图，最多 9 张；可从图片库选择"_s, m_images));
-    m_title = new MFInput(u"请输入商品标题"_s, {}, SellerItemEditModel::kTitleLimit, {}, 480);
-    add(new MFRow(u"商品标题"_s, true, {}, m_title));
-    m_desc = new MFTextArea(u"请输入商品描述"_s, {}, SellerItemEditModel::kDescriptionLimit, 170, 480);
-    add(new MFRow(u"商品描述"_s, true, {}, m_desc));
+    m_images = new FormImagesEditor({}, SellerItemEditModel::kMaxImages);
+    add(new FormRow(u"商品图片"_s, true, u"默认第一张为首图，最多 9 张；可从图片库选择"_s, m_images));
+    m_title = new FormInput(u"请输入商品标题"_s, {}, SellerItemEditModel::kTitleLimit, {}, 480);
+    add(new FormRow(u"商品标题"_s, true, {}, m_title));
+    m_desc = new FormTextArea(u"请输入商品描述"_s, {}, SellerItemEditModel::kDescriptionLimit, 170, 480);
+    add(new FormRow(u"商品描述"_s, true, {}, m_desc));
     m_skuBox = new QWidget;
     m_skuLayout = new QVBoxLayout(m_skuBox);
     m_skuLayout->setContentsMargins(0, 0, 0, 0);
     m_skuLayout->setSpacing(10);
-    m_skuRow = new MFRow(u"规格价格库存"_s, false, u"规格结构（增减规格）请在网页端修改"_s, m_skuBox);
+    m_skuRow = new FormRow(u"规格价格库存"_s, false, u"规格结构（增减规格）请在网页端修改"_s, m_skuBox);
     add(m_skuRow);
-    m_price = new MFInput(u"0.00"_s, {}, std::nullopt, u"元"_s, 200);
-    m_priceRow = new MFRow(u"价格"_s, true, {}, m_price);
+    m_price = new FormInput(u"0.00"_s, {}, std::nullopt, u"元"_s, 200);
+    m_priceRow = new FormRow(u"价格"_s, true, {}, m_price);
     add(m_priceRow);
-    m_quantity = new MFInput(u"0"_s, {}, std::nullopt, u"件"_s, 200);
-    m_quantityRow = new MFRow(u"库存"_s, true, {}, m_quantity);
+    m_quantity = new FormInput(u"0"_s, {}, std::nullopt, u"件"_s, 200);
+    m_quantityRow = new FormRow(u"库存"_s, true, {}, m_quantity);
     add(m_quantityRow);
-    m_original = new MFInput(u"可不填"_s, {}, std::nullopt, u"元"_s, 200);
-    add(new MFRow(u"原价（划线价）"_s, m_original));
-    m_condition = new MFSelect({}, QVariant(), u"请选择"_s, 200);
-    add(new MFRow(u"成色"_s, m_condition));
-    m_brand = new MFInput(u"请输入品牌（可不填）"_s, {}, std::nullopt, {}, 300);
-    add(new MFRow(u"品牌"_s, m_brand));
+    m_original = new FormInput(u"可不填"_s, {}, std::nullopt, u"元"_s, 200);
+    add(new FormRow(u"原价（划线价）"_s, m_original));
+    m_condition = new FormSelect({}, QVariant(), u"请选择"_s, 200);
+    add(new FormRow(u"成色"_s, m_condition));
+    m_brand = new FormInput(u"请输入品牌（可不填）"_s, {}, std::nullopt, {}, 300);
+    add(new FormRow(u"品牌"_s, m_brand));
     // The list is made anew for each fetched form (its first choice names the
     // form's own method).
     m_shippingHolder = new QWidget;
     auto *shippingColumn = new QVBoxLayout(m_shippingHolder);
     shippingColumn->setContentsMargins(0, 0, 0, 0);
-    add(new MFRow(u"发货方式"_s, false, u"目前只支持改为「包邮」或「无需邮寄」，其它方式请在闲鱼后台修改"_s,
+    add(new FormRow(u"发货方式"_s, false, u"目前只支持改为「包邮」或「无需邮寄」，其它方式请在闲鱼后台修改"_s,
                   m_shippingHolder));
-    m_address = new MFInput(u"请输入所在地，例如：浙江省杭州市"_s, {}, std::nullopt, {}, 480);
-    add(new MFRow(u"宝贝所在地"_s, true, {}, m_address));
-    add(new MFRow(u"说明"_s, new MFNotice(u"类目、类目属性、视频等保持平台原样，不会被修改。保存后会同步到闲鱼平台。"_s,
+    m_address = new FormInput(u"请输入所在地，例如：浙江省杭州市"_s, {}, std::nullopt, {}, 480);
+    add(new FormRow(u"宝贝所在地"_s, true, {}, m_address));
+    add(new FormRow(u"说明"_s, new FormNotice(u"类目、类目属性、视频等保持平台原样，不会被修改。保存后会同步到闲鱼平台。"_s,
                                         u"info.circle"_s, NamedColor::orange(), 480)));
     bodyColumn->addWidget(m_fields);
 
     if (handle) {
         outer->addWidget(body);
     } else {
-        m_page = new MFFormPage(u"编辑商品"_s, this);
+        m_page = new FormPage(u"编辑商品"_s, this);
         m_page->setSaveTitle(u"保存"_s);
         m_page->setCancelTitle(u"取消"_s);
         m_page->setOnSave([this] { m_model->save(); });
@@ -126,17 +126,17 @@ SellerItemEditView::SellerItemEditView(const ShopItem &item, ItemEditHandle *han
         setMinimumSize(740, 560);
     }
 
-    connect(m_images, &MFImagesEditor::imagesChanged, this, [this](const QList<PubImage> &images) {
+    connect(m_images, &FormImagesEditor::imagesChanged, this, [this](const QList<PubImage> &images) {
         m_model->images = images;
     });
-    connect(m_title, &MFInput::textChanged, this, [this](const QString &t) { m_model->title = t; });
-    connect(m_desc, &MFTextArea::textChanged, this, [this](const QString &t) { m_model->desc = t; });
-    connect(m_price, &MFInput::textChanged, this, [this](const QString &t) { m_model->price = t; });
-    connect(m_quantity, &MFInput::textChanged, this, [this](const QString &t) { m_model->quantity = t; });
-    connect(m_original, &MFInput::textChanged, this, [this](const QString &t) { m_model->originalPrice = t; });
-    connect(m_brand, &MFInput::textChanged, this, [this](const QString &t) { m_model->brand = t; });
-    connect(m_address, &MFInput::textChanged, this, [this](const QString &t) { m_model->address = t; });
-    connect(m_condition, &MFSelect::selectionChanged, this, [this](const QVariant &v) {
+    connect(m_title, &FormInput::textChanged, this, [this](const QString &t) { m_model->title = t; });
+    connect(m_desc, &FormTextArea::textChanged, this, [this](const QString &t) { m_model->desc = t; });
+    connect(m_price, &FormInput::textChanged, this, [this](const QString &t) { m_model->price = t; });
+    connect(m_quantity, &FormInput::textChanged, this, [this](const QString &t) { m_model->quantity = t; });
+    connect(m_original, &FormInput::textChanged, this, [this](const QString &t) { m_model->originalPrice = t; });
+    connect(m_brand, &FormInput::textChanged, this, [this](const QString &t) { m_model->brand = t; });
+    connect(m_address, &FormInput::textChanged, this, [this](const QString &t) { m_model->address = t; });
+    connect(m_condition, &FormSelect::selectionChanged, this, [this](const QVariant &v) {
         m_model->condition = v.toString();
     });
     connect(m_model, &SellerItemEditModel::changed, this, &SellerItemEditView::render);
@@ -200,7 +200,7 @@ void SellerItemEditView::fill()
     m_original->setText(m.originalPrice);
     m_brand->setText(m.brand);
     m_address->setText(m.address);
-    QList<MFSelect::Option> conditions;
+    QList<FormSelect::Option> conditions;
     for (const QString &c : m.conditionOptions())
         conditions.append({c, c});
     m_condition->setOptions(conditions);
@@ -210,12 +210,12 @@ void SellerItemEditView::fill()
         m_shipping->hide();
         m_shipping->deleteLater();
     }
-    m_shipping = new MFOptionList({{u"keep"_s, u"保持平台原设置"_s, SellerItemEditModel::shippingName(m.initialShipping())},
+    m_shipping = new FormOptionList({{u"keep"_s, u"保持平台原设置"_s, SellerItemEditModel::shippingName(m.initialShipping())},
                                    {u"free"_s, u"包邮"_s, u"运费由卖家承担"_s},
                                    {u"none"_s, u"无需邮寄"_s, u"虚拟商品 / 无需物流"_s}},
                                   m.shippingChoice, 480, m_shippingHolder);
     m_shippingHolder->layout()->addWidget(m_shipping);
-    connect(m_shipping, &MFOptionList::selectionChanged, this, [this](const QVariant &v) {
+    connect(m_shipping, &FormOptionList::selectionChanged, this, [this](const QVariant &v) {
         m_model->shippingChoice = v.toString();
     });
     rebuildSkuRows();
@@ -242,12 +242,12 @@ void SellerItemEditView::rebuildSkuRows()
         h->setSpacing(10);
         auto *label = new QLabel(row.text.isEmpty() ? u"规格"_s : row.text, line);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(MFStyle::font(13.5));
+        label->setFont(FormStyle::font(13.5));
         label->setFixedWidth(150);
         label->setToolTip(row.text.toHtmlEscaped());
         h->addWidget(label);
-        auto *price = new MFInput(u"0.00"_s, row.price, std::nullopt, u"元"_s, 150);
-        auto *stock = new MFInput(u"0"_s, row.stock, std::nullopt, u"件"_s, 130);
+        auto *price = new FormInput(u"0.00"_s, row.price, std::nullopt, u"元"_s, 150);
+        auto *stock = new FormInput(u"0"_s, row.stock, std::nullopt, u"件"_s, 130);
         h->addWidget(price);
         h->addWidget(stock);
         h->addStretch(1);
@@ -262,11 +262,11 @@ void SellerItemEditView::rebuildSkuRows()
             }
             return nullptr;
         };
-        connect(price, &MFInput::textChanged, this, [rowOf](const QString &t) {
+        connect(price, &FormInput::textChanged, this, [rowOf](const QString &t) {
             if (auto *r = rowOf())
                 r->price = t;
         });
-        connect(stock, &MFInput::textChanged, this, [rowOf](const QString &t) {
+        connect(stock, &FormInput::textChanged, this, [rowOf](const QString &t) {
             if (auto *r = rowOf())
                 r->stock = t;
         });

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "Features/Items/SellerItemEditModel.h"
-#include "UI/Form/MFOptionList.h"
+#include "UI/Form/FormOptionList.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class ItemEditHandle;
-class MFButton;
-class MFFormPage;
-class MFImagesEditor;
-class MFInput;
+class FormButton;
+class FormPage;
+class FormImagesEditor;
+class FormInput;
 
-class MFRow;
-class MFSelect;
-class MFTextArea;
+class FormRow;
+class FormSelect;
+class FormTextArea;
 class QLabel;
 class QVBoxLayout;
 
@@ -39,23 +39,23 @@ public:
     SellerItemEditModel *model() const { return m_model; }
     void setItem(const ShopItem &item) { m_model->setItem(item); }
     // The stand-alone page; null with a handle.
-    MFFormPage *page() const { return m_page; }
-    MFImagesEditor *imagesEditor() const { return m_images; }
-    MFInput *titleField() const { return m_title; }
-    MFTextArea *descriptionField() const { return m_desc; }
-    MFInput *priceField() const { return m_price; }
-    MFInput *quantityField() const { return m_quantity; }
-    MFInput *originalPriceField() const { return m_original; }
-    MFSelect *conditionField() const { return m_condition; }
-    MFInput *brandField() const { return m_brand; }
-    MFOptionList *shippingField() const { return m_shipping; }
-    MFInput *addressField() const { return m_address; }
-    QList<MFInput *> skuPriceFields() const { return m_skuPrice; }
-    QList<MFInput *> skuStockFields() const { return m_skuStock; }
+    FormPage *page() const { return m_page; }
+    FormImagesEditor *imagesEditor() const { return m_images; }
+    FormInput *titleField() const { return m_title; }
+    FormTextArea *descriptionField() const { return m_desc; }
+    FormInput *priceField() const { return m_price; }
+    FormInput *quantityField() const { return m_quantity; }
+    FormInput *originalPriceField() const { return m_original; }
+    FormSelect *conditionField() const { return m_condition; }
+    FormInput *brandField() const { return m_brand; }
+    FormOptionList *shippingField() const { return m_shipping; }
+    FormInput *addressField() const { return m_address; }
+    QList<FormInput *> skuPriceFields() const { return m_skuPrice; }
+    QList<FormInput *> skuStockFields() const { return m_skuStock; }
     // "loading", "failed" or "ready".
     QString state() const;
     QString loadErrorText() const;
-    MFButton *retryButton() const { return m_retry; }
+    FormButton *retryButton() const { return m_retry; }
 
     QSize sizeHint() const override;
 
@@ -68,28 +68,28 @@ private:
     void rebuildSkuRows();
 
     SellerItemEditModel *m_model;
-    MFFormPage *m_page = nullptr;
+    FormPage *m_page = nullptr;
     QWidget *m_loadingBlock = nullptr;
     QWidget *m_failedBlock = nullptr;
     QLabel *m_failedText = nullptr;
-    MFButton *m_retry = nullptr;
+    FormButton *m_retry = nullptr;
     QWidget *m_fields = nullptr;
-    MFImagesEditor *m_images = nullptr;
-    MFInput *m_title = nullptr;
-    MFTextArea *m_desc = nullptr;
-    MFRow *m_skuRow = nullptr;
+    FormImagesEditor *m_images = nullptr;
+    FormInput *m_title = nullptr;
+    FormTextArea *m_desc = nullptr;
+    FormRow *m_skuRow = nullptr;
     QWidget *m_skuBox = nullptr;
     QVBoxLayout *m_skuLayout = nullptr;
-    MFRow *m_priceRow = nullptr;
-    MFRow *m_quantityRow = nullptr;
-    MFInput *m_price = nullptr;
-    MFInput *m_quantity = nullptr;
-    MFInput *m_original = nullptr;
-    MFSelect *m_condition = nullptr;
-    MFInput *m_brand = nullptr;
+    FormRow *m_priceRow = nullptr;
+    FormRow *m_quantityRow = nullptr;
+    FormInput *m_price = nullptr;
+    FormInput *m_quantity = nullptr;
+    FormInput *m_original = nullptr;
+    FormSelect *m_condition = nullptr;
+    FormInput *m_brand = nullptr;
     QWidget *m_shippingHolder = nullptr;
-    QPointer<MFOptionList> m_shipping;
-    MFInput *m_address = nullptr;
-    QList<MFInput *> m_skuPrice;
-    QList<MFInput *> m_skuStock;
+    QPointer<FormOptionList> m_shipping;
+    FormInput *m_address = nullptr;
+    QList<FormInput *> m_skuPrice;
+    QList<FormInput *> m_skuStock;
 };

@@ -1,7 +1,7 @@
 #include "UI/Look/BusyCard.h"
 
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -11,7 +11,7 @@ BusyCard::BusyCard(QWidget *parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(new MacSpinner(MacSpinner::Size::Regular, this));
+    layout->addWidget(new Spinner(Spinner::Size::Regular, this));
     adjustSize();
 }
 
@@ -27,8 +27,8 @@ void BusyCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10,
-                         MFStyle::popoverBackground(palette()), MFStyle::popoverBorder(palette()), 1);
+    FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10,
+                         FormStyle::popoverBackground(palette()), FormStyle::popoverBorder(palette()), 1);
 }
 
 #include "moc_BusyCard.cpp"

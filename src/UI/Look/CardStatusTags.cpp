@@ -1,7 +1,7 @@
 #include "UI/Look/CardStatusTags.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/VPNStateTag.h"
 
 #include <QPainter>
@@ -20,7 +20,7 @@ CardStatusTags::CardStatusTags(const CardStatusItem &item, bool showVPN, QWidget
     , m_item(item)
     , m_showVPN(showVPN)
 {
-    setFont(MFStyle::font(11.5));
+    setFont(FormStyle::font(11.5));
     setAccessibleName(text(item, showVPN));
 }
 

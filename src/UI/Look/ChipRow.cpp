@@ -1,6 +1,6 @@
 #include "UI/Look/ChipRow.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -14,12 +14,12 @@ ChipRow::ChipRow(const Metrics &metrics, QWidget *parent)
     , m_metrics(metrics)
 {
     setFocusPolicy(Qt::TabFocus);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 QFont ChipRow::chipFont() const
 {
-    return MFStyle::font(m_metrics.fontPx);
+    return FormStyle::font(m_metrics.fontPx);
 }
 
 QRect ChipRow::chipRect(int i) const
@@ -47,11 +47,11 @@ void ChipRow::paintEvent(QPaintEvent *)
         const QRectF r = chipRect(i);
         const qreal radius = r.height() / 2;
         const ChipLook look = chipLook(i, pal);
-        MFStyle::fillRounded(p, r, radius, look.fill, look.border, look.borderWidth);
+        FormStyle::fillRounded(p, r, radius, look.fill, look.border, look.borderWidth);
         p.setPen(look.text);
         p.drawText(r, Qt::AlignCenter, chipText(i));
-        if (i == m_focus && MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, r, radius, pal);
+        if (i == m_focus && FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, r, radius, pal);
     }
 }
 

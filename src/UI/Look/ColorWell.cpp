@@ -2,7 +2,7 @@
 
 #include "Core/Color.h"
 #include "UI/Look/FocusRing.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QColorDialog>
 #include <QFontMetricsF>
@@ -39,7 +39,7 @@ void ColorWell::setColor(const QColor &color)
 
 QSize ColorWell::sizeHint() const
 {
-    const QFontMetricsF fm(MFStyle::monoFont(kHexSize));
+    const QFontMetricsF fm(FormStyle::monoFont(kHexSize));
     return QSize(qCeil(fm.horizontalAdvance(QStringLiteral("#DDDDDD"))) + kSpacing + kSwatchWidth, kSwatchHeight);
 }
 
@@ -74,13 +74,13 @@ void ColorWell::paintEvent(QPaintEvent *)
     const QRectF swatch(width() - kSwatchWidth, (height() - kSwatchHeight) / 2.0, kSwatchWidth, kSwatchHeight);
     // The colour, framed by a hairline and a thin inner light edge so white
     // on white and black on black still show a shape.
-    MFStyle::fillRounded(p, swatch, kSwatchRadius, m_color.isValid() ? m_color : QColor(Qt::transparent),
-                         MFStyle::primary(pal, 0.2), 1);
+    FormStyle::fillRounded(p, swatch, kSwatchRadius, m_color.isValid() ? m_color : QColor(Qt::transparent),
+                         FormStyle::primary(pal, 0.2), 1);
     if (isDown())
-        MFStyle::fillRounded(p, swatch, kSwatchRadius, QColor(0, 0, 0, 40));
+        FormStyle::fillRounded(p, swatch, kSwatchRadius, QColor(0, 0, 0, 40));
 
-    p.setFont(MFStyle::monoFont(kHexSize));
-    p.setPen(MFStyle::secondary(pal));
+    p.setFont(FormStyle::monoFont(kHexSize));
+    p.setPen(FormStyle::secondary(pal));
     const QRectF hex(0, 0, swatch.left() - kSpacing, height());
     p.drawText(hex, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                QLatin1Char('#') + Color::hexString(m_color));

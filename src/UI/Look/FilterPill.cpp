@@ -1,6 +1,6 @@
 #include "UI/Look/FilterPill.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Appearance.h"
 
 #include <QFontMetrics>
@@ -39,12 +39,12 @@ void FilterPill::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = r.height() / 2;
     if (m_active)
-        MFStyle::fillRounded(p, r, radius, MFStyle::accent(pal));
+        FormStyle::fillRounded(p, r, radius, FormStyle::accent(pal));
     else
-        MFStyle::fillRounded(p, r, radius, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.14), 1);
+        FormStyle::fillRounded(p, r, radius, FormStyle::textBackground(pal), FormStyle::primary(pal, 0.14), 1);
     p.setFont(Appearance::font(13, m_active ? QFont::DemiBold : QFont::Normal));
-    p.setPen(m_active ? QColor(Qt::white) : MFStyle::primary(pal, 0.8));
+    p.setPen(m_active ? QColor(Qt::white) : FormStyle::primary(pal, 0.8));
     p.drawText(rect(), Qt::AlignCenter, text());
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r, radius, pal);
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r, radius, pal);
 }

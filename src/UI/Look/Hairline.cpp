@@ -1,7 +1,7 @@
 #include "UI/Look/Hairline.h"
 
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -43,7 +43,7 @@ Hairline::Color Hairline::separator()
 
 Hairline::Color Hairline::primary(qreal alpha)
 {
-    return [alpha](const QWidget *w) { return MFStyle::primary(w->palette(), alpha); };
+    return [alpha](const QWidget *w) { return FormStyle::primary(w->palette(), alpha); };
 }
 
 Hairline::Color Hairline::mid()

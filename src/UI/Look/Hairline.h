@@ -36,7 +36,7 @@ public:
 
     // The desktop's separator colour (Appearance::separator).
     static Color separator();
-    // The text colour at `alpha` (MFStyle::primary).
+    // The text colour at `alpha` (FormStyle::primary).
     static Color primary(qreal alpha);
     // The palette's Mid colour.
     static Color mid();

@@ -1,6 +1,6 @@
 #include "UI/Look/ListPaging.h"
 
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/Spinner.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -21,12 +21,12 @@ void prepareList(QListView *list)
     list->viewport()->setAutoFillBackground(false);
 }
 
-MacSpinner *addMoreSpinner(QVBoxLayout *column, QWidget *parent, int top, int bottom)
+Spinner *addMoreSpinner(QVBoxLayout *column, QWidget *parent, int top, int bottom)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, top, 0, bottom);
     row->addStretch(1);
-    auto *spinner = new MacSpinner(MacSpinner::Size::Small, parent);
+    auto *spinner = new Spinner(Spinner::Size::Small, parent);
     row->addWidget(spinner);
     row->addStretch(1);
     column->addLayout(row);

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class MacSpinner;
+class Spinner;
 class QListView;
 class QObject;
 class QVBoxLayout;
@@ -19,7 +19,7 @@ void prepareList(QListView *list);
 
 // Adds the row of the small spinner (hidden or shown by the screen) to
 // `column`, with `top` and `bottom` space around it.
-MacSpinner *addMoreSpinner(QVBoxLayout *column, QWidget *parent, int top, int bottom);
+Spinner *addMoreSpinner(QVBoxLayout *column, QWidget *parent, int top, int bottom);
 
 // The list's last row when it shows in the viewport, else -1.
 int lastRowInView(const QListView *list);

@@ -1,7 +1,7 @@
 #include "UI/Look/ListStateOverlay.h"
 
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,7 @@ ListStateOverlay::ListStateOverlay(QWidget *parent, qreal textSize, Icon icon)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, this);
+    m_spinner = new Spinner(Spinner::Size::Regular, this);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     if (icon == Icon::AboveText) {
         m_icon = new QLabel(this);
@@ -26,7 +26,7 @@ ListStateOverlay::ListStateOverlay(QWidget *parent, qreal textSize, Icon icon)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setFont(MFStyle::font(textSize));
+    m_text->setFont(FormStyle::font(textSize));
     column->addWidget(m_text, 0, Qt::AlignHCenter);
     m_buttons = new QWidget(this);
     m_buttonLayout = new QHBoxLayout(m_buttons);
@@ -70,7 +70,7 @@ void ListStateOverlay::apply(bool shown, bool spinning, bool failed, const QStri
         m_icon->setVisible(shown && !spinning && !failed);
     m_text->setVisible(!text.isEmpty());
     m_text->setText(text);
-    MFStyle::setTextColor(m_text, failed ? MFStyle::red(pal) : MFStyle::secondary(pal));
+    FormStyle::setTextColor(m_text, failed ? FormStyle::red(pal) : FormStyle::secondary(pal));
     m_buttons->setVisible(failed);
     setVisible(shown);
 }

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class MacSpinner;
+class Spinner;
 class QHBoxLayout;
 class QLabel;
 class QPalette;
@@ -25,7 +25,7 @@ public:
 
     explicit ListStateOverlay(QWidget *parent, qreal textSize = 13, Icon icon = Icon::None);
 
-    MacSpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
     QLabel *icon() const { return m_icon; }
     QLabel *textLabel() const { return m_text; }
     // The row under the error; a button goes in at the row's end.
@@ -61,7 +61,7 @@ public:
 private:
     void apply(bool shown, bool spinning, bool failed, const QString &text, const QPalette &pal);
 
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QLabel *m_icon = nullptr;
     QLabel *m_text;
     QWidget *m_buttons;

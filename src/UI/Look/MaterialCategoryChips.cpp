@@ -1,6 +1,6 @@
 #include "UI/Look/MaterialCategoryChips.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -20,7 +20,7 @@ constexpr int kMaterialChipHeight = 28;
 
 QFont materialChipFont(bool selected)
 {
-    return MFStyle::font(13.5, selected ? QFont::DemiBold : QFont::Normal);
+    return FormStyle::font(13.5, selected ? QFont::DemiBold : QFont::Normal);
 }
 
 } // namespace
@@ -35,7 +35,7 @@ public:
     {
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(u"素材分类"_s);
-        MFStyle::trackKeyboardFocus();
+        FormStyle::trackKeyboardFocus();
     }
 
     QSize sizeHint() const override
@@ -57,14 +57,14 @@ protected:
             const QRectF r = m_owner->chipRect(i);
             const bool on = i == selected;
             const qreal radius = r.height() / 2;
-            QColor fill = on ? MFStyle::accent(pal)
-                             : (chip.warn ? MFStyle::withAlpha(kMaterialChipOrange, 0.15) : MFStyle::primary(pal, 0.07));
-            MFStyle::fillRounded(p, r, radius, fill);
+            QColor fill = on ? FormStyle::accent(pal)
+                             : (chip.warn ? FormStyle::withAlpha(kMaterialChipOrange, 0.15) : FormStyle::primary(pal, 0.07));
+            FormStyle::fillRounded(p, r, radius, fill);
             p.setFont(materialChipFont(on));
-            p.setPen(on ? QColor(Qt::white) : (chip.warn ? kMaterialChipOrange : MFStyle::primary(pal)));
+            p.setPen(on ? QColor(Qt::white) : (chip.warn ? kMaterialChipOrange : FormStyle::primary(pal)));
             p.drawText(r, Qt::AlignCenter, chip.title);
-            if (i == m_owner->m_focus && hasFocus() && MFStyle::showsFocus(this))
-                MFStyle::focusRing(p, r, radius, pal);
+            if (i == m_owner->m_focus && hasFocus() && FormStyle::showsFocus(this))
+                FormStyle::focusRing(p, r, radius, pal);
         }
     }
 

@@ -119,18 +119,18 @@ bool PageContext::embeddedDetail(const QWidget *widget)
 void PageContext::markSelfChrome(QWidget *page, bool mark)
 {
     if (page)
-        page->setProperty(MFPageMarkKey, mark);
+        page->setProperty(FormPageMarkKey, mark);
 }
 
 bool PageContext::hasPageMark(const QWidget *root)
 {
     if (!root)
         return false;
-    if (root->property(MFPageMarkKey).toBool())
+    if (root->property(FormPageMarkKey).toBool())
         return true;
     const auto children = root->findChildren<QWidget *>();
     for (const QWidget *child : children) {
-        if (child->property(MFPageMarkKey).toBool())
+        if (child->property(FormPageMarkKey).toBool())
             return true;
     }
     return false;

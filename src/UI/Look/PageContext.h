@@ -10,7 +10,7 @@ class QWidget;
 // The name of the dynamic property (bool) a page sets on itself when it draws
 // its own header and buttons (the form kit's page does). A sheet frame then
 // adds no close button of its own. Set it with PageContext::markSelfChrome.
-inline constexpr char MFPageMarkKey[] = "velmoraMFPageMark";
+inline constexpr char FormPageMarkKey[] = "velmoraFormPageMark";
 
 // How a page learns how it is hosted. Values are set on a widget and read by
 // any widget below it (the nearest setting up the parent chain wins):
@@ -35,7 +35,7 @@ Action backAction(const QWidget *widget);
 void setRouter(QWidget *host, AppRouter *router);
 AppRouter *router(const QWidget *widget);
 
-// Marks a page as drawing its own chrome (sets MFPageMarkKey to true).
+// Marks a page as drawing its own chrome (sets FormPageMarkKey to true).
 void markSelfChrome(QWidget *page, bool mark = true);
 // True when the widget or any widget below it carries the mark.
 bool hasPageMark(const QWidget *root);

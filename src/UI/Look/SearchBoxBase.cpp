@@ -91,7 +91,6 @@ SearchBoxBase::SearchBoxBase(const Metrics &metrics, QWidget *parent)
 
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
-    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setFont(Appearance::font(metrics.fontSize));
     // Transparent, so the rounded background shows through.
     QPalette pal = m_edit->palette();

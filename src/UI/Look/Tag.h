@@ -1,33 +1,47 @@
 #pragma once
 
-#include "UI/Look/MacTag.h"
+#include <QColor>
+#include <QSizeF>
+#include <QWidget>
 
-// The compact tag chip of lists (delivery cards, orders): MacTag's compact
-// look, the caption-2 font (11 px) in `color`, padded 6 × 2 px, on `color` at
-// 15 %. It sizes itself to its text and never cuts it; an empty text still
-// shows a 12 × 4 px chip.
-class Tag : public MacTag
+class QPainter;
+
+// A small coloured label: the text in `color` on `color` at a low opacity, in
+// a rounded rectangle of radius 4, sized to its text. Two looks share it:
+//   Regular: 10.5 pt medium, padded 5 × 1.5 px, the fill at 14 %;
+//   Compact: the caption-2 font (11 px), padded 6 × 2 px, the fill at 15 %
+//            (the list chips of delivery cards and orders, see CompactTag).
+class Tag : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr qreal kPadH = 6;
-    static constexpr qreal kPadV = 2;
-    static constexpr qreal kFillOpacity = 0.15;
+    enum class Look { Regular, Compact };
 
-    Tag(const QString &text, const QColor &color, QWidget *parent = nullptr)
-        : MacTag(Look::Compact, text, color, parent)
-    {
-    }
+    Tag(const QString &text, const QColor &color, QWidget *parent = nullptr);
+    Tag(Look look, const QString &text, const QColor &color, QWidget *parent = nullptr);
 
-    static QFont font() { return tagFont(Look::Compact); }
-    static QSizeF sizeFor(const QString &text) { return MacTag::sizeFor(text, Look::Compact); }
-    // The chip drawn with its top-left corner at `topLeft` (for painting
-    // delegates); returns the rectangle drawn.
-    static QRectF paint(QPainter &p, const QPointF &topLeft, const QString &text, const QColor &color)
-    {
-        const QRectF rect(topLeft, sizeFor(text));
-        MacTag::paint(p, rect, text, color, Look::Compact);
-        return rect;
-    }
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    Look look() const { return m_look; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static QFont tagFont(Look look = Look::Regular);
+    // The tag's size for a text, and the tag drawn into `rect` (for painting
+    // delegates).
+    static QSizeF sizeFor(const QString &text, Look look = Look::Regular);
+    static void paint(QPainter &p, const QRectF &rect, const QString &text, const QColor &color,
+                      Look look = Look::Regular);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Look m_look = Look::Regular;
+    QString m_text;
+    QColor m_color;
 };

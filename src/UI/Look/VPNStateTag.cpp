@@ -2,7 +2,7 @@
 
 #include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -44,7 +44,7 @@ QColor VPNStateTag::color(const QString &state, const QWidget *widget)
 
 QFont VPNStateTag::tagFont()
 {
-    return MFStyle::font(11, QFont::DemiBold);
+    return FormStyle::font(11, QFont::DemiBold);
 }
 
 QSize VPNStateTag::tagSize(const CardStatusItem &item, const QFont &font)
@@ -66,7 +66,7 @@ void VPNStateTag::paint(QPainter &p, const QRectF &rect, const CardStatusItem &i
     if (item.vpnStale)
         p.setOpacity(p.opacity() * 0.5);
     const QColor c = color(item.vpnState, widget);
-    MFStyle::fillRounded(p, rect, rect.height() / 2.0, MFStyle::withAlpha(c, 0.14));
+    FormStyle::fillRounded(p, rect, rect.height() / 2.0, FormStyle::withAlpha(c, 0.14));
     p.setFont(font);
     p.setPen(c);
     p.drawText(rect, Qt::AlignCenter, label(item.vpnState));

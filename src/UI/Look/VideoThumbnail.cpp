@@ -1,7 +1,7 @@
 #include "UI/Look/VideoThumbnail.h"
 
 #include "Core/VideoFrameStore.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/CachedImage.h"
 #include "Platform/Appearance.h"
 
@@ -17,7 +17,7 @@ VideoThumbnail::VideoThumbnail(const QString &url, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("视频"));
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &VideoThumbnail::loaded);
 }
 
@@ -138,7 +138,7 @@ void VideoThumbnail::paintEvent(QPaintEvent *)
     paintPlayGlyph(p, box.center(), kGlyphSize);
 
     // The ring shows keyboard focus only (not a window's first focus).
-    if (MFStyle::showsFocus(this)) {
+    if (FormStyle::showsFocus(this)) {
         QColor ring = Appearance::accent(this);
         p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);

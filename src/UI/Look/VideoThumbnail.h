@@ -8,7 +8,7 @@
 // A chat video in its bubble: the video's first frame filling a 200 × 150
 // rounded box (black until the frame is there, or when it cannot be had)
 // with a play symbol in the middle. A click anywhere in the box, or Space or
-// Enter with focus, emits `clicked` (the chat room presents MacVideoPreview).
+// Enter with focus, emits `clicked` (the chat room presents VideoPreview).
 // The address is used exactly as the message carries it.
 class VideoThumbnail : public QAbstractButton
 {

@@ -2,16 +2,16 @@
 
 #include "Core/ResultAlert.h"
 #include "Platform/Appearance.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFMenu.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormMenu.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Manage/ManagePlaceholder.h"
-#include "UI/Pages/MacDetailPane.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/DetailPane.h"
+#include "UI/Pages/TitleBar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,7 +49,7 @@ ManageFrame::ManageFrame(const QString &title, const QString &searchPrompt, cons
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
     m_columnLayout->setSpacing(0);
-    m_bar = new MacTitleBar(title, m_column);
+    m_bar = new TitleBar(title, m_column);
     m_columnLayout->addWidget(m_bar);
 
     auto *searchRow = new QWidget(m_column);
@@ -57,7 +57,7 @@ ManageFrame::ManageFrame(const QString &title, const QString &searchPrompt, cons
     m_searchBlock = new QVBoxLayout(searchRow);
     m_searchBlock->setContentsMargins(12, 10, 12, 10);
     m_searchBlock->setSpacing(8);
-    m_search = new MacSearchBox(searchPrompt, false, searchRow);
+    m_search = new SearchBox(searchPrompt, false, searchRow);
     m_search->setObjectName(u"manageSearch"_s);
     m_searchBlock->addWidget(m_search);
     m_columnLayout->addWidget(searchRow);
@@ -70,7 +70,7 @@ ManageFrame::ManageFrame(const QString &title, const QString &searchPrompt, cons
     m_footer = new QWidget(m_listArea);
     auto *footerRow = new QHBoxLayout(m_footer);
     footerRow->setContentsMargins(8, 8, 8, 8);
-    m_footerSpinner = new MacSpinner(MacSpinner::Size::Small, m_footer);
+    m_footerSpinner = new Spinner(Spinner::Size::Small, m_footer);
     m_footerSpinner->setObjectName(u"manageFooterSpinner"_s);
     footerRow->addStretch(1);
     footerRow->addWidget(m_footerSpinner);
@@ -85,16 +85,16 @@ ManageFrame::ManageFrame(const QString &title, const QString &searchPrompt, cons
     auto *overlayColumn = new QVBoxLayout(m_overlay);
     overlayColumn->setContentsMargins(16, 16, 16, 16);
     overlayColumn->setSpacing(8);
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
+    m_overlaySpinner = new Spinner(Spinner::Size::Regular, m_overlay);
     overlayColumn->addWidget(m_overlaySpinner, 0, Qt::AlignHCenter);
     m_overlayText = new QLabel(m_overlay);
     m_overlayText->setObjectName(u"manageOverlayText"_s);
     m_overlayText->setTextFormat(Qt::PlainText);
     m_overlayText->setWordWrap(true);
     m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
+    m_overlayText->setFont(FormStyle::font(13));
     overlayColumn->addWidget(m_overlayText, 0, Qt::AlignHCenter);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { Q_EMIT retryRequested(); }, m_overlay);
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { Q_EMIT retryRequested(); }, m_overlay);
     m_retry->setObjectName(u"manageRetry"_s);
     overlayColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     m_overlay->hide();
@@ -107,7 +107,7 @@ ManageFrame::ManageFrame(const QString &title, const QString &searchPrompt, cons
     m_detail = new QStackedLayout(detail);
     m_placeholder->setParent(detail);
     m_detail->addWidget(m_placeholder);
-    m_pane = new MacDetailPane(false, detail);
+    m_pane = new DetailPane(false, detail);
     m_detail->addWidget(m_pane);
     m_empty = new QWidget(detail);
     m_empty->setObjectName(u"manageEmptyPane"_s);
@@ -117,7 +117,7 @@ ManageFrame::ManageFrame(const QString &title, const QString &searchPrompt, cons
 
     // One menu serves every row: it opens over the row's button.
     auto *menuLabel = new QWidget;
-    m_rowMenu = new MFMenu({}, kRowMenuWidth, Qt::BottomEdge, menuLabel, this);
+    m_rowMenu = new FormMenu({}, kRowMenuWidth, Qt::BottomEdge, menuLabel, this);
     m_rowMenu->setObjectName(u"manageRowMenu"_s);
     m_rowMenu->hide();
 
@@ -166,7 +166,7 @@ void ManageFrame::setListState(bool loading, const std::optional<QString> &error
     case Overlay::Error:
         m_overlaySpinner->hide();
         m_overlayText->setText(error.value_or(QString()));
-        MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
+        FormStyle::setTextColor(m_overlayText, FormStyle::red(pal));
         m_overlayText->show();
         m_retry->show();
         m_overlay->show();
@@ -174,7 +174,7 @@ void ManageFrame::setListState(bool loading, const std::optional<QString> &error
     case Overlay::Empty:
         m_overlaySpinner->hide();
         m_overlayText->setText(m_emptyText);
-        MFStyle::setTextColor(m_overlayText, MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_overlayText, FormStyle::secondary(pal));
         m_overlayText->show();
         m_retry->hide();
         m_overlay->show();
@@ -243,7 +243,7 @@ QWidget *ManageFrame::editor() const
     return m_detail->currentWidget() == m_pane ? m_pane->content() : nullptr;
 }
 
-void ManageFrame::openRowMenu(QWidget *over, const QRect &anchor, const QList<MFMenuItem> &items)
+void ManageFrame::openRowMenu(QWidget *over, const QRect &anchor, const QList<FormMenuItem> &items)
 {
     if (m_rowMenu->isOpen())
         m_rowMenu->setOpen(false);
@@ -293,9 +293,9 @@ void ManageFrame::applyColours()
 {
     const QPalette &pal = palette();
     if (m_overlayKind == Overlay::Error)
-        MFStyle::setTextColor(m_overlayText, MFStyle::red(pal));
+        FormStyle::setTextColor(m_overlayText, FormStyle::red(pal));
     else
-        MFStyle::setTextColor(m_overlayText, MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_overlayText, FormStyle::secondary(pal));
 }
 
 #include "moc_ManageFrame.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Form/MFMenuItem.h"
+#include "UI/Form/FormMenuItem.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
-class MFButton;
-class MFMenu;
-class MacDetailPane;
-class MacSearchBox;
-class MacSpinner;
-class MacTitleBar;
+class FormButton;
+class FormMenu;
+class DetailPane;
+class SearchBox;
+class Spinner;
+class TitleBar;
 class ManagePlaceholder;
 class QLabel;
 class QMessageBox;
@@ -50,8 +50,8 @@ public:
                 ManagePlaceholder *placeholder, QWidget *parent = nullptr);
     ~ManageFrame() override;
 
-    MacTitleBar *titleBar() const { return m_bar; }
-    MacSearchBox *searchBox() const { return m_search; }
+    TitleBar *titleBar() const { return m_bar; }
+    SearchBox *searchBox() const { return m_search; }
     // The search block: the search box, then the page's filters, 8 apart.
     QVBoxLayout *searchBlock() const { return m_searchBlock; }
     void addFilter(QWidget *filter);
@@ -68,8 +68,8 @@ public:
     void setListState(bool loading, const std::optional<QString> &error, bool hasRows, bool footer = true);
     Overlay overlay() const { return m_overlayKind; }
     QString overlayText() const;
-    MFButton *retryButton() const { return m_retry; }
-    MacSpinner *overlaySpinner() const { return m_overlaySpinner; }
+    FormButton *retryButton() const { return m_retry; }
+    Spinner *overlaySpinner() const { return m_overlaySpinner; }
     bool showsFooterSpinner() const;
 
     // The detail.
@@ -83,12 +83,12 @@ public:
     QString editorIdentity() const { return m_identity; }
     QWidget *editor() const;
     ManagePlaceholder *placeholder() const { return m_placeholder; }
-    MacDetailPane *pane() const { return m_pane; }
+    DetailPane *pane() const { return m_pane; }
 
     // The row menu: opens under `anchor` (in `over`'s coordinates) with the
     // row's entries.
-    void openRowMenu(QWidget *over, const QRect &anchor, const QList<MFMenuItem> &items);
-    MFMenu *rowMenu() const { return m_rowMenu; }
+    void openRowMenu(QWidget *over, const QRect &anchor, const QList<FormMenuItem> &items);
+    FormMenu *rowMenu() const { return m_rowMenu; }
 
     // The outcome alert; a new one replaces the one shown.
     QMessageBox *presentAlert(const ResultAlert &alert);
@@ -107,29 +107,29 @@ private:
     void placeOverlay();
     void applyColours();
 
-    MacTitleBar *m_bar;
+    TitleBar *m_bar;
     QWidget *m_column;
-    MacSearchBox *m_search;
+    SearchBox *m_search;
     QVBoxLayout *m_searchBlock;
     QVBoxLayout *m_columnLayout;
     QWidget *m_listArea;
     QVBoxLayout *m_listLayout;
     QWidget *m_list = nullptr;
     QWidget *m_footer;
-    MacSpinner *m_footerSpinner;
+    Spinner *m_footerSpinner;
     QWidget *m_overlay;
-    MacSpinner *m_overlaySpinner;
+    Spinner *m_overlaySpinner;
     QLabel *m_overlayText;
-    MFButton *m_retry;
+    FormButton *m_retry;
     QString m_emptyText;
     Overlay m_overlayKind = Overlay::None;
 
     QStackedLayout *m_detail;
     ManagePlaceholder *m_placeholder;
-    MacDetailPane *m_pane;
+    DetailPane *m_pane;
     QWidget *m_empty;
     QString m_identity;
 
-    MFMenu *m_rowMenu;
+    FormMenu *m_rowMenu;
     QPointer<QMessageBox> m_alertBox;
 };

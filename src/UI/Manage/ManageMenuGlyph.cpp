@@ -1,7 +1,7 @@
 #include "UI/Manage/ManageMenuGlyph.h"
 
 #include "UI/Cards/CardRowDelegate.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -15,7 +15,7 @@ ManageMenuGlyph::ManageMenuGlyph(QWidget *parent)
 void ManageMenuGlyph::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    CardRowDelegate::paintMenuGlyph(p, QRectF(rect()).adjusted(2, 2, -2, -2), MFStyle::accent(palette()));
+    CardRowDelegate::paintMenuGlyph(p, QRectF(rect()).adjusted(2, 2, -2, -2), FormStyle::accent(palette()));
 }
 
 #include "moc_ManageMenuGlyph.cpp"

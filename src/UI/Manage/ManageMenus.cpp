@@ -1,7 +1,7 @@
 #include "UI/Manage/ManageMenus.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 
 #include <QAction>
@@ -13,22 +13,22 @@ QString ManageMenus::entryText(const QString &title)
     return PlainText::menuText(title);
 }
 
-QMenu *ManageMenus::build(const QList<MFMenuItem> &items, QWidget *parent)
+QMenu *ManageMenus::build(const QList<FormMenuItem> &items, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     const QPalette pal = parent ? parent->palette() : QPalette();
-    for (const MFMenuItem &item : items) {
+    for (const FormMenuItem &item : items) {
         switch (item.kind) {
-        case MFMenuItem::Kind::Divider:
+        case FormMenuItem::Kind::Divider:
             menu->addSeparator();
             break;
-        case MFMenuItem::Kind::Header: {
+        case FormMenuItem::Kind::Header: {
             QAction *header = menu->addAction(entryText(item.title));
             header->setEnabled(false);
             break;
         }
-        case MFMenuItem::Kind::Action: {
-            const QColor tint = item.destructive ? MFStyle::red(pal) : MFStyle::primary(pal, 0.8);
+        case FormMenuItem::Kind::Action: {
+            const QColor tint = item.destructive ? FormStyle::red(pal) : FormStyle::primary(pal, 0.8);
             QAction *action = item.icon.isEmpty() ? menu->addAction(entryText(item.title))
                                                   : menu->addAction(Icons::tinted(item.icon, tint), entryText(item.title));
             const std::function<void()> run = item.run;

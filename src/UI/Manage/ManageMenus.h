@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Form/MFMenuItem.h"
+#include "UI/Form/FormMenuItem.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@ class QWidget;
 // dividers, headers as disabled entries.
 namespace ManageMenus {
 
-QMenu *build(const QList<MFMenuItem> &items, QWidget *parent);
+QMenu *build(const QList<FormMenuItem> &items, QWidget *parent);
 
 // A title (a server's name too) as a menu entry shows it: "&" stays a
 // character.

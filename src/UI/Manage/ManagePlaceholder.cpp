@@ -1,7 +1,7 @@
 #include "UI/Manage/ManagePlaceholder.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -23,11 +23,11 @@ ManagePlaceholder::ManagePlaceholder(const QString &title, const QString &symbol
     column->addSpacing(4);
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(MFStyle::font(17, QFont::DemiBold));
+    m_title->setFont(FormStyle::font(17, QFont::DemiBold));
     column->addWidget(m_title, 0, Qt::AlignHCenter);
     m_text = new QLabel(description, this);
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setFont(MFStyle::font(13));
+    m_text->setFont(FormStyle::font(13));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
     column->addWidget(m_text, 0, Qt::AlignHCenter);
@@ -47,9 +47,9 @@ QString ManagePlaceholder::description() const
 
 void ManagePlaceholder::applyColours()
 {
-    m_icon->setPixmap(Icons::pixmap(m_symbol, 44, MFStyle::tertiary(palette()), devicePixelRatioF()));
-    MFStyle::setTextColor(m_title, MFStyle::secondary(palette()));
-    MFStyle::setTextColor(m_text, MFStyle::tertiary(palette()));
+    m_icon->setPixmap(Icons::pixmap(m_symbol, 44, FormStyle::tertiary(palette()), devicePixelRatioF()));
+    FormStyle::setTextColor(m_title, FormStyle::secondary(palette()));
+    FormStyle::setTextColor(m_text, FormStyle::tertiary(palette()));
 }
 
 void ManagePlaceholder::changeEvent(QEvent *event)

@@ -3,8 +3,8 @@
 #include "Features/Orders/OrderDetailText.h"
 #include "Models/Order.h"
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Tag.h"
 #include "UI/Orders/OrderPaneParts.h"
 
 #include <QFontMetrics>
@@ -38,9 +38,9 @@ CustomerOrderRow::CustomerOrderRow(const CustomerOrder &order, const QList<CardS
     auto *second = new QHBoxLayout;
     second->setSpacing(8);
     const OrderStatus::Meta meta = OrderStatus::meta(order.status);
-    second->addWidget(new MacTag(meta.label, meta.color, this));
+    second->addWidget(new Tag(meta.label, meta.color, this));
     QLabel *time = OrderPaneParts::text(order.placedAt, 11.5, this);
-    MFStyle::setTextColor(time, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(time, FormStyle::secondary(palette()));
     second->addWidget(time);
     second->addStretch(1);
     column->addLayout(second);
@@ -49,11 +49,11 @@ CustomerOrderRow::CustomerOrderRow(const CustomerOrder &order, const QList<CardS
         auto *third = new QHBoxLayout;
         third->setSpacing(6);
         auto *key = new QLabel(this);
-        key->setPixmap(Icons::pixmap(u"key.fill"_s, 10, MFStyle::secondary(palette()), devicePixelRatioF()));
+        key->setPixmap(Icons::pixmap(u"key.fill"_s, 10, FormStyle::secondary(palette()), devicePixelRatioF()));
         third->addWidget(key);
         for (const CardStatusItem &item : OrderDetailText::badgeItems(cards)) {
             QLabel *badge = OrderPaneParts::text(OrderDetailText::badgeText(item), 11, this, QFont::Medium);
-            MFStyle::setTextColor(badge, OrderDetailText::cardStatusColor(item.status));
+            FormStyle::setTextColor(badge, OrderDetailText::cardStatusColor(item.status));
             m_badges.append(badge);
             third->addWidget(badge);
         }

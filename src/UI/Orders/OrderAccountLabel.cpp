@@ -1,6 +1,6 @@
 #include "UI/Orders/OrderAccountLabel.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,7 +16,7 @@ constexpr qreal kAccountTextPx = 12.5;
 constexpr qreal kAccountChevronPx = 9;
 constexpr qreal kAccountGap = 4;
 
-QFont accountLabelFont() { return MFStyle::font(kAccountTextPx); }
+QFont accountLabelFont() { return FormStyle::font(kAccountTextPx); }
 
 qreal accountTextWidth(const QString &text)
 {
@@ -43,9 +43,9 @@ void OrderAccountLabel::setText(const QString &text)
 
 QSize OrderAccountLabel::sizeHint() const
 {
-    const qreal w = MFStyle::symbolBox(kAccountIconPx) + kAccountGap + accountTextWidth(m_text) + kAccountGap
-                    + MFStyle::symbolBox(kAccountChevronPx);
-    const qreal h = std::max(QFontMetricsF(accountLabelFont()).height(), MFStyle::symbolBox(kAccountIconPx));
+    const qreal w = FormStyle::symbolBox(kAccountIconPx) + kAccountGap + accountTextWidth(m_text) + kAccountGap
+                    + FormStyle::symbolBox(kAccountChevronPx);
+    const qreal h = std::max(QFontMetricsF(accountLabelFont()).height(), FormStyle::symbolBox(kAccountIconPx));
     return QSize(int(std::ceil(w)) + 2, int(std::ceil(h)) + 4);
 }
 
@@ -53,11 +53,11 @@ void OrderAccountLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = MFStyle::accent(palette());
+    const QColor accent = FormStyle::accent(palette());
     const qreal mid = height() / 2.0;
     qreal x = 1;
-    const qreal icon = MFStyle::symbolBox(kAccountIconPx);
-    MFStyle::symbol(p, u"person.2"_s, QRectF(x, mid - icon / 2, icon, icon), accent);
+    const qreal icon = FormStyle::symbolBox(kAccountIconPx);
+    FormStyle::symbol(p, u"person.2"_s, QRectF(x, mid - icon / 2, icon, icon), accent);
     x += icon + kAccountGap;
     const qreal textWidth = accountTextWidth(m_text);
     p.setFont(accountLabelFont());
@@ -65,6 +65,6 @@ void OrderAccountLabel::paintEvent(QPaintEvent *)
     p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                QFontMetricsF(accountLabelFont()).elidedText(m_text, Qt::ElideRight, textWidth + 0.5));
     x += textWidth + kAccountGap;
-    const qreal chevron = MFStyle::symbolBox(kAccountChevronPx);
-    MFStyle::symbol(p, u"chevron.down"_s, QRectF(x, mid - chevron / 2, chevron, chevron), accent);
+    const qreal chevron = FormStyle::symbolBox(kAccountChevronPx);
+    FormStyle::symbol(p, u"chevron.down"_s, QRectF(x, mid - chevron / 2, chevron, chevron), accent);
 }

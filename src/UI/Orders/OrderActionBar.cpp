@@ -1,7 +1,7 @@
 #include "UI/Orders/OrderActionBar.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Orders/OrderPill.h"
 
 #include <QEvent>
@@ -28,14 +28,14 @@ public:
         setObjectName(u"orderContact"_s);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        MFStyle::trackKeyboardFocus();
+        FormStyle::trackKeyboardFocus();
     }
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF fm(MFStyle::font(12));
+        const QFontMetricsF fm(FormStyle::font(12));
         const int w = std::max(64, int(std::ceil(fm.horizontalAdvance(text()))) + 8);
-        return QSize(w, int(std::ceil(MFStyle::symbolBox(22) + 3 + fm.height())) + 2);
+        return QSize(w, int(std::ceil(FormStyle::symbolBox(22) + 3 + fm.height())) + 2);
     }
 
 protected:
@@ -43,16 +43,16 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor ink = MFStyle::primary(palette());
+        QColor ink = FormStyle::primary(palette());
         if (!isEnabled() || isDown())
             ink.setAlphaF(0.5f);
-        const qreal icon = MFStyle::symbolBox(22);
-        MFStyle::symbol(p, u"bubble.left.and.bubble.right"_s, QRectF((width() - icon) / 2, 1, icon, icon), ink);
-        p.setFont(MFStyle::font(12));
+        const qreal icon = FormStyle::symbolBox(22);
+        FormStyle::symbol(p, u"bubble.left.and.bubble.right"_s, QRectF((width() - icon) / 2, 1, icon, icon), ink);
+        p.setFont(FormStyle::font(12));
         p.setPen(ink);
         p.drawText(QRectF(0, 1 + icon + 3, width(), height() - icon - 4), Qt::AlignHCenter | Qt::AlignTop, text());
-        if (MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 6, palette());
+        if (FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 6, palette());
     }
 };
 
@@ -93,9 +93,9 @@ OrderActionBar::OrderActionBar(const QString &status, QWidget *parent)
 void OrderActionBar::buildMenu()
 {
     m_menu->clear();
-    const QColor ink = MFStyle::primary(palette());
+    const QColor ink = FormStyle::primary(palette());
     for (const OrderPageText::BarItem &item : OrderPageText::menuItems(m_status)) {
-        QAction *action = m_menu->addAction(Icons::tinted(item.icon, item.destructive ? MFStyle::red(palette()) : ink),
+        QAction *action = m_menu->addAction(Icons::tinted(item.icon, item.destructive ? FormStyle::red(palette()) : ink),
                                             item.title);
         const auto kind = item.kind;
         connect(action, &QAction::triggered, this, [this, kind] { Q_EMIT itemPressed(kind); });
@@ -130,7 +130,7 @@ void OrderActionBar::paintEvent(QPaintEvent *)
     QColor material = palette().color(QPalette::Window);
     material.setAlphaF(0.96f);
     p.fillRect(rect(), material);
-    p.fillRect(QRectF(0, 0, width(), 0.5), MFStyle::primary(palette(), 0.08));
+    p.fillRect(QRectF(0, 0, width(), 0.5), FormStyle::primary(palette(), 0.08));
 }
 
 void OrderActionBar::changeEvent(QEvent *event)

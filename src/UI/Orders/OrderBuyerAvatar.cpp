@@ -2,7 +2,7 @@
 
 #include "Models/NamedColor.h"
 #include "UI/Look/AvatarView.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -53,7 +53,7 @@ void paintPlaceholder(QPainter &p, const QRectF &rect, const Order &order)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(circle, gradient);
     p.setPen(Qt::white);
-    p.setFont(MFStyle::font(rect.height() * 0.46, QFont::DemiBold));
+    p.setFont(FormStyle::font(rect.height() * 0.46, QFont::DemiBold));
     p.drawText(rect, Qt::AlignCenter, initial(order));
     p.restore();
 }

@@ -2,8 +2,8 @@
 
 #include "Features/Orders/OrderDetailText.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Orders/OrderPageParts.h"
 
 #include <QEvent>
@@ -26,7 +26,7 @@ OrderCardKeysCard::OrderCardKeysCard(const QList<CardStatusItem> &cards, bool lo
         auto *row = new QHBoxLayout(m_loading);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(new MacSpinner(MacSpinner::Size::Small, m_loading));
+        row->addWidget(new Spinner(Spinner::Size::Small, m_loading));
         QLabel *text = OrderPageParts::label(u"查询中…"_s, 14, m_loading);
         m_secondary.append(text);
         row->addWidget(text);
@@ -86,7 +86,7 @@ QList<QColor> OrderCardKeysCard::expiryColours() const { return m_expiryColours;
 void OrderCardKeysCard::applyColours()
 {
     for (QLabel *label : std::as_const(m_secondary))
-        MFStyle::setTextColor(label, MFStyle::secondary(palette()));
+        FormStyle::setTextColor(label, FormStyle::secondary(palette()));
 }
 
 void OrderCardKeysCard::changeEvent(QEvent *event)

@@ -1,32 +1,94 @@
 #pragma once
 
-#include <QString>
+#include "UI/Orders/OrderCardKeysProvider.h"
+
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
-#include <optional>
 
-class QWidget;
+class FormButton;
+class RowButton;
+class Spinner;
+class OrderCardKeysTabModel;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+struct CardKey;
 
-// Where the order screens get a buyer's card-key manager from. The card-key
-// area registers a factory at start-up; until one is registered the order
-// pane has no "卡密管理" tab and the buyer's orders sheet no card mode.
-namespace OrderCardKeysTab {
-
-struct Args
+// A buyer's card keys beside an order ("卡密管理") or in the buyer's orders
+// sheet: a list column of the keys grouped by order ("本订单" first, "手动发卡",
+// "订单 …123456") with their status and VPN state, and the selected key's
+// detail beside it. A deleted key reloads the list from the server.
+class OrderCardKeysTab : public QWidget
 {
-    QString accountId;
-    QString buyerId;
-    QString currentOrderNo;
-    int listWidth = 208;
-    std::function<void()> onBack;       // none: no back button
-    std::optional<QString> initialCode; // a key to preselect
+    Q_OBJECT
+
+public:
+    // The detail of one key; the card-key area provides it.
+    using DetailFactory = std::function<QWidget *(const CardKey &card, QWidget *parent)>;
+    static void setDetailFactory(DetailFactory factory);
+
+    explicit OrderCardKeysTab(const OrderCardKeysProvider::Args &args, QWidget *parent = nullptr);
+    ~OrderCardKeysTab() override;
+
+    OrderCardKeysTabModel *model() const { return m_model; }
+    QWidget *listColumn() const { return m_column; }
+    QLabel *countLabel() const { return m_count; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    QToolButton *backButton() const { return m_back; }
+    FormButton *retryButton() const { return m_retry; }
+    // The headings and row codes shown, in order.
+    QStringList headings() const;
+    QStringList codes() const;
+    QList<RowButton *> rows() const { return m_rows; }
+    QString overlayText() const;
+    bool showsListSpinner() const;
+    // The detail side: "spinner", "failed", "empty" or "detail".
+    QString detailState() const;
+    QWidget *detail() const { return m_detail; }
+    QString detailMessage() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void renderList();
+    void renderDetail();
+    void placeOverlay();
+    void applyColours();
+
+    OrderCardKeysProvider::Args m_args;
+    OrderCardKeysTabModel *m_model;
+    QWidget *m_column;
+    QToolButton *m_back = nullptr;
+    QLabel *m_title;
+    QLabel *m_count;
+    QToolButton *m_refresh;
+    QScrollArea *m_scroll;
+    QWidget *m_listContent;
+    QVBoxLayout *m_listLayout;
+    QList<QWidget *> m_listWidgets;
+    QList<RowButton *> m_rows;
+    QStringList m_headings;
+    QStringList m_codes;
+    QWidget *m_overlay;
+    Spinner *m_overlaySpinner;
+    QLabel *m_overlayText;
+    FormButton *m_retry;
+
+    QStackedWidget *m_side;
+    Spinner *m_detailSpinner;
+    QWidget *m_empty;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyText;
+    QWidget *m_detail = nullptr;
+    QString m_detailCode;
+    bool m_started = false;
+    QString m_listKey;
 };
-
-using Factory = std::function<QWidget *(const Args &args, QWidget *parent)>;
-
-void setFactory(Factory factory);
-bool available();
-// The manager for `args`, or null while no factory is registered.
-QWidget *create(const Args &args, QWidget *parent);
-
-} // namespace OrderCardKeysTab

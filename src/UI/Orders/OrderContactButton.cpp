@@ -1,8 +1,8 @@
 #include "UI/Orders/OrderContactButton.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,10 +17,10 @@ constexpr int kGap = 6;
 
 OrderContactButton::OrderContactButton(QWidget *parent)
     : QAbstractButton(parent)
-    , m_spinner(new MacSpinner(MacSpinner::Size::Small, this))
+    , m_spinner(new Spinner(Spinner::Size::Small, this))
 {
     setText(u"与买家对话"_s);
-    setFont(MFStyle::font(13, QFont::Medium));
+    setFont(FormStyle::font(13, QFont::Medium));
     setToolTip(u"打开和这位买家的聊天（订单里没有会话时会自动创建）"_s);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -47,8 +47,8 @@ void OrderContactButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = MFStyle::accent(palette());
-    MFStyle::fillRounded(p, QRectF(rect()), 7, MFStyle::accent(palette(), isDown() ? 0.2 : 0.12));
+    const QColor accent = FormStyle::accent(palette());
+    FormStyle::fillRounded(p, QRectF(rect()), 7, FormStyle::accent(palette(), isDown() ? 0.2 : 0.12));
     if (!m_opening) {
         const QPixmap icon = Icons::pixmap(u"bubble.left.and.bubble.right"_s, kIcon, accent, devicePixelRatioF());
         p.drawPixmap(QPointF(kContactPad + 1, (height() - kIcon) / 2.0), icon);
@@ -59,6 +59,6 @@ void OrderContactButton::paintEvent(QPaintEvent *)
     p.setPen(accent);
     p.drawText(QRect(kContactPad + 16 + kGap, 0, width() - kContactPad - 16 - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
                text());
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, QRectF(rect()), 7, palette());
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, QRectF(rect()), 7, palette());
 }

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-class MacSpinner;
+class Spinner;
 
 // "与买家对话": the accent text with the conversation symbol on a faint
 // accent face, 30 high; while the chat is being opened a small spinner
@@ -16,7 +16,7 @@ public:
 
     void setOpening(bool opening);
     bool isOpening() const { return m_opening; }
-    MacSpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -26,5 +26,5 @@ protected:
 
 private:
     bool m_opening = false;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
 };

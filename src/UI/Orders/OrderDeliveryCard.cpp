@@ -3,7 +3,7 @@
 #include "Features/Orders/OrderPageText.h"
 #include "Models/NamedColor.h"
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Orders/OrderPageParts.h"
 
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ protected:
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             const qreal radius = m_radius < 0 ? height() / 2.0 : m_radius;
-            MFStyle::fillRounded(p, QRectF(rect()), radius, m_tint);
+            FormStyle::fillRounded(p, QRectF(rect()), radius, m_tint);
         }
         QLabel::paintEvent(event);
     }
@@ -57,7 +57,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QColor tint = NamedColor::red();
         tint.setAlphaF(0.08f);
-        MFStyle::fillRounded(p, QRectF(rect()), 12, tint);
+        FormStyle::fillRounded(p, QRectF(rect()), 12, tint);
     }
 };
 
@@ -78,9 +78,9 @@ OrderDeliveryCard::OrderDeliveryCard(const Order &order, QWidget *parent)
         m_method = new DeliveryTintLabel(method, tint, -1, this);
         m_method->setObjectName(u"deliveryMethod"_s);
         m_method->setTextFormat(Qt::PlainText);
-        m_method->setFont(MFStyle::font(12, QFont::Medium));
+        m_method->setFont(FormStyle::font(12, QFont::Medium));
         m_method->setContentsMargins(8, 3, 8, 3);
-        MFStyle::setTextColor(m_method, orange);
+        FormStyle::setTextColor(m_method, orange);
         title->addWidget(m_method);
     }
     column()->addLayout(title);

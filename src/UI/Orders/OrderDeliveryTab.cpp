@@ -1,9 +1,9 @@
 #include "UI/Orders/OrderDeliveryTab.h"
 
 #include "Features/Orders/OrderDetailText.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Look/Tag.h"
 #include "UI/Orders/OrderPaneParts.h"
 #include "UI/Orders/OrderIconButton.h"
 #include "UI/Orders/OrderSection.h"
@@ -28,14 +28,14 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()), 9, MFStyle::primary(palette(), 0.05));
+        FormStyle::fillRounded(p, QRectF(rect()), 9, FormStyle::primary(palette(), 0.05));
     }
 };
 
 QLabel *secondary(const QString &text, qreal size, QWidget *parent)
 {
     QLabel *label = OrderPaneParts::text(text, size, parent);
-    MFStyle::setTextColor(label, MFStyle::secondary(parent->palette()));
+    FormStyle::setTextColor(label, FormStyle::secondary(parent->palette()));
     return label;
 }
 
@@ -72,7 +72,7 @@ OrderDeliveryTab::OrderDeliveryTab(const Order &order, const QList<CardStatusIte
         boxLayout->setContentsMargins(12, 12, 12, 12);
         m_content = OrderPaneParts::text(order.deliveryContent, 12.5, box);
         m_content->setObjectName(u"deliveryContent"_s);
-        m_content->setFont(MFStyle::monoFont(12.5));
+        m_content->setFont(FormStyle::monoFont(12.5));
         m_content->setWordWrap(true);
         m_content->setTextInteractionFlags(Qt::TextSelectableByMouse);
         boxLayout->addWidget(m_content);
@@ -83,7 +83,7 @@ OrderDeliveryTab::OrderDeliveryTab(const Order &order, const QList<CardStatusIte
     } else {
         QLabel *none = OrderPaneParts::text(u"暂无发货记录"_s, 13, delivery);
         none->setObjectName(u"noDelivery"_s);
-        MFStyle::setTextColor(none, MFStyle::tertiary(palette()));
+        FormStyle::setTextColor(none, FormStyle::tertiary(palette()));
         delivery->add(none);
     }
     m_sections.append(delivery);
@@ -96,7 +96,7 @@ OrderDeliveryTab::OrderDeliveryTab(const Order &order, const QList<CardStatusIte
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
             rowLayout->setSpacing(8);
-            rowLayout->addWidget(new MacSpinner(MacSpinner::Size::Small, row));
+            rowLayout->addWidget(new Spinner(Spinner::Size::Small, row));
             rowLayout->addWidget(secondary(u"查询中…"_s, 13, row));
             rowLayout->addStretch(1);
             states->add(row);
@@ -109,13 +109,13 @@ OrderDeliveryTab::OrderDeliveryTab(const Order &order, const QList<CardStatusIte
             auto *line = new QHBoxLayout;
             line->setSpacing(6);
             QLabel *code = OrderPaneParts::text(item.code, 13, entry);
-            code->setFont(MFStyle::monoFont(13));
+            code->setFont(FormStyle::monoFont(13));
             code->setTextInteractionFlags(Qt::TextSelectableByMouse);
             line->addWidget(code);
             if (!item.code.isEmpty())
                 line->addWidget(OrderPaneParts::copyButton(item.code, entry));
             line->addStretch(1);
-            auto *tag = new MacTag(item.displayLabel(), OrderDetailText::cardStatusColor(item.status), entry);
+            auto *tag = new Tag(item.displayLabel(), OrderDetailText::cardStatusColor(item.status), entry);
             m_tags.append(tag);
             line->addWidget(tag);
             entryColumn->addLayout(line);

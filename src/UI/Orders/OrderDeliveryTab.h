@@ -6,7 +6,7 @@
 #include <QList>
 #include <QWidget>
 
-class MacTag;
+class Tag;
 class OrderSection;
 class QLabel;
 
@@ -24,14 +24,14 @@ public:
 
     QList<OrderSection *> sections() const { return m_sections; }
     QLabel *contentLabel() const { return m_content; }
-    QList<MacTag *> cardTags() const { return m_tags; }
+    QList<Tag *> cardTags() const { return m_tags; }
     QStringList timeLines() const { return m_timeLines; }
     bool showsQuerying() const { return m_querying; }
 
 private:
     QList<OrderSection *> m_sections;
     QLabel *m_content = nullptr;
-    QList<MacTag *> m_tags;
+    QList<Tag *> m_tags;
     QStringList m_timeLines;
     bool m_querying = false;
 };

@@ -1,7 +1,7 @@
 #include "UI/Orders/OrderEmptyView.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Orders/OrderPaneParts.h"
 
 #include <QEvent>
@@ -38,10 +38,10 @@ OrderEmptyView::OrderEmptyView(const QString &symbol, const QString &title, cons
 
 void OrderEmptyView::applyColours()
 {
-    m_icon->setPixmap(Icons::pixmap(m_symbol, 44, MFStyle::tertiary(palette()), devicePixelRatioF()));
-    MFStyle::setTextColor(m_heading, MFStyle::secondary(palette()));
+    m_icon->setPixmap(Icons::pixmap(m_symbol, 44, FormStyle::tertiary(palette()), devicePixelRatioF()));
+    FormStyle::setTextColor(m_heading, FormStyle::secondary(palette()));
     if (m_text)
-        MFStyle::setTextColor(m_text, MFStyle::tertiary(palette()));
+        FormStyle::setTextColor(m_text, FormStyle::tertiary(palette()));
 }
 
 void OrderEmptyView::changeEvent(QEvent *event)

@@ -1,7 +1,7 @@
 #include "UI/Orders/OrderFailBanner.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Orders/OrderPaneParts.h"
 
 #include <QHBoxLayout>
@@ -19,12 +19,12 @@ OrderFailBanner::OrderFailBanner(const QString &reason, QWidget *parent)
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(10);
     auto *icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap(u"exclamationmark.triangle.fill"_s, 16, MFStyle::red(palette()), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(u"exclamationmark.triangle.fill"_s, 16, FormStyle::red(palette()), devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *title = OrderPaneParts::text(u"发货失败"_s, 13, this, QFont::DemiBold);
-    MFStyle::setTextColor(title, MFStyle::red(palette()));
+    FormStyle::setTextColor(title, FormStyle::red(palette()));
     texts->addWidget(title);
     m_reason = OrderPaneParts::text(reason, 13, this);
     m_reason->setWordWrap(true);
@@ -37,5 +37,5 @@ void OrderFailBanner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    MFStyle::fillRounded(p, QRectF(rect()), 12, MFStyle::red(palette(), 0.09));
+    FormStyle::fillRounded(p, QRectF(rect()), 12, FormStyle::red(palette(), 0.09));
 }

@@ -1,6 +1,6 @@
 #include "UI/Orders/OrderFieldRow.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Orders/OrderGridLayout.h"
 #include "UI/Orders/OrderIconButton.h"
 #include "UI/Orders/OrderPaneParts.h"
@@ -20,10 +20,10 @@ OrderFieldRow::OrderFieldRow(const OrderDetailText::Field &field, QWidget *paren
 {
     m_label = new QLabel(field.label + u"："_s, this);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(MFStyle::font(13));
+    m_label->setFont(FormStyle::font(13));
     m_value = new QLabel(field.shown(), this);
     m_value->setTextFormat(Qt::PlainText);
-    m_value->setFont(MFStyle::font(13.5));
+    m_value->setFont(FormStyle::font(13.5));
     m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -37,7 +37,7 @@ OrderFieldRow::OrderFieldRow(const OrderDetailText::Field &field, QWidget *paren
     applyColours();
 }
 
-void OrderFieldRow::applyColours() { MFStyle::setTextColor(m_label, MFStyle::secondary(palette())); }
+void OrderFieldRow::applyColours() { FormStyle::setTextColor(m_label, FormStyle::secondary(palette())); }
 
 void OrderFieldRow::changeEvent(QEvent *event)
 {

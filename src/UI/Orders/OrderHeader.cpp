@@ -3,11 +3,11 @@
 #include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFFlowLayout.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormFlowLayout.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Look/Tag.h"
 #include "UI/Orders/OrderIconButton.h"
 #include "UI/Orders/OrderPaneParts.h"
 
@@ -70,9 +70,9 @@ OrderHeader::OrderHeader(const Order &order, const QList<OrderDetailText::Action
     auto *numberRow = new QHBoxLayout;
     numberRow->setSpacing(6);
     QLabel *number = OrderPaneParts::text(u"订单号："_s + order.orderId, 12.5, this);
-    number->setFont(MFStyle::monoFont(12.5));
+    number->setFont(FormStyle::monoFont(12.5));
     number->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    MFStyle::setTextColor(number, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(number, FormStyle::secondary(palette()));
     numberRow->addWidget(number);
     if (!order.orderId.isEmpty())
         numberRow->addWidget(OrderPaneParts::copyButton(order.orderId, this));
@@ -83,10 +83,10 @@ OrderHeader::OrderHeader(const Order &order, const QList<OrderDetailText::Action
 
     // ---- actions, wrapping when the pane is narrow
     auto *actionBox = new QWidget(this);
-    auto *flow = new MFFlowLayout(8, 8, actionBox);
+    auto *flow = new FormFlowLayout(8, 8, actionBox);
     for (const OrderDetailText::ActionButton &a : actions) {
         const OrderDetailText::Action action = a.action;
-        auto *button = new MFButton(a.title, a.danger ? MFButton::Look::Danger : a.primary ? MFButton::Look::Primary : MFButton::Look::Plain, [this, action] { Q_EMIT actionPressed(action); },
+        auto *button = new FormButton(a.title, a.danger ? FormButton::Look::Danger : a.primary ? FormButton::Look::Primary : FormButton::Look::Plain, [this, action] { Q_EMIT actionPressed(action); },
                                     actionBox);
         m_actions.append(button);
         flow->addWidget(button);
@@ -100,7 +100,7 @@ OrderHeader::OrderHeader(const Order &order, const QList<OrderDetailText::Action
     auto *spinnerBox = new QWidget(refreshBox);
     auto *spinnerLayout = new QHBoxLayout(spinnerBox);
     spinnerLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new MacSpinner(MacSpinner::Size::Small, spinnerBox);
+    m_spinner = new Spinner(Spinner::Size::Small, spinnerBox);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     refreshStack->addWidget(spinnerBox);
     refreshBox->setFixedSize(28, m_actions.isEmpty() ? 28 : m_actions.first()->sizeHint().height());
@@ -116,12 +116,12 @@ OrderHeader::OrderHeader(const Order &order, const QList<OrderDetailText::Action
     tagRow->setContentsMargins(0, 0, 0, 0);
     tagRow->setSpacing(6);
     const OrderStatus::Meta meta = OrderStatus::meta(order.status);
-    m_tags.append(new MacTag(meta.label, meta.color, tagBox));
+    m_tags.append(new Tag(meta.label, meta.color, tagBox));
     if (order.isBargain)
-        m_tags.append(new MacTag(u"小刀"_s, NamedColor::orange(), tagBox));
+        m_tags.append(new Tag(u"小刀"_s, NamedColor::orange(), tagBox));
     if (order.isRated)
-        m_tags.append(new MacTag(u"已评价"_s, NamedColor::green(), tagBox));
-    for (MacTag *tag : std::as_const(m_tags))
+        m_tags.append(new Tag(u"已评价"_s, NamedColor::green(), tagBox));
+    for (Tag *tag : std::as_const(m_tags))
         tagRow->addWidget(tag);
     facts->addWidget(OrderPaneParts::stat(u"订单状态"_s, tagBox, this), 1);
     const std::pair<QString, std::pair<QString, std::pair<qreal, QFont::Weight>>> values[] = {
@@ -140,7 +140,7 @@ OrderHeader::OrderHeader(const Order &order, const QList<OrderDetailText::Action
 QStringList OrderHeader::actionTitles() const
 {
     QStringList out;
-    for (MFButton *button : m_actions)
+    for (FormButton *button : m_actions)
         out.append(button->text());
     return out;
 }

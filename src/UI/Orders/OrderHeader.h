@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
-class MFButton;
-class MacSpinner;
-class MacTag;
+class FormButton;
+class Spinner;
+class Tag;
 class OrderIconButton;
 class QLabel;
 
@@ -26,11 +26,11 @@ public:
     OrderHeader(const Order &order, const QList<OrderDetailText::ActionButton> &actions, QWidget *parent = nullptr);
 
     QLabel *titleLabel() const { return m_title; }
-    QList<MFButton *> actionButtons() const { return m_actions; }
+    QList<FormButton *> actionButtons() const { return m_actions; }
     QStringList actionTitles() const;
     OrderIconButton *refreshButton() const { return m_refresh; }
-    MacSpinner *refreshSpinner() const { return m_spinner; }
-    QList<MacTag *> tags() const { return m_tags; }
+    Spinner *refreshSpinner() const { return m_spinner; }
+    QList<Tag *> tags() const { return m_tags; }
     // The text of a fact column ("实际支付", "下单时间", "发货方式").
     QString factText(const QString &label) const;
 
@@ -43,9 +43,9 @@ Q_SIGNALS:
 
 private:
     QLabel *m_title = nullptr;
-    QList<MFButton *> m_actions;
+    QList<FormButton *> m_actions;
     OrderIconButton *m_refresh = nullptr;
-    MacSpinner *m_spinner = nullptr;
-    QList<MacTag *> m_tags;
+    Spinner *m_spinner = nullptr;
+    QList<Tag *> m_tags;
     QHash<QString, QLabel *> m_facts;
 };

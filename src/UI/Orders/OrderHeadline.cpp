@@ -1,7 +1,7 @@
 #include "UI/Orders/OrderHeadline.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QHash>
@@ -59,14 +59,14 @@ OrderHeadline::OrderHeadline(const OrderPageText::Headline &headline, QWidget *p
     m_title->setObjectName(u"headlineTitle"_s);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setFont(MFStyle::font(24, QFont::Bold));
+    m_title->setFont(FormStyle::font(24, QFont::Bold));
     texts->addWidget(m_title);
     if (!headline.sub.isEmpty()) {
         m_sub = new QLabel(headline.sub, this);
         m_sub->setObjectName(u"headlineSub"_s);
         m_sub->setTextFormat(Qt::PlainText);
         m_sub->setWordWrap(true);
-        m_sub->setFont(MFStyle::font(14));
+        m_sub->setFont(FormStyle::font(14));
         texts->addWidget(m_sub);
     }
     row->addLayout(texts, 1);
@@ -78,9 +78,9 @@ OrderHeadline::OrderHeadline(const OrderPageText::Headline &headline, QWidget *p
 
 void OrderHeadline::applyColours()
 {
-    MFStyle::setTextColor(m_title, MFStyle::primary(palette()));
+    FormStyle::setTextColor(m_title, FormStyle::primary(palette()));
     if (m_sub)
-        MFStyle::setTextColor(m_sub, m_headline.color);
+        FormStyle::setTextColor(m_sub, m_headline.color);
     m_icon->setPixmap(headlineSymbol(m_headline.icon, m_headline.color, devicePixelRatioF()));
 }
 

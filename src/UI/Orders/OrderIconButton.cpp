@@ -1,7 +1,7 @@
 #include "UI/Orders/OrderIconButton.h"
 
 #include "Platform/Icons.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -29,16 +29,16 @@ void OrderIconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor color = m_tone == Tone::Tertiary ? MFStyle::tertiary(palette()) : MFStyle::secondary(palette());
+    QColor color = m_tone == Tone::Tertiary ? FormStyle::tertiary(palette()) : FormStyle::secondary(palette());
     if (m_hover || isDown())
-        color = MFStyle::primary(palette(), 0.75);
+        color = FormStyle::primary(palette(), 0.75);
     if (!isEnabled())
-        color = MFStyle::primary(palette(), 0.25);
+        color = FormStyle::primary(palette(), 0.25);
     const int side = int(std::ceil(m_size));
     const QPixmap icon = Icons::pixmap(m_symbol, side, color, devicePixelRatioF());
     p.drawPixmap(QPointF((width() - side) / 2.0, (height() - side) / 2.0), icon);
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, QRectF(rect()), 5, palette());
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, QRectF(rect()), 5, palette());
 }
 
 void OrderIconButton::enterEvent(QEnterEvent *event)

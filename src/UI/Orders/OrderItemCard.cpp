@@ -5,7 +5,7 @@
 #include "Platform/Icons.h"
 #include "UI/Look/CachedImage.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Orders/OrderPageParts.h"
 
 #include <QEvent>
@@ -219,9 +219,9 @@ void OrderItemCard::applyColours()
 {
     const QPalette &pal = palette();
     for (QLabel *label : std::as_const(m_secondary))
-        MFStyle::setTextColor(label, MFStyle::secondary(pal));
+        FormStyle::setTextColor(label, FormStyle::secondary(pal));
     m_chevron->setPixmap(Icons::pixmap(m_expanded ? u"chevron.up"_s : u"chevron.down"_s, 11,
-                                       MFStyle::tertiary(pal), devicePixelRatioF()));
+                                       FormStyle::tertiary(pal), devicePixelRatioF()));
 }
 
 void OrderItemCard::changeEvent(QEvent *event)

@@ -3,8 +3,8 @@
 #include "Core/ToastCenter.h"
 #include "Features/Orders/OrderListModel.h"
 #include "Platform/Pasteboard.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Orders/MacOrderRow.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Orders/OrderRow.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 OrderListView::OrderListView(OrderListModel *model, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_model(model)
-    , m_row(new MacOrderRow(this))
+    , m_row(new OrderRow(this))
 {
     setObjectName(u"orderList"_s);
     setFrameShape(QFrame::NoFrame);
@@ -34,7 +34,7 @@ OrderListView::OrderListView(OrderListModel *model, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAccessibleName(u"订单列表"_s);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 
     const auto later = [this] { QTimer::singleShot(0, this, &OrderListView::checkLastRow); };
     connect(model, &QAbstractItemModel::modelReset, this, [this, later] {
@@ -175,7 +175,7 @@ void OrderListView::paintEvent(QPaintEvent *event)
         return;
     const int last = lastVisibleRow();
     const int selected = selectedRow();
-    const bool ring = hasFocus() && MFStyle::showsFocus(this);
+    const bool ring = hasFocus() && FormStyle::showsFocus(this);
     for (int row = first; row <= last; ++row) {
         QStyleOptionViewItem option;
         option.initFrom(this);

@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QString>
 
-class MacOrderRow;
+class OrderRow;
 class QMenu;
 
-// The scrolling order list: rows of `OrderListModel` painted by `MacOrderRow`,
+// The scrolling order list: rows of `OrderListModel` painted by `OrderRow`,
 // 2 px apart with 4 px above the first and below the last. Each row's height
 // is measured once, when it arrives (and again for a new width); the rows
 // meeting the viewport are found by a binary search over their tops, and
@@ -33,7 +33,7 @@ public:
     ~OrderListView() override;
 
     OrderListModel *model() const { return m_model; }
-    MacOrderRow *rowDelegate() const { return m_row; }
+    OrderRow *rowDelegate() const { return m_row; }
 
     QString selectedOrderId() const { return m_selected; }
     void setSelectedOrderId(const QString &orderId);
@@ -79,7 +79,7 @@ private:
     void choose(int row);
 
     QPointer<OrderListModel> m_model;
-    MacOrderRow *m_row;
+    OrderRow *m_row;
     // m_tops[i]: the top of row i in content coordinates; one more entry
     // holds the end of the last row.
     QList<int> m_tops;

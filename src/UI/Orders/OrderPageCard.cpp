@@ -1,7 +1,7 @@
 #include "UI/Orders/OrderPageCard.h"
 
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -19,5 +19,5 @@ void OrderPageCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    MFStyle::fillRounded(p, QRectF(rect()), kRadius, Appearance::controlBackground(this));
+    FormStyle::fillRounded(p, QRectF(rect()), kRadius, Appearance::controlBackground(this));
 }

@@ -4,7 +4,7 @@
 #include "Models/NamedColor.h"
 #include "Platform/Pasteboard.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -17,9 +17,9 @@ QLabel *label(const QString &text, qreal size, QWidget *parent, QFont::Weight we
 {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(MFStyle::font(size, weight));
+    l->setFont(FormStyle::font(size, weight));
     if (color.isValid())
-        MFStyle::setTextColor(l, color);
+        FormStyle::setTextColor(l, color);
     return l;
 }
 
@@ -30,7 +30,7 @@ QToolButton *copyButton(const QString &text, const QString &toast, QWidget *pare
     button->setText(u"复制"_s);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(MFStyle::font(14, QFont::Medium));
+    button->setFont(FormStyle::font(14, QFont::Medium));
     button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(u"QToolButton { border: none; padding: 0 2px; color: palette(highlight); }"_s);
     QObject::connect(button, &QToolButton::clicked, button, [text, toast] {
@@ -45,7 +45,7 @@ QLabel *outlineTag(const QString &text, QWidget *parent)
     auto *tag = new QLabel(text, parent);
     tag->setObjectName(u"orderOutlineTag"_s);
     tag->setTextFormat(Qt::PlainText);
-    tag->setFont(MFStyle::font(12));
+    tag->setFont(FormStyle::font(12));
     const QColor orange = NamedColor::orange();
     tag->setStyleSheet(u"QLabel { color: %1; border: 1px solid rgba(%2, %3, %4, 0.7); border-radius: 4px;"
                        " padding: 1px 5px; background: transparent; }"_s.arg(orange.name())

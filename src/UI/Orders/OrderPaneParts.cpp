@@ -2,7 +2,7 @@
 
 #include "Core/ToastCenter.h"
 #include "Platform/Pasteboard.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Orders/OrderFieldRow.h"
 #include "UI/Orders/OrderGridLayout.h"
 #include "UI/Orders/OrderIconButton.h"
@@ -45,7 +45,7 @@ QWidget *stat(const QString &label, QWidget *content, QWidget *parent)
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(7);
     QLabel *title = text(label, 12, column);
-    MFStyle::setTextColor(title, MFStyle::secondary(parent ? parent->palette() : column->palette()));
+    FormStyle::setTextColor(title, FormStyle::secondary(parent ? parent->palette() : column->palette()));
     layout->addWidget(title, 0, Qt::AlignLeft);
     content->setParent(column);
     layout->addWidget(content, 0, Qt::AlignLeft);
@@ -57,7 +57,7 @@ QLabel *text(const QString &value, qreal size, QWidget *parent, QFont::Weight we
 {
     auto *label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(MFStyle::font(size, weight));
+    label->setFont(FormStyle::font(size, weight));
     // Inside a button the inherited role would be the button's text colour.
     label->setForegroundRole(QPalette::WindowText);
     return label;

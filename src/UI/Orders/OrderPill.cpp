@@ -1,7 +1,7 @@
 #include "UI/Orders/OrderPill.h"
 
 #include "Core/Color.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -10,7 +10,7 @@
 
 namespace {
 
-QFont pillFont() { return MFStyle::font(16, QFont::Medium); }
+QFont pillFont() { return FormStyle::font(16, QFont::Medium); }
 
 } // namespace
 
@@ -24,7 +24,7 @@ OrderPill::OrderPill(const QString &title, bool filled, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 QSize OrderPill::sizeHint() const
@@ -38,16 +38,16 @@ void OrderPill::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = m_filled ? Color::orderYellow() : MFStyle::primary(pal, underMouse() ? 0.11 : 0.07);
+    QColor fill = m_filled ? Color::orderYellow() : FormStyle::primary(pal, underMouse() ? 0.11 : 0.07);
     if (m_filled && (isDown() || underMouse()))
         fill = fill.darker(isDown() ? 112 : 105);
     if (!isEnabled())
         fill.setAlphaF(fill.alphaF() * 0.5f);
-    MFStyle::fillRounded(p, r, r.height() / 2, fill);
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, pal);
+    FormStyle::fillRounded(p, r, r.height() / 2, fill);
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, pal);
     // The yellow stays light in the dark appearance: its text stays dark.
-    QColor ink = m_filled ? QColor(0, 0, 0, 222) : MFStyle::primary(pal);
+    QColor ink = m_filled ? QColor(0, 0, 0, 222) : FormStyle::primary(pal);
     if (!isEnabled())
         ink.setAlphaF(ink.alphaF() * 0.5f);
     p.setFont(pillFont());

@@ -1,8 +1,8 @@
 #include "UI/Orders/OrderStatusChips.h"
 
 #include "Models/Order.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacDragScroll.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/DragScroll.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@ constexpr qreal kStatusChipText = 12;
 constexpr qreal kStatusChipPadH = 10;
 constexpr qreal kStatusChipPadV = 4;
 
-QFont statusChipFont() { return MFStyle::font(kStatusChipText); }
+QFont statusChipFont() { return FormStyle::font(kStatusChipText); }
 
 } // namespace
 
@@ -31,7 +31,7 @@ OrderStatusChip::OrderStatusChip(const QString &label, const QString &status, QW
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 void OrderStatusChip::setChosen(bool chosen)
@@ -55,14 +55,14 @@ void OrderStatusChip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect());
-    QColor fill = m_chosen ? MFStyle::accent(pal) : MFStyle::primary(pal, 0.06);
+    QColor fill = m_chosen ? FormStyle::accent(pal) : FormStyle::primary(pal, 0.06);
     if (!m_chosen && underMouse())
-        fill = MFStyle::primary(pal, 0.1);
-    MFStyle::fillRounded(p, r, r.height() / 2, fill);
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
+        fill = FormStyle::primary(pal, 0.1);
+    FormStyle::fillRounded(p, r, r.height() / 2, fill);
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
     p.setFont(statusChipFont());
-    p.setPen(m_chosen ? QColor(Qt::white) : MFStyle::primary(pal));
+    p.setPen(m_chosen ? QColor(Qt::white) : FormStyle::primary(pal));
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

@@ -3,7 +3,7 @@
 #include "Features/Overview/OrderPeriodFigures.h"
 #include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 
 #include <QFontMetricsF>
@@ -71,15 +71,15 @@ void OverviewAccountRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
     if (underMouse() || isDown())
-        p.fillRect(rect(), MFStyle::primary(pal, isDown() ? 0.06 : 0.03));
+        p.fillRect(rect(), FormStyle::primary(pal, isDown() ? 0.06 : 0.03));
 
     const qreal lineH = accountRowLineHeight();
     const QRectF line(kPadH, kPadV, width() - 2 * kPadH, lineH);
     const qreal chevron = 8;
     const qreal chevronLeft = line.right() - chevron;
     const qreal amountLeft = chevronLeft - 8 - kAmountBox;
-    MFStyle::chevron(p, QRectF(chevronLeft, line.center().y() - chevron / 2, chevron, chevron), MFStyle::Chevron::Right,
-                     MFStyle::tertiary(pal), 1.6);
+    FormStyle::chevron(p, QRectF(chevronLeft, line.center().y() - chevron / 2, chevron, chevron), FormStyle::Chevron::Right,
+                     FormStyle::tertiary(pal), 1.6);
     p.setFont(accountRowAmountFont());
     p.setPen(NamedColor::green());
     p.drawText(QRectF(amountLeft, line.top(), kAmountBox, lineH), Qt::AlignRight | Qt::AlignVCenter, amountText());
@@ -89,19 +89,19 @@ void OverviewAccountRow::paintEvent(QPaintEvent *)
     const qreal countWidth = countMetrics.horizontalAdvance(counts);
     const qreal countLeft = amountLeft - 8 - countWidth;
     p.setFont(accountRowCountFont());
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QRectF(countLeft, line.top(), countWidth + 1, lineH), Qt::AlignRight | Qt::AlignVCenter, counts);
 
     const QFontMetricsF labelMetrics(accountRowLabelFont());
     const qreal labelWidth = std::max<qreal>(0, countLeft - 8 - line.left());
     p.setFont(accountRowLabelFont());
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     p.drawText(QRectF(line.left(), line.top(), labelWidth, lineH), Qt::AlignLeft | Qt::AlignVCenter,
                labelMetrics.elidedText(label(), Qt::ElideRight, labelWidth));
 
     const QRectF track = trackRect();
-    MFStyle::fillRounded(p, track, track.height() / 2, MFStyle::primary(pal, 0.06));
-    MFStyle::fillRounded(p, fillRect(), track.height() / 2, MFStyle::withAlpha(NamedColor::green(), 0.7));
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), 8, pal);
+    FormStyle::fillRounded(p, track, track.height() / 2, FormStyle::primary(pal, 0.06));
+    FormStyle::fillRounded(p, fillRect(), track.height() / 2, FormStyle::withAlpha(NamedColor::green(), 0.7));
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), 8, pal);
 }

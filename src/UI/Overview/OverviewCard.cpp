@@ -1,6 +1,6 @@
 #include "UI/Overview/OverviewCard.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -14,8 +14,8 @@ void OverviewCard::paintCard(QPainter &p, const QRectF &r, qreal radius, const Q
 {
     p.setRenderHint(QPainter::Antialiasing);
     // In dark the card stands a little off the page, which shares its colour.
-    const QColor fill = MFStyle::isDark(pal) ? QColor(0x26, 0x26, 0x28) : MFStyle::textBackground(pal);
-    MFStyle::fillRounded(p, r, radius, fill, MFStyle::primary(pal, MFStyle::isDark(pal) ? 0.12 : 0.084), 1);
+    const QColor fill = FormStyle::isDark(pal) ? QColor(0x26, 0x26, 0x28) : FormStyle::textBackground(pal);
+    FormStyle::fillRounded(p, r, radius, fill, FormStyle::primary(pal, FormStyle::isDark(pal) ? 0.12 : 0.084), 1);
 }
 
 void OverviewCard::paintEvent(QPaintEvent *)

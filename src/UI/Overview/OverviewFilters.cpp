@@ -3,11 +3,11 @@
 #include "Features/Overview/OrderOverviewViewModel.h"
 #include "Features/Overview/OrderPeriodFigures.h"
 #include "Platform/Appearance.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFDateField.h"
-#include "UI/Form/MFMenu.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormDateField.h"
+#include "UI/Form/FormMenu.h"
 #include "UI/Look/FilterPill.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -44,20 +44,20 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPalette pal = palette();
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        MFStyle::fillRounded(p, r, 7, MFStyle::textBackground(pal), MFStyle::border(pal), 1);
-        const qreal icon = MFStyle::symbolBox(12);
+        FormStyle::fillRounded(p, r, 7, FormStyle::textBackground(pal), FormStyle::border(pal), 1);
+        const qreal icon = FormStyle::symbolBox(12);
         qreal x = 10;
-        MFStyle::symbol(p, u"person.2"_s, QRectF(x, (height() - icon) / 2, icon, icon), MFStyle::secondary(pal));
+        FormStyle::symbol(p, u"person.2"_s, QRectF(x, (height() - icon) / 2, icon, icon), FormStyle::secondary(pal));
         x += icon + 8;
         const qreal chevron = 9;
         const qreal textRight = width() - 10 - chevron - 4;
         const QFont font = Appearance::font(13.5);
         p.setFont(font);
-        p.setPen(MFStyle::primary(pal));
+        p.setPen(FormStyle::primary(pal));
         p.drawText(QRectF(x, 0, textRight - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textRight - x));
-        MFStyle::chevron(p, QRectF(width() - 10 - chevron, (height() - chevron) / 2, chevron, chevron),
-                         MFStyle::Chevron::Down, MFStyle::secondary(pal), 1.6);
+        FormStyle::chevron(p, QRectF(width() - 10 - chevron, (height() - chevron) / 2, chevron, chevron),
+                         FormStyle::Chevron::Down, FormStyle::secondary(pal), 1.6);
     }
 
 private:
@@ -76,7 +76,7 @@ OverviewFilters::OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent)
     auto *first = new QHBoxLayout;
     first->setSpacing(12);
     m_choice = new OverviewAccountChoice;
-    m_menu = new MFMenu({}, 240, Qt::BottomEdge, m_choice, this);
+    m_menu = new FormMenu({}, 240, Qt::BottomEdge, m_choice, this);
     m_menu->setObjectName(u"overviewAccountMenu"_s);
     m_menu->setAccessibleName(u"账号"_s);
     m_menu->setItemsProvider([this] { return accountItems(); });
@@ -100,13 +100,13 @@ OverviewFilters::OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent)
     auto *second = new QHBoxLayout(m_customRow);
     second->setContentsMargins(0, 0, 0, 0);
     second->setSpacing(12);
-    m_start = new MFDateField(m_vm->customStart(), 150, m_customRow);
+    m_start = new FormDateField(m_vm->customStart(), 150, m_customRow);
     m_start->setObjectName(u"customStart"_s);
-    m_end = new MFDateField(m_vm->customEnd(), 150, m_customRow);
+    m_end = new FormDateField(m_vm->customEnd(), 150, m_customRow);
     m_end->setObjectName(u"customEnd"_s);
     m_to = new QLabel(u"至"_s, m_customRow);
     m_to->setFont(Appearance::font(13));
-    m_query = new MFButton(u"查询"_s, MFButton::Look::Plain, [this] { m_vm->load(); }, m_customRow);
+    m_query = new FormButton(u"查询"_s, FormButton::Look::Plain, [this] { m_vm->load(); }, m_customRow);
     m_query->setPrimary(true);
     m_query->setObjectName(u"customQuery"_s);
     second->addWidget(m_start);
@@ -115,25 +115,25 @@ OverviewFilters::OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent)
     second->addWidget(m_query);
     second->addStretch(1);
     column->addWidget(m_customRow);
-    connect(m_start, &MFDateField::dateChanged, this, [this](const QDateTime &d) { m_vm->setCustomStart(d); });
-    connect(m_end, &MFDateField::dateChanged, this, [this](const QDateTime &d) { m_vm->setCustomEnd(d); });
+    connect(m_start, &FormDateField::dateChanged, this, [this](const QDateTime &d) { m_vm->setCustomStart(d); });
+    connect(m_end, &FormDateField::dateChanged, this, [this](const QDateTime &d) { m_vm->setCustomEnd(d); });
 
     connect(m_vm, &OrderOverviewViewModel::changed, this, &OverviewFilters::render);
     render();
 }
 
-QList<MFMenuItem> OverviewFilters::accountItems() const
+QList<FormMenuItem> OverviewFilters::accountItems() const
 {
-    QList<MFMenuItem> items;
-    MFMenuItem::ActionOptions all;
+    QList<FormMenuItem> items;
+    FormMenuItem::ActionOptions all;
     all.checked = !m_vm->selected();
     OrderOverviewViewModel *vm = m_vm;
-    items.append(MFMenuItem::action(u"全部账号（汇总）"_s, [vm] { vm->chooseAccount(std::nullopt); }, all));
-    items.append(MFMenuItem::divider());
+    items.append(FormMenuItem::action(u"全部账号（汇总）"_s, [vm] { vm->chooseAccount(std::nullopt); }, all));
+    items.append(FormMenuItem::divider());
     for (const Account &account : m_vm->accounts()) {
-        MFMenuItem::ActionOptions options;
+        FormMenuItem::ActionOptions options;
         options.checked = m_vm->selected() && m_vm->selected()->id == account.id;
-        items.append(MFMenuItem::action(OrderPeriodFigures::accountLabel(account),
+        items.append(FormMenuItem::action(OrderPeriodFigures::accountLabel(account),
                                         [vm, account] { vm->chooseAccount(account); }, options));
     }
     return items;
@@ -153,5 +153,5 @@ void OverviewFilters::render()
     if (m_end->date() != m_vm->customEnd())
         m_end->setDate(m_vm->customEnd());
     m_query->setEnabled(!m_vm->loading());
-    MFStyle::setTextColor(m_to, MFStyle::secondary(palette()));
+    FormStyle::setTextColor(m_to, FormStyle::secondary(palette()));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "UI/Form/MFMenuItem.h"
+#include "UI/Form/FormMenuItem.h"
 
 #include <QList>
 #include <QWidget>
 
 class FilterPill;
-class MFButton;
-class MFDateField;
-class MFMenu;
+class FormButton;
+class FormDateField;
+class FormMenu;
 class OrderOverviewViewModel;
 class OverviewAccountChoice;
 class QLabel;
@@ -26,25 +26,25 @@ public:
     explicit OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent = nullptr);
 
     // The account menu's entries as they are now.
-    QList<MFMenuItem> accountItems() const;
-    MFMenu *accountMenu() const { return m_menu; }
+    QList<FormMenuItem> accountItems() const;
+    FormMenu *accountMenu() const { return m_menu; }
     QString accountText() const;
     const QList<FilterPill *> &chips() const { return m_chips; }
     QWidget *customRow() const { return m_customRow; }
-    MFDateField *startField() const { return m_start; }
-    MFDateField *endField() const { return m_end; }
-    MFButton *queryButton() const { return m_query; }
+    FormDateField *startField() const { return m_start; }
+    FormDateField *endField() const { return m_end; }
+    FormButton *queryButton() const { return m_query; }
 
     void render();
 
 private:
     OrderOverviewViewModel *m_vm;
-    MFMenu *m_menu = nullptr;
+    FormMenu *m_menu = nullptr;
     OverviewAccountChoice *m_choice = nullptr;
     QList<FilterPill *> m_chips;
     QWidget *m_customRow = nullptr;
-    MFDateField *m_start = nullptr;
-    MFDateField *m_end = nullptr;
+    FormDateField *m_start = nullptr;
+    FormDateField *m_end = nullptr;
     QLabel *m_to = nullptr;
-    MFButton *m_query = nullptr;
+    FormButton *m_query = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,7 +19,7 @@ constexpr int kKpiSpacing = 6;
 QFont kpiTitleFont() { return Appearance::font(12.5); }
 QFont kpiValueFont()
 {
-    QFont f = MFStyle::monoDigitFont(20);
+    QFont f = FormStyle::monoDigitFont(20);
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -44,7 +44,7 @@ void OverviewKpiCell::setKpi(const OrderTrendFigures::Kpi &kpi)
 QColor OverviewKpiCell::changeColor() const
 {
     if (!m_kpi.change.up)
-        return MFStyle::secondary(palette());
+        return FormStyle::secondary(palette());
     return *m_kpi.change.up ? NamedColor::red() : NamedColor::green();
 }
 
@@ -68,14 +68,14 @@ void OverviewKpiCell::paintEvent(QPaintEvent *event)
 
     const QFontMetricsF titleMetrics(kpiTitleFont());
     p.setFont(kpiTitleFont());
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QRectF(kKpiPadH, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                titleMetrics.elidedText(m_kpi.title, Qt::ElideRight, textWidth));
     y += titleMetrics.height() + kKpiSpacing;
 
     const QFontMetricsF valueMetrics(kpiValueFont());
     p.setFont(kpiValueFont());
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     p.drawText(QRectF(kKpiPadH, y, textWidth, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                valueMetrics.elidedText(m_kpi.value, Qt::ElideRight, textWidth));
     y += valueMetrics.height() + kKpiSpacing;
@@ -84,7 +84,7 @@ void OverviewKpiCell::paintEvent(QPaintEvent *event)
     const QFontMetricsF small(kpiSmallFont());
     const QRectF line(kKpiPadH, y, textWidth, small.height());
     p.setFont(kpiSmallFont());
-    p.setPen(MFStyle::tertiary(pal));
+    p.setPen(FormStyle::tertiary(pal));
     qreal x = line.left();
     p.drawText(QRectF(x, line.top(), textWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter, m_kpi.sub);
     x += small.horizontalAdvance(m_kpi.sub) + 10;

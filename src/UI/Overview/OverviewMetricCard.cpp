@@ -2,7 +2,7 @@
 
 #include "Features/Overview/OrderPeriodFigures.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -18,7 +18,7 @@ constexpr int kMetricTile = 44;
 
 QFont metricCountFont()
 {
-    QFont f = MFStyle::monoDigitFont(28);
+    QFont f = FormStyle::monoDigitFont(28);
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -69,12 +69,12 @@ void OverviewMetricCard::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
-    const QColor color = m_color.isValid() ? m_color : MFStyle::accent(pal); // no colour of its own: the accent
+    const QColor color = m_color.isValid() ? m_color : FormStyle::accent(pal); // no colour of its own: the accent
 
     const QRectF tile(kMetricPad, kMetricPad, kMetricTile, kMetricTile);
-    MFStyle::fillRounded(p, tile, 11, MFStyle::withAlpha(color, 0.12));
-    const qreal glyph = MFStyle::symbolBox(18);
-    MFStyle::symbol(p, m_symbol, QRectF(tile.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), color);
+    FormStyle::fillRounded(p, tile, 11, FormStyle::withAlpha(color, 0.12));
+    const qreal glyph = FormStyle::symbolBox(18);
+    FormStyle::symbol(p, m_symbol, QRectF(tile.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), color);
 
     const qreal left = tile.right() + 14;
     const qreal right = width() - kMetricPad;
@@ -82,7 +82,7 @@ void OverviewMetricCard::paintEvent(QPaintEvent *event)
     const QFont titleFont = Appearance::font(13);
     const QFontMetricsF titleMetrics(titleFont);
     p.setFont(titleFont);
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QRectF(left, y, right - left, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     y += titleMetrics.height() + 6;
 
@@ -90,11 +90,11 @@ void OverviewMetricCard::paintEvent(QPaintEvent *event)
     const QFontMetricsF countMetrics(metricCountFont());
     const qreal baseline = y + countMetrics.ascent();
     p.setFont(metricCountFont());
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     const QString count = countText();
     p.drawText(QPointF(left, baseline), count);
     p.setFont(titleFont);
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QPointF(left + countMetrics.horizontalAdvance(count) + 4, baseline), u"笔"_s);
     y += countMetrics.height() + 6;
 
@@ -108,7 +108,7 @@ void OverviewMetricCard::paintEvent(QPaintEvent *event)
     if (!rate.isEmpty()) {
         const qreal x = left + amountMetrics.horizontalAdvance(amount) + 10;
         p.setFont(Appearance::font(12));
-        p.setPen(MFStyle::tertiary(pal));
+        p.setPen(FormStyle::tertiary(pal));
         p.drawText(QRectF(x, y, std::max<qreal>(0, right - x), amountMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    rate);
     }

@@ -1,7 +1,7 @@
 #include "UI/Overview/OverviewStatusCard.h"
 
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,7 +16,7 @@ constexpr int kStatusPad = 14;
 
 QFont statusCountFont()
 {
-    QFont f = MFStyle::monoDigitFont(22);
+    QFont f = FormStyle::monoDigitFont(22);
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -58,7 +58,7 @@ void OverviewStatusCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
-    MFStyle::fillRounded(p, QRectF(rect()), 10, MFStyle::primary(pal, 0.04));
+    FormStyle::fillRounded(p, QRectF(rect()), 10, FormStyle::primary(pal, 0.04));
 
     const qreal left = kStatusPad;
     const qreal right = width() - kStatusPad;
@@ -73,12 +73,12 @@ void OverviewStatusCard::paintEvent(QPaintEvent *)
     const QString share = shareText();
     const qreal shareWidth = QFontMetricsF(shareFont).horizontalAdvance(share);
     p.setFont(nameFont);
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     const qreal nameLeft = left + 8 + 7;
     p.drawText(QRectF(nameLeft, y, std::max<qreal>(0, right - shareWidth - 7 - nameLeft), lineH),
                Qt::AlignLeft | Qt::AlignVCenter, m_row.card.name);
     p.setFont(shareFont);
-    p.setPen(MFStyle::tertiary(pal));
+    p.setPen(FormStyle::tertiary(pal));
     p.drawText(QRectF(right - shareWidth, y, shareWidth, lineH), Qt::AlignRight | Qt::AlignVCenter, share);
     y += lineH + 8;
 
@@ -86,10 +86,10 @@ void OverviewStatusCard::paintEvent(QPaintEvent *)
     const qreal baseline = y + countMetrics.ascent();
     const QString count = countText();
     p.setFont(statusCountFont());
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     p.drawText(QPointF(left, baseline), count);
     p.setFont(Appearance::font(12));
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QPointF(left + countMetrics.horizontalAdvance(count) + 4, baseline), u"笔"_s);
     y += countMetrics.height() + 8;
 

@@ -1,6 +1,6 @@
 #include "UI/Overview/OverviewStatusStrip.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,8 +40,8 @@ void OverviewStatusStrip::paintEvent(QPaintEvent *)
     const QRectF r(rect());
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.fillPath(capsule, MFStyle::primary(palette(), 0.05));
+    p.fillPath(capsule, FormStyle::primary(palette(), 0.05));
     p.setClipPath(capsule);
     for (const auto &[segment, color] : segments())
-        MFStyle::fillRounded(p, segment, 3, MFStyle::withAlpha(color, 0.85));
+        FormStyle::fillRounded(p, segment, 3, FormStyle::withAlpha(color, 0.85));
 }

@@ -2,7 +2,7 @@
 
 #include "Features/Overview/OrderTrendFigures.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Overview/OverviewTrendChart.h"
 
@@ -45,18 +45,18 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPalette pal = palette();
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        MFStyle::fillRounded(p, r, r.height() / 2, isChecked() ? MFStyle::accent(pal) : MFStyle::primary(pal, 0.06));
+        FormStyle::fillRounded(p, r, r.height() / 2, isChecked() ? FormStyle::accent(pal) : FormStyle::primary(pal, 0.06));
         p.setFont(Appearance::font(12.5, isChecked() ? QFont::DemiBold : QFont::Normal));
-        p.setPen(isChecked() ? MFStyle::onAccent(pal) : MFStyle::primary(pal, 0.75));
+        p.setPen(isChecked() ? FormStyle::onAccent(pal) : FormStyle::primary(pal, 0.75));
         p.drawText(rect(), Qt::AlignCenter, text());
-        if (MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, r, r.height() / 2, pal);
+        if (FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, r, r.height() / 2, pal);
     }
 };
 
 QFont trendMainFont()
 {
-    QFont f = MFStyle::monoDigitFont(30);
+    QFont f = FormStyle::monoDigitFont(30);
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -164,10 +164,10 @@ void OverviewTrendCard::renderReadOut()
 void OverviewTrendCard::applyColors()
 {
     const QPalette pal = palette();
-    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_main, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_caption, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_other, MFStyle::tertiary(pal));
+    FormStyle::setTextColor(m_title, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_main, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_caption, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_other, FormStyle::tertiary(pal));
 }
 
 void OverviewTrendCard::changeEvent(QEvent *event)

@@ -2,7 +2,7 @@
 
 #include "Features/Overview/OrderTrendFigures.h"
 #include "Platform/Appearance.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Overview/TrendChartLoader.h"
 
 #include <QEvent>
@@ -89,12 +89,12 @@ protected:
         const QPalette pal = m_chart->palette();
         const QPointF at = m_chart->pointPosition(*index);
         const QRectF plot = m_chart->plotRect();
-        QPen rule(MFStyle::accent(pal, 0.35), 1);
+        QPen rule(FormStyle::accent(pal, 0.35), 1);
         rule.setDashPattern({3, 3});
         p.setPen(rule);
         p.drawLine(QPointF(at.x(), plot.top()), QPointF(at.x(), plot.bottom()));
         p.setPen(Qt::NoPen);
-        p.setBrush(MFStyle::accent(pal));
+        p.setBrush(FormStyle::accent(pal));
         p.drawEllipse(at, kTrendMarkerRadius, kTrendMarkerRadius);
     }
 
@@ -202,19 +202,19 @@ void OverviewTrendChart::rebuildAxes()
 void OverviewTrendChart::applyColors()
 {
     const QPalette pal = palette();
-    const QColor accent = MFStyle::accent(pal);
+    const QColor accent = FormStyle::accent(pal);
     TrendChartKitColors colors;
     QLinearGradient fill(0, 0, 0, 1);
     fill.setCoordinateMode(QGradient::ObjectBoundingMode);
-    fill.setColorAt(0, MFStyle::withAlpha(accent, 0.28));
-    fill.setColorAt(1, MFStyle::withAlpha(accent, 0.02));
+    fill.setColorAt(0, FormStyle::withAlpha(accent, 0.28));
+    fill.setColorAt(1, FormStyle::withAlpha(accent, 0.02));
     colors.area = QBrush(fill);
     QPen line(accent, 2);
     line.setCapStyle(Qt::RoundCap);
     line.setJoinStyle(Qt::RoundJoin);
     colors.line = line;
-    colors.labels = QBrush(MFStyle::secondary(pal));
-    QPen grid(MFStyle::primary(pal, 0.12), 0.5);
+    colors.labels = QBrush(FormStyle::secondary(pal));
+    QPen grid(FormStyle::primary(pal, 0.12), 0.5);
     grid.setDashPattern({6, 6}); // 3 on, 3 off at half a point
     colors.grid = grid;
     if (m_kit)

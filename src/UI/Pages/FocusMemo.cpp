@@ -1,6 +1,6 @@
 #include "UI/Pages/FocusMemo.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ FocusMemo FocusMemo::take(const QWidget *page)
     if (!page || !focus || !page->isAncestorOf(focus))
         return memo;
     memo.widget = focus;
-    memo.byKeyboard = MFStyle::showsFocus(focus);
+    memo.byKeyboard = FormStyle::showsFocus(focus);
     return memo;
 }
 

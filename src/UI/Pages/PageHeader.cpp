@@ -1,6 +1,6 @@
 #include "UI/Pages/PageHeader.h"
 
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -12,7 +12,7 @@ PageHeader::PageHeader(const QString &title, QWidget *content, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new MacTitleBar(title, this);
+    m_bar = new TitleBar(title, this);
     m_bar->trailingLayout()->setSpacing(14);
     column->addWidget(m_bar);
     if (content)

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class MacTitleBar;
+class TitleBar;
 
 // A page with a title row over it: the title (17 pt semibold), a flexible
 // space and trailing controls, 52 px high on the text background with a
@@ -15,11 +15,11 @@ class PageHeader : public QWidget
 public:
     PageHeader(const QString &title, QWidget *content, QWidget *parent = nullptr);
 
-    MacTitleBar *titleBar() const { return m_bar; }
+    TitleBar *titleBar() const { return m_bar; }
     QWidget *content() const { return m_content; }
     void addTrailing(QWidget *widget);
 
 private:
-    MacTitleBar *m_bar;
+    TitleBar *m_bar;
     QWidget *m_content;
 };

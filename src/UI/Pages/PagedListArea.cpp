@@ -1,8 +1,8 @@
 #include "UI/Pages/PagedListArea.h"
 
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/ListStateOverlay.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/Spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ PagedListArea::PagedListArea(const Setup &setup, const std::function<QWidget *(Q
     listColumn->setContentsMargins(setup.margins);
     listColumn->setSpacing(0);
     listColumn->addWidget(makeList(this), 1);
-    m_moreSpinner = new MacSpinner(MacSpinner::Size::Small, this);
+    m_moreSpinner = new Spinner(Spinner::Size::Small, this);
     m_moreSpinner->setObjectName(setup.name + u"MoreSpinner"_s);
     auto *moreRow = new QHBoxLayout;
     moreRow->setContentsMargins(8, 8, 8, 8);
@@ -39,7 +39,7 @@ PagedListArea::PagedListArea(const Setup &setup, const std::function<QWidget *(Q
     m_overlay = new ListStateOverlay(this);
     m_overlay->setObjectName(setup.name + u"Overlay"_s);
     m_overlay->textLabel()->setObjectName(setup.name + u"OverlayText"_s);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, setup.retry, m_overlay->buttonRow());
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, setup.retry, m_overlay->buttonRow());
     m_retry->setObjectName(setup.name + u"Retry"_s);
     m_overlay->addButton(m_retry);
     m_emptyText = setup.emptyText;

@@ -8,8 +8,8 @@
 #include <optional>
 
 class ListStateOverlay;
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QPalette;
 
 // A paged list with its states: the list, a small spinner under its rows
@@ -51,7 +51,7 @@ public:
     // The error or empty text shown over the rows, "" when none.
     QString overlayText() const;
     bool showsMoreSpinner() const;
-    MFButton *retryButton() const { return m_retry; }
+    FormButton *retryButton() const { return m_retry; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -60,8 +60,8 @@ protected:
 private:
     void placeOverlay();
 
-    MacSpinner *m_moreSpinner = nullptr;
+    Spinner *m_moreSpinner = nullptr;
     ListStateOverlay *m_overlay = nullptr;
-    MFButton *m_retry = nullptr;
+    FormButton *m_retry = nullptr;
     QString m_emptyText;
 };

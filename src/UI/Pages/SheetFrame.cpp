@@ -1,7 +1,7 @@
 #include "UI/Pages/SheetFrame.h"
 
-#include "UI/Form/MFButton.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/PageHeader.h"
 #include "UI/Look/ToastHost.h"
@@ -39,7 +39,7 @@ SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
     }
     PageContext::setPageClose(this, [this] { close(); });
 
-    m_close = new MFButton(QStringLiteral("关闭"), MFButton::Look::Plain, {}, this);
+    m_close = new FormButton(QStringLiteral("关闭"), FormButton::Look::Plain, {}, this);
     m_close->setObjectName(QStringLiteral("sheetCloseButton"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
@@ -79,18 +79,18 @@ void SheetFrame::refreshChrome()
     placeCloseButton();
 }
 
-MacTitleBar *SheetFrame::topTitleBar() const
+TitleBar *SheetFrame::topTitleBar() const
 {
     if (!m_page)
         return nullptr;
     if (auto *header = qobject_cast<PageHeader *>(m_page.data()))
         return header->titleBar();
-    if (auto *bar = qobject_cast<MacTitleBar *>(m_page.data()))
+    if (auto *bar = qobject_cast<TitleBar *>(m_page.data()))
         return bar;
     // A page whose layout starts with a title bar.
     if (QLayout *layout = m_page->layout(); layout && layout->count() > 0) {
         QLayoutItem *first = layout->itemAt(0);
-        if (auto *bar = qobject_cast<MacTitleBar *>(first ? first->widget() : nullptr))
+        if (auto *bar = qobject_cast<TitleBar *>(first ? first->widget() : nullptr))
             return bar;
     }
     return nullptr;
@@ -101,7 +101,7 @@ void SheetFrame::placeCloseButton()
     if (m_selfChrome)
         return;
     if (!m_hostBar) {
-        if (MacTitleBar *bar = topTitleBar()) {
+        if (TitleBar *bar = topTitleBar()) {
             // After the bar's own trailing controls, in the bar's row.
             m_hostBar = bar;
             bar->addTrailing(m_close);

@@ -4,14 +4,14 @@
 #include <QPointer>
 #include <QSize>
 
-class MacTitleBar;
-class MFButton;
+class TitleBar;
+class FormButton;
 class QPushButton;
 
 // A sheet: a window-modal dialog that frames one page. It gives the window
 // one of two size classes, hosts the toast, lets the page close it through
 // PageContext::pageClose, and, for a plain page (one that does not carry
-// MFPageMarkKey), adds the kit's "关闭" button bound to Escape: in the top
+// FormPageMarkKey), adds the kit's "关闭" button bound to Escape: in the top
 // trailing corner, or, when the page opens with a title bar, at the end of
 // that bar's trailing controls, so it never covers them. A page that draws
 // its own chrome gets no extra button.
@@ -58,11 +58,11 @@ protected:
 private:
     void refreshChrome();
     void placeCloseButton();
-    MacTitleBar *topTitleBar() const;
+    TitleBar *topTitleBar() const;
 
     QPointer<QWidget> m_page;
     SizeClass m_sizeClass;
-    MFButton *m_close = nullptr;
+    FormButton *m_close = nullptr;
     QPointer<QWidget> m_hostBar;
     bool m_selfChrome = false;
 };

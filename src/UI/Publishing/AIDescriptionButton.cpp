@@ -2,9 +2,9 @@
 
 #include "Features/Publishing/AIDescriptionInstruction.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,10 +31,10 @@ AIDescriptionButton::AIDescriptionButton(QWidget *parent)
     column->setSpacing(6);
 
     AIDescriptionInstruction &instruction = AIDescriptionInstruction::shared();
-    m_instruction = new MFInput(kPlaceholder, instruction.text(), kInstructionLimit, {}, 480, Qt::AlignLeft, this);
+    m_instruction = new FormInput(kPlaceholder, instruction.text(), kInstructionLimit, {}, 480, Qt::AlignLeft, this);
     m_instruction->setObjectName(u"aiInstruction"_s);
     column->addWidget(m_instruction, 0, Qt::AlignLeft);
-    connect(m_instruction, &MFInput::textEdited, &instruction, &AIDescriptionInstruction::setText);
+    connect(m_instruction, &FormInput::textEdited, &instruction, &AIDescriptionInstruction::setText);
     connect(&instruction, &AIDescriptionInstruction::changed, this, [this](const QString &text) {
         if (m_instruction->text() != text)
             m_instruction->setText(text);
@@ -44,14 +44,14 @@ AIDescriptionButton::AIDescriptionButton(QWidget *parent)
     auto *row = new QHBoxLayout(buttonRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    m_spinner = new MacSpinner(MacSpinner::Size::Small, buttonRow);
+    m_spinner = new Spinner(Spinner::Size::Small, buttonRow);
     m_spinner->setVisible(false);
     row->addWidget(m_spinner);
     m_button = new QToolButton(buttonRow);
     m_button->setObjectName(u"aiGenerate"_s);
     m_button->setAutoRaise(true);
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_button->setFont(MFStyle::font(13));
+    m_button->setFont(FormStyle::font(13));
     m_button->setIconSize(QSize(14, 14));
     m_button->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_button);
@@ -63,7 +63,7 @@ AIDescriptionButton::AIDescriptionButton(QWidget *parent)
     m_error->setObjectName(u"aiError"_s);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setFont(MFStyle::font(12));
+    m_error->setFont(FormStyle::font(12));
     m_error->setMaximumWidth(480);
     column->addWidget(m_error);
 
@@ -99,11 +99,11 @@ void AIDescriptionButton::render()
     m_button->setIcon(busy ? QIcon() : Icons::tinted(u"sparkles"_s, kAIPurple));
     QPalette pal = m_button->palette();
     pal.setColor(QPalette::ButtonText, kAIPurple);
-    pal.setColor(QPalette::Disabled, QPalette::ButtonText, MFStyle::withAlpha(kAIPurple, 0.6));
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, FormStyle::withAlpha(kAIPurple, 0.6));
     m_button->setPalette(pal);
     const std::optional<QString> error = m_model->error();
     m_error->setText(error.value_or(QString()));
-    MFStyle::setTextColor(m_error, MFStyle::red(palette()));
+    FormStyle::setTextColor(m_error, FormStyle::red(palette()));
     m_error->setVisible(error.has_value());
 }
 

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-class MFInput;
-class MacSpinner;
+class FormInput;
+class Spinner;
 class QLabel;
 class QToolButton;
 
@@ -37,7 +37,7 @@ public:
     void setPrice(const QString &price) { m_inputs.price = price; }
 
     AIDescriptionModel *model() const { return m_model; }
-    MFInput *instructionField() const { return m_instruction; }
+    FormInput *instructionField() const { return m_instruction; }
     QToolButton *button() const { return m_button; }
     QLabel *errorLabel() const { return m_error; }
 
@@ -55,8 +55,8 @@ private:
 
     AIDescriptionModel *m_model;
     AIDescriptionModel::Inputs m_inputs;
-    MFInput *m_instruction;
+    FormInput *m_instruction;
     QToolButton *m_button;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QLabel *m_error;
 };

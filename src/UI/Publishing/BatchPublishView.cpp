@@ -4,12 +4,12 @@
 #include "Features/Publishing/BatchPublishModel.h"
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/MaterialRowContent.h"
@@ -36,7 +36,7 @@ QLabel *batchLabel(const QString &text, qreal size, QFont::Weight weight = QFont
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(MFStyle::font(size, weight));
+    label->setFont(FormStyle::font(size, weight));
     return label;
 }
 
@@ -62,11 +62,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
-        MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::primary(palette(), 0.1));
+        FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::primary(palette(), 0.1));
         const qreal share = std::clamp(qreal(m_done) / qreal(m_total), 0.0, 1.0);
         if (share > 0) {
             const QRectF done(r.left(), r.top(), std::max(r.height(), r.width() * share), r.height());
-            MFStyle::fillRounded(p, done, r.height() / 2, MFStyle::accent(palette()));
+            FormStyle::fillRounded(p, done, r.height() / 2, FormStyle::accent(palette()));
         }
     }
 
@@ -93,7 +93,7 @@ public:
         m_remove->setToolTip(u"移除"_s);
         m_remove->setAccessibleName(u"移除"_s);
         m_remove->move(width() - 12 - m_remove->width(), (height() - m_remove->height()) / 2);
-        m_remove->setIcon(Icons::tinted(u"xmark.circle.fill"_s, MFStyle::secondary(palette())));
+        m_remove->setIcon(Icons::tinted(u"xmark.circle.fill"_s, FormStyle::secondary(palette())));
     }
     QToolButton *removeButton() const { return m_remove; }
 
@@ -104,13 +104,13 @@ protected:
         const QRect content(12, 0, m_remove->x() - 10 - 12, height());
         m_painter->paintContent(&p, content, m_material, palette());
         if (m_divider)
-            p.fillRect(QRect(12, height() - 1, width() - 24, 1), MFStyle::primary(palette(), 0.08));
+            p.fillRect(QRect(12, height() - 1, width() - 24, 1), FormStyle::primary(palette(), 0.08));
     }
     void changeEvent(QEvent *e) override
     {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::PaletteChange)
-            m_remove->setIcon(Icons::tinted(u"xmark.circle.fill"_s, MFStyle::secondary(palette())));
+            m_remove->setIcon(Icons::tinted(u"xmark.circle.fill"_s, FormStyle::secondary(palette())));
     }
 
 private:
@@ -131,15 +131,15 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, MFStyle::textBackground(palette()),
-                             MFStyle::border(palette()), 1);
+        FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, FormStyle::textBackground(palette()),
+                             FormStyle::border(palette()), 1);
     }
 };
 
 } // namespace
 
 BatchPublishView::BatchPublishView(QWidget *parent)
-    : MFFormPage(u"批量发布"_s, parent)
+    : FormPage(u"批量发布"_s, parent)
     , m_model(new BatchPublishModel(this))
     , m_rowPainter(new MaterialRowContent(this))
 {
@@ -160,7 +160,7 @@ BatchPublishView::BatchPublishView(QWidget *parent)
 
 void BatchPublishView::showEvent(QShowEvent *event)
 {
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     m_model->accounts()->load();
     // A batch that was followed when the page went away is followed again.
     m_model->resumePolling();
@@ -168,13 +168,13 @@ void BatchPublishView::showEvent(QShowEvent *event)
 
 void BatchPublishView::hideEvent(QHideEvent *event)
 {
-    MFFormPage::hideEvent(event);
+    FormPage::hideEvent(event);
     m_model->stopPolling();
 }
 
 void BatchPublishView::changeEvent(QEvent *event)
 {
-    MFFormPage::changeEvent(event);
+    FormPage::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         render();
 }
@@ -192,7 +192,7 @@ void BatchPublishView::buildAccounts()
     m_selectAll = new QToolButton(line);
     m_selectAll->setObjectName(u"batchSelectAll"_s);
     m_selectAll->setAutoRaise(true);
-    m_selectAll->setFont(MFStyle::font(13));
+    m_selectAll->setFont(FormStyle::font(13));
     m_selectAll->setCursor(Qt::PointingHandCursor);
     connect(m_selectAll, &QToolButton::clicked, m_model, &BatchPublishModel::toggleSelectAll);
     row->addWidget(m_selectAll);
@@ -202,18 +202,18 @@ void BatchPublishView::buildAccounts()
     row->addStretch(1);
     m_accountsColumn->addWidget(line);
     rebuildAccounts();
-    m_accountsRow = new MFRow(u"发布账号"_s, true, u"每个账号会依次发布所选的全部素材"_s, box);
+    m_accountsRow = new FormRow(u"发布账号"_s, true, u"每个账号会依次发布所选的全部素材"_s, box);
     addRow(m_accountsRow);
 }
 
 void BatchPublishView::rebuildAccounts()
 {
-    QList<MFCheckList::Option> options;
+    QList<FormCheckList::Option> options;
     for (const Account &a : m_model->accounts()->accounts())
         options.append({a.id, a.remark.isEmpty() ? a.id : a.remark, a.enabled ? QString() : u"已禁用"_s});
-    auto *list = new MFCheckList(options, m_model->selectedAccounts(), kBatchWidth);
+    auto *list = new FormCheckList(options, m_model->selectedAccounts(), kBatchWidth);
     list->setObjectName(u"batchAccounts"_s);
-    connect(list, &MFCheckList::selectedChanged, m_model, &BatchPublishModel::setSelectedAccounts);
+    connect(list, &FormCheckList::selectedChanged, m_model, &BatchPublishModel::setSelectedAccounts);
     if (m_accounts) {
         delete m_accountsColumn->replaceWidget(m_accounts, list); // the old item is ours
         m_accounts->deleteLater();
@@ -237,10 +237,10 @@ void BatchPublishView::buildMaterials()
     m_materialsLayout->setContentsMargins(1, 1, 1, 1);
     m_materialsLayout->setSpacing(0);
     column->addWidget(m_materialsBox, 0, Qt::AlignLeft);
-    m_pick = new MFButton(u"选择素材"_s, MFButton::Look::Plain, [this] { openPicker(); });
+    m_pick = new FormButton(u"选择素材"_s, FormButton::Look::Plain, [this] { openPicker(); });
     m_pick->setObjectName(u"batchPick"_s);
     column->addWidget(m_pick, 0, Qt::AlignLeft);
-    m_materialsRow = new MFRow(u"发布素材"_s, true, m_model->materialsHint(), box);
+    m_materialsRow = new FormRow(u"发布素材"_s, true, m_model->materialsHint(), box);
     addRow(m_materialsRow);
 }
 
@@ -297,7 +297,7 @@ void BatchPublishView::buildProgress()
         pair->addWidget(name, 0, Qt::AlignBaseline);
         auto *value = new QLabel(u"0"_s);
         value->setTextFormat(Qt::PlainText);
-        value->setFont(MFStyle::monoDigitFont(15));
+        value->setFont(FormStyle::monoDigitFont(15));
         QFont bold = value->font();
         bold.setWeight(QFont::DemiBold);
         value->setFont(bold);
@@ -314,14 +314,14 @@ void BatchPublishView::buildProgress()
     m_accountProgress->setSpacing(10);
     column->addWidget(accounts);
 
-    m_finished = new MFNotice(u"已全部完成"_s, u"checkmark.seal.fill"_s, kBatchGreen, 220);
+    m_finished = new FormNotice(u"已全部完成"_s, u"checkmark.seal.fill"_s, kBatchGreen, 220);
     m_finished->setObjectName(u"batchFinished"_s);
     column->addWidget(m_finished, 0, Qt::AlignLeft);
-    m_unfollowed = new MFNotice(BatchPublishModel::kNotFollowed, u"exclamationmark.triangle.fill"_s, kBatchOrange,
+    m_unfollowed = new FormNotice(BatchPublishModel::kNotFollowed, u"exclamationmark.triangle.fill"_s, kBatchOrange,
                                 kBatchWidth);
     m_unfollowed->setObjectName(u"batchUnfollowed"_s);
     column->addWidget(m_unfollowed, 0, Qt::AlignLeft);
-    m_progressRow = new MFRow(u"发布进度"_s, false, QString(), box);
+    m_progressRow = new FormRow(u"发布进度"_s, false, QString(), box);
     addRow(m_progressRow);
 }
 
@@ -360,13 +360,13 @@ void BatchPublishView::rebuildAccountProgress()
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const BatchAccountProgress &e = entries.at(i);
         m_accountNames.at(i)->setText(m_model->accountName(e.accountId));
-        MFStyle::setTextColor(m_accountNames.at(i), MFStyle::primary(pal));
+        FormStyle::setTextColor(m_accountNames.at(i), FormStyle::primary(pal));
         m_accountLines.at(i)->setText(BatchPublishModel::accountLine(e));
-        MFStyle::setTextColor(m_accountLines.at(i), MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_accountLines.at(i), FormStyle::secondary(pal));
         const QString note = BatchPublishModel::syncNote(e);
         m_syncNotes.at(i)->setText(note);
         m_syncNotes.at(i)->setVisible(!note.isEmpty());
-        MFStyle::setTextColor(m_syncNotes.at(i), kBatchOrange);
+        FormStyle::setTextColor(m_syncNotes.at(i), kBatchOrange);
     }
 }
 
@@ -384,10 +384,10 @@ void BatchPublishView::render()
     if (m_selectAll) {
         m_selectAll->setText(m.selectAllTitle());
         QPalette link = m_selectAll->palette();
-        link.setColor(QPalette::ButtonText, MFStyle::accent(pal));
+        link.setColor(QPalette::ButtonText, FormStyle::accent(pal));
         m_selectAll->setPalette(link);
         m_selectedCount->setText(m.selectedCountText());
-        MFStyle::setTextColor(m_selectedCount, MFStyle::tertiary(pal));
+        FormStyle::setTextColor(m_selectedCount, FormStyle::tertiary(pal));
     }
     if (!m_materialsRow)
         return;
@@ -403,16 +403,16 @@ void BatchPublishView::render()
     const BatchProgress &p = m.progress();
     m_message->setVisible(m.message().has_value());
     m_message->setText(m.message().value_or(QString()));
-    MFStyle::setTextColor(m_message, MFStyle::secondary(pal));
+    FormStyle::setTextColor(m_message, FormStyle::secondary(pal));
     static_cast<BatchProgressBar *>(m_bar)->setProgress(p.success + p.failed, p.total);
     const QList<qint64> values = {p.success, p.failed, p.publishing, p.pending};
-    const QList<QColor> colors = {kBatchGreen, MFStyle::red(pal), kBatchOrange, MFStyle::secondary(pal)};
+    const QList<QColor> colors = {kBatchGreen, FormStyle::red(pal), kBatchOrange, FormStyle::secondary(pal)};
     for (int i = 0; i < m_stats.size(); ++i) {
         m_stats.at(i)->setText(QString::number(values.at(i)));
-        MFStyle::setTextColor(m_stats.at(i), colors.at(i));
+        FormStyle::setTextColor(m_stats.at(i), colors.at(i));
     }
     for (QLabel *label : findChildren<QLabel *>(u"batchStatLabel"_s))
-        MFStyle::setTextColor(label, MFStyle::secondary(pal));
+        FormStyle::setTextColor(label, FormStyle::secondary(pal));
     rebuildAccountProgress();
     m_finished->setVisible(p.finished);
     m_unfollowed->setVisible(m.isUnfollowed() && !p.finished);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QList>
 #include <QPointer>
 
 class BatchPublishModel;
-class MFButton;
-class MFCheckList;
-class MFNotice;
-class MFRow;
+class FormButton;
+class FormCheckList;
+class FormNotice;
+class FormRow;
 class MaterialPickerView;
 class MaterialRowContent;
 class QLabel;
@@ -22,7 +22,7 @@ class QVBoxLayout;
 // sends the batch. Its progress (the overall bar, 成功 / 失败 / 发布中 / 等待
 // and a line per account) follows the server every 3 s while the page is on
 // screen; the page picks the following up again when it comes back.
-class BatchPublishView : public MFFormPage
+class BatchPublishView : public FormPage
 {
     Q_OBJECT
 
@@ -35,23 +35,23 @@ public:
     MaterialPickerView *picker() const { return m_picker; }
 
     // Parts, for tests.
-    MFRow *accountsRow() const { return m_accountsRow; }
-    MFCheckList *accountList() const { return m_accounts; }
+    FormRow *accountsRow() const { return m_accountsRow; }
+    FormCheckList *accountList() const { return m_accounts; }
     QToolButton *selectAllButton() const { return m_selectAll; }
     QLabel *selectedCount() const { return m_selectedCount; }
-    MFRow *materialsRow() const { return m_materialsRow; }
+    FormRow *materialsRow() const { return m_materialsRow; }
     QWidget *materialsBox() const { return m_materialsBox; }
     QList<QToolButton *> removeButtons() const { return m_removeButtons; }
-    MFButton *pickButton() const { return m_pick; }
-    MFRow *progressRow() const { return m_progressRow; }
+    FormButton *pickButton() const { return m_pick; }
+    FormRow *progressRow() const { return m_progressRow; }
     QLabel *messageLabel() const { return m_message; }
     QWidget *progressBar() const { return m_bar; }
     QList<QLabel *> statValues() const { return m_stats; }
     QList<QLabel *> accountNames() const { return m_accountNames; }
     QList<QLabel *> accountLines() const { return m_accountLines; }
     QList<QLabel *> syncNotes() const { return m_syncNotes; }
-    MFNotice *finishedNotice() const { return m_finished; }
-    MFNotice *unfollowedNotice() const { return m_unfollowed; }
+    FormNotice *finishedNotice() const { return m_finished; }
+    FormNotice *unfollowedNotice() const { return m_unfollowed; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -71,20 +71,20 @@ private:
     QPointer<MaterialPickerView> m_picker;
     MaterialRowContent *m_rowPainter;
 
-    MFRow *m_accountsRow = nullptr;
+    FormRow *m_accountsRow = nullptr;
     QVBoxLayout *m_accountsColumn = nullptr;
-    MFCheckList *m_accounts = nullptr;
+    FormCheckList *m_accounts = nullptr;
     QToolButton *m_selectAll = nullptr;
     QLabel *m_selectedCount = nullptr;
 
-    MFRow *m_materialsRow = nullptr;
+    FormRow *m_materialsRow = nullptr;
     QWidget *m_materialsBox = nullptr;
     QVBoxLayout *m_materialsLayout = nullptr;
     QList<QToolButton *> m_removeButtons;
-    MFButton *m_pick = nullptr;
+    FormButton *m_pick = nullptr;
     QList<qint64> m_shownMaterials;
 
-    MFRow *m_progressRow = nullptr;
+    FormRow *m_progressRow = nullptr;
     QLabel *m_message = nullptr;
     QWidget *m_bar = nullptr;
     QList<QLabel *> m_stats;
@@ -92,6 +92,6 @@ private:
     QList<QLabel *> m_accountNames;
     QList<QLabel *> m_accountLines;
     QList<QLabel *> m_syncNotes;
-    MFNotice *m_finished = nullptr;
-    MFNotice *m_unfollowed = nullptr;
+    FormNotice *m_finished = nullptr;
+    FormNotice *m_unfollowed = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "Models/Lenient.h"
 #include "Platform/Icons.h"
 #include "UI/Look/CachedImage.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,10 +34,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = MFStyle::accent(palette());
-        MFStyle::fillRounded(p, QRectF(rect()), 8, MFStyle::withAlpha(accent, 0.1));
-        const qreal box = MFStyle::symbolBox(20);
-        MFStyle::symbol(p, m_symbol, QRectF((width() - box) / 2, (height() - box) / 2, box, box), accent);
+        const QColor accent = FormStyle::accent(palette());
+        FormStyle::fillRounded(p, QRectF(rect()), 8, FormStyle::withAlpha(accent, 0.1));
+        const qreal box = FormStyle::symbolBox(20);
+        FormStyle::symbol(p, m_symbol, QRectF((width() - box) / 2, (height() - box) / 2, box, box), accent);
     }
 
 private:
@@ -58,7 +58,7 @@ public:
     QString text() const { return m_text; }
     QSize sizeHint() const override
     {
-        const QFontMetrics fm(MFStyle::font(12, QFont::Medium));
+        const QFontMetrics fm(FormStyle::font(12, QFont::Medium));
         return QSize(fm.horizontalAdvance(m_text) + 18, fm.height() + 6);
     }
 
@@ -69,9 +69,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(rect());
         p.setPen(Qt::NoPen);
-        p.setBrush(MFStyle::withAlpha(m_color, 0.12));
+        p.setBrush(FormStyle::withAlpha(m_color, 0.12));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setFont(MFStyle::font(12, QFont::Medium));
+        p.setFont(FormStyle::font(12, QFont::Medium));
         p.setPen(m_color);
         p.drawText(r, Qt::AlignCenter, m_text);
     }
@@ -89,7 +89,7 @@ public:
         : QWidget(parent)
         , m_text(text)
     {
-        setFont(MFStyle::monoFont(12));
+        setFont(FormStyle::monoFont(12));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFixedHeight(QFontMetrics(font()).height());
         setToolTip(text.toHtmlEscaped());
@@ -100,7 +100,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setPen(MFStyle::tertiary(palette()));
+        p.setPen(FormStyle::tertiary(palette()));
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(font()).elidedText(m_text, Qt::ElideMiddle, width()));
     }
@@ -114,8 +114,8 @@ QLabel *logLabel(const QString &text, qreal px, QFont::Weight weight, const QCol
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    label->setFont(MFStyle::font(px, weight));
-    MFStyle::setTextColor(label, color);
+    label->setFont(FormStyle::font(px, weight));
+    FormStyle::setTextColor(label, color);
     return label;
 }
 
@@ -156,11 +156,11 @@ GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *par
     column->setSpacing(6);
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
-    m_kind = logLabel(GenerationLogsModel::kindLabel(item), 14.5, QFont::DemiBold, MFStyle::primary(pal), this);
+    m_kind = logLabel(GenerationLogsModel::kindLabel(item), 14.5, QFont::DemiBold, FormStyle::primary(pal), this);
     head->addWidget(m_kind);
     const QString channel = GenerationLogsModel::channelLine(item);
     if (!channel.isEmpty()) {
-        m_channel = logLabel(channel, 12.5, QFont::Normal, MFStyle::secondary(pal), this);
+        m_channel = logLabel(channel, 12.5, QFont::Normal, FormStyle::secondary(pal), this);
         m_channel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_channel->setToolTip(channel.toHtmlEscaped());
         head->addWidget(m_channel, 1);
@@ -178,14 +178,14 @@ GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *par
         m_result = new LogPathLine(item.summary, this);
         column->addWidget(m_result);
     } else if (!item.summary.isEmpty()) {
-        auto *result = logLabel(item.summary, 12.5, QFont::Normal, MFStyle::secondary(pal), this);
+        auto *result = logLabel(item.summary, 12.5, QFont::Normal, FormStyle::secondary(pal), this);
         logLimitLines(result, 3);
         m_result = result;
         column->addWidget(m_result);
     }
 
     if (!item.error.isEmpty()) {
-        m_error = logLabel(item.error, 12.5, QFont::Normal, MFStyle::red(pal), this);
+        m_error = logLabel(item.error, 12.5, QFont::Normal, FormStyle::red(pal), this);
         logLimitLines(m_error, 4);
         m_error->setMaximumHeight(m_error->maximumHeight() + 14);
         m_error->setContentsMargins(10, 7, 10, 7);
@@ -198,7 +198,7 @@ GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *par
     timeRow->setSpacing(4);
     m_clock = new QLabel(this);
     timeRow->addWidget(m_clock);
-    m_time = logLabel(PJ::dateText(item.createdAt), 12, QFont::Normal, MFStyle::tertiary(pal), this);
+    m_time = logLabel(PJ::dateText(item.createdAt), 12, QFont::Normal, FormStyle::tertiary(pal), this);
     timeRow->addWidget(m_time);
     timeRow->addStretch(1);
     column->addLayout(timeRow);
@@ -210,15 +210,15 @@ GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *par
 void GenerationLogCard::applyColors()
 {
     const QPalette &pal = palette();
-    MFStyle::setTextColor(m_kind, MFStyle::primary(pal));
+    FormStyle::setTextColor(m_kind, FormStyle::primary(pal));
     if (m_channel)
-        MFStyle::setTextColor(m_channel, MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_channel, FormStyle::secondary(pal));
     if (m_result && !m_pathLine)
-        MFStyle::setTextColor(m_result, MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_result, FormStyle::secondary(pal));
     if (m_error)
-        MFStyle::setTextColor(m_error, MFStyle::red(pal));
-    MFStyle::setTextColor(m_time, MFStyle::tertiary(pal));
-    m_clock->setPixmap(Icons::pixmap(u"clock"_s, 12, MFStyle::tertiary(pal), devicePixelRatioF()));
+        FormStyle::setTextColor(m_error, FormStyle::red(pal));
+    FormStyle::setTextColor(m_time, FormStyle::tertiary(pal));
+    m_clock->setPixmap(Icons::pixmap(u"clock"_s, 12, FormStyle::tertiary(pal), devicePixelRatioF()));
 }
 
 void GenerationLogCard::changeEvent(QEvent *event)
@@ -267,10 +267,10 @@ void GenerationLogCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
-    MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(pal),
-                         MFStyle::primary(pal, 0.14 * 0.6), 1);
+    FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, FormStyle::textBackground(pal),
+                         FormStyle::primary(pal, 0.14 * 0.6), 1);
     if (m_error) {
         // The red plate behind the error text.
-        MFStyle::fillRounded(p, QRectF(m_error->geometry()), 7, MFStyle::withAlpha(MFStyle::red(pal), 0.07));
+        FormStyle::fillRounded(p, QRectF(m_error->geometry()), 7, FormStyle::withAlpha(FormStyle::red(pal), 0.07));
     }
 }

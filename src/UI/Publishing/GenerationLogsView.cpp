@@ -4,9 +4,9 @@
 #include "Platform/Icons.h"
 #include "UI/Look/BarToolButton.h"
 #include "UI/Look/FilterPill.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Publishing/GenerationLogCard.h"
 
 #include <QEvent>
@@ -45,7 +45,7 @@ GenerationLogsView::GenerationLogsView(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new MacTitleBar(u"AI 生成日志"_s, this);
+    m_bar = new TitleBar(u"AI 生成日志"_s, this);
     m_refresh = barToolButton(u"刷新"_s, m_bar);
     m_refresh->setObjectName(u"logsRefresh"_s);
     m_bar->addTrailing(m_refresh);
@@ -88,7 +88,7 @@ GenerationLogsView::GenerationLogsView(QWidget *parent)
     overlay->setContentsMargins(16, 16, 16, 16);
     overlay->setSpacing(8);
     overlay->addStretch(1);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_overlay);
     overlay->addWidget(m_spinner, 0, Qt::AlignHCenter);
     m_emptySymbol = new QLabel(m_overlay);
     overlay->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
@@ -153,8 +153,8 @@ void GenerationLogsView::render()
     const bool error = state == GenerationLogsModel::Overlay::Error;
     m_overlayText->setVisible(error || state == GenerationLogsModel::Overlay::Empty);
     m_overlayText->setText(error ? m_model->error().value_or(QString()) : u"暂无生成记录"_s);
-    m_overlayText->setFont(MFStyle::font(error ? 13 : 13.5));
-    MFStyle::setTextColor(m_overlayText, error ? MFStyle::red(palette()) : MFStyle::secondary(palette()));
+    m_overlayText->setFont(FormStyle::font(error ? 13 : 13.5));
+    FormStyle::setTextColor(m_overlayText, error ? FormStyle::red(palette()) : FormStyle::secondary(palette()));
     placeOverlay();
 }
 
@@ -191,13 +191,13 @@ void GenerationLogsView::changeEvent(QEvent *event)
 void GenerationLogsView::applyColors()
 {
     const QPalette &pal = palette();
-    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, MFStyle::primary(pal, 0.75)));
-    m_emptySymbol->setPixmap(Icons::pixmap(u"sparkles"_s, 34, MFStyle::tertiary(pal), devicePixelRatioF()));
+    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, FormStyle::primary(pal, 0.75)));
+    m_emptySymbol->setPixmap(Icons::pixmap(u"sparkles"_s, 34, FormStyle::tertiary(pal), devicePixelRatioF()));
     render();
 }
 
 void GenerationLogsView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::pageBackground(palette()));
+    p.fillRect(rect(), FormStyle::pageBackground(palette()));
 }

@@ -6,8 +6,8 @@
 class FilterPill;
 class GenerationLogCard;
 class GenerationLogsModel;
-class MacSpinner;
-class MacTitleBar;
+class Spinner;
+class TitleBar;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -50,7 +50,7 @@ private:
     GenerationLogsModel *m_model;
     bool m_started = false;
     QList<qint64> m_shownIds;
-    MacTitleBar *m_bar;
+    TitleBar *m_bar;
     QToolButton *m_refresh;
     QWidget *m_header;
     QList<FilterPill *> m_chips;
@@ -59,7 +59,7 @@ private:
     QVBoxLayout *m_list;
     QList<GenerationLogCard *> m_cards;
     QWidget *m_overlay;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QLabel *m_emptySymbol;
     QLabel *m_overlayText;
 };

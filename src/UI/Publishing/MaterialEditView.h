@@ -1,22 +1,22 @@
 #pragma once
 
 #include "Features/Publishing/MaterialEditModel.h"
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 
 #include <QList>
 
 #include <optional>
 
 class AIDescriptionButton;
-class MFCategoryField;
-class MFImagesEditor;
-class MFInput;
-class MFNotice;
-class MFOptionList;
-class MFRow;
-class MFSelect;
-class MFSwitchRow;
-class MFTextArea;
+class FormCategoryField;
+class FormImagesEditor;
+class FormInput;
+class FormNotice;
+class FormOptionList;
+class FormRow;
+class FormSelect;
+class FormSwitchRow;
+class FormTextArea;
 class ServiceRightsRow;
 
 // "新建素材" / "编辑素材": the material editor, five tabs (基础信息, 发货设置,
@@ -24,7 +24,7 @@ class ServiceRightsRow;
 // save the opener's onSaved runs (the list reloads) and then the page closes
 // itself, unless it stands in a detail pane. A failed check or save shows in
 // the error line and the form keeps everything typed.
-class MaterialEditView : public MFFormPage
+class MaterialEditView : public FormPage
 {
     Q_OBJECT
 
@@ -40,27 +40,27 @@ public:
 
     // Parts, for tests.
     QWidget *section(int index) const { return m_sections.value(index); }
-    MFRow *categoryRow() const { return m_categoryRow; }
-    MFSelect *categoryField() const { return m_category; }
-    MFImagesEditor *imagesField() const { return m_images; }
-    MFInput *titleField() const { return m_title; }
-    MFTextArea *descriptionField() const { return m_desc; }
+    FormRow *categoryRow() const { return m_categoryRow; }
+    FormSelect *categoryField() const { return m_category; }
+    FormImagesEditor *imagesField() const { return m_images; }
+    FormInput *titleField() const { return m_title; }
+    FormTextArea *descriptionField() const { return m_desc; }
     AIDescriptionButton *aiButton() const { return m_ai; }
-    MFInput *priceField() const { return m_price; }
-    MFInput *originalPriceField() const { return m_originalPrice; }
-    MFInput *quantityField() const { return m_quantity; }
-    MFSelect *conditionField() const { return m_condition; }
-    MFInput *brandField() const { return m_brand; }
-    MFOptionList *shippingField() const { return m_shipping; }
+    FormInput *priceField() const { return m_price; }
+    FormInput *originalPriceField() const { return m_originalPrice; }
+    FormInput *quantityField() const { return m_quantity; }
+    FormSelect *conditionField() const { return m_condition; }
+    FormInput *brandField() const { return m_brand; }
+    FormOptionList *shippingField() const { return m_shipping; }
     QWidget *postageRow() const { return m_postageRow; }
-    MFInput *postageField() const { return m_postage; }
-    MFSwitchRow *pickupSwitch() const { return m_pickup; }
-    MFInput *addressField() const { return m_address; }
-    MFCategoryField *platformCategoryField() const { return m_platform; }
-    MFRow *mediaNoteRow() const { return m_mediaRow; }
-    MFNotice *mediaNotice() const { return m_mediaNotice; }
+    FormInput *postageField() const { return m_postage; }
+    FormSwitchRow *pickupSwitch() const { return m_pickup; }
+    FormInput *addressField() const { return m_address; }
+    FormCategoryField *platformCategoryField() const { return m_platform; }
+    FormRow *mediaNoteRow() const { return m_mediaRow; }
+    FormNotice *mediaNotice() const { return m_mediaNotice; }
     ServiceRightsRow *servicesRow() const { return m_services; }
-    MFTextArea *remarkField() const { return m_remark; }
+    FormTextArea *remarkField() const { return m_remark; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,25 +80,25 @@ private:
     QList<QWidget *> m_sections;
     bool m_rendering = false;
 
-    MFRow *m_categoryRow = nullptr;
-    MFSelect *m_category = nullptr;
-    MFImagesEditor *m_images = nullptr;
-    MFInput *m_title = nullptr;
-    MFTextArea *m_desc = nullptr;
+    FormRow *m_categoryRow = nullptr;
+    FormSelect *m_category = nullptr;
+    FormImagesEditor *m_images = nullptr;
+    FormInput *m_title = nullptr;
+    FormTextArea *m_desc = nullptr;
     AIDescriptionButton *m_ai = nullptr;
-    MFInput *m_price = nullptr;
-    MFInput *m_originalPrice = nullptr;
-    MFInput *m_quantity = nullptr;
-    MFSelect *m_condition = nullptr;
-    MFInput *m_brand = nullptr;
-    MFOptionList *m_shipping = nullptr;
+    FormInput *m_price = nullptr;
+    FormInput *m_originalPrice = nullptr;
+    FormInput *m_quantity = nullptr;
+    FormSelect *m_condition = nullptr;
+    FormInput *m_brand = nullptr;
+    FormOptionList *m_shipping = nullptr;
     QWidget *m_postageRow = nullptr;
-    MFInput *m_postage = nullptr;
-    MFSwitchRow *m_pickup = nullptr;
-    MFInput *m_address = nullptr;
-    MFCategoryField *m_platform = nullptr;
-    MFRow *m_mediaRow = nullptr;
-    MFNotice *m_mediaNotice = nullptr;
+    FormInput *m_postage = nullptr;
+    FormSwitchRow *m_pickup = nullptr;
+    FormInput *m_address = nullptr;
+    FormCategoryField *m_platform = nullptr;
+    FormRow *m_mediaRow = nullptr;
+    FormNotice *m_mediaNotice = nullptr;
     ServiceRightsRow *m_services = nullptr;
-    MFTextArea *m_remark = nullptr;
+    FormTextArea *m_remark = nullptr;
 };

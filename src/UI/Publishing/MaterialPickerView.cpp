@@ -3,12 +3,12 @@
 #include "Core/ImageStore.h"
 #include "Features/Publishing/MaterialPickerModel.h"
 #include "Platform/Appearance.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/SearchField.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Publishing/MaterialRowContent.h"
 
 #include <QFrame>
@@ -36,13 +36,13 @@ MaterialPickerView::MaterialPickerView(bool multiple, QSet<qint64> initial, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new MacTitleBar(m_model->title(), this);
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, [this] { cancel(); }, m_bar);
+    m_bar = new TitleBar(m_model->title(), this);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, [this] { cancel(); }, m_bar);
     m_cancel->setObjectName(u"pickerCancel"_s);
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     m_bar->addTrailing(m_cancel);
     if (multiple) {
-        m_confirm = new MFButton(u"确定"_s, MFButton::Look::Primary, [this] { confirm(); }, m_bar);
+        m_confirm = new FormButton(u"确定"_s, FormButton::Look::Primary, [this] { confirm(); }, m_bar);
         m_confirm->setObjectName(u"pickerConfirm"_s);
         m_bar->addTrailing(m_confirm);
     }
@@ -77,7 +77,7 @@ MaterialPickerView::MaterialPickerView(bool multiple, QSet<qint64> initial, QWid
     auto *moreLayout = new QHBoxLayout(moreRow);
     moreLayout->setContentsMargins(0, 6, 0, 6);
     moreLayout->addStretch(1);
-    m_more = new MacSpinner(MacSpinner::Size::Small, moreRow);
+    m_more = new Spinner(Spinner::Size::Small, moreRow);
     moreLayout->addWidget(m_more);
     moreLayout->addStretch(1);
     m_more->setVisible(false);
@@ -90,7 +90,7 @@ MaterialPickerView::MaterialPickerView(bool multiple, QSet<qint64> initial, QWid
     m_overlay->setWordWrap(true);
     m_overlay->setFont(Appearance::font(13));
     m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_list->viewport());
+    m_spinner = new Spinner(Spinner::Size::Regular, m_list->viewport());
 
     connect(m_search, &SearchField::search, this, [this] {
         m_model->setSearch(m_search->text());
@@ -128,12 +128,12 @@ void MaterialPickerView::render()
     switch (overlay) {
     case MaterialPickerModel::Overlay::Error:
         m_overlay->setText(m_model->error().value_or(QString()));
-        MFStyle::setTextColor(m_overlay, MFStyle::red(palette()));
+        FormStyle::setTextColor(m_overlay, FormStyle::red(palette()));
         m_overlay->setVisible(true);
         break;
     case MaterialPickerModel::Overlay::Empty:
         m_overlay->setText(u"素材库为空"_s);
-        MFStyle::setTextColor(m_overlay, MFStyle::secondary(palette()));
+        FormStyle::setTextColor(m_overlay, FormStyle::secondary(palette()));
         m_overlay->setVisible(true);
         break;
     default:

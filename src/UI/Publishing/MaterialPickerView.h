@@ -6,9 +6,9 @@
 #include <QSet>
 #include <QWidget>
 
-class MFButton;
-class MacSpinner;
-class MacTitleBar;
+class FormButton;
+class Spinner;
+class TitleBar;
 class MaterialPickerModel;
 class MaterialRowContent;
 class QLabel;
@@ -31,16 +31,16 @@ public:
     MaterialPickerView(bool multiple, QSet<qint64> initial, QWidget *parent = nullptr);
 
     MaterialPickerModel *model() const { return m_model; }
-    MacTitleBar *titleBar() const { return m_bar; }
+    TitleBar *titleBar() const { return m_bar; }
     SearchField *searchField() const { return m_search; }
     QListView *list() const { return m_list; }
     MaterialRowContent *rowPainter() const { return m_rows; }
-    MFButton *cancelButton() const { return m_cancel; }
+    FormButton *cancelButton() const { return m_cancel; }
     // Null in single mode.
-    MFButton *confirmButton() const { return m_confirm; }
+    FormButton *confirmButton() const { return m_confirm; }
     QLabel *overlayLabel() const { return m_overlay; }
-    MacSpinner *overlaySpinner() const { return m_spinner; }
-    MacSpinner *moreSpinner() const { return m_more; }
+    Spinner *overlaySpinner() const { return m_spinner; }
+    Spinner *moreSpinner() const { return m_more; }
 
     // Chooses (single mode) or ticks (multiple mode) the material of a row.
     void press(int row);
@@ -64,15 +64,15 @@ private:
     void finish();
 
     MaterialPickerModel *m_model;
-    MacTitleBar *m_bar;
-    MFButton *m_cancel;
-    MFButton *m_confirm = nullptr;
+    TitleBar *m_bar;
+    FormButton *m_cancel;
+    FormButton *m_confirm = nullptr;
     SearchField *m_search;
     QListView *m_list;
     MaterialRowContent *m_rows;
     QLabel *m_overlay;
-    MacSpinner *m_spinner;
-    MacSpinner *m_more;
+    Spinner *m_spinner;
+    Spinner *m_more;
     bool m_started = false;
     bool m_closed = false;
 };

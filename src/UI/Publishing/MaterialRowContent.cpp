@@ -4,8 +4,8 @@
 #include "Core/MediaURL.h"
 #include "Features/Publishing/MaterialPickerModel.h"
 #include "Features/Publishing/MaterialRowText.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacTag.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Tag.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -25,11 +25,11 @@ namespace {
 const QColor kMaterialOrange(0xFF, 0x9F, 0x0A);
 const QColor kMaterialBlue(0x0A, 0x84, 0xFF);
 
-QFont materialTitleFont() { return MFStyle::font(13.5, QFont::Medium); }
-QFont materialIdFont() { return MFStyle::monoDigitFont(11); }
-QFont materialPriceFont() { return MFStyle::font(12.5, QFont::DemiBold); }
-QFont materialMetaFont() { return MFStyle::font(12); }
-QFont materialCategoryFont() { return MFStyle::font(11.5); }
+QFont materialTitleFont() { return FormStyle::font(13.5, QFont::Medium); }
+QFont materialIdFont() { return FormStyle::monoDigitFont(11); }
+QFont materialPriceFont() { return FormStyle::font(12.5, QFont::DemiBold); }
+QFont materialMetaFont() { return FormStyle::font(12); }
+QFont materialCategoryFont() { return FormStyle::font(11.5); }
 
 // The title broken into at most two lines, the second elided.
 QStringList materialTitleLines(const QString &title, int width)
@@ -64,7 +64,7 @@ QStringList materialTitleLines(const QString &title, int width)
 // more than the copy.
 QPixmap materialThumbTile(bool noPicture, const QImage &image, const QPalette &pal, qreal dpr)
 {
-    const QColor glyphColour = MFStyle::secondary(pal);
+    const QColor glyphColour = FormStyle::secondary(pal);
     const QString key = image.isNull()
                             ? u"MaterialRowContent/plate/%1/%2/%3"_s.arg(noPicture).arg(dpr).arg(glyphColour.rgba(), 0, 16)
                             : u"MaterialRowContent/%1/%2"_s.arg(image.cacheKey()).arg(dpr);
@@ -81,10 +81,10 @@ QPixmap materialThumbTile(bool noPicture, const QImage &image, const QPalette &p
     QPainterPath clip;
     clip.addRoundedRect(thumb, 8, 8);
     if (image.isNull()) {
-        p.fillPath(clip, MFStyle::gray(0.15));
+        p.fillPath(clip, FormStyle::gray(0.15));
         if (noPicture) {
             const QRectF glyph(thumb.center().x() - 11, thumb.center().y() - 11, 22, 22);
-            MFStyle::symbol(p, u"photo"_s, glyph, glyphColour);
+            FormStyle::symbol(p, u"photo"_s, glyph, glyphColour);
         }
     } else {
         p.setClipPath(clip);
@@ -99,7 +99,7 @@ QPixmap materialThumbTile(bool noPicture, const QImage &image, const QPalette &p
 QColor materialToneColor(MaterialRowText::TagTone tone, const QPalette &pal)
 {
     switch (tone) {
-    case MaterialRowText::TagTone::Red: return MFStyle::red(pal);
+    case MaterialRowText::TagTone::Red: return FormStyle::red(pal);
     case MaterialRowText::TagTone::Orange: return kMaterialOrange;
     case MaterialRowText::TagTone::Blue: return kMaterialBlue;
     }
@@ -152,22 +152,22 @@ void MaterialRowContent::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF plate = QRectF(r).adjusted(6, 2, -6, -2);
     if (option.state & QStyle::State_MouseOver)
-        MFStyle::fillRounded(*p, plate, 8, MFStyle::primary(pal, 0.04));
+        FormStyle::fillRounded(*p, plate, 8, FormStyle::primary(pal, 0.04));
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected))
-        MFStyle::focusRing(*p, plate, 8, pal);
+        FormStyle::focusRing(*p, plate, 8, pal);
 
     int left = r.left() + kInsetH;
     if (picked.isValid()) {
         const QRectF tick(left, r.center().y() - kTick / 2.0, kTick, kTick);
         if (picked.toBool())
-            MFStyle::symbol(*p, u"checkmark.circle.fill"_s, tick, MFStyle::accent(pal));
+            FormStyle::symbol(*p, u"checkmark.circle.fill"_s, tick, FormStyle::accent(pal));
         else
-            MFStyle::symbol(*p, u"circle"_s, tick, MFStyle::secondary(pal));
+            FormStyle::symbol(*p, u"circle"_s, tick, FormStyle::secondary(pal));
         left += kTick + 10;
     }
     paintContent(p, QRect(left, r.top(), r.right() - kInsetH - left + 1, r.height()), material, pal);
 
-    p->setPen(QPen(MFStyle::primary(pal, 0.07), 1));
+    p->setPen(QPen(FormStyle::primary(pal, 0.07), 1));
     p->drawLine(QPointF(r.left() + kInsetH, r.bottom() + 0.5), QPointF(r.right() - kInsetH, r.bottom() + 0.5));
     p->restore();
 }
@@ -191,14 +191,14 @@ void MaterialRowContent::paintContent(QPainter *p, const QRect &rect, const Mate
     const QFontMetrics cm(materialCategoryFont());
     const QStringList lines = materialTitleLines(material.title, width);
     const QString category = MaterialRowText::categoryLine(material);
-    const int metaHeight = std::max(mm.height(), int(MacTag::sizeFor(u"多规格"_s).height()) + 2);
+    const int metaHeight = std::max(mm.height(), int(Tag::sizeFor(u"多规格"_s).height()) + 2);
     int block = int(lines.size()) * tm.height() + 4 + metaHeight;
     if (!category.isEmpty())
         block += 4 + cm.height();
     int y = rect.center().y() - block / 2;
 
     p->setFont(materialTitleFont());
-    p->setPen(MFStyle::primary(pal));
+    p->setPen(FormStyle::primary(pal));
     for (const QString &line : lines) {
         p->drawText(QRect(textLeft, y, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += tm.height();
@@ -219,15 +219,15 @@ void MaterialRowContent::paintContent(QPainter *p, const QRect &rect, const Mate
         p->drawText(QRect(x, metaRow.top(), w + 1, metaRow.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
         x += w + 8;
     };
-    text(MaterialRowText::idText(material), materialIdFont(), MFStyle::tertiary(pal));
-    text(MaterialRowText::priceText(material), materialPriceFont(), MFStyle::red(pal));
-    text(MaterialRowText::stockText(material), materialMetaFont(), MFStyle::secondary(pal));
-    text(MaterialRowText::conditionText(material), materialMetaFont(), MFStyle::secondary(pal));
+    text(MaterialRowText::idText(material), materialIdFont(), FormStyle::tertiary(pal));
+    text(MaterialRowText::priceText(material), materialPriceFont(), FormStyle::red(pal));
+    text(MaterialRowText::stockText(material), materialMetaFont(), FormStyle::secondary(pal));
+    text(MaterialRowText::conditionText(material), materialMetaFont(), FormStyle::secondary(pal));
     for (const MaterialRowText::TagText &tag : MaterialRowText::tags(material)) {
-        const QSizeF size = MacTag::sizeFor(tag.text);
+        const QSizeF size = Tag::sizeFor(tag.text);
         if (x + size.width() > right)
             break;
-        MacTag::paint(*p, QRectF(QPointF(x, metaRow.center().y() - size.height() / 2), size), tag.text,
+        Tag::paint(*p, QRectF(QPointF(x, metaRow.center().y() - size.height() / 2), size), tag.text,
                       materialToneColor(tag.tone, pal));
         x += int(std::ceil(size.width())) + 6;
     }
@@ -236,7 +236,7 @@ void MaterialRowContent::paintContent(QPainter *p, const QRect &rect, const Mate
     if (!category.isEmpty()) {
         y += 4;
         p->setFont(materialCategoryFont());
-        p->setPen(MFStyle::tertiary(pal));
+        p->setPen(FormStyle::tertiary(pal));
         p->drawText(QRect(textLeft, y, width, cm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     cm.elidedText(category, Qt::ElideRight, width));
     }

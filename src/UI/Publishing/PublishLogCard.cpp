@@ -2,7 +2,7 @@
 
 #include "Features/Publishing/PublishLogsViewModel.h"
 #include "Models/Lenient.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -21,16 +21,16 @@ const QColor kLogOrange(0xFF, 0x9F, 0x0A);
 const QColor kLogGray(0x8E, 0x8E, 0x93);
 constexpr int kLogIcon = 13;
 
-QFont logTitleFont() { return MFStyle::font(14.5, QFont::DemiBold); }
-QFont logBadgeFont() { return MFStyle::font(12, QFont::Medium); }
-QFont logMetaFont() { return MFStyle::font(12.5); }
-QFont logPriceFont() { return MFStyle::font(13.5, QFont::DemiBold); }
+QFont logTitleFont() { return FormStyle::font(14.5, QFont::DemiBold); }
+QFont logBadgeFont() { return FormStyle::font(12, QFont::Medium); }
+QFont logMetaFont() { return FormStyle::font(12.5); }
+QFont logPriceFont() { return FormStyle::font(13.5, QFont::DemiBold); }
 
 QColor logToneColor(PublishLogsViewModel::Tone tone, const QPalette &pal)
 {
     switch (tone) {
     case PublishLogsViewModel::Tone::Green: return kLogGreen;
-    case PublishLogsViewModel::Tone::Red: return MFStyle::red(pal);
+    case PublishLogsViewModel::Tone::Red: return FormStyle::red(pal);
     case PublishLogsViewModel::Tone::Orange: return kLogOrange;
     case PublishLogsViewModel::Tone::Gray: return kLogGray;
     }
@@ -147,14 +147,14 @@ void PublishLogCard::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5);
-    MFStyle::fillRounded(*p, card, kRadius, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.084), 1);
+    FormStyle::fillRounded(*p, card, kRadius, FormStyle::textBackground(pal), FormStyle::primary(pal, 0.084), 1);
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected))
-        MFStyle::focusRing(*p, card, kRadius, pal);
+        FormStyle::focusRing(*p, card, kRadius, pal);
 
     // Title and badge.
     const QFontMetrics tm(logTitleFont());
     p->setFont(logTitleFont());
-    p->setPen(MFStyle::primary(pal));
+    p->setPen(FormStyle::primary(pal));
     int y = g.title.top();
     for (const QString &line : titleLines(item.title, g.title.width())) {
         p->drawText(QRect(g.title.left(), y, g.title.width(), tm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
@@ -162,7 +162,7 @@ void PublishLogCard::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     }
     const PublishLogsViewModel::Badge badge = PublishLogsViewModel::badge(item.status);
     const QColor tone = logToneColor(badge.tone, pal);
-    MFStyle::fillRounded(*p, g.badge, g.badge.height() / 2.0, MFStyle::withAlpha(tone, 0.12));
+    FormStyle::fillRounded(*p, g.badge, g.badge.height() / 2.0, FormStyle::withAlpha(tone, 0.12));
     p->setFont(logBadgeFont());
     p->setPen(tone);
     p->drawText(g.badge, Qt::AlignCenter, badge.text);
@@ -184,18 +184,18 @@ void PublishLogCard::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     const auto icon = [&](const QString &name, const QColor &color) {
         if (x + kLogIcon >= right)
             return;
-        MFStyle::symbol(*p, name, QRectF(x, g.meta.center().y() - kLogIcon / 2.0, kLogIcon, kLogIcon), color);
+        FormStyle::symbol(*p, name, QRectF(x, g.meta.center().y() - kLogIcon / 2.0, kLogIcon, kLogIcon), color);
         x += kLogIcon + 4;
     };
     if (!item.price.isEmpty())
-        text(u"¥"_s + item.price, logPriceFont(), MFStyle::red(pal));
-    icon(u"person.crop.circle"_s, MFStyle::secondary(pal));
-    text(item.accountId, logMetaFont(), MFStyle::secondary(pal));
-    icon(u"clock"_s, MFStyle::secondary(pal));
-    text(PJ::dateTimeText(item.createdAt), logMetaFont(), MFStyle::secondary(pal));
+        text(u"¥"_s + item.price, logPriceFont(), FormStyle::red(pal));
+    icon(u"person.crop.circle"_s, FormStyle::secondary(pal));
+    text(item.accountId, logMetaFont(), FormStyle::secondary(pal));
+    icon(u"clock"_s, FormStyle::secondary(pal));
+    text(PJ::dateTimeText(item.createdAt), logMetaFont(), FormStyle::secondary(pal));
     if (!g.link.isEmpty()) {
-        const QColor accent = MFStyle::accent(pal);
-        MFStyle::symbol(*p, u"arrow.up.right.square"_s,
+        const QColor accent = FormStyle::accent(pal);
+        FormStyle::symbol(*p, u"arrow.up.right.square"_s,
                         QRectF(g.link.left(), g.link.center().y() - kLogIcon / 2.0, kLogIcon, kLogIcon), accent);
         p->setFont(logMetaFont());
         p->setPen(accent);
@@ -204,9 +204,9 @@ void PublishLogCard::paint(QPainter *p, const QStyleOptionViewItem &option, cons
 
     // The failure reason.
     if (!g.error.isEmpty()) {
-        MFStyle::fillRounded(*p, g.error, 7, MFStyle::red(pal, 0.07));
+        FormStyle::fillRounded(*p, g.error, 7, FormStyle::red(pal, 0.07));
         p->setFont(logMetaFont());
-        p->setPen(MFStyle::red(pal));
+        p->setPen(FormStyle::red(pal));
         p->drawText(g.error.adjusted(10, 7, -10, -7), Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, item.error);
     }
     p->restore();

@@ -7,8 +7,8 @@
 #include "UI/Look/FilterPill.h"
 #include "UI/Look/ListPaging.h"
 #include "UI/Look/ListStateOverlay.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Publishing/PublishLogCard.h"
 
@@ -33,7 +33,7 @@ namespace {
 
 QColor logsBackground(const QPalette &pal)
 {
-    return MFStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+    return FormStyle::isDark(pal) ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
 }
 
 // "清理": a capsule on the control background.
@@ -54,14 +54,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::primary(palette(), underMouse() ? 0.1 : 0.06));
+        FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::primary(palette(), underMouse() ? 0.1 : 0.06));
         const QRect iconRect(12, (height() - iconSize().height()) / 2, iconSize().width(), iconSize().height());
         icon().paint(&p, iconRect);
         p.setFont(font());
-        p.setPen(MFStyle::primary(palette(), 0.85));
+        p.setPen(FormStyle::primary(palette(), 0.85));
         p.drawText(QRect(iconRect.right() + 7, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, r, r.height() / 2, palette());
+        if (FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, r, r.height() / 2, palette());
     }
 };
 
@@ -92,7 +92,7 @@ PublishLogsView::PublishLogsView(QWidget *parent)
     m_clear = new LogsClearButton(header);
     m_clear->setObjectName(u"logsClear"_s);
     m_clear->setText(u"清理"_s);
-    m_clear->setFont(MFStyle::font(13.5));
+    m_clear->setFont(FormStyle::font(13.5));
     m_clear->setIconSize(QSize(14, 14));
     m_clear->setPopupMode(QToolButton::InstantPopup);
     m_clear->setFocusPolicy(Qt::TabFocus);
@@ -175,8 +175,8 @@ void PublishLogsView::paintEvent(QPaintEvent *)
 void PublishLogsView::applyColors()
 {
     const QPalette &pal = palette();
-    m_clear->setIcon(Icons::tinted(u"trash"_s, MFStyle::primary(pal, 0.85)));
-    m_overlay->icon()->setPixmap(Icons::tinted(u"tray"_s, MFStyle::tertiary(pal)).pixmap(34, 34));
+    m_clear->setIcon(Icons::tinted(u"trash"_s, FormStyle::primary(pal, 0.85)));
+    m_overlay->icon()->setPixmap(Icons::tinted(u"tray"_s, FormStyle::tertiary(pal)).pixmap(34, 34));
     render();
 }
 
@@ -233,7 +233,7 @@ QMenu *PublishLogsView::clearMenu()
 
 void PublishLogsView::fillClearMenu(QMenu *menu)
 {
-    const QColor tint = MFStyle::primary(palette(), 0.8);
+    const QColor tint = FormStyle::primary(palette(), 0.8);
     QAction *failed = menu->addAction(Icons::tinted(u"xmark.circle"_s, tint), u"清空失败记录"_s, this,
                                       [this] { confirmClear(u"failed"_s); });
     failed->setObjectName(u"clearFailed"_s);
@@ -241,7 +241,7 @@ void PublishLogsView::fillClearMenu(QMenu *menu)
                                        [this] { confirmClear(u"expired"_s); });
     expired->setObjectName(u"clearExpired"_s);
     menu->addSeparator();
-    QAction *all = menu->addAction(Icons::tinted(u"trash"_s, MFStyle::red(palette())), u"清空全部"_s, this,
+    QAction *all = menu->addAction(Icons::tinted(u"trash"_s, FormStyle::red(palette())), u"清空全部"_s, this,
                                    [this] { confirmClear(u"all"_s); });
     all->setObjectName(u"clearAll"_s);
 }

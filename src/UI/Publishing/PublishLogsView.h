@@ -8,7 +8,7 @@
 
 class FilterPill;
 class ListStateOverlay;
-class MacSpinner;
+class Spinner;
 class PublishLogCard;
 class PublishLogsViewModel;
 class QListView;
@@ -38,7 +38,7 @@ public:
     QToolButton *clearButton() const { return m_clear; }
     QListView *list() const { return m_list; }
     PublishLogCard *cardPainter() const { return m_cards; }
-    MacSpinner *moreSpinner() const { return m_more; }
+    Spinner *moreSpinner() const { return m_more; }
 
     // The text over the list ("" when none): the error or "暂无发布记录".
     QString overlayText() const;
@@ -70,6 +70,6 @@ private:
     QToolButton *m_clear;
     QListView *m_list;
     PublishLogCard *m_cards;
-    MacSpinner *m_more;
+    Spinner *m_more;
     ListStateOverlay *m_overlay;
 };

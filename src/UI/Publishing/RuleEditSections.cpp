@@ -5,13 +5,13 @@
 #include "Core/ImageStore.h"
 #include "Models/NamedColor.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTimeField.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTimeField.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Publishing/MaterialRowContent.h"
 
 #include <QEvent>
@@ -48,11 +48,11 @@ QToolButton *ruleTextButton(const QString &title, QWidget *parent)
     auto *b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setText(title);
-    b->setFont(MFStyle::font(13));
+    b->setFont(FormStyle::font(13));
     b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, MFStyle::accent(pal));
+    pal.setColor(QPalette::ButtonText, FormStyle::accent(pal));
     b->setPalette(pal);
     return b;
 }
@@ -84,8 +84,8 @@ protected:
             m_painter->paintContent(&p, rect(), *m_material, palette());
             return;
         }
-        p.setFont(MFStyle::font(13));
-        p.setPen(m_gone ? MFStyle::red(palette()) : MFStyle::secondary(palette()));
+        p.setFont(FormStyle::font(13));
+        p.setPen(m_gone ? FormStyle::red(palette()) : FormStyle::secondary(palette()));
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
     }
 
@@ -107,8 +107,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, MFStyle::textBackground(palette()),
-                             MFStyle::primary(palette(), 0.14), 1);
+        FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, FormStyle::textBackground(palette()),
+                             FormStyle::primary(palette(), 0.14), 1);
     }
 };
 
@@ -130,10 +130,10 @@ QWidget *RuleEditView::buildWindowEditor()
     column->addWidget(m_windowList);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_addWindow = new MFButton(u"添加时段"_s, MFButton::Look::Plain, [this] { m_model->addWindow(); }, editor);
-    m_daytime = new MFButton(u"白天 9-22 点"_s, MFButton::Look::Plain, [this] { m_model->setDaytime(); }, editor);
-    m_twoWindows = new MFButton(u"分两段"_s, MFButton::Look::Plain, [this] { m_model->setTwoWindows(); }, editor);
-    m_unlimited = new MFButton(u"不限"_s, MFButton::Look::Plain, [this] { m_model->clearWindows(); }, editor);
+    m_addWindow = new FormButton(u"添加时段"_s, FormButton::Look::Plain, [this] { m_model->addWindow(); }, editor);
+    m_daytime = new FormButton(u"白天 9-22 点"_s, FormButton::Look::Plain, [this] { m_model->setDaytime(); }, editor);
+    m_twoWindows = new FormButton(u"分两段"_s, FormButton::Look::Plain, [this] { m_model->setTwoWindows(); }, editor);
+    m_unlimited = new FormButton(u"不限"_s, FormButton::Look::Plain, [this] { m_model->clearWindows(); }, editor);
     buttons->addWidget(m_addWindow);
     buttons->addWidget(m_daytime);
     buttons->addWidget(m_twoWindows);
@@ -161,20 +161,20 @@ void RuleEditView::renderWindows()
             auto *line = new QHBoxLayout(r.row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(10);
-            r.start = new MFTimeField(w.start, 104, r.row);
+            r.start = new FormTimeField(w.start, 104, r.row);
             r.start->setObjectName(u"windowStart"_s);
-            auto *to = new MFText(u"至"_s, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); }, r.row);
+            auto *to = new FormText(u"至"_s, 13, [](const QPalette &pal) { return FormStyle::secondary(pal); }, r.row);
             to->setWrap(false);
-            r.end = new MFTimeField(w.end, 104, r.row);
+            r.end = new FormTimeField(w.end, 104, r.row);
             r.end->setObjectName(u"windowEnd"_s);
             r.midnight = new QLabel(u"跨午夜"_s, r.row);
-            r.midnight->setFont(MFStyle::font(12));
-            MFStyle::setTextColor(r.midnight, NamedColor::orange());
-            auto *unreadable = new MFText(u"时间无法识别，请重新选择"_s, 12,
-                                          [](const QPalette &pal) { return MFStyle::red(pal); }, r.row);
+            r.midnight->setFont(FormStyle::font(12));
+            FormStyle::setTextColor(r.midnight, NamedColor::orange());
+            auto *unreadable = new FormText(u"时间无法识别，请重新选择"_s, 12,
+                                          [](const QPalette &pal) { return FormStyle::red(pal); }, r.row);
             unreadable->setWrap(false);
             r.unreadable = unreadable;
-            r.remove = ruleGlyphButton(u"trash"_s, MFStyle::red(palette()), u"删除时段"_s, r.row);
+            r.remove = ruleGlyphButton(u"trash"_s, FormStyle::red(palette()), u"删除时段"_s, r.row);
             line->addWidget(r.start);
             line->addWidget(to);
             line->addWidget(r.end);
@@ -183,9 +183,9 @@ void RuleEditView::renderWindows()
             line->addStretch(1);
             line->addWidget(r.remove);
             const QUuid id = w.id;
-            connect(r.start, &MFTimeField::dateChanged, m_model,
+            connect(r.start, &FormTimeField::dateChanged, m_model,
                     [this, id](const QDateTime &d) { m_model->setWindowStart(id, d); });
-            connect(r.end, &MFTimeField::dateChanged, m_model,
+            connect(r.end, &FormTimeField::dateChanged, m_model,
                     [this, id](const QDateTime &d) { m_model->setWindowEnd(id, d); });
             connect(r.remove, &QAbstractButton::clicked, m_model, [this, id] { m_model->removeWindow(id); });
             m_windowLayout->addWidget(r.row);
@@ -207,17 +207,17 @@ void RuleEditView::renderWindows()
     m_unlimited->setVisible(!windows.isEmpty());
 }
 
-QList<MFTimeField *> RuleEditView::startFields() const
+QList<FormTimeField *> RuleEditView::startFields() const
 {
-    QList<MFTimeField *> out;
+    QList<FormTimeField *> out;
     for (const WindowRow &r : m_windowRows)
         out.append(r.start);
     return out;
 }
 
-QList<MFTimeField *> RuleEditView::endFields() const
+QList<FormTimeField *> RuleEditView::endFields() const
 {
-    QList<MFTimeField *> out;
+    QList<FormTimeField *> out;
     for (const WindowRow &r : m_windowRows)
         out.append(r.end);
     return out;
@@ -257,9 +257,9 @@ QWidget *RuleEditView::buildAccountChooser()
     m_accountLayout->setContentsMargins(0, 0, 0, 0);
     m_accountLayout->setSpacing(8);
     if (m_model->offersSearch()) {
-        m_search = new MFInput(u"搜索账号"_s, QString(), std::nullopt, QString(), 260, Qt::AlignLeft, chooser);
+        m_search = new FormInput(u"搜索账号"_s, QString(), std::nullopt, QString(), 260, Qt::AlignLeft, chooser);
         m_search->setObjectName(u"ruleAccountSearch"_s);
-        connect(m_search, &MFInput::textEdited, m_model, &RuleEditModel::setAccountSearch);
+        connect(m_search, &FormInput::textEdited, m_model, &RuleEditModel::setAccountSearch);
         m_accountLayout->addWidget(m_search);
     }
     m_accountHolder = new QWidget(chooser);
@@ -288,12 +288,12 @@ void RuleEditView::renderAccounts()
     const QSet<QString> chosen(m_model->accountIds.cbegin(), m_model->accountIds.cend());
     if (!m_accountList || ids != m_accountListIds) {
         delete m_accountList;
-        QList<MFCheckList::Option> options;
+        QList<FormCheckList::Option> options;
         for (const Account &a : visible)
             options.append({a.id, RuleEditModel::accountTitle(a), a.enabled ? QString() : u"已停用"_s});
-        m_accountList = new MFCheckList(options, chosen, kRuleListWidth, m_accountHolder);
+        m_accountList = new FormCheckList(options, chosen, kRuleListWidth, m_accountHolder);
         m_accountList->setObjectName(u"ruleAccounts"_s);
-        connect(m_accountList, &MFCheckList::selectedChanged, m_model, &RuleEditModel::setAccountSelection);
+        connect(m_accountList, &FormCheckList::selectedChanged, m_model, &RuleEditModel::setAccountSelection);
         m_accountHolder->layout()->addWidget(m_accountList);
         m_accountListIds = ids;
     } else if (m_accountList->selected() != chosen) {
@@ -321,8 +321,8 @@ QWidget *RuleEditView::buildMaterialList()
     column->addWidget(m_materialBox);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_pick = new MFButton(u"选择素材"_s, MFButton::Look::Plain, [this] { openPicker(); }, list);
-    m_clearMaterials = new MFButton(u"清空"_s, MFButton::Look::Plain, [this] { m_model->clearMaterials(); }, list);
+    m_pick = new FormButton(u"选择素材"_s, FormButton::Look::Plain, [this] { openPicker(); }, list);
+    m_clearMaterials = new FormButton(u"清空"_s, FormButton::Look::Plain, [this] { m_model->clearMaterials(); }, list);
     buttons->addWidget(m_pick);
     buttons->addWidget(m_clearMaterials);
     buttons->addStretch(1);
@@ -362,7 +362,7 @@ void RuleEditView::renderMaterials()
                 r.text = u"素材 #"_s + QString::number(id) + (settled ? u"（已不可用）"_s : QString());
             }
             line->addWidget(new RuleMaterialLine(m_rowPainter, material, r.text, settled, r.row), 1);
-            const QColor tint = MFStyle::secondary(palette());
+            const QColor tint = FormStyle::secondary(palette());
             r.up = ruleGlyphButton(u"chevron.up"_s, tint, u"上移"_s, r.row);
             r.down = ruleGlyphButton(u"chevron.down"_s, tint, u"下移"_s, r.row);
             r.remove = ruleGlyphButton(u"xmark.circle.fill"_s, tint, u"移除"_s, r.row);

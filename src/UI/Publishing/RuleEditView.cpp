@@ -1,16 +1,16 @@
 #include "UI/Publishing/RuleEditView.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCheckList.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFIntInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSectionTitle.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFToggleRow.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCheckList.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormIntInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSectionTitle.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormToggleRow.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/MaterialRowContent.h"
@@ -34,7 +34,7 @@ const QString kWindowsHint =
 
 RuleEditView::RuleEditView(std::optional<ScheduledRule> rule, QList<Account> accounts,
                            RuleEditModel::SavedAction onSaved, QWidget *parent)
-    : MFFormPage(QString(), parent)
+    : FormPage(QString(), parent)
     , m_model(new RuleEditModel(std::move(rule), std::move(accounts), std::move(onSaved), this))
     , m_rowPainter(new MaterialRowContent(this))
 {
@@ -60,53 +60,53 @@ void RuleEditView::closeSheet()
 
 void RuleEditView::buildRows()
 {
-    m_name = new MFInput(u"例如：工作日上午新品轮播"_s, QString(), 60, QString(), kRuleFieldWidth);
+    m_name = new FormInput(u"例如：工作日上午新品轮播"_s, QString(), 60, QString(), kRuleFieldWidth);
     m_name->setObjectName(u"ruleNameField"_s);
-    connect(m_name, &MFInput::textEdited, m_model, &RuleEditModel::setName);
-    addRow(new MFRow(u"规则名称"_s, true, QString(), m_name));
+    connect(m_name, &FormInput::textEdited, m_model, &RuleEditModel::setName);
+    addRow(new FormRow(u"规则名称"_s, true, QString(), m_name));
 
-    m_enabled = new MFToggleRow(u"状态"_s, u"保存后启用"_s, QString(), m_model->enabled, kRuleFieldWidth);
-    connect(m_enabled->switchRow(), &MFSwitchRow::toggled, m_model, &RuleEditModel::setEnabled);
+    m_enabled = new FormToggleRow(u"状态"_s, u"保存后启用"_s, QString(), m_model->enabled, kRuleFieldWidth);
+    connect(m_enabled->switchRow(), &FormSwitchRow::toggled, m_model, &RuleEditModel::setEnabled);
     addRow(m_enabled);
 
-    addRow(new MFSectionTitle(u"发布频率"_s));
-    m_daily = new MFIntInput(m_model->dailyCount, 1, 500, u"条"_s, 200);
+    addRow(new FormSectionTitle(u"发布频率"_s));
+    m_daily = new FormIntInput(m_model->dailyCount, 1, 500, u"条"_s, 200);
     m_daily->setObjectName(u"ruleDailyField"_s);
-    connect(m_daily, &MFIntInput::valueChanged, m_model, &RuleEditModel::setDailyCount);
-    m_dailyRow = new MFRow(u"每天发布"_s, true, m_model->dailyHint(), m_daily);
+    connect(m_daily, &FormIntInput::valueChanged, m_model, &RuleEditModel::setDailyCount);
+    m_dailyRow = new FormRow(u"每天发布"_s, true, m_model->dailyHint(), m_daily);
     addRow(m_dailyRow);
 
-    m_windowsRow = new MFRow(u"允许发布时段"_s, false, kWindowsHint, buildWindowEditor());
+    m_windowsRow = new FormRow(u"允许发布时段"_s, false, kWindowsHint, buildWindowEditor());
     addRow(m_windowsRow);
 
-    addRow(new MFSectionTitle(u"账号与素材"_s));
-    m_accountsRow = new MFRow(u"发布账号"_s, true, u"规则会按账号轮转发布；已选 0 个"_s, buildAccountChooser());
+    addRow(new FormSectionTitle(u"账号与素材"_s));
+    m_accountsRow = new FormRow(u"发布账号"_s, true, u"规则会按账号轮转发布；已选 0 个"_s, buildAccountChooser());
     addRow(m_accountsRow);
-    m_materialsRow = new MFRow(u"发布素材"_s, true, u"按列表顺序循环发布；已选 0 条"_s, buildMaterialList());
+    m_materialsRow = new FormRow(u"发布素材"_s, true, u"按列表顺序循环发布；已选 0 条"_s, buildMaterialList());
     addRow(m_materialsRow);
-    m_random = new MFToggleRow(u"素材顺序"_s, u"随机选素材"_s,
+    m_random = new FormToggleRow(u"素材顺序"_s, u"随机选素材"_s,
                                u"开启：每轮把素材打乱后依次发，发完一轮再重新打乱，不会重复；关闭：按上面选择的顺序轮流发"_s,
                                m_model->randomMaterials, kRuleFieldWidth);
-    connect(m_random->switchRow(), &MFSwitchRow::toggled, m_model, &RuleEditModel::setRandomMaterials);
+    connect(m_random->switchRow(), &FormSwitchRow::toggled, m_model, &RuleEditModel::setRandomMaterials);
     addRow(m_random);
 
-    addRow(new MFSectionTitle(u"AI 增强"_s));
-    m_aiImage = new MFToggleRow(u"重新生成图片"_s, u"每次发布前重新生成图片"_s, QString(), m_model->aiImage,
+    addRow(new FormSectionTitle(u"AI 增强"_s));
+    m_aiImage = new FormToggleRow(u"重新生成图片"_s, u"每次发布前重新生成图片"_s, QString(), m_model->aiImage,
                                 kRuleFieldWidth);
-    connect(m_aiImage->switchRow(), &MFSwitchRow::toggled, m_model, &RuleEditModel::setAIImage);
+    connect(m_aiImage->switchRow(), &FormSwitchRow::toggled, m_model, &RuleEditModel::setAIImage);
     addRow(m_aiImage);
-    m_aiCopy = new MFToggleRow(u"重新生成文案"_s, u"每次发布前重新生成标题和描述"_s,
+    m_aiCopy = new FormToggleRow(u"重新生成文案"_s, u"每次发布前重新生成标题和描述"_s,
                                u"开启后每次发布前会生成新的图片 / 标题和描述；需要素材已配置 AI 提示词或智能体"_s,
                                m_model->aiCopy, kRuleFieldWidth);
-    connect(m_aiCopy->switchRow(), &MFSwitchRow::toggled, m_model, &RuleEditModel::setAICopy);
+    connect(m_aiCopy->switchRow(), &FormSwitchRow::toggled, m_model, &RuleEditModel::setAICopy);
     addRow(m_aiCopy);
 
-    m_note = new MFNotice(QString(), u"info.circle"_s, NamedColor::orange(), kRuleFieldWidth);
-    m_noteRow = new MFRow(u"提示"_s, false, QString(), m_note);
+    m_note = new FormNotice(QString(), u"info.circle"_s, NamedColor::orange(), kRuleFieldWidth);
+    m_noteRow = new FormRow(u"提示"_s, false, QString(), m_note);
     m_noteRow->setVisible(false);
     addRow(m_noteRow);
-    m_overview = new MFNotice(QString(), u"info.circle"_s, NamedColor::blue(), kRuleFieldWidth);
-    m_overviewRow = new MFRow(u"概览"_s, false, QString(), m_overview);
+    m_overview = new FormNotice(QString(), u"info.circle"_s, NamedColor::blue(), kRuleFieldWidth);
+    m_overviewRow = new FormRow(u"概览"_s, false, QString(), m_overview);
     addRow(m_overviewRow);
 }
 
@@ -153,7 +153,7 @@ MaterialPickerView *RuleEditView::openPicker()
 
 void RuleEditView::showEvent(QShowEvent *event)
 {
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     m_model->load();
     m_model->loadMaterials();
 }

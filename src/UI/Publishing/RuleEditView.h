@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Publishing/RuleEditModel.h"
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 #include "UI/Publishing/MaterialPickerView.h"
 
 #include <QHash>
@@ -12,14 +12,14 @@
 
 #include <optional>
 
-class MFButton;
-class MFCheckList;
-class MFInput;
-class MFIntInput;
-class MFNotice;
-class MFRow;
-class MFTimeField;
-class MFToggleRow;
+class FormButton;
+class FormCheckList;
+class FormInput;
+class FormIntInput;
+class FormNotice;
+class FormRow;
+class FormTimeField;
+class FormToggleRow;
 class MaterialRowContent;
 class QAbstractButton;
 class QLabel;
@@ -33,7 +33,7 @@ class QVBoxLayout;
 // 清空); the materials in publish order (up, down, remove; the picker adds
 // and drops); the AI switches; the clean-up note and the overview. "创建" or
 // "保存" (Ctrl+S) checks and saves; "取消" and Esc close without a request.
-class RuleEditView : public MFFormPage
+class RuleEditView : public FormPage
 {
     Q_OBJECT
 
@@ -52,27 +52,27 @@ public:
     MaterialPickerView *picker() const { return m_picker; }
 
     // Parts, for tests.
-    MFInput *nameField() const { return m_name; }
-    MFToggleRow *enabledRow() const { return m_enabled; }
-    MFRow *dailyRow() const { return m_dailyRow; }
-    MFIntInput *dailyField() const { return m_daily; }
-    MFRow *windowsRow() const { return m_windowsRow; }
-    QList<MFTimeField *> startFields() const;
-    QList<MFTimeField *> endFields() const;
+    FormInput *nameField() const { return m_name; }
+    FormToggleRow *enabledRow() const { return m_enabled; }
+    FormRow *dailyRow() const { return m_dailyRow; }
+    FormIntInput *dailyField() const { return m_daily; }
+    FormRow *windowsRow() const { return m_windowsRow; }
+    QList<FormTimeField *> startFields() const;
+    QList<FormTimeField *> endFields() const;
     // Per window row: whether "跨午夜" shows, and whether its time is marked.
     QList<bool> midnightMarks() const;
     QList<bool> unreadableMarks() const;
     QList<QAbstractButton *> windowRemoveButtons() const;
-    MFButton *addWindowButton() const { return m_addWindow; }
-    MFButton *daytimeButton() const { return m_daytime; }
-    MFButton *twoWindowsButton() const { return m_twoWindows; }
-    MFButton *unlimitedButton() const { return m_unlimited; }
-    MFRow *accountsRow() const { return m_accountsRow; }
-    MFInput *accountSearch() const { return m_search; }
-    MFCheckList *accountList() const { return m_accountList; }
+    FormButton *addWindowButton() const { return m_addWindow; }
+    FormButton *daytimeButton() const { return m_daytime; }
+    FormButton *twoWindowsButton() const { return m_twoWindows; }
+    FormButton *unlimitedButton() const { return m_unlimited; }
+    FormRow *accountsRow() const { return m_accountsRow; }
+    FormInput *accountSearch() const { return m_search; }
+    FormCheckList *accountList() const { return m_accountList; }
     QAbstractButton *selectAllButton() const { return m_selectAll; }
     QAbstractButton *clearAccountsButton() const { return m_clearAccounts; }
-    MFRow *materialsRow() const { return m_materialsRow; }
+    FormRow *materialsRow() const { return m_materialsRow; }
     QWidget *materialBox() const { return m_materialBox; }
     // Per material row: its text when the material is not known ("素材 #9",
     // "素材 #9（已不可用）"), else its title.
@@ -80,14 +80,14 @@ public:
     QList<QAbstractButton *> materialUpButtons() const;
     QList<QAbstractButton *> materialDownButtons() const;
     QList<QAbstractButton *> materialRemoveButtons() const;
-    MFButton *pickButton() const { return m_pick; }
-    MFButton *clearMaterialsButton() const { return m_clearMaterials; }
-    MFToggleRow *randomRow() const { return m_random; }
-    MFToggleRow *aiImageRow() const { return m_aiImage; }
-    MFToggleRow *aiCopyRow() const { return m_aiCopy; }
-    MFRow *noteRow() const { return m_noteRow; }
-    MFNotice *noteNotice() const { return m_note; }
-    MFNotice *overviewNotice() const { return m_overview; }
+    FormButton *pickButton() const { return m_pick; }
+    FormButton *clearMaterialsButton() const { return m_clearMaterials; }
+    FormToggleRow *randomRow() const { return m_random; }
+    FormToggleRow *aiImageRow() const { return m_aiImage; }
+    FormToggleRow *aiCopyRow() const { return m_aiCopy; }
+    FormRow *noteRow() const { return m_noteRow; }
+    FormNotice *noteNotice() const { return m_note; }
+    FormNotice *overviewNotice() const { return m_overview; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,8 +97,8 @@ private:
     {
         QUuid id;
         QWidget *row = nullptr;
-        MFTimeField *start = nullptr;
-        MFTimeField *end = nullptr;
+        FormTimeField *start = nullptr;
+        FormTimeField *end = nullptr;
         QLabel *midnight = nullptr;
         QWidget *unreadable = nullptr;
         QAbstractButton *remove = nullptr;
@@ -127,38 +127,38 @@ private:
     QPointer<MaterialPickerView> m_picker;
     bool m_rendering = false;
 
-    MFInput *m_name = nullptr;
-    MFToggleRow *m_enabled = nullptr;
-    MFRow *m_dailyRow = nullptr;
-    MFIntInput *m_daily = nullptr;
-    MFRow *m_windowsRow = nullptr;
+    FormInput *m_name = nullptr;
+    FormToggleRow *m_enabled = nullptr;
+    FormRow *m_dailyRow = nullptr;
+    FormIntInput *m_daily = nullptr;
+    FormRow *m_windowsRow = nullptr;
     QWidget *m_windowList = nullptr;
     QVBoxLayout *m_windowLayout = nullptr;
     QList<WindowRow> m_windowRows;
-    MFButton *m_addWindow = nullptr;
-    MFButton *m_daytime = nullptr;
-    MFButton *m_twoWindows = nullptr;
-    MFButton *m_unlimited = nullptr;
-    MFRow *m_accountsRow = nullptr;
-    MFInput *m_search = nullptr;
+    FormButton *m_addWindow = nullptr;
+    FormButton *m_daytime = nullptr;
+    FormButton *m_twoWindows = nullptr;
+    FormButton *m_unlimited = nullptr;
+    FormRow *m_accountsRow = nullptr;
+    FormInput *m_search = nullptr;
     QWidget *m_accountHolder = nullptr;
     QVBoxLayout *m_accountLayout = nullptr;
-    MFCheckList *m_accountList = nullptr;
+    FormCheckList *m_accountList = nullptr;
     QStringList m_accountListIds;
     QAbstractButton *m_selectAll = nullptr;
     QAbstractButton *m_clearAccounts = nullptr;
-    MFRow *m_materialsRow = nullptr;
+    FormRow *m_materialsRow = nullptr;
     QWidget *m_materialBox = nullptr;
     QVBoxLayout *m_materialLayout = nullptr;
     QList<MaterialRow> m_materialRows;
     QString m_materialKey;
-    MFButton *m_pick = nullptr;
-    MFButton *m_clearMaterials = nullptr;
-    MFToggleRow *m_random = nullptr;
-    MFToggleRow *m_aiImage = nullptr;
-    MFToggleRow *m_aiCopy = nullptr;
-    MFRow *m_noteRow = nullptr;
-    MFNotice *m_note = nullptr;
-    MFRow *m_overviewRow = nullptr;
-    MFNotice *m_overview = nullptr;
+    FormButton *m_pick = nullptr;
+    FormButton *m_clearMaterials = nullptr;
+    FormToggleRow *m_random = nullptr;
+    FormToggleRow *m_aiImage = nullptr;
+    FormToggleRow *m_aiCopy = nullptr;
+    FormRow *m_noteRow = nullptr;
+    FormNotice *m_note = nullptr;
+    FormRow *m_overviewRow = nullptr;
+    FormNotice *m_overview = nullptr;
 };

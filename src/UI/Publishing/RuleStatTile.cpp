@@ -1,6 +1,6 @@
 #include "UI/Publishing/RuleStatTile.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -42,7 +42,7 @@ QSize RuleStatTile::sizeHint() const
 
 QSize RuleStatTile::minimumSizeHint() const
 {
-    const QFontMetrics label(MFStyle::font(12));
+    const QFontMetrics label(FormStyle::font(12));
     return QSize(kTileInset * 2 + kTileSquare + kTileGap + std::max(label.horizontalAdvance(m_label), 40),
                  sizeHint().height());
 }
@@ -53,30 +53,30 @@ void RuleStatTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    MFStyle::fillRounded(p, card, 12, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.14 * 0.6), 1);
+    FormStyle::fillRounded(p, card, 12, FormStyle::textBackground(pal), FormStyle::primary(pal, 0.14 * 0.6), 1);
 
-    const QColor tint = m_tint.isValid() ? m_tint : MFStyle::accent(pal);
+    const QColor tint = m_tint.isValid() ? m_tint : FormStyle::accent(pal);
     const QRectF square(kTileInset, (height() - kTileSquare) / 2.0, kTileSquare, kTileSquare);
-    MFStyle::fillRounded(p, square, 10, MFStyle::withAlpha(tint, 0.12));
-    const qreal glyph = MFStyle::symbolBox(16);
-    MFStyle::symbol(p, m_symbol, QRectF(square.center().x() - glyph / 2, square.center().y() - glyph / 2, glyph, glyph),
+    FormStyle::fillRounded(p, square, 10, FormStyle::withAlpha(tint, 0.12));
+    const qreal glyph = FormStyle::symbolBox(16);
+    FormStyle::symbol(p, m_symbol, QRectF(square.center().x() - glyph / 2, square.center().y() - glyph / 2, glyph, glyph),
                     tint);
 
     const qreal x = square.right() + kTileGap;
-    const QFont valueFont = MFStyle::monoDigitFont(22);
+    const QFont valueFont = FormStyle::monoDigitFont(22);
     QFont bold = valueFont;
     bold.setWeight(QFont::DemiBold);
     const QFontMetricsF vm(bold);
-    const QFont labelFont = MFStyle::font(12);
+    const QFont labelFont = FormStyle::font(12);
     const QFontMetricsF lm(labelFont);
     const qreal total = vm.height() + 1 + lm.height();
     const qreal top = (height() - total) / 2;
     p.setFont(bold);
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     p.drawText(QRectF(x, top, width() - x - kTileInset, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QString::number(m_value));
     p.setFont(labelFont);
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QRectF(x, top + vm.height() + 1, width() - x - kTileInset, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                m_label);
 }

@@ -3,15 +3,15 @@
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Models/NamedColor.h"
 #include "Platform/Icons.h"
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/BarToolButton.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
-#include "UI/Publishing/MacRuleCard.h"
+#include "UI/Publishing/RuleCard.h"
 #include "UI/Publishing/RuleEditView.h"
 #include "UI/Publishing/RuleGridLayout.h"
 #include "UI/Publishing/RuleStatTile.h"
@@ -49,7 +49,7 @@ ScheduledPublishView::ScheduledPublishView(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new MacTitleBar(u"定时发布"_s, this);
+    m_bar = new TitleBar(u"定时发布"_s, this);
     m_refresh = barToolButton(u"刷新 (F5)"_s, m_bar);
     m_refresh->setObjectName(u"rulesRefresh"_s);
     m_bar->addTrailing(m_refresh);
@@ -98,7 +98,7 @@ ScheduledPublishView::ScheduledPublishView(QWidget *parent)
     overlay->setContentsMargins(16, 16, 16, 16);
     overlay->setSpacing(10);
     overlay->addStretch(1);
-    m_spinner = new MacSpinner(MacSpinner::Size::Regular, m_overlay);
+    m_spinner = new Spinner(Spinner::Size::Regular, m_overlay);
     overlay->addWidget(m_spinner, 0, Qt::AlignHCenter);
     m_emptySymbol = new QLabel(m_overlay);
     overlay->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
@@ -107,12 +107,12 @@ ScheduledPublishView::ScheduledPublishView(QWidget *parent)
     m_overlayText->setTextFormat(Qt::PlainText);
     m_overlayText->setWordWrap(true);
     m_overlayText->setAlignment(Qt::AlignCenter);
-    m_overlayText->setFont(MFStyle::font(13));
+    m_overlayText->setFont(FormStyle::font(13));
     overlay->addWidget(m_overlayText, 0, Qt::AlignHCenter);
-    m_retry = new MFButton(u"重试"_s, MFButton::Look::Plain, [this] { m_vm->reload(false); }, m_overlay);
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_vm->reload(false); }, m_overlay);
     m_retry->setObjectName(u"rulesRetry"_s);
     overlay->addWidget(m_retry, 0, Qt::AlignHCenter);
-    m_first = new MFButton(u"新建第一条规则"_s, MFButton::Look::Plain, [this] { openCreator(); }, m_overlay);
+    m_first = new FormButton(u"新建第一条规则"_s, FormButton::Look::Plain, [this] { openCreator(); }, m_overlay);
     m_first->setPrimary(true);
     m_first->setObjectName(u"rulesFirst"_s);
     overlay->addWidget(m_first, 0, Qt::AlignHCenter);
@@ -164,12 +164,12 @@ void ScheduledPublishView::render()
     while (m_cards.size() > rules.size())
         delete m_cards.takeLast();
     while (m_cards.size() < rules.size()) {
-        auto *card = new MacRuleCard(m_gridHost);
+        auto *card = new RuleCard(m_gridHost);
         // Each action reads the rule the card shows at that moment.
-        connect(card, &MacRuleCard::toggled, this, [this, card](bool on) { m_vm->toggle(card->rule().id, on); });
-        connect(card, &MacRuleCard::editRequested, this, [this, card] { openEditor(card->rule()); });
-        connect(card, &MacRuleCard::runRequested, this, [this, card] { askRun(card->rule()); });
-        connect(card, &MacRuleCard::deleteRequested, this, [this, card] { askDelete(card->rule()); });
+        connect(card, &RuleCard::toggled, this, [this, card](bool on) { m_vm->toggle(card->rule().id, on); });
+        connect(card, &RuleCard::editRequested, this, [this, card] { openEditor(card->rule()); });
+        connect(card, &RuleCard::runRequested, this, [this, card] { askRun(card->rule()); });
+        connect(card, &RuleCard::deleteRequested, this, [this, card] { askDelete(card->rule()); });
         m_grid->addWidget(card);
         card->show();
         m_cards.append(card);
@@ -188,7 +188,7 @@ void ScheduledPublishView::render()
     m_emptySymbol->setVisible(blank);
     m_overlayText->setVisible(!spinner);
     m_overlayText->setText(error ? *m_vm->error() : u"还没有定时发布规则"_s);
-    MFStyle::setTextColor(m_overlayText, error ? MFStyle::red(palette()) : MFStyle::secondary(palette()));
+    FormStyle::setTextColor(m_overlayText, error ? FormStyle::red(palette()) : FormStyle::secondary(palette()));
     m_retry->setVisible(error);
     m_first->setVisible(blank);
     placeOverlay();
@@ -327,15 +327,15 @@ void ScheduledPublishView::changeEvent(QEvent *event)
 void ScheduledPublishView::applyColors()
 {
     const QPalette &pal = palette();
-    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, MFStyle::primary(pal, 0.75)));
-    m_add->setIcon(Icons::tinted(u"plus"_s, MFStyle::primary(pal, 0.75)));
+    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, FormStyle::primary(pal, 0.75)));
+    m_add->setIcon(Icons::tinted(u"plus"_s, FormStyle::primary(pal, 0.75)));
     m_emptySymbol->setPixmap(
-        Icons::pixmap(u"calendar.badge.clock"_s, 40, MFStyle::tertiary(pal), devicePixelRatioF()));
+        Icons::pixmap(u"calendar.badge.clock"_s, 40, FormStyle::tertiary(pal), devicePixelRatioF()));
     render();
 }
 
 void ScheduledPublishView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::pageBackground(palette()));
+    p.fillRect(rect(), FormStyle::pageBackground(palette()));
 }

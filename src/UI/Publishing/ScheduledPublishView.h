@@ -16,10 +16,10 @@
 #include <chrono>
 #include <optional>
 
-class MFButton;
-class MacRuleCard;
-class MacSpinner;
-class MacTitleBar;
+class FormButton;
+class RuleCard;
+class Spinner;
+class TitleBar;
 class PublishAccountsVM;
 class QLabel;
 class QScrollArea;
@@ -60,18 +60,18 @@ public:
     QMessageBox *askDelete(const ScheduledRule &rule);
 
     // Parts, for tests.
-    MacTitleBar *titleBar() const { return m_bar; }
+    TitleBar *titleBar() const { return m_bar; }
     QToolButton *addButton() const { return m_add; }
     QToolButton *refreshButton() const { return m_refresh; }
     QWidget *totalsRow() const { return m_totals; }
     QList<RuleStatTile *> tiles() const { return m_tiles; }
-    QList<MacRuleCard *> cards() const { return m_cards; }
+    QList<RuleCard *> cards() const { return m_cards; }
     RuleGridLayout *grid() const { return m_grid; }
     // What the overlay shows: "" with cards, else the error or the empty text.
     QString overlayText() const;
     bool showsSpinner() const;
-    MFButton *retryButton() const { return m_retry; }
-    MFButton *firstRuleButton() const { return m_first; }
+    FormButton *retryButton() const { return m_retry; }
+    FormButton *firstRuleButton() const { return m_first; }
     SheetFrame *shownSheet() const { return m_sheet; }
     QMessageBox *alertBox() const { return m_alertBox; }
     QMessageBox *confirmBox() const { return m_confirm; }
@@ -102,7 +102,7 @@ private:
     bool m_awaitingAccounts = false;
     CancelToken m_loopCancel;
 
-    MacTitleBar *m_bar;
+    TitleBar *m_bar;
     QToolButton *m_add;
     QToolButton *m_refresh;
     QScrollArea *m_scroll;
@@ -111,13 +111,13 @@ private:
     QList<RuleStatTile *> m_tiles;
     QWidget *m_gridHost;
     RuleGridLayout *m_grid;
-    QList<MacRuleCard *> m_cards;
+    QList<RuleCard *> m_cards;
     QWidget *m_overlay;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QLabel *m_emptySymbol;
     QLabel *m_overlayText;
-    MFButton *m_retry;
-    MFButton *m_first;
+    FormButton *m_retry;
+    FormButton *m_first;
     QPointer<SheetFrame> m_sheet;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QMessageBox> m_confirm;

@@ -1,16 +1,16 @@
 #include "UI/Publishing/ServiceRightsRow.h"
 
 #include "Features/Publishing/ServiceRight.h"
-#include "UI/Form/MFChecks.h"
+#include "UI/Form/FormChecks.h"
 
 namespace {
 
-MFChecks *serviceChecks(const QSet<QString> &selected)
+FormChecks *serviceChecks(const QSet<QString> &selected)
 {
-    QList<MFChecks::Option> options;
+    QList<FormChecks::Option> options;
     for (const ServiceRight::Entry &entry : ServiceRight::all())
         options.append({entry.code, entry.label});
-    return new MFChecks(options, selected);
+    return new FormChecks(options, selected);
 }
 
 } // namespace
@@ -21,11 +21,11 @@ ServiceRightsRow::ServiceRightsRow(const QSet<QString> &selected, QWidget *paren
 }
 
 ServiceRightsRow::ServiceRightsRow(Built built, QWidget *parent)
-    : MFRow(QStringLiteral("服务承诺"), false, kHint, built.checks, parent)
+    : FormRow(QStringLiteral("服务承诺"), false, kHint, built.checks, parent)
     , m_checks(built.checks)
 {
     setObjectName(QStringLiteral("serviceRightsRow"));
-    connect(m_checks, &MFChecks::selectedChanged, this, &ServiceRightsRow::selectedChanged);
+    connect(m_checks, &FormChecks::selectedChanged, this, &ServiceRightsRow::selectedChanged);
 }
 
 QSet<QString> ServiceRightsRow::selected() const

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "UI/Form/MFRow.h"
+#include "UI/Form/FormRow.h"
 
 #include <QSet>
 #include <QString>
 
-class MFChecks;
+class FormChecks;
 
 // The form row "服务承诺": one check box per service promise, in table order
 // (ServiceRight::all). Ticking inserts the code, unticking removes it; codes
 // that no box stands for stay in the selection. Shared by the single-publish
 // form and the material editor.
-class ServiceRightsRow : public MFRow
+class ServiceRightsRow : public FormRow
 {
     Q_OBJECT
 
@@ -22,14 +22,14 @@ public:
 
     QSet<QString> selected() const;
     void setSelected(const QSet<QString> &selected);
-    MFChecks *checks() const { return m_checks; }
+    FormChecks *checks() const { return m_checks; }
 
 Q_SIGNALS:
     void selectedChanged(const QSet<QString> &selected);
 
 private:
-    struct Built { MFChecks *checks; };
+    struct Built { FormChecks *checks; };
     ServiceRightsRow(Built built, QWidget *parent);
 
-    MFChecks *m_checks;
+    FormChecks *m_checks;
 };

@@ -2,18 +2,18 @@
 
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "Features/Publishing/SinglePublishModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFCategoryField.h"
-#include "UI/Form/MFImagesEditor.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFNotice.h"
-#include "UI/Form/MFOptionList.h"
-#include "UI/Form/MFRow.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Form/MFSwitchRow.h"
-#include "UI/Form/MFText.h"
-#include "UI/Form/MFTextArea.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormCategoryField.h"
+#include "UI/Form/FormImagesEditor.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormNotice.h"
+#include "UI/Form/FormOptionList.h"
+#include "UI/Form/FormRow.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/AIDescriptionButton.h"
 #include "UI/Publishing/MaterialPickerView.h"
@@ -28,7 +28,7 @@
 using namespace Qt::StringLiterals;
 
 SinglePublishView::SinglePublishView(QWidget *parent)
-    : MFFormPage(u"单品发布"_s, parent)
+    : FormPage(u"单品发布"_s, parent)
     , m_model(new SinglePublishModel(this))
     , m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
@@ -44,7 +44,7 @@ SinglePublishView::SinglePublishView(QWidget *parent)
     buildCategory();
     buildServices();
 
-    connect(this, &MFFormPage::tabChanged, m_model, &SinglePublishModel::setTab);
+    connect(this, &FormPage::tabChanged, m_model, &SinglePublishModel::setTab);
     connect(m_model, &SinglePublishModel::changed, this, &SinglePublishView::render);
     connect(m_model, &SinglePublishModel::fieldsReplaced, this, &SinglePublishView::fill);
     connect(m_model->accounts(), &PublishAccountsVM::accountsChanged, this, &SinglePublishView::render);
@@ -65,14 +65,14 @@ QWidget *SinglePublishView::newSection()
 
 void SinglePublishView::changeEvent(QEvent *event)
 {
-    MFFormPage::changeEvent(event);
+    FormPage::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         render();
 }
 
 void SinglePublishView::showEvent(QShowEvent *event)
 {
-    MFFormPage::showEvent(event);
+    FormPage::showEvent(event);
     // Every showing loads the accounts once per page and chooses the default.
     m_model->start();
 }
@@ -122,10 +122,10 @@ void SinglePublishView::render()
         m_unknownNotice->setText(result->message);
     m_viewItem->setVisible(m.itemLink().has_value());
     QPalette link = m_viewItem->palette();
-    link.setColor(QPalette::ButtonText, MFStyle::accent(palette()));
+    link.setColor(QPalette::ButtonText, FormStyle::accent(palette()));
     m_viewItem->setPalette(link);
 
-    QList<MFSelect::Option> accounts;
+    QList<FormSelect::Option> accounts;
     for (const Account &a : m.accounts()->accounts())
         accounts.append({a.id, SinglePublishModel::accountLabel(a.id, a.remark)});
     if (accounts != m_account->options())
@@ -169,7 +169,7 @@ void SinglePublishView::render()
 void SinglePublishView::fill()
 {
     const SinglePublishModel &m = *m_model;
-    const auto setText = [](MFInput *input, const QString &text) {
+    const auto setText = [](FormInput *input, const QString &text) {
         if (input->text() != text)
             input->setText(text);
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Form/MFFormPage.h"
+#include "UI/Form/FormPage.h"
 #include "UI/Publishing/MaterialPickerView.h"
 
 #include <QList>
@@ -10,16 +10,16 @@
 #include <functional>
 
 class AIDescriptionButton;
-class MFCategoryField;
-class MFImagesEditor;
-class MFInput;
-class MFNotice;
-class MFOptionList;
-class MFRow;
-class MFSelect;
-class MFSwitchRow;
-class MFTextArea;
-class MFButton;
+class FormCategoryField;
+class FormImagesEditor;
+class FormInput;
+class FormNotice;
+class FormOptionList;
+class FormRow;
+class FormSelect;
+class FormSwitchRow;
+class FormTextArea;
+class FormButton;
 class QToolButton;
 class QVBoxLayout;
 class ServiceRightsRow;
@@ -32,7 +32,7 @@ class SinglePublishModel;
 // (also Esc) fills the form from a material picked in the library;
 // "立即发布" (Ctrl+S) checks and sends it. After a success the first tab
 // shows "发布结果" with "查看商品"; the form keeps every field.
-class SinglePublishView : public MFFormPage
+class SinglePublishView : public FormPage
 {
     Q_OBJECT
 
@@ -52,31 +52,31 @@ public:
 
     // Parts, for tests.
     QWidget *section(int index) const { return m_sections.value(index); }
-    MFRow *resultRow() const { return m_resultRow; }
-    MFNotice *resultNotice() const { return m_resultNotice; }
-    MFNotice *unknownNotice() const { return m_unknownNotice; }
+    FormRow *resultRow() const { return m_resultRow; }
+    FormNotice *resultNotice() const { return m_resultNotice; }
+    FormNotice *unknownNotice() const { return m_unknownNotice; }
     QToolButton *viewItemButton() const { return m_viewItem; }
-    MFRow *accountRow() const { return m_accountRow; }
-    MFSelect *accountField() const { return m_account; }
-    MFButton *recheckButton() const { return m_recheck; }
-    MFImagesEditor *imagesField() const { return m_images; }
-    MFInput *titleField() const { return m_title; }
-    MFTextArea *descriptionField() const { return m_desc; }
+    FormRow *accountRow() const { return m_accountRow; }
+    FormSelect *accountField() const { return m_account; }
+    FormButton *recheckButton() const { return m_recheck; }
+    FormImagesEditor *imagesField() const { return m_images; }
+    FormInput *titleField() const { return m_title; }
+    FormTextArea *descriptionField() const { return m_desc; }
     AIDescriptionButton *aiButton() const { return m_ai; }
-    MFInput *priceField() const { return m_price; }
-    MFInput *originalPriceField() const { return m_originalPrice; }
-    MFRow *quantityRow() const { return m_quantityRow; }
-    MFInput *quantityField() const { return m_quantity; }
-    MFSelect *conditionField() const { return m_condition; }
-    MFInput *brandField() const { return m_brand; }
-    MFOptionList *shippingField() const { return m_shipping; }
+    FormInput *priceField() const { return m_price; }
+    FormInput *originalPriceField() const { return m_originalPrice; }
+    FormRow *quantityRow() const { return m_quantityRow; }
+    FormInput *quantityField() const { return m_quantity; }
+    FormSelect *conditionField() const { return m_condition; }
+    FormInput *brandField() const { return m_brand; }
+    FormOptionList *shippingField() const { return m_shipping; }
     QWidget *postageRow() const { return m_postageRow; }
-    MFInput *postageField() const { return m_postage; }
-    MFSwitchRow *pickupSwitch() const { return m_pickup; }
-    MFInput *addressField() const { return m_address; }
-    MFCategoryField *categoryField() const { return m_category; }
-    MFRow *mediaNoteRow() const { return m_mediaRow; }
-    MFNotice *mediaNotice() const { return m_mediaNotice; }
+    FormInput *postageField() const { return m_postage; }
+    FormSwitchRow *pickupSwitch() const { return m_pickup; }
+    FormInput *addressField() const { return m_address; }
+    FormCategoryField *categoryField() const { return m_category; }
+    FormRow *mediaNoteRow() const { return m_mediaRow; }
+    FormNotice *mediaNotice() const { return m_mediaNotice; }
     ServiceRightsRow *servicesRow() const { return m_services; }
 
 protected:
@@ -101,36 +101,36 @@ private:
     QPointer<MaterialPickerView> m_picker;
     QList<QWidget *> m_sections;
 
-    MFRow *m_resultRow = nullptr;
-    MFNotice *m_resultNotice = nullptr;
-    MFNotice *m_unknownNotice = nullptr;
+    FormRow *m_resultRow = nullptr;
+    FormNotice *m_resultNotice = nullptr;
+    FormNotice *m_unknownNotice = nullptr;
     QToolButton *m_viewItem = nullptr;
-    MFRow *m_accountRow = nullptr;
-    MFSelect *m_account = nullptr;
-    MFButton *m_recheck = nullptr;
-    MFImagesEditor *m_images = nullptr;
-    MFInput *m_title = nullptr;
-    MFTextArea *m_desc = nullptr;
+    FormRow *m_accountRow = nullptr;
+    FormSelect *m_account = nullptr;
+    FormButton *m_recheck = nullptr;
+    FormImagesEditor *m_images = nullptr;
+    FormInput *m_title = nullptr;
+    FormTextArea *m_desc = nullptr;
     AIDescriptionButton *m_ai = nullptr;
-    MFInput *m_price = nullptr;
-    MFInput *m_originalPrice = nullptr;
-    MFRow *m_quantityRow = nullptr;
-    MFInput *m_quantity = nullptr;
-    MFSelect *m_condition = nullptr;
-    MFInput *m_brand = nullptr;
+    FormInput *m_price = nullptr;
+    FormInput *m_originalPrice = nullptr;
+    FormRow *m_quantityRow = nullptr;
+    FormInput *m_quantity = nullptr;
+    FormSelect *m_condition = nullptr;
+    FormInput *m_brand = nullptr;
 
     QVBoxLayout *m_shippingColumn = nullptr;
-    MFOptionList *m_shipping = nullptr;
+    FormOptionList *m_shipping = nullptr;
     QWidget *m_postageRow = nullptr;
-    MFInput *m_postage = nullptr;
-    MFSwitchRow *m_pickup = nullptr;
-    MFInput *m_address = nullptr;
+    FormInput *m_postage = nullptr;
+    FormSwitchRow *m_pickup = nullptr;
+    FormInput *m_address = nullptr;
 
     QVBoxLayout *m_categoryColumn = nullptr;
-    MFCategoryField *m_category = nullptr;
+    FormCategoryField *m_category = nullptr;
     QString m_shownCategory; // the imported category the field was made with
-    MFRow *m_mediaRow = nullptr;
-    MFNotice *m_mediaNotice = nullptr;
+    FormRow *m_mediaRow = nullptr;
+    FormNotice *m_mediaNotice = nullptr;
 
     ServiceRightsRow *m_services = nullptr;
 

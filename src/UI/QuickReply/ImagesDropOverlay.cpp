@@ -1,6 +1,6 @@
 #include "UI/QuickReply/ImagesDropOverlay.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Icons.h"
 
 #include <QFontMetricsF>
@@ -21,8 +21,8 @@ void ImagesDropOverlay::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
-    const QColor accent = MFStyle::accent(pal);
-    p.fillRect(rect(), MFStyle::accent(pal, 0.08));
+    const QColor accent = FormStyle::accent(pal);
+    p.fillRect(rect(), FormStyle::accent(pal, 0.08));
 
     const qreal pen = 2.5;
     QPainterPath frame;
@@ -35,8 +35,8 @@ void ImagesDropOverlay::paintEvent(QPaintEvent *)
     p.drawPath(frame);
 
     // A plate under the texts, so they read over the pictures.
-    const QFont titleFont = MFStyle::font(16, QFont::Medium);
-    const QFont detailFont = MFStyle::font(12.5);
+    const QFont titleFont = FormStyle::font(16, QFont::Medium);
+    const QFont detailFont = FormStyle::font(12.5);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF detailMetrics(detailFont);
     const qreal icon = 38;
@@ -44,7 +44,7 @@ void ImagesDropOverlay::paintEvent(QPaintEvent *)
     const qreal height = icon + 8 + titleMetrics.height() + 8 + detailMetrics.height();
     const QPointF centre = QRectF(rect()).center();
     const QRectF column(centre.x() - width / 2, centre.y() - height / 2, width, height);
-    QColor plate = MFStyle::textBackground(pal);
+    QColor plate = FormStyle::textBackground(pal);
     plate.setAlphaF(0.92f);
     QPainterPath plateShape;
     plateShape.addRoundedRect(column.adjusted(-24, -18, 24, 18), 14, 14);
@@ -59,6 +59,6 @@ void ImagesDropOverlay::paintEvent(QPaintEvent *)
     p.drawText(QRectF(column.left() - 4, y, width + 8, titleMetrics.height()), Qt::AlignCenter, kTitle);
     y += titleMetrics.height() + 8;
     p.setFont(detailFont);
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QRectF(column.left() - 4, y, width + 8, detailMetrics.height()), Qt::AlignCenter, kDetail);
 }

@@ -2,7 +2,7 @@
 
 #include "Core/MediaURL.h"
 #include "Features/QuickReply/QuickImageList.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/CachedImage.h"
 #include "UI/QuickReply/TileCircleButton.h"
 #include "Platform/Icons.h"
@@ -48,7 +48,7 @@ protected:
         const QPalette &pal = palette();
         const bool marked = m_tile->showsButtons();
         const qreal width = marked ? 2.0 : 0.6;
-        const QColor ink = marked ? MFStyle::accent(pal) : MFStyle::primary(pal, MFStyle::isDark(pal) ? 0.2 : 0.14);
+        const QColor ink = marked ? FormStyle::accent(pal) : FormStyle::primary(pal, FormStyle::isDark(pal) ? 0.2 : 0.14);
         p.setPen(QPen(ink, width));
         p.setBrush(Qt::NoBrush);
         const qreal inset = width / 2;
@@ -71,7 +71,7 @@ ManageTile::ManageTile(const QuickImage &image, QWidget *parent)
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(image.title);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 
     m_thumb = new CachedImage(serverAbsoluteURL(image.imageUrl), CachedImage::ContentMode::Fill, kMaxPixel,
                               CachedImage::grayPlaceholder(0.15), this);
@@ -112,7 +112,7 @@ void ManageTile::setImage(const QuickImage &image)
 
 int ManageTile::heightFor(int width)
 {
-    return width + kGap + QFontMetrics(MFStyle::font(kTitleSize)).height();
+    return width + kGap + QFontMetrics(FormStyle::font(kTitleSize)).height();
 }
 
 QRect ManageTile::thumbnailRect() const { return QRect(0, 0, width(), width()); }
@@ -167,13 +167,13 @@ void ManageTile::paintEvent(QPaintEvent *)
     const QRectF thumb = QRectF(thumbnailRect());
     QPainterPath shape;
     shape.addRoundedRect(thumb, kRadius, kRadius);
-    p.fillPath(shape, MFStyle::gray(0.12));
-    if (hasFocus() && MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, thumb.adjusted(1, 1, -1, -1), kRadius, pal);
+    p.fillPath(shape, FormStyle::gray(0.12));
+    if (hasFocus() && FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, thumb.adjusted(1, 1, -1, -1), kRadius, pal);
 
-    const QFont font = MFStyle::font(kTitleSize);
+    const QFont font = FormStyle::font(kTitleSize);
     p.setFont(font);
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     const QFontMetrics metrics(font);
     const QRect title(0, int(thumb.bottom()) + kGap, width(), metrics.height());
     p.drawText(title, Qt::AlignHCenter | Qt::AlignVCenter,
@@ -281,14 +281,14 @@ void ManageTile::keyPressEvent(QKeyEvent *event)
 QMenu *ManageTile::createMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    const QColor ink = MFStyle::primary(palette());
+    const QColor ink = FormStyle::primary(palette());
     menu->addAction(Icons::tinted(u"arrow.up.left.and.arrow.down.right"_s, ink), u"放大查看"_s, this,
                     &ManageTile::previewRequested);
     menu->addAction(Icons::tinted(u"square.and.arrow.down"_s, ink), u"下载…"_s, this, &ManageTile::downloadRequested);
     menu->addSeparator();
     menu->addAction(Icons::tinted(u"pencil"_s, ink), u"改名"_s, this, &ManageTile::renameRequested);
     menu->addAction(Icons::tinted(u"arrow.up.to.line"_s, ink), u"移到最前"_s, this, &ManageTile::frontRequested);
-    menu->addAction(Icons::tinted(u"trash"_s, MFStyle::red(palette())), u"删除"_s, this,
+    menu->addAction(Icons::tinted(u"trash"_s, FormStyle::red(palette())), u"删除"_s, this,
                     &ManageTile::deleteRequested);
     return menu;
 }

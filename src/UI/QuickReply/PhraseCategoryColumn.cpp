@@ -2,8 +2,8 @@
 
 #include "Features/QuickReply/PhraseManagerModel.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/QuickReply/PhraseCategoryRow.h"
 #include "UI/QuickReply/PhraseToolButton.h"
 #include "Platform/Icons.h"
@@ -61,7 +61,7 @@ PhraseCategoryColumn::PhraseCategoryColumn(PhraseManagerModel *model, QWidget *p
     auto *addRow = new QHBoxLayout;
     addRow->setContentsMargins(10, 10, 10, 10);
     addRow->setSpacing(6);
-    auto *field = new MFInput(u"新增分类"_s, {}, std::nullopt, {}, kWidth - 20 - 6 - 30, Qt::AlignLeft, this);
+    auto *field = new FormInput(u"新增分类"_s, {}, std::nullopt, {}, kWidth - 20 - 6 - 30, Qt::AlignLeft, this);
     field->setObjectName(u"newCategoryField"_s);
     m_addField = field->lineEdit();
     addRow->addWidget(field, 1);
@@ -90,7 +90,7 @@ PhraseCategoryRow *PhraseCategoryColumn::row(const QString &key) const
 void PhraseCategoryColumn::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), MFStyle::primary(palette(), 0.035));
+    p.fillRect(rect(), FormStyle::primary(palette(), 0.035));
 }
 
 void PhraseCategoryColumn::addCategory()

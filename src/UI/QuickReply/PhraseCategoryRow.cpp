@@ -1,6 +1,6 @@
 #include "UI/QuickReply/PhraseCategoryRow.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -32,7 +32,7 @@ PhraseCategoryRow::PhraseCategoryRow(const QString &name, const QString &key,
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 void PhraseCategoryRow::setCount(int count)
@@ -53,7 +53,7 @@ void PhraseCategoryRow::setSelected(bool selected)
 
 QSize PhraseCategoryRow::sizeHint() const
 {
-    const QFontMetrics fm(MFStyle::font(kNameSize, QFont::DemiBold));
+    const QFontMetrics fm(FormStyle::font(kNameSize, QFont::DemiBold));
     return QSize(120, fm.height() + 2 * kRowPadY + 2);
 }
 
@@ -66,22 +66,22 @@ void PhraseCategoryRow::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect());
     if (m_selected)
-        MFStyle::fillRounded(p, r, 8, MFStyle::accent(pal, 0.14));
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 8, pal);
+        FormStyle::fillRounded(p, r, 8, FormStyle::accent(pal, 0.14));
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 8, pal);
 
     const QString count = QString::number(m_count);
-    const QFont countFont = MFStyle::font(kCountSize);
+    const QFont countFont = FormStyle::font(kCountSize);
     const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
     const QRect inner = rect().adjusted(kRowPadX, 0, -kRowPadX, 0);
     p.setFont(countFont);
-    p.setPen(MFStyle::tertiary(pal));
+    p.setPen(FormStyle::tertiary(pal));
     p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, count);
 
-    const QFont nameFont = MFStyle::font(kNameSize, m_selected ? QFont::DemiBold : QFont::Normal);
+    const QFont nameFont = FormStyle::font(kNameSize, m_selected ? QFont::DemiBold : QFont::Normal);
     const QRect nameRect = inner.adjusted(0, 0, -(countWidth + 4), 0);
     p.setFont(nameFont);
-    p.setPen(m_selected ? MFStyle::accent(pal) : MFStyle::primary(pal));
+    p.setPen(m_selected ? FormStyle::accent(pal) : FormStyle::primary(pal));
     p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, nameRect.width()));
 }

@@ -1,6 +1,6 @@
 #include "UI/QuickReply/PhraseChip.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -26,7 +26,7 @@ PhraseChip::PhraseChip(const QString &title, const QString &key, QWidget *parent
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 void PhraseChip::setCount(int count)
@@ -49,8 +49,8 @@ void PhraseChip::setSelected(bool selected)
 
 QSize PhraseChip::sizeHint() const
 {
-    const QFontMetricsF title(MFStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal));
-    const QFontMetricsF count(MFStyle::font(kCountSize));
+    const QFontMetricsF title(FormStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal));
+    const QFontMetricsF count(FormStyle::font(kCountSize));
     const qreal w = title.horizontalAdvance(text()) + kChipGap + count.horizontalAdvance(QString::number(m_count));
     return QSize(int(std::ceil(w + 2 * kChipPadding)), kHeight);
 }
@@ -61,20 +61,20 @@ void PhraseChip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect());
-    const QColor fill = m_selected ? MFStyle::accent(pal, 0.14) : MFStyle::primary(pal, 0.06);
-    MFStyle::fillRounded(p, r, r.height() / 2, fill);
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
+    const QColor fill = m_selected ? FormStyle::accent(pal, 0.14) : FormStyle::primary(pal, 0.06);
+    FormStyle::fillRounded(p, r, r.height() / 2, fill);
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
 
-    const QFont titleFont = MFStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal);
-    const QFont countFont = MFStyle::font(kCountSize);
+    const QFont titleFont = FormStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal);
+    const QFont countFont = FormStyle::font(kCountSize);
     const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
     p.setFont(titleFont);
-    p.setPen(m_selected ? MFStyle::accent(pal) : MFStyle::primary(pal));
+    p.setPen(m_selected ? FormStyle::accent(pal) : FormStyle::primary(pal));
     p.drawText(QRectF(kChipPadding, 0, titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                text());
     p.setFont(countFont);
-    p.setPen(m_selected ? MFStyle::accent(pal, 0.8) : MFStyle::secondary(pal, 0.8));
+    p.setPen(m_selected ? FormStyle::accent(pal, 0.8) : FormStyle::secondary(pal, 0.8));
     p.drawText(QRectF(kChipPadding + titleWidth + kChipGap, 0, r.width() - kChipPadding - titleWidth - kChipGap, r.height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(m_count));
 }

@@ -2,12 +2,12 @@
 
 #include "Features/QuickReply/PhraseManagerModel.h"
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Form/MFInput.h"
-#include "UI/Form/MFSelect.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MFTextArea.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormSelect.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/QuickReply/PhraseToolButton.h"
 #include "Platform/Icons.h"
 
@@ -24,11 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MacChatText *text(const QString &value, qreal size, bool secondary, QWidget *parent)
+ChatText *text(const QString &value, qreal size, bool secondary, QWidget *parent)
 {
-    auto *label = new MacChatText(value, size,
-                                  secondary ? MacChatText::ColorFn([](const QPalette &pal) { return MFStyle::secondary(pal); })
-                                            : MacChatText::ColorFn([](const QPalette &pal) { return MFStyle::primary(pal); }),
+    auto *label = new ChatText(value, size,
+                                  secondary ? ChatText::ColorFn([](const QPalette &pal) { return FormStyle::secondary(pal); })
+                                            : ChatText::ColorFn([](const QPalette &pal) { return FormStyle::primary(pal); }),
                                   parent);
     return label;
 }
@@ -50,11 +50,11 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
     m_icon = new QLabel(m_placeholder);
     m_icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(m_icon, 0, Qt::AlignHCenter);
-    MacChatText *emptyTitle = text(u"选择或新增一条短语"_s, 17, false, m_placeholder);
+    ChatText *emptyTitle = text(u"选择或新增一条短语"_s, 17, false, m_placeholder);
     emptyTitle->setWeight(QFont::DemiBold);
     emptyTitle->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    MacChatText *emptyHint = text(u"在中间列表点一条编辑，或点 + 新增"_s, 13, true, m_placeholder);
+    ChatText *emptyHint = text(u"在中间列表点一条编辑，或点 + 新增"_s, 13, true, m_placeholder);
     emptyHint->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyHint, 0, Qt::AlignHCenter);
     empty->addStretch(1);
@@ -72,14 +72,14 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
     m_header->setWeight(QFont::DemiBold);
     header->addWidget(m_header, 1);
     auto *trash = new PhraseToolButton(u"trash"_s, u"删除这条短语"_s,
-                                       [](const QPalette &pal) { return MFStyle::red(pal); }, m_form);
+                                       [](const QPalette &pal) { return FormStyle::red(pal); }, m_form);
     trash->setObjectName(u"deletePhraseButton"_s);
     m_delete = trash;
     header->addWidget(trash);
     paintIcons();
-    m_cancel = new MFButton(u"取消"_s, MFButton::Look::Plain, {}, m_form);
+    m_cancel = new FormButton(u"取消"_s, FormButton::Look::Plain, {}, m_form);
     header->addWidget(m_cancel);
-    m_save = new MFButton(u"保存"_s, MFButton::Look::Primary, {}, m_form);
+    m_save = new FormButton(u"保存"_s, FormButton::Look::Primary, {}, m_form);
     m_save->setObjectName(u"savePhraseButton"_s);
     header->addWidget(m_save);
     column->addLayout(header);
@@ -90,16 +90,16 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
     fields->setHorizontalSpacing(12);
     fields->setVerticalSpacing(12);
     fields->addWidget(text(u"名称"_s, 13, false, m_form), 0, 0);
-    m_title = new MFInput(u"例如：催付款"_s, {}, std::nullopt, {}, 240, Qt::AlignLeft, m_form);
+    m_title = new FormInput(u"例如：催付款"_s, {}, std::nullopt, {}, 240, Qt::AlignLeft, m_form);
     m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fields->addWidget(m_title, 0, 1);
     fields->addWidget(text(u"分类"_s, 13, false, m_form), 1, 0);
-    m_category = new MFSelect({}, u"general"_s, u"请选择"_s, 240, m_form);
+    m_category = new FormSelect({}, u"general"_s, u"请选择"_s, 240, m_form);
     fields->addWidget(m_category, 1, 1, Qt::AlignLeft);
-    MacChatText *contentTitle = text(u"发送内容"_s, 12, true, m_form);
+    ChatText *contentTitle = text(u"发送内容"_s, 12, true, m_form);
     contentTitle->setWeight(QFont::DemiBold);
     fields->addWidget(contentTitle, 2, 0, 1, 2);
-    m_content = new MFTextArea({}, {}, std::nullopt, 260, 440, false, m_form);
+    m_content = new FormTextArea({}, {}, std::nullopt, 260, 440, false, m_form);
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_content->setMinimumHeight(260);
     fields->addWidget(m_content, 3, 0, 1, 2);
@@ -113,9 +113,9 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
     setTabOrder(m_content->editor(), m_cancel);
     setTabOrder(m_cancel, m_save);
 
-    connect(m_title, &MFInput::textChanged, m_model, &PhraseManagerModel::setDraftTitle);
-    connect(m_content, &MFTextArea::textChanged, m_model, &PhraseManagerModel::setDraftContent);
-    connect(m_category, &MFSelect::selectionChanged, m_model,
+    connect(m_title, &FormInput::textChanged, m_model, &PhraseManagerModel::setDraftTitle);
+    connect(m_content, &FormTextArea::textChanged, m_model, &PhraseManagerModel::setDraftContent);
+    connect(m_category, &FormSelect::selectionChanged, m_model,
             [model = m_model](const QVariant &key) { model->setDraftCategory(key.toString()); });
     connect(m_cancel, &QPushButton::clicked, m_model, &PhraseManagerModel::closeDraft);
     connect(m_save, &QPushButton::clicked, m_model, [model = m_model] { model->save(); });
@@ -129,7 +129,7 @@ PhraseEditor::PhraseEditor(PhraseManagerModel *model, QWidget *parent)
 
 void PhraseEditor::paintIcons()
 {
-    m_icon->setPixmap(Icons::pixmap(u"text.bubble"_s, 40, MFStyle::secondary(palette()), devicePixelRatioF()));
+    m_icon->setPixmap(Icons::pixmap(u"text.bubble"_s, 40, FormStyle::secondary(palette()), devicePixelRatioF()));
 }
 
 void PhraseEditor::changeEvent(QEvent *event)
@@ -143,7 +143,7 @@ bool PhraseEditor::showsPlaceholder() const { return m_stack->currentWidget() ==
 
 void PhraseEditor::refresh()
 {
-    const std::optional<MacPhraseDraft> &draft = m_model->draft();
+    const std::optional<PhraseDraft> &draft = m_model->draft();
     if (!draft) {
         m_stack->setCurrentWidget(m_placeholder);
         return;
@@ -153,7 +153,7 @@ void PhraseEditor::refresh()
     m_header->setText(draft->phraseId ? u"编辑短语"_s : u"新增短语"_s);
     m_delete->setVisible(m_model->draftPhrase().has_value());
 
-    QList<MFSelect::Option> options;
+    QList<FormSelect::Option> options;
     for (const QuickPhraseCategory &c : m_model->categories())
         options.append({c.key, c.name});
     if (m_category->options() != options)

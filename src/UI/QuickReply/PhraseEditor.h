@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-class MacChatText;
-class MFButton;
-class MFInput;
-class MFSelect;
-class MFTextArea;
+class ChatText;
+class FormButton;
+class FormInput;
+class FormSelect;
+class FormTextArea;
 class PhraseManagerModel;
 class QAbstractButton;
 class QLabel;
@@ -25,12 +25,12 @@ public:
     explicit PhraseEditor(PhraseManagerModel *model, QWidget *parent = nullptr);
 
     bool showsPlaceholder() const;
-    MacChatText *headerLabel() const { return m_header; }
-    MFInput *titleField() const { return m_title; }
-    MFSelect *categoryField() const { return m_category; }
-    MFTextArea *contentField() const { return m_content; }
-    MFButton *saveButton() const { return m_save; }
-    MFButton *cancelButton() const { return m_cancel; }
+    ChatText *headerLabel() const { return m_header; }
+    FormInput *titleField() const { return m_title; }
+    FormSelect *categoryField() const { return m_category; }
+    FormTextArea *contentField() const { return m_content; }
+    FormButton *saveButton() const { return m_save; }
+    FormButton *cancelButton() const { return m_cancel; }
     QAbstractButton *deleteButton() const { return m_delete; }
 
 Q_SIGNALS:
@@ -48,11 +48,11 @@ private:
     QWidget *m_placeholder;
     QLabel *m_icon;
     QWidget *m_form;
-    MacChatText *m_header;
+    ChatText *m_header;
     QAbstractButton *m_delete;
-    MFButton *m_cancel;
-    MFButton *m_save;
-    MFInput *m_title;
-    MFSelect *m_category;
-    MFTextArea *m_content;
+    FormButton *m_cancel;
+    FormButton *m_save;
+    FormInput *m_title;
+    FormSelect *m_category;
+    FormTextArea *m_content;
 };

@@ -3,10 +3,10 @@
 #include "Features/QuickReply/PhraseManagerModel.h"
 #include "UI/Look/Hairline.h"
 #include "Features/QuickReply/PhrasesPopoverModel.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Spinner.h"
 #include "UI/QuickReply/PhraseManagerRow.h"
 #include "UI/QuickReply/PhraseToolButton.h"
 #include "Platform/Icons.h"
@@ -42,7 +42,7 @@ PhraseManagerList::PhraseManagerList(PhraseManagerModel *model, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
     header->setSpacing(8);
-    m_search = new MacSearchBox(u"搜索短语"_s, false, this);
+    m_search = new SearchBox(u"搜索短语"_s, false, this);
     header->addWidget(m_search, 1);
     auto *plus = new PhraseToolButton(u"plus"_s, u"新增短语"_s, {}, this);
     plus->setObjectName(u"newPhraseButton"_s);
@@ -77,11 +77,11 @@ PhraseManagerList::PhraseManagerList(PhraseManagerModel *model, QWidget *parent)
     m_spinnerPage = new QWidget(stackHost);
     m_spinnerPage->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
-    spinnerLayout->addWidget(new MacSpinner(MacSpinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
+    spinnerLayout->addWidget(new Spinner(Spinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
     m_emptyPage = new QWidget(stackHost);
     m_emptyPage->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *emptyLayout = new QVBoxLayout(m_emptyPage);
-    m_emptyText = new MacChatText({}, 13, [](const QPalette &pal) { return MFStyle::secondary(pal); }, m_emptyPage);
+    m_emptyText = new ChatText({}, 13, [](const QPalette &pal) { return FormStyle::secondary(pal); }, m_emptyPage);
     m_emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(m_emptyText, 0, Qt::AlignCenter);
     stack->addWidget(m_scroll, 0, 0);
@@ -90,7 +90,7 @@ PhraseManagerList::PhraseManagerList(PhraseManagerModel *model, QWidget *parent)
     column->addWidget(stackHost, 1);
 
     setTabOrder(m_search, m_new);
-    connect(m_search, &MacSearchBox::textChanged, m_model, &PhraseListModel::setSearch);
+    connect(m_search, &SearchBox::textChanged, m_model, &PhraseListModel::setSearch);
     connect(m_new, &QAbstractButton::clicked, m_model, &PhraseManagerModel::newDraft);
     connect(m_model, &PhraseListModel::changed, this, &PhraseManagerList::refresh);
     m_dragRunner = [this](qint64 id) { runPlatformDrag(id); };
@@ -101,7 +101,7 @@ void PhraseManagerList::refresh()
 {
     const QList<QuickPhrase> visible = m_model->loading() ? QList<QuickPhrase>() : m_model->visible();
     const std::optional<qint64> dragging = m_model->draggingId();
-    const std::optional<MacPhraseDraft> &draft = m_model->draft();
+    const std::optional<PhraseDraft> &draft = m_model->draft();
 
     // Rows are kept per phrase and only put in their new order, so the row a
     // running drag started from is never deleted under it.
@@ -225,8 +225,8 @@ void PhraseManagerList::runPlatformDrag(qint64 id)
     mime->setText(PhrasesPopoverModel::payload(id));
 
     // The preview: title over one line of content, 300 wide.
-    const QFont titleFont = MFStyle::font(14, QFont::DemiBold);
-    const QFont contentFont = MFStyle::font(12.5);
+    const QFont titleFont = FormStyle::font(14, QFont::DemiBold);
+    const QFont contentFont = FormStyle::font(12.5);
     const QFontMetricsF tm(titleFont);
     const QFontMetricsF cm(contentFont);
     const qreal dpr = devicePixelRatioF();
@@ -238,15 +238,15 @@ void PhraseManagerList::runPlatformDrag(qint64 id)
         QPainter p(&preview);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(QPointF(0, 0), size);
-        MFStyle::fillRounded(p, r.adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(palette()),
-                             MFStyle::accent(palette(), 0.6), 1);
+        FormStyle::fillRounded(p, r.adjusted(0.5, 0.5, -0.5, -0.5), 10, FormStyle::textBackground(palette()),
+                             FormStyle::accent(palette(), 0.6), 1);
         const qreal textWidth = size.width() - 28;
         p.setFont(titleFont);
-        p.setPen(MFStyle::primary(palette()));
+        p.setPen(FormStyle::primary(palette()));
         p.drawText(QRectF(14, 10, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    tm.elidedText(phrase.title, Qt::ElideRight, textWidth));
         p.setFont(contentFont);
-        p.setPen(MFStyle::secondary(palette()));
+        p.setPen(FormStyle::secondary(palette()));
         p.drawText(QRectF(14, 10 + tm.height() + 3, textWidth, cm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    cm.elidedText(phrase.content.simplified(), Qt::ElideRight, textWidth));
     }

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-class MacChatText;
-class MacSearchBox;
+class ChatText;
+class SearchBox;
 class PhraseManagerModel;
 class PhraseManagerRow;
 class QAbstractButton;
@@ -29,11 +29,11 @@ public:
 
     explicit PhraseManagerList(PhraseManagerModel *model, QWidget *parent = nullptr);
 
-    MacSearchBox *searchBox() const { return m_search; }
+    SearchBox *searchBox() const { return m_search; }
     QAbstractButton *newButton() const { return m_new; }
     QList<PhraseManagerRow *> rows() const { return m_rows; }
     QWidget *spinner() const { return m_spinnerPage; }
-    MacChatText *emptyLabel() const { return m_emptyText; }
+    ChatText *emptyLabel() const { return m_emptyText; }
     // The context menu of a row, as it would open (the caller owns it).
     QMenu *menuFor(PhraseManagerRow *row);
 
@@ -54,11 +54,11 @@ private:
     void runPlatformDrag(qint64 id);
 
     PhraseManagerModel *m_model;
-    MacSearchBox *m_search;
+    SearchBox *m_search;
     QAbstractButton *m_new;
     QWidget *m_spinnerPage;
     QWidget *m_emptyPage;
-    MacChatText *m_emptyText;
+    ChatText *m_emptyText;
     QScrollArea *m_scroll;
     QVBoxLayout *m_list;
     QList<PhraseManagerRow *> m_rows;

@@ -1,8 +1,8 @@
 #include "UI/QuickReply/PhraseManagerRow.h"
 
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacRowButton.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/RowButton.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -47,7 +47,7 @@ protected:
         // An arrow up beside an arrow down, about 12 px high.
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m_active ? MFStyle::accent(palette()) : MFStyle::secondary(palette(), 0.7);
+        const QColor colour = m_active ? FormStyle::accent(palette()) : FormStyle::secondary(palette(), 0.7);
         QPen pen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
         const QPointF c = QRectF(rect()).center();
@@ -85,15 +85,15 @@ PhraseManagerRow::PhraseManagerRow(const QuickPhrase &phrase, QWidget *parent)
     auto *texts = new QVBoxLayout(label);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(4);
-    m_title = new MacChatText(phrase.title, 14, [](const QPalette &pal) { return MFStyle::primary(pal); }, label);
+    m_title = new ChatText(phrase.title, 14, [](const QPalette &pal) { return FormStyle::primary(pal); }, label);
     m_title->setWeight(QFont::DemiBold);
     m_title->setMaxLines(1);
     texts->addWidget(m_title);
-    m_content = new MacChatText(phrase.content, 12.5, [](const QPalette &pal) { return MFStyle::secondary(pal); },
+    m_content = new ChatText(phrase.content, 12.5, [](const QPalette &pal) { return FormStyle::secondary(pal); },
                                 label);
     m_content->setMaxLines(2);
     texts->addWidget(m_content);
-    m_button = new MacRowButton(label, this);
+    m_button = new RowButton(label, this);
     m_button->setAccessibleName(phrase.title);
     row->addWidget(m_button, 1);
     connect(m_button, &QAbstractButton::clicked, this, &PhraseManagerRow::opened);

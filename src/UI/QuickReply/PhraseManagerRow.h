@@ -7,8 +7,8 @@
 
 #include <functional>
 
-class MacChatText;
-class MacRowButton;
+class ChatText;
+class RowButton;
 
 // One phrase of the manager's list: a drag handle ("按住拖动，调整顺序"),
 // then the title over at most two lines of content in a row button that
@@ -30,7 +30,7 @@ public:
     bool isDragged() const { return m_dragged; }
     void setDragged(bool dragged);
     QWidget *handle() const { return m_handle; }
-    MacRowButton *button() const { return m_button; }
+    RowButton *button() const { return m_button; }
 
     // Whether a phrase drag of the sheet is running; rows refuse other drags.
     void setDragActive(std::function<bool()> active) { m_dragActive = std::move(active); }
@@ -54,9 +54,9 @@ private:
 
     QuickPhrase m_phrase;
     QWidget *m_handle;
-    MacRowButton *m_button;
-    MacChatText *m_title;
-    MacChatText *m_content;
+    RowButton *m_button;
+    ChatText *m_title;
+    ChatText *m_content;
     bool m_dragged = false;
     bool m_handlePressed = false;
     QPoint m_pressPos;

@@ -1,8 +1,8 @@
 #include "UI/QuickReply/PhraseRow.h"
 
 #include "Features/QuickReply/PhrasesPopoverModel.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,7 +38,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        MFStyle::trackKeyboardFocus();
+        FormStyle::trackKeyboardFocus();
     }
     // Painted while the row is hovered or the button holds focus.
     void setShown(bool shown)
@@ -48,8 +48,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetricsF fm(MFStyle::font(12, QFont::Medium));
-        return QSize(int(std::ceil(10 + MFStyle::symbolBox(10.5) + 4 + fm.horizontalAdvance(text()) + 10)), 26);
+        const QFontMetricsF fm(FormStyle::font(12, QFont::Medium));
+        return QSize(int(std::ceil(10 + FormStyle::symbolBox(10.5) + 4 + fm.horizontalAdvance(text()) + 10)), 26);
     }
 
 protected:
@@ -61,13 +61,13 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPalette &pal = palette();
         const QRectF r = QRectF(rect());
-        MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::accent(pal, isDown() ? 0.2 : 0.12));
-        if (MFStyle::showsFocus(this))
-            MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
-        const qreal box = MFStyle::symbolBox(10.5);
-        MFStyle::symbol(p, u"paperplane.fill"_s, QRectF(10, (r.height() - box) / 2, box, box), MFStyle::accent(pal));
-        p.setFont(MFStyle::font(12, QFont::Medium));
-        p.setPen(MFStyle::accent(pal));
+        FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::accent(pal, isDown() ? 0.2 : 0.12));
+        if (FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), r.height() / 2, pal);
+        const qreal box = FormStyle::symbolBox(10.5);
+        FormStyle::symbol(p, u"paperplane.fill"_s, QRectF(10, (r.height() - box) / 2, box, box), FormStyle::accent(pal));
+        p.setFont(FormStyle::font(12, QFont::Medium));
+        p.setPen(FormStyle::accent(pal));
         p.drawText(QRectF(10 + box + 4, 0, r.width() - box - 24 + 10, r.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
@@ -96,9 +96,9 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal box = MFStyle::symbolBox(11);
-        MFStyle::symbol(p, u"line.3.horizontal"_s, QRectF((width() - box) / 2, (height() - box) / 2, box, box),
-                        MFStyle::tertiary(palette()));
+        const qreal box = FormStyle::symbolBox(11);
+        FormStyle::symbol(p, u"line.3.horizontal"_s, QRectF((width() - box) / 2, (height() - box) / 2, box, box),
+                        FormStyle::tertiary(palette()));
     }
 };
 
@@ -112,7 +112,7 @@ PhraseRow::PhraseRow(const QuickPhrase &phrase, bool canDrag, QWidget *parent)
     setObjectName(u"PhraseRow"_s);
     setAccessibleName(phrase.title);
     setCursor(Qt::PointingHandCursor);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 9, 8, 9);
@@ -123,13 +123,13 @@ PhraseRow::PhraseRow(const QuickPhrase &phrase, bool canDrag, QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    auto *title = new MacChatText(phrase.title, 13.5, [](const QPalette &pal) { return MFStyle::primary(pal); }, this);
+    auto *title = new ChatText(phrase.title, 13.5, [](const QPalette &pal) { return FormStyle::primary(pal); }, this);
     title->setObjectName(u"phraseTitle"_s);
     title->setWeight(QFont::DemiBold);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(title);
     auto *content =
-        new MacChatText(phrase.content, 12.5, [](const QPalette &pal) { return MFStyle::secondary(pal); }, this);
+        new ChatText(phrase.content, 12.5, [](const QPalette &pal) { return FormStyle::secondary(pal); }, this);
     content->setObjectName(u"phraseContent"_s);
     content->setMaxLines(2);
     content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -164,13 +164,13 @@ void PhraseRow::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect());
     if (isHovered())
-        MFStyle::fillRounded(p, r, 9, MFStyle::primary(pal, 0.06));
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 9, pal);
+        FormStyle::fillRounded(p, r, 9, FormStyle::primary(pal, 0.06));
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 9, pal);
     if (isDropping()) {
         // The dragged phrase lands before this row; the marker sits on the
         // top edge (the list's spacing leaves room for it above the row).
-        MFStyle::fillRounded(p, QRectF(6, 0, r.width() - 12, 3), 1.5, MFStyle::accent(pal));
+        FormStyle::fillRounded(p, QRectF(6, 0, r.width() - 12, 3), 1.5, FormStyle::accent(pal));
     }
 }
 
@@ -180,7 +180,7 @@ void PhraseRow::startDrag()
     auto *mime = new QMimeData;
     mime->setText(PhrasesPopoverModel::payload(m_phrase.id));
 
-    const QFont font = MFStyle::font(13, QFont::DemiBold);
+    const QFont font = FormStyle::font(13, QFont::DemiBold);
     const QFontMetricsF fm(font);
     const qreal dpr = devicePixelRatioF();
     const QSizeF size(std::min(fm.horizontalAdvance(m_phrase.title), 320.0) + 24, fm.height() + 14);
@@ -190,9 +190,9 @@ void PhraseRow::startDrag()
     {
         QPainter p(&preview);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(QPointF(0, 0), size), 8, MFStyle::textBackground(palette()));
+        FormStyle::fillRounded(p, QRectF(QPointF(0, 0), size), 8, FormStyle::textBackground(palette()));
         p.setFont(font);
-        p.setPen(MFStyle::primary(palette()));
+        p.setPen(FormStyle::primary(palette()));
         p.drawText(QRectF(12, 7, size.width() - 24, size.height() - 14), Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(m_phrase.title, Qt::ElideRight, size.width() - 24));
     }

@@ -4,7 +4,7 @@
 #include "Models/ChatSide.h"
 
 
-class MacChatText;
+class ChatText;
 class QAbstractButton;
 
 // One phrase of the picker: a drag handle, the title over at most two lines

@@ -1,6 +1,6 @@
 #include "UI/QuickReply/PhraseToolButton.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Icons.h"
 
 #include <QEvent>
@@ -31,11 +31,11 @@ void PhraseToolButton::changeEvent(QEvent *event)
 void PhraseToolButton::retint()
 {
     const QPalette &pal = palette();
-    const QColor normal = m_color ? m_color(pal) : MFStyle::primary(pal);
+    const QColor normal = m_color ? m_color(pal) : FormStyle::primary(pal);
     QIcon icon;
     for (qreal dpr : {1.0, 2.0}) {
         icon.addPixmap(Icons::pixmap(m_symbol, 16, normal, dpr), QIcon::Normal);
-        icon.addPixmap(Icons::pixmap(m_symbol, 16, MFStyle::withAlpha(normal, 0.3), dpr), QIcon::Disabled);
+        icon.addPixmap(Icons::pixmap(m_symbol, 16, FormStyle::withAlpha(normal, 0.3), dpr), QIcon::Disabled);
     }
     setIcon(icon);
 }

@@ -3,7 +3,7 @@
 using namespace Qt::StringLiterals;
 
 QuickImageRenameDialog::QuickImageRenameDialog(const QString &title, QWidget *parent)
-    : MFTextDialog({.title = u"修改图片名称"_s, .placeholder = u"名称"_s, .text = title, .confirmText = u"保存"_s},
+    : FormTextDialog({.title = u"修改图片名称"_s, .placeholder = u"名称"_s, .text = title, .confirmText = u"保存"_s},
                    parent)
 {
 }

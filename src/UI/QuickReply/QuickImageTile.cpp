@@ -2,8 +2,8 @@
 
 #include "Core/MediaURL.h"
 #include "Features/QuickReply/QuickReplyPayload.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/CachedImage.h"
 #include "UI/Look/PlainText.h"
 #include "Platform/Appearance.h"
@@ -48,22 +48,22 @@ protected:
         const QPalette &pal = palette();
         const QRectF r = QRectF(rect());
         if (hover) {
-            p.setPen(QPen(MFStyle::accent(pal), 2));
+            p.setPen(QPen(FormStyle::accent(pal), 2));
             p.drawRoundedRect(r.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
             const QRectF badge(r.right() - 6 - 24, r.bottom() - 6 - 24, 24, 24);
             p.setPen(Qt::NoPen);
-            p.setBrush(MFStyle::accent(pal));
+            p.setBrush(FormStyle::accent(pal));
             p.drawEllipse(badge);
-            const qreal box = MFStyle::symbolBox(11);
-            MFStyle::symbol(p, u"paperplane.fill"_s,
+            const qreal box = FormStyle::symbolBox(11);
+            FormStyle::symbol(p, u"paperplane.fill"_s,
                             QRectF(badge.center().x() - box / 2, badge.center().y() - box / 2, box, box),
                             Qt::white);
         } else {
-            p.setPen(QPen(MFStyle::withAlpha(Appearance::separator(this), 0.5), 0.6));
+            p.setPen(QPen(FormStyle::withAlpha(Appearance::separator(this), 0.5), 0.6));
             p.drawRoundedRect(r.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
         }
-        if (MFStyle::showsFocus(m_tile))
-            MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), kRadius - 1, pal);
+        if (FormStyle::showsFocus(m_tile))
+            FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), kRadius - 1, pal);
     }
 
 private:
@@ -80,7 +80,7 @@ QuickImageTile::QuickImageTile(const QuickImage &image, int width, QWidget *pare
     setAccessibleName(image.title);
     setToolTip(PlainText::toolTip(image.title));
     setCursor(Qt::PointingHandCursor);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -88,8 +88,8 @@ QuickImageTile::QuickImageTile(const QuickImage &image, int width, QWidget *pare
     // The square: a faint grey base under the picture, which fills it.
     m_thumb = new CachedImage(serverAbsoluteURL(image.imageUrl), CachedImage::ContentMode::Fill, kMaxPixel,
                               [](QPainter &p, const QPainterPath &shape, const QWidget *) {
-                                  p.fillPath(shape, MFStyle::gray(0.10));
-                                  p.fillPath(shape, MFStyle::gray(0.15));
+                                  p.fillPath(shape, FormStyle::gray(0.10));
+                                  p.fillPath(shape, FormStyle::gray(0.15));
                               },
                               this);
     m_thumb->setCornerRadius(kRadius);
@@ -99,7 +99,7 @@ QuickImageTile::QuickImageTile(const QuickImage &image, int width, QWidget *pare
     m_frame = new TileFrame(this, m_thumb);
     m_frame->setGeometry(0, 0, width, width);
 
-    m_title = new MacChatText(image.title, 12, [](const QPalette &pal) { return MFStyle::secondary(pal); }, this);
+    m_title = new ChatText(image.title, 12, [](const QPalette &pal) { return FormStyle::secondary(pal); }, this);
     m_title->setObjectName(u"quickImageTitle"_s);
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -113,9 +113,9 @@ void QuickImageTile::hoverChanged()
     static_cast<TileFrame *>(m_frame)->hover = hover;
     m_frame->update();
     if (hover)
-        m_title->setColor([](const QPalette &pal) { return MFStyle::accent(pal); });
+        m_title->setColor([](const QPalette &pal) { return FormStyle::accent(pal); });
     else
-        m_title->setColor([](const QPalette &pal) { return MFStyle::secondary(pal); });
+        m_title->setColor([](const QPalette &pal) { return FormStyle::secondary(pal); });
 }
 
 void QuickImageTile::focusInEvent(QFocusEvent *event)

@@ -5,7 +5,7 @@
 
 
 class CachedImage;
-class MacChatText;
+class ChatText;
 
 // One quick image of the picker: a square thumbnail from the shared image
 // cache over its title. A click (or Return/Space) picks it; while the
@@ -24,7 +24,7 @@ public:
 
     const QuickImage &image() const { return m_image; }
     CachedImage *thumbnail() const { return m_thumb; }
-    MacChatText *titleLabel() const { return m_title; }
+    ChatText *titleLabel() const { return m_title; }
 
 Q_SIGNALS:
 
@@ -39,5 +39,5 @@ private:
     QuickImage m_image;
     CachedImage *m_thumb;
     QWidget *m_frame;
-    MacChatText *m_title;
+    ChatText *m_title;
 };

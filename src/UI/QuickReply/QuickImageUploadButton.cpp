@@ -1,8 +1,8 @@
 #include "UI/QuickReply/QuickImageUploadButton.h"
 
-#include "UI/Form/MFButtonFace.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButtonFace.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,8 +17,8 @@ constexpr int kGlyphGap = 5;
 } // namespace
 
 QuickImageUploadButton::QuickImageUploadButton(QWidget *parent)
-    : MFButton(kTitle, MFButton::Look::Primary, {}, parent)
-    , m_spinner(new MacSpinner(MacSpinner::Size::Small, this))
+    : FormButton(kTitle, FormButton::Look::Primary, {}, parent)
+    , m_spinner(new Spinner(Spinner::Size::Small, this))
 {
     setObjectName(u"quickImagesUpload"_s);
     setAccessibleName(kTitle);
@@ -27,7 +27,7 @@ QuickImageUploadButton::QuickImageUploadButton(QWidget *parent)
 
 QSize QuickImageUploadButton::sizeHint() const
 {
-    const QSize base = MFButtonFace::sizeFor(kTitle);
+    const QSize base = FormButtonFace::sizeFor(kTitle);
     return QSize(base.width() + kGlyph + kGlyphGap, base.height());
 }
 
@@ -44,7 +44,7 @@ void QuickImageUploadButton::setBusy(bool busy)
 
 void QuickImageUploadButton::resizeEvent(QResizeEvent *event)
 {
-    MFButton::resizeEvent(event);
+    FormButton::resizeEvent(event);
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
 }
 
@@ -55,19 +55,19 @@ void QuickImageUploadButton::paintEvent(QPaintEvent *)
     const QRectF r = rect();
     const QPalette &pal = palette();
     if (m_busy) {
-        MFButtonFace::paint(p, r, QString(), MFButtonFace::lookFor(false, false), true, pal);
+        FormButtonFace::paint(p, r, QString(), FormButtonFace::lookFor(false, false), true, pal);
         return;
     }
-    MFButtonFace::paint(p, r, QString(), MFButtonFace::lookFor(true, false), isEnabled(), pal);
+    FormButtonFace::paint(p, r, QString(), FormButtonFace::lookFor(true, false), isEnabled(), pal);
     if (isDown() && isEnabled())
-        MFStyle::fillRounded(p, r, MFStyle::kButtonRadius, MFStyle::primary(pal, 0.08));
-    const QFont font = MFStyle::font(13.5, QFont::Medium);
+        FormStyle::fillRounded(p, r, FormStyle::kButtonRadius, FormStyle::primary(pal, 0.08));
+    const QFont font = FormStyle::font(13.5, QFont::Medium);
     const QFontMetricsF metrics(font);
     const qreal textWidth = metrics.horizontalAdvance(kTitle);
     const qreal total = kGlyph + kGlyphGap + textWidth;
     const qreal x = r.center().x() - total / 2;
-    const QColor ink = MFStyle::onAccent(pal);
-    MFStyle::symbol(p, u"plus"_s, QRectF(x, r.center().y() - kGlyph / 2.0, kGlyph, kGlyph), ink);
+    const QColor ink = FormStyle::onAccent(pal);
+    FormStyle::symbol(p, u"plus"_s, QRectF(x, r.center().y() - kGlyph / 2.0, kGlyph, kGlyph), ink);
     p.setFont(font);
     p.setPen(ink);
     p.drawText(QRectF(x + kGlyph + kGlyphGap, r.top(), textWidth + 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter,

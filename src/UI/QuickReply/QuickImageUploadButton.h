@@ -1,12 +1,12 @@
 #pragma once
 
-#include "UI/Form/MFButton.h"
+#include "UI/Form/FormButton.h"
 
-class MacSpinner;
+class Spinner;
 
 // The manager's "上传图片" button: a plus symbol and the text, or, while an
 // upload runs, a small spinner in its place; it is disabled while busy.
-class QuickImageUploadButton : public MFButton
+class QuickImageUploadButton : public FormButton
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ public:
 
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
-    MacSpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
 
     QSize sizeHint() const override;
 
@@ -26,6 +26,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     bool m_busy = false;
 };

@@ -1,6 +1,6 @@
 #include "UI/QuickReply/QuickManageButton.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QPainter>
 
@@ -14,7 +14,7 @@ QuickManageButton::QuickManageButton(const QString &toolTip, const QString &acce
     setAccessibleName(accessibleName);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 void QuickManageButton::paintEvent(QPaintEvent *)
@@ -23,10 +23,10 @@ void QuickManageButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect());
-    MFStyle::fillRounded(p, r, 8, MFStyle::primary(pal, isDown() ? 0.12 : 0.06));
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 8, pal);
-    const qreal box = MFStyle::symbolBox(14);
-    MFStyle::symbol(p, u"slider.horizontal.3"_s, QRectF((r.width() - box) / 2, (r.height() - box) / 2, box, box),
-                    MFStyle::secondary(pal));
+    FormStyle::fillRounded(p, r, 8, FormStyle::primary(pal, isDown() ? 0.12 : 0.06));
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r.adjusted(1, 1, -1, -1), 8, pal);
+    const qreal box = FormStyle::symbolBox(14);
+    FormStyle::symbol(p, u"slider.horizontal.3"_s, QRectF((r.width() - box) / 2, (r.height() - box) / 2, box, box),
+                    FormStyle::secondary(pal));
 }

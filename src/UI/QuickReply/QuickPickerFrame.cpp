@@ -1,10 +1,10 @@
 #include "UI/QuickReply/QuickPickerFrame.h"
 
 #include "UI/Look/Hairline.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacChatText.h"
-#include "UI/Look/MacSearchBox.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/ChatText.h"
+#include "UI/Look/SearchBox.h"
+#include "UI/Look/Spinner.h"
 #include "UI/QuickReply/QuickLinkButton.h"
 #include "UI/QuickReply/QuickManageButton.h"
 
@@ -26,7 +26,7 @@ QuickPickerFrame::QuickPickerFrame(const Setup &setup, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(setup.headerMargins);
     header->setSpacing(10);
-    m_search = new MacSearchBox(setup.searchPlaceholder, true, this);
+    m_search = new SearchBox(setup.searchPlaceholder, true, this);
     // One height with the manage button beside it.
     m_search->setBoxHeight(QuickManageButton::kSide);
     const Qt::Alignment align = setup.centreHeader ? Qt::AlignVCenter : Qt::Alignment();
@@ -40,8 +40,8 @@ QuickPickerFrame::QuickPickerFrame(const Setup &setup, QWidget *parent)
 
 void QuickPickerFrame::finishFrame(const std::function<QWidget *(QWidget *host)> &makeContent)
 {
-    const auto tertiary = [](const QPalette &pal) { return MFStyle::tertiary(pal); };
-    const auto secondary = [](const QPalette &pal) { return MFStyle::secondary(pal); };
+    const auto tertiary = [](const QPalette &pal) { return FormStyle::tertiary(pal); };
+    const auto secondary = [](const QPalette &pal) { return FormStyle::secondary(pal); };
     m_column->addWidget(new Hairline({.color = Hairline::mid()}, this));
 
     // The content, or the progress indicator, or the empty state.
@@ -49,14 +49,14 @@ void QuickPickerFrame::finishFrame(const std::function<QWidget *(QWidget *host)>
     m_stack = new QStackedLayout(stackHost);
     m_spinnerPage = new QWidget(stackHost);
     auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
-    spinnerLayout->addWidget(new MacSpinner(MacSpinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
+    spinnerLayout->addWidget(new Spinner(Spinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
     m_stack->addWidget(m_spinnerPage);
 
     m_emptyPage = new QWidget(stackHost);
     auto *emptyLayout = new QVBoxLayout(m_emptyPage);
     emptyLayout->setSpacing(8);
     emptyLayout->addStretch(1);
-    m_emptyText = new MacChatText({}, 13, secondary, m_emptyPage);
+    m_emptyText = new ChatText({}, 13, secondary, m_emptyPage);
     m_emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
     m_add = new QuickLinkButton(u"去添加"_s, m_emptyPage);
@@ -74,10 +74,10 @@ void QuickPickerFrame::finishFrame(const std::function<QWidget *(QWidget *host)>
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 9, 16, 9);
     footer->setSpacing(6);
-    m_hint = new MacChatText({}, 12, tertiary, this);
+    m_hint = new ChatText({}, 12, tertiary, this);
     m_hint->setObjectName(m_setup.hintObjectName);
     footer->addWidget(m_hint, 1);
-    m_count = new MacChatText({}, 12, tertiary, this);
+    m_count = new ChatText({}, 12, tertiary, this);
     m_count->setObjectName(m_setup.countObjectName);
     footer->addWidget(m_count);
     m_column->addLayout(footer);
@@ -96,9 +96,9 @@ void QuickPickerFrame::showState(const State &state)
 
     m_hint->setText(state.hint);
     if (state.failed)
-        m_hint->setColor([](const QPalette &pal) { return MFStyle::red(pal); });
+        m_hint->setColor([](const QPalette &pal) { return FormStyle::red(pal); });
     else
-        m_hint->setColor([](const QPalette &pal) { return MFStyle::tertiary(pal); });
+        m_hint->setColor([](const QPalette &pal) { return FormStyle::tertiary(pal); });
     m_count->setText(state.count);
 }
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-class MacChatText;
-class MacSearchBox;
+class ChatText;
+class SearchBox;
 class QAbstractButton;
 class QStackedLayout;
 class QVBoxLayout;
@@ -41,13 +41,13 @@ public:
         bool centreHeader = false;
     };
 
-    MacSearchBox *searchBox() const { return m_search; }
+    SearchBox *searchBox() const { return m_search; }
     QAbstractButton *manageButton() const { return m_manage; }
     QWidget *spinner() const { return m_spinnerPage; }
-    MacChatText *emptyLabel() const { return m_emptyText; }
+    ChatText *emptyLabel() const { return m_emptyText; }
     QAbstractButton *addButton() const { return m_add; }
-    MacChatText *hintLabel() const { return m_hint; }
-    MacChatText *countLabel() const { return m_count; }
+    ChatText *hintLabel() const { return m_hint; }
+    ChatText *countLabel() const { return m_count; }
 
 Q_SIGNALS:
     // Open the manager (the manage button, or "去添加").
@@ -80,15 +80,15 @@ private:
 
     QVBoxLayout *m_column;
     Setup m_setup;
-    MacSearchBox *m_search;
+    SearchBox *m_search;
     QAbstractButton *m_manage;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_spinnerPage = nullptr;
     QWidget *m_emptyPage = nullptr;
-    MacChatText *m_emptyText = nullptr;
+    ChatText *m_emptyText = nullptr;
     QAbstractButton *m_add = nullptr;
-    MacChatText *m_hint = nullptr;
-    MacChatText *m_count = nullptr;
+    ChatText *m_hint = nullptr;
+    ChatText *m_count = nullptr;
     bool m_refreshQueued = false;
 };

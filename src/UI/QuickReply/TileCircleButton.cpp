@@ -1,6 +1,6 @@
 #include "UI/QuickReply/TileCircleButton.h"
 
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -15,7 +15,7 @@ TileCircleButton::TileCircleButton(const QString &symbol, const QString &help, b
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kDiameter, kDiameter);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
 }
 
 void TileCircleButton::enterEvent(QEnterEvent *event)
@@ -44,14 +44,14 @@ void TileCircleButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor disc = MFStyle::textBackground(pal);
+    QColor disc = FormStyle::textBackground(pal);
     disc.setAlphaF(isDown() ? 0.78f : (m_hovered ? 0.98f : 0.9f));
-    p.setPen(QPen(MFStyle::primary(pal, 0.12), 0.6));
+    p.setPen(QPen(FormStyle::primary(pal, 0.12), 0.6));
     p.setBrush(disc);
     p.drawEllipse(r);
-    if (MFStyle::showsFocus(this))
-        MFStyle::focusRing(p, r, kDiameter / 2.0, pal);
-    const qreal box = MFStyle::symbolBox(kGlyph);
-    const QColor ink = m_destructive ? MFStyle::red(pal) : MFStyle::primary(pal);
-    MFStyle::symbol(p, m_symbol, QRectF(r.center().x() - box / 2, r.center().y() - box / 2, box, box), ink);
+    if (FormStyle::showsFocus(this))
+        FormStyle::focusRing(p, r, kDiameter / 2.0, pal);
+    const qreal box = FormStyle::symbolBox(kGlyph);
+    const QColor ink = m_destructive ? FormStyle::red(pal) : FormStyle::primary(pal);
+    FormStyle::symbol(p, m_symbol, QRectF(r.center().x() - box / 2, r.center().y() - box / 2, box, box), ink);
 }

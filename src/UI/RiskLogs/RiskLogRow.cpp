@@ -3,7 +3,7 @@
 #include "Models/Lenient.h"
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "Models/NamedColor.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
@@ -45,7 +45,7 @@ public:
         setContentsMargins(9, 3, 9, 3);
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        MFStyle::setTextColor(this, color);
+        FormStyle::setTextColor(this, color);
     }
 
 protected:
@@ -54,7 +54,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(rect());
-        MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::withAlpha(m_color, 0.12));
+        FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::withAlpha(m_color, 0.12));
         p.end();
         QLabel::paintEvent(e);
     }
@@ -74,7 +74,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()), 7, MFStyle::withAlpha(NamedColor::red(), 0.07));
+        FormStyle::fillRounded(p, QRectF(rect()), 7, FormStyle::withAlpha(NamedColor::red(), 0.07));
         p.end();
         QLabel::paintEvent(e);
     }
@@ -195,12 +195,12 @@ void RiskLogRow::applyColors()
 {
     const QPalette pal = palette();
     if (m_result)
-        MFStyle::setTextColor(m_result, MFStyle::secondary(pal));
+        FormStyle::setTextColor(m_result, FormStyle::secondary(pal));
     if (m_error)
-        MFStyle::setTextColor(m_error, NamedColor::red());
-    const QColor tertiary = MFStyle::tertiary(pal);
+        FormStyle::setTextColor(m_error, NamedColor::red());
+    const QColor tertiary = FormStyle::tertiary(pal);
     for (int i = 0; i < m_footTexts.size(); ++i) {
-        MFStyle::setTextColor(m_footTexts[i], tertiary);
+        FormStyle::setTextColor(m_footTexts[i], tertiary);
         m_footIcons[i]->setPixmap(Icons::pixmap(m_footSymbols[i], 13, tertiary, devicePixelRatioF()));
     }
 }
@@ -217,5 +217,5 @@ void RiskLogRow::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
-    MFStyle::fillRounded(p, QRectF(rect()), 10, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.14 * 0.6), 1);
+    FormStyle::fillRounded(p, QRectF(rect()), 10, FormStyle::textBackground(pal), FormStyle::primary(pal, 0.14 * 0.6), 1);
 }

@@ -7,11 +7,11 @@
 #include "Core/Services/RiskLogServices.h"
 #include "Models/NamedColor.h"
 #include "UI/Look/ConfirmDialog.h"
-#include "UI/Form/MFDateField.h"
-#include "UI/Form/MFMenu.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
-#include "UI/Pages/MacTitleBar.h"
+#include "UI/Form/FormDateField.h"
+#include "UI/Form/FormMenu.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/RiskLogs/RiskRateCard.h"
@@ -68,7 +68,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), MFStyle::pageBackground(palette()));
+        p.fillRect(rect(), FormStyle::pageBackground(palette()));
     }
 };
 
@@ -83,14 +83,14 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()), 12, MFStyle::textBackground(palette()),
-                             MFStyle::primary(palette(), 0.14 * 0.6), 1);
+        FormStyle::fillRounded(p, QRectF(rect()), 12, FormStyle::textBackground(palette()),
+                             FormStyle::primary(palette(), 0.14 * 0.6), 1);
     }
 };
 
-MFDateField *dateField(QWidget *parent)
+FormDateField *dateField(QWidget *parent)
 {
-    auto *field = new MFDateField(QDateTime::currentDateTime(), 150, parent);
+    auto *field = new FormDateField(QDateTime::currentDateTime(), 150, parent);
     // The server counts days in its own zone.
     field->setTimeZone(RiskLogsViewModel::serverZone());
     return field;
@@ -115,11 +115,11 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    m_bar = new MacTitleBar(u"风控日志"_s, this);
+    m_bar = new TitleBar(u"风控日志"_s, this);
     m_accountIcon = new QLabel;
     m_accountIcon->setFixedSize(22, 22);
     m_accountIcon->setAlignment(Qt::AlignCenter);
-    m_accountMenu = new MFMenu({}, 220, Qt::BottomEdge, m_accountIcon, m_bar);
+    m_accountMenu = new FormMenu({}, 220, Qt::BottomEdge, m_accountIcon, m_bar);
     m_accountMenu->setToolTip(u"按账号筛选"_s);
     m_accountMenu->setAccessibleName(u"按账号筛选"_s);
     m_accountMenu->setItemsProvider([this] { return accountItems(); });
@@ -195,7 +195,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     dateRow->addWidget(m_dateFields);
     dateRow->addStretch(1);
     panelColumn->addLayout(dateRow);
-    connect(m_startField, &MFDateField::dateChanged, this, [this](const QDateTime &picked) {
+    connect(m_startField, &FormDateField::dateChanged, this, [this](const QDateTime &picked) {
         const QDateTime start = momentOfDay(picked.toTimeZone(RiskLogsViewModel::serverZone()).date());
         if (start == m_vm->start())
             return;
@@ -205,7 +205,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
                 m_vm->setEnd(start);
         });
     });
-    connect(m_endField, &MFDateField::dateChanged, this, [this](const QDateTime &picked) {
+    connect(m_endField, &FormDateField::dateChanged, this, [this](const QDateTime &picked) {
         const QDateTime end = momentOfDay(picked.toTimeZone(RiskLogsViewModel::serverZone()).date());
         if (end == m_vm->end())
             return;
@@ -262,7 +262,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(10);
     column->addLayout(m_rowsLayout);
-    m_moreSpinner = new MacSpinner(MacSpinner::Size::Small, content);
+    m_moreSpinner = new Spinner(Spinner::Size::Small, content);
     column->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
     m_scroll->setWidget(canvas);
@@ -270,7 +270,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     root->addWidget(m_scroll, 1);
 
     // The state over the list: progress, an error or the empty text.
-    m_overlaySpinner = new MacSpinner(MacSpinner::Size::Regular, this);
+    m_overlaySpinner = new Spinner(Spinner::Size::Regular, this);
     m_overlayText = new QLabel(this);
     m_overlayText->setFont(Appearance::font(13.5));
     m_overlayText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -340,9 +340,9 @@ QString RiskLogsView::accountName(const QString &accountId) const
     return accountId;
 }
 
-QList<MFMenuItem> RiskLogsView::accountItems()
+QList<FormMenuItem> RiskLogsView::accountItems()
 {
-    QList<MFMenuItem> items;
+    QList<FormMenuItem> items;
     const QString chosen = m_vm->accountId();
     auto choose = [this](const QString &id) {
         return [this, id] {
@@ -350,10 +350,10 @@ QList<MFMenuItem> RiskLogsView::accountItems()
                 applyFilter([this, id] { m_vm->setAccountId(id); });
         };
     };
-    items.append(MFMenuItem::action(u"全部账号"_s, choose(QString()), {.checked = chosen.isEmpty()}));
-    items.append(MFMenuItem::divider());
+    items.append(FormMenuItem::action(u"全部账号"_s, choose(QString()), {.checked = chosen.isEmpty()}));
+    items.append(FormMenuItem::divider());
     for (const Account &account : m_accounts) {
-        items.append(MFMenuItem::action(account.remark.isEmpty() ? account.id : account.remark, choose(account.id),
+        items.append(FormMenuItem::action(account.remark.isEmpty() ? account.id : account.remark, choose(account.id),
                                         {.checked = chosen == account.id}));
     }
     return items;
@@ -395,7 +395,7 @@ void RiskLogsView::render()
 
     const bool chosen = !m_vm->accountId().isEmpty();
     m_accountIcon->setPixmap(Icons::pixmap(chosen ? u"person.crop.circle.fill"_s : u"person.crop.circle"_s, 18,
-                                           MFStyle::accent(pal), dpr));
+                                           FormStyle::accent(pal), dpr));
     m_clear->setIcon(Icons::tinted(u"trash"_s, NamedColor::red()));
 
     const std::optional<API::RiskRate> rate = m_vm->rate();
@@ -407,7 +407,7 @@ void RiskLogsView::render()
     m_processingRow->setVisible(processing);
     if (processing)
         m_processing->setText(u"今日有 "_s + QString::number(rate->processing) + u" 条处理中"_s);
-    MFStyle::setTextColor(m_processing, NamedColor::orange());
+    FormStyle::setTextColor(m_processing, NamedColor::orange());
     m_processingIcon->setPixmap(Icons::pixmap(u"hourglass"_s, 13, NamedColor::orange(), dpr));
 
     m_datePill->setText(m_vm->useDate() ? u"按日期筛选：开"_s : u"按日期筛选：关"_s);
@@ -424,16 +424,16 @@ void RiskLogsView::render()
     m_total->setText(u"共 "_s + QString::number(m_vm->total()) + u" 条"_s);
     m_accountLabel->setVisible(chosen);
     m_accountLabel->setText(u"账号："_s + accountName(m_vm->accountId()));
-    MFStyle::setTextColor(m_accountLabel, MFStyle::accent(pal));
+    FormStyle::setTextColor(m_accountLabel, FormStyle::accent(pal));
     for (QLabel *l : m_secondary)
-        MFStyle::setTextColor(l, MFStyle::secondary(pal));
+        FormStyle::setTextColor(l, FormStyle::secondary(pal));
 
     const QList<API::RiskLogItem> items = m_vm->items();
     const std::optional<QString> error = m_vm->error();
     // A reload that failed while entries stay on the page says so above them.
     m_listError->setVisible(error && !items.isEmpty());
     m_listError->setText(u"刷新失败："_s + error.value_or(QString()));
-    MFStyle::setTextColor(m_listError, NamedColor::red());
+    FormStyle::setTextColor(m_listError, NamedColor::red());
 
     renderRows();
     m_moreSpinner->setVisible(m_vm->loading() && !items.isEmpty());
@@ -442,7 +442,7 @@ void RiskLogsView::render()
     // The overlay, in order: progress, the error, the empty text.
     m_overlaySpinner->setVisible(m_vm->loading() && items.isEmpty());
     QString overlay;
-    QColor overlayColor = MFStyle::secondary(pal);
+    QColor overlayColor = FormStyle::secondary(pal);
     if (items.isEmpty() && !m_vm->loading()) {
         if (error) {
             overlay = *error;
@@ -453,7 +453,7 @@ void RiskLogsView::render()
     }
     m_overlayText->setText(overlay);
     m_overlayText->setVisible(!overlay.isEmpty());
-    MFStyle::setTextColor(m_overlayText, overlayColor);
+    FormStyle::setTextColor(m_overlayText, overlayColor);
     placeOverlay();
     QTimer::singleShot(0, this, &RiskLogsView::maybeLoadMore);
 }

@@ -2,7 +2,7 @@
 
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "Models/Account.h"
-#include "UI/Form/MFMenuItem.h"
+#include "UI/Form/FormMenuItem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,10 +12,10 @@
 #include <optional>
 
 class FilterPill;
-class MFMenu;
-class MacSpinner;
-class MacTitleBar;
-class MFDateField;
+class FormMenu;
+class Spinner;
+class TitleBar;
+class FormDateField;
 class QLabel;
 class QMessageBox;
 class QScrollArea;
@@ -56,11 +56,11 @@ public:
     QString listHeader() const;        // "共 N 条" and the account, as shown
     std::optional<QString> listError() const; // a failed reload's text above kept entries
     QToolButton *clearButton() const { return m_clear; } // hidden for non-administrators
-    MFMenu *accountMenu() const { return m_accountMenu; }
+    FormMenu *accountMenu() const { return m_accountMenu; }
     QList<FilterPill *> pills() const { return m_pills; }
     FilterPill *pill(const QString &title) const;
-    MFDateField *startField() const { return m_startField; }
-    MFDateField *endField() const { return m_endField; }
+    FormDateField *startField() const { return m_startField; }
+    FormDateField *endField() const { return m_endField; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QMessageBox *shownDialog() const;
 
@@ -84,15 +84,15 @@ private:
     void maybeLoadMore();
     void refreshAdmin();
     void confirmClear();
-    QList<MFMenuItem> accountItems();
+    QList<FormMenuItem> accountItems();
     void applyFilter(const std::function<void()> &change);
 
     RiskLogsViewModel *m_vm;
     QList<Account> m_accounts;
     bool m_appeared = false;
 
-    MacTitleBar *m_bar;
-    MFMenu *m_accountMenu;
+    TitleBar *m_bar;
+    FormMenu *m_accountMenu;
     QLabel *m_accountIcon;
     QToolButton *m_clear;
     QScrollArea *m_scroll;
@@ -102,8 +102,8 @@ private:
     QLabel *m_processing;
     FilterPill *m_datePill;
     QWidget *m_dateFields;
-    MFDateField *m_startField;
-    MFDateField *m_endField;
+    FormDateField *m_startField;
+    FormDateField *m_endField;
     QList<FilterPill *> m_pills;
     QList<std::pair<FilterPill *, QString>> m_statusPills;
     QList<std::pair<FilterPill *, QString>> m_callTypePills;
@@ -113,8 +113,8 @@ private:
     QVBoxLayout *m_rowsLayout;
     QList<RiskLogRow *> m_rows;
     QList<API::RiskLogItem> m_shownItems;
-    MacSpinner *m_moreSpinner;
-    MacSpinner *m_overlaySpinner;
+    Spinner *m_moreSpinner;
+    Spinner *m_overlaySpinner;
     QLabel *m_overlayText;
     QList<QLabel *> m_secondary;
 };

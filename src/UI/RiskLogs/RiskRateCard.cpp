@@ -1,7 +1,7 @@
 #include "UI/RiskLogs/RiskRateCard.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 
@@ -21,7 +21,7 @@ constexpr int kTile = 42;
 QFont rateCaptionFont() { return Appearance::font(12.5); }
 QFont figureFont()
 {
-    QFont f = MFStyle::monoDigitFont(24);
+    QFont f = FormStyle::monoDigitFont(24);
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -94,11 +94,11 @@ void RiskRateCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
-    MFStyle::fillRounded(p, QRectF(rect()), 12, MFStyle::textBackground(pal), MFStyle::primary(pal, 0.14 * 0.6), 1);
+    FormStyle::fillRounded(p, QRectF(rect()), 12, FormStyle::textBackground(pal), FormStyle::primary(pal, 0.14 * 0.6), 1);
 
     const QColor color = levelColor();
     const QRectF tile(kCardPadding, (height() - kTile) / 2.0, kTile, kTile);
-    MFStyle::fillRounded(p, tile, 11, MFStyle::withAlpha(color, 0.12));
+    FormStyle::fillRounded(p, tile, 11, FormStyle::withAlpha(color, 0.12));
     const int symbolSide = 20;
     p.drawPixmap(QRectF(tile.center().x() - symbolSide / 2.0, tile.center().y() - symbolSide / 2.0, symbolSide,
                         symbolSide)
@@ -111,15 +111,15 @@ void RiskRateCard::paintEvent(QPaintEvent *)
     const qreal blockHeight = captionMetrics.height() + 5 + figureMetrics.height();
     qreal y = (height() - blockHeight) / 2.0;
     p.setFont(rateCaptionFont());
-    p.setPen(MFStyle::secondary(pal));
+    p.setPen(FormStyle::secondary(pal));
     p.drawText(QPointF(x, y + captionMetrics.ascent()), caption());
     y += captionMetrics.height() + 5;
     const qreal baseline = y + figureMetrics.ascent();
     p.setFont(figureFont());
-    p.setPen(MFStyle::primary(pal));
+    p.setPen(FormStyle::primary(pal));
     const QString figure = rateText();
     p.drawText(QPointF(x, baseline), figure);
     p.setFont(rateCaptionFont());
-    p.setPen(MFStyle::tertiary(pal));
+    p.setPen(FormStyle::tertiary(pal));
     p.drawText(QPointF(x + figureMetrics.horizontalAdvance(figure) + 8, baseline), countsText());
 }

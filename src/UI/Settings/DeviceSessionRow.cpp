@@ -1,9 +1,9 @@
 #include "UI/Settings/DeviceSessionRow.h"
 
 #include "Features/Settings/DeviceSessionsModel.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 
@@ -35,7 +35,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        MFStyle::fillRounded(p, r, r.height() / 2, MFStyle::accent(palette()));
+        FormStyle::fillRounded(p, r, r.height() / 2, FormStyle::accent(palette()));
         p.end();
         QLabel::paintEvent(event);
     }
@@ -84,10 +84,10 @@ DeviceSessionRow::DeviceSessionRow(const DeviceSession &session, bool busy, cons
     row->addSpacing(8);
 
     if (busy) {
-        m_spinner = new MacSpinner(MacSpinner::Size::Small, this);
+        m_spinner = new Spinner(Spinner::Size::Small, this);
         row->addWidget(m_spinner, 0, Qt::AlignVCenter);
     } else if (!session.isCurrent) {
-        m_revoke = new MFButton(u"退出"_s, MFButton::Look::Danger, [this] { emit revokeRequested(m_session); }, this);
+        m_revoke = new FormButton(u"退出"_s, FormButton::Look::Danger, [this] { emit revokeRequested(m_session); }, this);
         m_revoke->setAccessibleName(u"退出 "_s + session.deviceName);
         row->addWidget(m_revoke, 0, Qt::AlignVCenter);
     }
@@ -148,13 +148,13 @@ void DeviceSessionRow::changeEvent(QEvent *event)
 void DeviceSessionRow::restyle()
 {
     const QPalette pal = palette();
-    const QColor iconColor = m_session.isCurrent ? MFStyle::accent(pal) : MFStyle::secondary(pal);
+    const QColor iconColor = m_session.isCurrent ? FormStyle::accent(pal) : FormStyle::secondary(pal);
     m_icon->setPixmap(Icons::pixmap(platformSymbol(m_session.platform), 22, iconColor, devicePixelRatioF()));
-    MFStyle::setTextColor(m_name, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_platform, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_detail, MFStyle::tertiary(pal));
+    FormStyle::setTextColor(m_name, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_platform, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_detail, FormStyle::tertiary(pal));
     if (m_badge)
-        MFStyle::setTextColor(m_badge, MFStyle::onAccent(pal));
+        FormStyle::setTextColor(m_badge, FormStyle::onAccent(pal));
 }
 
 #include "moc_DeviceSessionRow.cpp"

@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QWidget>
 
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QLabel;
 
 // One sign-in in the list of the devices page: the platform's symbol, the
@@ -36,7 +36,7 @@ public:
     QString platformText() const;
     QString detailText() const;
     bool showsBadge() const;
-    MFButton *revokeButton() const { return m_revoke; }
+    FormButton *revokeButton() const { return m_revoke; }
     bool showsSpinner() const;
 
 Q_SIGNALS:
@@ -54,6 +54,6 @@ private:
     QLabel *m_badge = nullptr;
     QLabel *m_platform;
     QLabel *m_detail;
-    MFButton *m_revoke = nullptr;
-    MacSpinner *m_spinner = nullptr;
+    FormButton *m_revoke = nullptr;
+    Spinner *m_spinner = nullptr;
 };

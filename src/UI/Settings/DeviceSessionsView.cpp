@@ -3,9 +3,9 @@
 #include "Models/NamedColor.h"
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Settings/DeviceSessionRow.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Look/MacSpinner.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Look/Spinner.h"
 #include "UI/Pages/PageCanvas.h"
 #include "Platform/Appearance.h"
 #include "UI/Look/Hairline.h"
@@ -34,8 +34,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        MFStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, MFStyle::textBackground(palette()),
-                             MFStyle::border(palette()), 1);
+        FormStyle::fillRounded(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, FormStyle::textBackground(palette()),
+                             FormStyle::border(palette()), 1);
     }
 };
 
@@ -90,7 +90,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     auto *placeholderLine = new QHBoxLayout(m_placeholder);
     placeholderLine->setContentsMargins(14, 14, 14, 14);
     placeholderLine->addStretch(1);
-    m_spinner = new MacSpinner(MacSpinner::Size::Small, m_placeholder);
+    m_spinner = new Spinner(Spinner::Size::Small, m_placeholder);
     placeholderLine->addWidget(m_spinner);
     m_placeholderText = sessionText(u"暂无登录设备"_s, 13, m_placeholder);
     placeholderLine->addWidget(m_placeholderText);
@@ -109,7 +109,7 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     m_othersCard = new SessionsCard(content);
     auto *othersLine = new QHBoxLayout(m_othersCard);
     othersLine->setContentsMargins(10, 8, 10, 8);
-    m_revokeOthers = new MFButton(u"退出其他所有设备"_s, MFButton::Look::Danger, [this] { confirmRevokeOthers(); }, m_othersCard);
+    m_revokeOthers = new FormButton(u"退出其他所有设备"_s, FormButton::Look::Danger, [this] { confirmRevokeOthers(); }, m_othersCard);
     othersLine->addWidget(m_revokeOthers);
     othersLine->addStretch(1);
     column->addWidget(m_othersCard);
@@ -155,22 +155,22 @@ void DeviceSessionsView::render()
     const QPalette pal = palette();
 
     m_header->setText(u"正在登录的设备（"_s + QString::number(sessions.size()) + u"）"_s);
-    MFStyle::setTextColor(m_title, MFStyle::primary(pal));
-    MFStyle::setTextColor(m_header, MFStyle::secondary(pal));
-    MFStyle::setTextColor(m_footer, MFStyle::secondary(pal));
+    FormStyle::setTextColor(m_title, FormStyle::primary(pal));
+    FormStyle::setTextColor(m_header, FormStyle::secondary(pal));
+    FormStyle::setTextColor(m_footer, FormStyle::secondary(pal));
 
     // With no session: the spinner while loading, else the empty text.
     m_placeholder->setVisible(sessions.isEmpty());
     m_spinner->setVisible(m_model->loading());
     m_placeholderText->setVisible(!m_model->loading());
-    MFStyle::setTextColor(m_placeholderText, MFStyle::secondary(pal));
+    FormStyle::setTextColor(m_placeholderText, FormStyle::secondary(pal));
 
     m_othersCard->setVisible(sessions.size() >= 2);
 
     const std::optional<QString> error = m_model->error();
     m_error->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
-    MFStyle::setTextColor(m_error, NamedColor::red());
+    FormStyle::setTextColor(m_error, NamedColor::red());
 
     if (!m_built || sessions != m_builtSessions || m_model->busy() != m_builtBusy)
         rebuildRows();

@@ -11,8 +11,8 @@
 #include <optional>
 
 class DeviceSessionRow;
-class MFButton;
-class MacSpinner;
+class FormButton;
+class Spinner;
 class QLabel;
 class QMessageBox;
 class QScrollArea;
@@ -42,7 +42,7 @@ public:
     QList<DeviceSessionRow *> rows() const { return m_rows; }
     bool showsSpinner() const;
     std::optional<QString> placeholderText() const;
-    MFButton *revokeOthersButton() const { return m_revokeOthers; }
+    FormButton *revokeOthersButton() const { return m_revokeOthers; }
     bool showsRevokeOthers() const;
     std::optional<QString> shownError() const;
     std::optional<DeviceSession> pending() const { return m_pending; }
@@ -69,11 +69,11 @@ private:
     QWidget *m_listCard;
     QVBoxLayout *m_listLayout;
     QWidget *m_placeholder;
-    MacSpinner *m_spinner;
+    Spinner *m_spinner;
     QLabel *m_placeholderText;
     QLabel *m_footer;
     QWidget *m_othersCard;
-    MFButton *m_revokeOthers;
+    FormButton *m_revokeOthers;
     QLabel *m_error;
     QList<DeviceSessionRow *> m_rows;
     QList<QWidget *> m_separators;

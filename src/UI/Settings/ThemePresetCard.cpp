@@ -1,7 +1,7 @@
 #include "UI/Settings/ThemePresetCard.h"
 
 #include "UI/Look/FocusRing.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Settings/ThemePreview.h"
 #include "Platform/Appearance.h"
 
@@ -16,7 +16,7 @@ constexpr qreal kCheckSize = 12;
 // Room around the preview for the focus ring drawn outside it.
 constexpr int kRingRoom = FocusRing::kOutset;
 
-int nameHeight() { return qCeil(QFontMetricsF(MFStyle::font(kNameSize)).height()); }
+int nameHeight() { return qCeil(QFontMetricsF(FormStyle::font(kNameSize)).height()); }
 } // namespace
 
 ThemePresetCard::ThemePresetCard(const ChatTheme &preset, QWidget *parent)
@@ -24,7 +24,7 @@ ThemePresetCard::ThemePresetCard(const ChatTheme &preset, QWidget *parent)
     , m_preset(preset)
 {
     setFocusPolicy(Qt::StrongFocus);
-    MFStyle::trackKeyboardFocus();
+    FormStyle::trackKeyboardFocus();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setText(preset.name);
     setToolTip(preset.name);
@@ -67,7 +67,7 @@ void ThemePresetCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
-    const bool dark = MFStyle::isDark(pal);
+    const bool dark = FormStyle::isDark(pal);
     const QRectF card = previewRect();
 
     QPainterPath shape;
@@ -86,7 +86,7 @@ void ThemePresetCard::paintEvent(QPaintEvent *)
     const QRectF inner = card.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     p.drawRoundedRect(inner, kRadius - bw / 2, kRadius - bw / 2);
 
-    if (MFStyle::showsFocus(this)) {
+    if (FormStyle::showsFocus(this)) {
         QColor ring = Appearance::accent(this);
         ring.setAlphaF(0.55f);
         p.setPen(QPen(ring, FocusRing::kWidth));
@@ -95,9 +95,9 @@ void ThemePresetCard::paintEvent(QPaintEvent *)
     }
 
     // The name, with a check mark after it when chosen, centred under the card.
-    const QFont f = MFStyle::font(kNameSize, m_marked ? QFont::DemiBold : QFont::Normal);
+    const QFont f = FormStyle::font(kNameSize, m_marked ? QFont::DemiBold : QFont::Normal);
     const QFontMetricsF fm(f);
-    const qreal check = m_marked ? MFStyle::symbolBox(kCheckSize) + 4 : 0;
+    const qreal check = m_marked ? FormStyle::symbolBox(kCheckSize) + 4 : 0;
     const qreal avail = std::max<qreal>(0, card.width() - check);
     const QString name = fm.elidedText(m_preset.name, Qt::ElideRight, avail);
     const qreal nameWidth = std::min(avail, fm.horizontalAdvance(name));
@@ -105,12 +105,12 @@ void ThemePresetCard::paintEvent(QPaintEvent *)
     const qreal x = card.center().x() - total / 2;
     const QRectF line(x, card.bottom() + kGap, total, nameHeight());
     p.setFont(f);
-    p.setPen(MFStyle::primary(pal, m_marked ? 1.0 : 0.85));
+    p.setPen(FormStyle::primary(pal, m_marked ? 1.0 : 0.85));
     p.drawText(QRectF(line.left(), line.top(), nameWidth + 1, line.height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
     if (m_marked) {
-        const qreal box = MFStyle::symbolBox(kCheckSize);
-        MFStyle::symbol(p, QStringLiteral("checkmark.circle.fill"),
+        const qreal box = FormStyle::symbolBox(kCheckSize);
+        FormStyle::symbol(p, QStringLiteral("checkmark.circle.fill"),
                         QRectF(line.right() - box, line.center().y() - box / 2, box, box), Appearance::accent(this));
     }
 }

@@ -1,7 +1,7 @@
 #include "UI/Settings/ThemePreview.h"
 
 #include "Core/Color.h"
-#include "UI/Look/MFStyle.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -26,8 +26,8 @@ QColor resolved(const DC &pair, bool dark) { return Color::parse(pair.text(dark)
 Metrics metricsFor(bool large)
 {
     Metrics m;
-    m.font = MFStyle::font(large ? 13 : 9);
-    m.pillFont = MFStyle::font(12, QFont::Bold);
+    m.font = FormStyle::font(large ? 13 : 9);
+    m.pillFont = FormStyle::font(12, QFont::Bold);
     m.pad = large ? 14 : 8;
     m.spacing = large ? 10 : 5;
     m.bubblePadH = large ? 12 : 6;
@@ -94,7 +94,7 @@ QSize ThemePreview::minimumSizeHint() const
 void ThemePreview::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paint(p, rect(), m_theme, MFStyle::isDark(palette()), m_large);
+    paint(p, rect(), m_theme, FormStyle::isDark(palette()), m_large);
 }
 
 void ThemePreview::paint(QPainter &p, const QRectF &rect, const ChatTheme &theme, bool dark, bool large)

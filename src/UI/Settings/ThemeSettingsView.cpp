@@ -3,10 +3,10 @@
 #include "Core/Color.h"
 #include "UI/Look/ColorWell.h"
 #include "UI/Look/FocusRing.h"
-#include "UI/Form/MFButton.h"
-#include "UI/Look/MFStyle.h"
-#include "UI/Form/MacFormSection.h"
-#include "UI/Look/MacSegmentedControl.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FormStyle.h"
+#include "UI/Form/FormSection.h"
+#include "UI/Look/SegmentedControl.h"
 #include "UI/Settings/ThemePresetCard.h"
 #include "UI/Settings/ThemePreview.h"
 
@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), MacFormSection::pageColor(palette()));
+        p.fillRect(rect(), FormSection::pageColor(palette()));
     }
 };
 
@@ -130,8 +130,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF fm(MFStyle::font(kFootnote));
-        return QSize(qCeil(MFStyle::symbolBox(kFootnote) + 5 + fm.horizontalAdvance(m_text)), qCeil(fm.height()));
+        const QFontMetricsF fm(FormStyle::font(kFootnote));
+        return QSize(qCeil(FormStyle::symbolBox(kFootnote) + 5 + fm.horizontalAdvance(m_text)), qCeil(fm.height()));
     }
 
 protected:
@@ -139,10 +139,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = MFStyle::secondary(palette());
-        const qreal box = MFStyle::symbolBox(kFootnote);
-        MFStyle::symbol(p, m_symbol, QRectF(0, (height() - box) / 2, box, box), c);
-        p.setFont(MFStyle::font(kFootnote));
+        const QColor c = FormStyle::secondary(palette());
+        const qreal box = FormStyle::symbolBox(kFootnote);
+        FormStyle::symbol(p, m_symbol, QRectF(0, (height() - box) / 2, box, box), c);
+        p.setFont(FormStyle::font(kFootnote));
         p.setPen(c);
         p.drawText(QRectF(box + 5, 0, width() - box - 5, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
     }
@@ -230,11 +230,11 @@ void ThemeSettingsView::build()
     column->setSpacing(kSectionSpacing);
 
     // 外观
-    auto *appearance = new MacFormSection(QStringLiteral("外观"), body);
-    m_mode = new MacSegmentedControl({QStringLiteral("跟随系统"), QStringLiteral("浅色"), QStringLiteral("深色")});
+    auto *appearance = new FormSection(QStringLiteral("外观"), body);
+    m_mode = new SegmentedControl({QStringLiteral("跟随系统"), QStringLiteral("浅色"), QStringLiteral("深色")});
     m_mode->setAccessibleName(QStringLiteral("模式"));
     appearance->addLabeledRow(QStringLiteral("模式"), m_mode);
-    connect(m_mode, &MacSegmentedControl::currentChanged, this, [this](int index) {
+    connect(m_mode, &SegmentedControl::currentChanged, this, [this](int index) {
         if (!m_store)
             return;
         m_store->setAppearance(index == 1 ? AppearanceMode::Light
@@ -244,13 +244,13 @@ void ThemeSettingsView::build()
     column->addWidget(appearance);
 
     // 预览
-    auto *previewSection = new MacFormSection(QStringLiteral("预览"), body);
+    auto *previewSection = new FormSection(QStringLiteral("预览"), body);
     m_preview = new ThemePreview(m_store->current(), true);
     previewSection->addFlushRow(m_preview);
     column->addWidget(previewSection);
 
     // 预设主题
-    auto *presets = new MacFormSection(QStringLiteral("预设主题"), body);
+    auto *presets = new FormSection(QStringLiteral("预设主题"), body);
     auto *gridHolder = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridHolder);
     // The cards bring room for their focus rings; the row pads the rest.
@@ -272,7 +272,7 @@ void ThemeSettingsView::build()
     column->addWidget(presets);
 
     // 自定义颜色
-    auto *custom = new MacFormSection(QStringLiteral("自定义颜色"), body);
+    auto *custom = new FormSection(QStringLiteral("自定义颜色"), body);
     for (const Pair pair : kPairs) {
         auto *well = new ColorWell(pickerTitle(pair));
         m_wells.append(well);
@@ -287,11 +287,11 @@ void ThemeSettingsView::build()
     column->addWidget(custom);
 
     // 恢复默认主题
-    auto *resetSection = new MacFormSection(QString(), body);
+    auto *resetSection = new FormSection(QString(), body);
     auto *resetRow = new QWidget;
     auto *resetLayout = new QHBoxLayout(resetRow);
     resetLayout->setContentsMargins(0, 0, 0, 0);
-    m_reset = new MFButton(QStringLiteral("恢复默认主题"), MFButton::Look::Danger, [this] { resetToDefault(); });
+    m_reset = new FormButton(QStringLiteral("恢复默认主题"), FormButton::Look::Danger, [this] { resetToDefault(); });
     resetLayout->addWidget(m_reset);
     resetLayout->addStretch(1);
     resetSection->addRow(resetRow);
@@ -345,7 +345,7 @@ void ThemeSettingsView::render()
 {
     if (!m_store)
         return;
-    const bool dark = MFStyle::isDark(palette());
+    const bool dark = FormStyle::isDark(palette());
     const ChatTheme current = m_store->current();
     const AppearanceMode mode = m_store->appearance();
     m_mode->setCurrentIndex(mode == AppearanceMode::Light ? 1 : mode == AppearanceMode::Dark ? 2 : 0);

@@ -7,9 +7,9 @@
 #include <QWidget>
 
 class ColorWell;
-class MacFormSection;
-class MacSegmentedControl;
-class MFButton;
+class FormSection;
+class SegmentedControl;
+class FormButton;
 class QScrollArea;
 class ThemePresetCard;
 class ThemePreview;
@@ -35,14 +35,14 @@ public:
 
     ThemeStore &store() const { return *m_store; }
 
-    MacSegmentedControl *modeControl() const { return m_mode; }
+    SegmentedControl *modeControl() const { return m_mode; }
     ThemePreview *preview() const { return m_preview; }
     QList<ThemePresetCard *> presetCards() const { return m_cards; }
     QList<ColorWell *> colorWells() const { return m_wells; }
     // "正在使用自定义配色（深浅色模式共用）", shown only while the custom theme is in use.
     QWidget *customLabel() const { return m_customLabel; }
     bool customLabelShown() const;
-    MFButton *resetButton() const { return m_reset; }
+    FormButton *resetButton() const { return m_reset; }
     QScrollArea *scrollArea() const { return m_scroll; }
     // The preset cards' columns at the current width.
     int columnCount() const;
@@ -66,13 +66,13 @@ private:
 
     QPointer<ThemeStore> m_store;
     QScrollArea *m_scroll = nullptr;
-    MacSegmentedControl *m_mode = nullptr;
+    SegmentedControl *m_mode = nullptr;
     ThemePreview *m_preview = nullptr;
     QWidget *m_grid = nullptr;
     QList<ThemePresetCard *> m_cards;
     QList<ColorWell *> m_wells;
     QWidget *m_customLabel = nullptr;
     QWidget *m_customRow = nullptr;
-    MacFormSection *m_customSection = nullptr;
-    MFButton *m_reset = nullptr;
+    FormSection *m_customSection = nullptr;
+    FormButton *m_reset = nullptr;
 };

@@ -4,10 +4,10 @@
 #include "UI/CardKeys/CardKeyDetailView.h"
 #include "UI/CardKeys/CardKeyGenerateView.h"
 #include "UI/Chat/ChatCardIssue.h"
-#include "UI/Orders/MacCustomerOrdersSheet.h"
-#include "UI/Orders/MacOrderDetailView.h"
-#include "UI/Orders/MacOrderCardKeysTab.h"
+#include "UI/Orders/CustomerOrdersSheet.h"
+#include "UI/Orders/OrderDetailPane.h"
 #include "UI/Orders/OrderCardKeysTab.h"
+#include "UI/Orders/OrderCardKeysProvider.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QObject>
@@ -16,10 +16,10 @@ namespace CardKeyLinks {
 
 void install()
 {
-    OrderCardKeysTab::setFactory([](const OrderCardKeysTab::Args &args, QWidget *parent) -> QWidget * {
-        return new MacOrderCardKeysTab(args, parent);
+    OrderCardKeysProvider::setFactory([](const OrderCardKeysProvider::Args &args, QWidget *parent) -> QWidget * {
+        return new OrderCardKeysTab(args, parent);
     });
-    MacOrderCardKeysTab::setDetailFactory(
+    OrderCardKeysTab::setDetailFactory(
         [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
     ChatCardIssue::setIssueOpener([](QWidget *parent, const ChatCardTarget &target, ChatCardIssue::OnSent onSent,
                                      ChatCardIssue::OnClosed onClosed) {
@@ -30,7 +30,7 @@ void install()
     });
     ChatCardIssue::setManagerOpener([](QWidget *parent, const QString &accountId, const QString &buyerId,
                                        const QString &chatId, const std::optional<QString> &code) {
-        MacCustomerOrdersSheet::present(parent, accountId, buyerId, chatId, code, true);
+        CustomerOrdersSheet::present(parent, accountId, buyerId, chatId, code, true);
     });
 }
 

@@ -1,9 +1,9 @@
 #include "UI/Shell/ImageLibraryLinks.h"
 
-#include "UI/Form/MFImagesEditor.h"
+#include "UI/Form/FormImagesEditor.h"
 #include "UI/ImagePacks/MaterialCategoriesView.h"
 #include "UI/ImagePacks/PackImagePickerSheet.h"
-#include "UI/Publishing/MaterialsView.h"
+#include "UI/Publishing/MaterialsPage.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -12,8 +12,8 @@ namespace ImageLibraryLinks {
 
 void install()
 {
-    MFImagesEditor::setDefaultLibraryPicker([](MFImagesEditor *editor, int maxSelection) {
-        QPointer<MFImagesEditor> target(editor);
+    FormImagesEditor::setDefaultLibraryPicker([](FormImagesEditor *editor, int maxSelection) {
+        QPointer<FormImagesEditor> target(editor);
         PackImagePickerSheet::present(editor, maxSelection, QString::fromUtf8(kPickerTitle),
                                       [target](const QList<ImagePackItem> &items) {
                                           if (!target)
@@ -24,7 +24,7 @@ void install()
                                           target->appendFromLibrary(addresses);
                                       });
     });
-    MaterialsView::setCategoryManager([](std::function<QCoro::Task<void>()> onChanged) -> QWidget * {
+    MaterialsPage::setCategoryManager([](std::function<QCoro::Task<void>()> onChanged) -> QWidget * {
         return new MaterialCategoriesView(std::move(onChanged));
     });
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Models/Agent.h"
+#include "UI/Pages/SheetFrame.h"
+
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+class AgentRow;
+class AgentsViewModel;
+class FormButton;
+class SearchBox;
+class Spinner;
+class TitleBar;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+// "AI 智能体": the server's agents, searchable by name (Return searches,
+// clearing the field lists all again), each with its on/off switch. A row
+// opens the agent's settings form; its menu (right click or the menu key)
+// offers 编辑提示词, 编辑设置 and 删除; Delete on a row asks before deleting.
+// "+" creates an agent. F5 reloads; every save in a sheet reloads with the
+// current search.
+class AgentsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AgentsPage(QWidget *parent = nullptr);
+
+    AgentsViewModel *viewModel() const { return m_vm; }
+    SearchBox *searchBox() const { return m_search; }
+    QToolButton *addButton() const { return m_add; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    FormButton *retryButton() const { return m_retry; }
+    QList<AgentRow *> rows() const { return m_rows; }
+    // The state over the list: "" when rows are shown, else the error or "暂无智能体".
+    QString overlayText() const;
+    bool showsSpinner() const;
+    SheetFrame *shownSheet() const { return m_sheet; }
+    QMessageBox *alertBox() const { return m_alertBox; }
+
+    SheetFrame *openForm(const Agent &agent);
+    SheetFrame *openCreator();
+    SheetFrame *openPrompt(const Agent &agent);
+    QMessageBox *confirmDelete(const Agent &agent);
+    // The row's menu, built fresh (not shown).
+    QMenu *rowMenu(const Agent &agent);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    void presentAlert();
+    void applyColors();
+    SheetFrame *present(QWidget *page, bool form);
+
+    AgentsViewModel *m_vm;
+    TitleBar *m_bar;
+    SearchBox *m_search;
+    QToolButton *m_refresh;
+    QToolButton *m_add;
+    QWidget *m_listHost;
+    QVBoxLayout *m_list;
+    QList<AgentRow *> m_rows;
+    QWidget *m_overlay;
+    Spinner *m_spinner;
+    QLabel *m_overlayText;
+    FormButton *m_retry;
+    QPointer<SheetFrame> m_sheet;
+    QPointer<QMessageBox> m_alertBox;
+};

@@ -1,0 +1,138 @@
+#include "UI/Form/FormInput.h"
+
+#include "UI/Form/FormCounter.h"
+#include "UI/Look/FormStyle.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+constexpr qreal kSize = 13.5;
+constexpr qreal kSuffixSize = 13;
+constexpr int kPad = 10;
+constexpr int kSpacing = 6;
+} // namespace
+
+FormInput::FormInput(const QString &placeholder, const QString &text, std::optional<int> limit, const QString &suffix,
+                 qreal width, Qt::Alignment align, QWidget *parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_suffix(suffix), m_limit(limit), m_width(qRound(width))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_edit->setFrame(false);
+    m_edit->setFont(FormStyle::font(kSize));
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setAlignment(align | Qt::AlignVCenter);
+    m_edit->setText(text);
+    m_edit->installEventFilter(this);
+    setFocusProxy(m_edit);
+    if (m_limit) {
+        m_counter = new FormCounter(*m_limit, this);
+        m_counter->setCount(FormCounter::characterCount(text));
+    }
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (m_counter) {
+            m_counter->setCount(FormCounter::characterCount(t));
+            relayout();
+        }
+        Q_EMIT textChanged(t);
+    });
+    connect(m_edit, &QLineEdit::textEdited, this, &FormInput::textEdited);
+    applyPalette();
+    resize(sizeHint());
+    relayout();
+}
+
+QString FormInput::text() const
+{
+    return m_edit->text();
+}
+
+void FormInput::setText(const QString &text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+QString FormInput::placeholder() const
+{
+    return m_edit->placeholderText();
+}
+
+void FormInput::setPlaceholder(const QString &placeholder)
+{
+    m_edit->setPlaceholderText(placeholder);
+}
+
+void FormInput::applyPalette()
+{
+    QPalette pal = palette();
+    const QColor text = isEnabled() ? FormStyle::primary(pal) : FormStyle::primary(pal, 0.6);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, Qt::transparent);
+        pal.setColor(group, QPalette::Window, Qt::transparent);
+        pal.setColor(group, QPalette::Text, text);
+        pal.setColor(group, QPalette::PlaceholderText, FormStyle::tertiary(palette()));
+    }
+    m_edit->setPalette(pal);
+}
+
+void FormInput::relayout()
+{
+    int right = width() - kPad;
+    if (!m_suffix.isEmpty()) {
+        const QFontMetricsF fm(FormStyle::font(kSuffixSize));
+        right -= qCeil(fm.horizontalAdvance(m_suffix)) + kSpacing;
+    }
+    if (m_counter) {
+        const QSize s = m_counter->sizeHint();
+        m_counter->setGeometry(right - s.width(), (height() - s.height()) / 2, s.width(), s.height());
+        right -= s.width() + kSpacing;
+    }
+    m_edit->setGeometry(kPad, 0, std::max(0, right - kPad), height());
+}
+
+void FormInput::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void FormInput::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::EnabledChange)
+        applyPalette();
+    QWidget::changeEvent(e);
+}
+
+bool FormInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_focused = event->type() == QEvent::FocusIn;
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormInput::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    const QRectF box(0, 0, width(), height());
+    const QColor fill = isEnabled() ? FormStyle::textBackground(pal) : FormStyle::primary(pal, 0.05);
+    if (m_focused && isEnabled())
+        FormStyle::fillRounded(p, box, FormStyle::kFieldRadius, fill, FormStyle::accent(pal), 1.5);
+    else
+        FormStyle::fillRounded(p, box, FormStyle::kFieldRadius, fill, FormStyle::border(pal), 1);
+    if (!m_suffix.isEmpty()) {
+        const QFont f = FormStyle::font(kSuffixSize);
+        const QFontMetricsF fm(f);
+        const qreal w = qCeil(fm.horizontalAdvance(m_suffix));
+        p.setFont(f);
+        p.setPen(FormStyle::secondary(pal));
+        p.drawText(QRectF(width() - kPad - w, 0, w, height()), Qt::AlignRight | Qt::AlignVCenter, m_suffix);
+    }
+}
+
+#include "moc_FormInput.cpp"

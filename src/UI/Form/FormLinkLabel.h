@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The face of a row that opens another page: a 480 × 38 field-like box with
+// an optional symbol, the title and a chevron. The whole box is clickable.
+class FormLinkLabel : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit FormLinkLabel(const QString &title, const QString &icon = {}, QWidget *parent = nullptr);
+
+    QString icon() const { return m_icon; }
+
+    QSize sizeHint() const override { return QSize(480, 38); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Where the title starts, for layout checks.
+    qreal titleX() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_icon;
+};

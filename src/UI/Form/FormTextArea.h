@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class FormCounter;
+class QPlainTextEdit;
+
+// A multi-line text editor in the kit's field box, exactly `width` by
+// `height`, with a placeholder while empty and an optional counter in the
+// bottom trailing corner.
+class FormTextArea : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+
+public:
+    FormTextArea(const QString &placeholder, const QString &text = {}, std::optional<int> limit = std::nullopt,
+               qreal height = 120, qreal width = 480, bool mono = false, QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    QString placeholder() const;
+    bool isFocused() const { return m_focused; }
+    bool isMono() const { return m_mono; }
+
+    QPlainTextEdit *editor() const { return m_editor; }
+    FormCounter *counter() const { return m_counter; }
+
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return m_size; }
+
+Q_SIGNALS:
+    void textChanged(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyPalette();
+
+    QPlainTextEdit *m_editor;
+    FormCounter *m_counter = nullptr;
+    QSize m_size;
+    bool m_mono;
+    bool m_focused = false;
+};

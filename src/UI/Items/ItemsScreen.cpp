@@ -1,0 +1,56 @@
+#include "UI/Items/ItemsScreen.h"
+
+#include "UI/Items/ItemDetailView.h"
+#include "UI/Items/ItemListView.h"
+#include "UI/Items/ItemsColumn.h"
+#include "UI/Items/ItemsEmptyView.h"
+#include "UI/Look/Hairline.h"
+#include "UI/Pages/DetailPane.h"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+
+ItemsScreen::ItemsScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ItemsScreen"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_column = new ItemsColumn(QStringLiteral("商品"), this);
+    m_column->setFixedWidth(kColumnWidth);
+    row->addWidget(m_column);
+    row->addWidget(new Hairline(Qt::Vertical, this));
+    m_pane = new DetailPane(false, this);
+    m_empty = new ItemsEmptyView;
+    m_pane->setContent(m_empty);
+    row->addWidget(m_pane, 1);
+
+    connect(m_column, &ItemsColumn::itemChosen, this, &ItemsScreen::select);
+    connect(m_column, &ItemsColumn::itemRemoved, this, [this](const ShopItem &item) {
+        if (m_selected && m_selected->id() == item.id())
+            clearSelection();
+    });
+}
+
+void ItemsScreen::select(const ShopItem &item)
+{
+    m_column->list()->setSelectedId(item.id());
+    if (m_selected && m_selected->id() == item.id() && m_detail)
+        return;
+    m_selected = item;
+    m_empty = nullptr;
+    m_detail = new ItemDetailView(item);
+    m_pane->setContent(m_detail);
+}
+
+void ItemsScreen::clearSelection()
+{
+    m_selected.reset();
+    m_detail = nullptr;
+    m_column->list()->setSelectedId(QString());
+    m_empty = new ItemsEmptyView;
+    m_pane->setContent(m_empty);
+}
+
+#include "moc_ItemsScreen.cpp"

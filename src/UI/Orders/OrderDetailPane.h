@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Features/Orders/OrderDetailModel.h"
+#include "UI/Look/BusyCard.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class FormTabs;
+class Spinner;
+class OrderDeliveryTab;
+class OrderFailBanner;
+class OrderHeader;
+class OrderInfoTab;
+class QScrollArea;
+class QStackedLayout;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The detail pane of one order: a spinner while the first load runs, the
+// empty view "订单不存在或加载失败" when there is no order, else the header
+// (status, facts, actions), the tab strip ("订单信息", "商品信息", "发货与卡密"
+// and, once the card-key area is registered, "卡密管理") and the selected
+// tab under the delivery-failure banner. Actions are confirmed first; while
+// one runs the pane is disabled under a spinner card.
+//
+// The embedding screen gives each order number its own pane. A pane loads
+// when it first comes on screen.
+class OrderDetailPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How the pane opens the chat with an order's buyer; the shell registers
+    // the coordinator's `openChat` here at start-up.
+    static void setChatOpener(OrderDetailModel::ChatOpener opener);
+    static OrderDetailModel::ChatOpener chatOpener();
+
+    // `onOpenCardManager`, when given, is called instead of showing the
+    // card-keys tab inside the pane.
+    explicit OrderDetailPane(const QString &orderNo, std::function<void()> onOpenCardManager = {},
+                                QWidget *parent = nullptr);
+    ~OrderDetailPane() override;
+
+    OrderDetailModel *model() const { return m_model; }
+
+    // What is on screen: "spinner", "empty" or "order".
+    QString state() const;
+    QWidget *emptyView() const { return m_empty; }
+    OrderHeader *header() const { return m_header; }
+    FormTabs *tabs() const { return m_tabs; }
+    QWidget *tabContent() const { return m_tabContent; }
+    OrderFailBanner *failBanner() const { return m_banner; }
+    QWidget *cardKeysTab() const { return m_cardKeys; }
+    QWidget *busyCard() const { return m_busyCard; }
+    QMessageBox *alertBox() const { return m_alertBox; }
+    QMessageBox *confirmBox() const { return m_confirmBox; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Shown
+    {
+        std::optional<Order> order;
+        QString accountName;
+        QList<CardStatusItem> cards;
+        bool cardsLoading = false;
+        int tab = -1;
+        bool operator==(const Shown &) const = default;
+    };
+
+    void sync();
+    void rebuildHeader();
+    void rebuildTab();
+
+    OrderDetailModel *m_model;
+    QStackedLayout *m_states = nullptr;
+    QWidget *m_spinnerPage = nullptr;
+    QWidget *m_empty = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_headerBox = nullptr;
+    QVBoxLayout *m_headerLayout = nullptr;
+    OrderHeader *m_header = nullptr;
+    FormTabs *m_tabs = nullptr;
+    QStackedWidget *m_tabStack = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_tabContent = nullptr;
+    OrderFailBanner *m_banner = nullptr;
+    QWidget *m_cardKeysHolder = nullptr;
+    QWidget *m_cardKeys = nullptr;
+    QString m_cardKeysOrder;
+    BusyCard *m_busyCard = nullptr;
+    QPointer<QMessageBox> m_alertBox;
+    QPointer<QMessageBox> m_confirmBox;
+    Shown m_shown;
+    bool m_started = false;
+    bool m_rebuildQueued = false;
+};
