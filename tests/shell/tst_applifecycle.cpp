@@ -123,4 +123,4 @@ private Q_SLOTS:
 };
 
 VELMORA_TEST(TestAppLifecycle)
-#include "tst_delegate.moc"
+#include "tst_applifecycle.moc"

@@ -91,10 +91,10 @@ protected:
 
 // The small indeterminate spinner shown in place of the save button, in a
 // frame 64 wide. It only animates while shown.
-class Spinner : public QWidget
+class SaveButtonSpinner : public QWidget
 {
 public:
-    explicit Spinner(QWidget *parent) : QWidget(parent)
+    explicit SaveButtonSpinner(QWidget *parent) : QWidget(parent)
     {
         setFixedWidth(64);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -268,7 +268,7 @@ FormPage::FormPage(const QString &title, QWidget *parent)
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(10);
     m_cancel = new FormButton(m_cancelTitle, FormButton::Look::Plain, [this] { pressCancel(); }, m_buttons);
-    m_spinner = new Spinner(m_buttons);
+    m_spinner = new SaveButtonSpinner(m_buttons);
     m_save = new FormButton(m_saveTitle, FormButton::Look::Primary, [this] { pressSave(); }, m_buttons);
     group->addWidget(m_cancel);
     group->addWidget(m_spinner);
