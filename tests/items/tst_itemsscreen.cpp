@@ -1,3 +1,4 @@
+#include "UI/Pages/CompactHost.h"
 #include "ItemsServer.h"
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
     void reachableFromTheRailAndTheStack()
     {
         std::unique_ptr<QWidget> screen(RootView::makeScreen(Section::items, nullptr));
-        QVERIFY(qobject_cast<ItemsScreen *>(screen.get()));
+        QVERIFY(qobject_cast<ItemsScreen *>(qobject_cast<CompactHost *>(screen.get())->wide()));
         std::unique_ptr<QWidget> page(StackHost::makePage(QVariant::fromValue(SettingsRoute::items), nullptr));
         QVERIFY(qobject_cast<ItemsPage *>(page.get()));
         ShopItem item = ShopItem::fromJson(ItemsServer::item(1));

@@ -79,8 +79,13 @@ MaterialsPage::CategoryManager MaterialsPage::categoryManager()
 }
 
 MaterialsPage::MaterialsPage(QWidget *parent)
+    : MaterialsPage(nullptr, parent)
+{
+}
+
+MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
     : QWidget(parent)
-    , m_vm(new MaterialsViewModel(this))
+    , m_vm(shared ? shared : new MaterialsViewModel(this))
 {
     setObjectName(u"MaterialsPage"_s);
     auto *column = new QVBoxLayout(this);
@@ -301,6 +306,7 @@ void MaterialsPage::press(int row)
 
 SheetFrame *MaterialsPage::openEditor(const Material &material)
 {
+    Q_EMIT materialOpened(material.id);
     auto *editor = new MaterialEditView(material);
     QPointer<MaterialsViewModel> vm(m_vm);
     editor->setOnSaved([vm] { return reloadMaterials(vm); });
