@@ -43,6 +43,8 @@
 #include "UI/Orders/OrdersScreen.h"
 #include "UI/Pages/CompactHost.h"
 #include "UI/Pages/PageFrame.h"
+#include "UI/Pages/SheetFrame.h"
+#include "Platform/Appearance.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Publishing/MaterialsPage.h"
 #include "UI/Shell/CompactSections.h"
@@ -368,6 +370,46 @@ private Q_SLOTS:
         host->resize(kWideTestWidth, kCompactTestHeight);
         QTRY_VERIFY(!host->isCompact());
         QTRY_COMPARE(p.chosen(), opened);
+        closeAlerts(host);
+    }
+
+    // Each single column and the record it opens at 520 px, light and dark,
+    // at scale 1 and 2.
+    void shotsAtNarrowWidth_data() { switchesBothWays_data(); }
+
+    void shotsAtNarrowWidth()
+    {
+        QFETCH(int, section);
+        s.select();
+        const Section shown{Section::Case(section)};
+        std::unique_ptr<QWidget> made(CompactSections::make(shown, nullptr));
+        auto *host = qobject_cast<CompactHost *>(made.get());
+        QVERIFY(host);
+        const SectionProbe p = probeFor(shown, host);
+        host->resize(kNarrowTestWidth, 640);
+        ScreenTest::settle(host);
+        QVERIFY(host->isCompact());
+        QTRY_VERIFY_WITH_TIMEOUT(p.rows() >= 3, 10000);
+        const QString name = u"compact-"_s + shown.rawValue();
+        const auto shoot = [](QWidget *widget, const QString &base) {
+            for (const bool dark : {false, true}) {
+                widget->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+                for (const qreal scale : {1.0, 2.0}) {
+                    const QString file = base + (dark ? u"-dark"_s : u"-light"_s) + (scale > 1 ? u"@2x"_s : QString());
+                    QVERIFY(!ScreenTest::captureAt(widget, file, scale).isEmpty());
+                }
+            }
+            widget->setPalette(QPalette());
+        };
+        shoot(host, name + u"-list"_s);
+        p.clickCompact(0);
+        QTRY_VERIFY(p.recordShown());
+        QWidget *record = host;
+        if (auto *sheet = host->findChild<SheetFrame *>(); sheet && sheet->isVisible())
+            record = sheet;
+        shoot(record, name + u"-record"_s);
+        p.back();
+        QTRY_VERIFY(!p.recordShown());
         closeAlerts(host);
     }
 };

@@ -55,13 +55,22 @@ QSize CompactHost::minimumSizeHint() const
 void CompactHost::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    apply(compactFor(event->size().width()));
+    apply(compactFor(choosingWidth()));
 }
 
 void CompactHost::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    apply(compactFor(width()));
+    apply(compactFor(choosingWidth()));
+}
+
+int CompactHost::choosingWidth() const
+{
+    // Before its first layout a host placed in a screen has a made-up size;
+    // the area it is about to fill has the real one.
+    if (!m_chosen && !isWindow() && parentWidget() && !testAttribute(Qt::WA_Resized))
+        return parentWidget()->width();
+    return width();
 }
 
 void CompactHost::apply(bool compact)

@@ -57,6 +57,7 @@ protected:
 
 private:
     void apply(bool compact);
+    int choosingWidth() const;
 
     QPointer<QWidget> m_wide;
     QPointer<QWidget> m_compact;

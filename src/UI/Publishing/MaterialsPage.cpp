@@ -123,6 +123,7 @@ MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
     ListPaging::prepareList(m_list);
     m_list->setModel(m_vm);
     m_rows = new MaterialRowContent(m_list);
+    m_rows->setChevrons(true);
     m_list->setItemDelegate(m_rows);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
