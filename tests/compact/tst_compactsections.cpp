@@ -31,6 +31,7 @@
 #include "UI/Items/ItemsColumn.h"
 #include "UI/Items/ItemsPage.h"
 #include "UI/Items/ItemsScreen.h"
+#include "UI/Items/SellerItemEditView.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Look/SearchField.h"
 #include "UI/Manage/AgentsScreen.h"
@@ -71,7 +72,7 @@ constexpr int kWideTestWidth = 1000;
 constexpr int kNarrowTestWidth = 520;
 
 // What the test reads and does in one section, whichever layout is shown.
-struct SectionProbe
+struct CompactSectionProbe
 {
     std::function<int()> rows;
     std::function<SearchBoxBase *()> search;
@@ -93,7 +94,7 @@ QString compactId(qint64 id)
     return QString::number(id);
 }
 
-void clickListRow(QAbstractItemView *list, int row)
+void compactClickRow(QAbstractItemView *list, int row)
 {
     list->scrollTo(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
@@ -112,20 +113,20 @@ void compactCloseSheet(QWidget *sheet)
     QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
 }
 
-StackHost *stackOf(CompactHost *host)
+StackHost *compactStackOf(CompactHost *host)
 {
     return qobject_cast<StackHost *>(host->compact());
 }
 
-bool stackShowsRecord(CompactHost *host)
+bool compactStackShowsRecord(CompactHost *host)
 {
-    StackHost *stack = stackOf(host);
+    StackHost *stack = compactStackOf(host);
     return stack && stack->router()->path().size() == 1 && stack->currentPage() != stack->pages().first();
 }
 
-SectionProbe probeFor(Section section, CompactHost *host)
+CompactSectionProbe compactProbeFor(Section section, CompactHost *host)
 {
-    SectionProbe p;
+    CompactSectionProbe p;
     switch (section.value()) {
     case Section::orders: {
         auto *screen = host->findChild<OrdersScreen *>();
@@ -139,7 +140,7 @@ SectionProbe probeFor(Section section, CompactHost *host)
             OrderListView *list = screen->list();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
         };
-        p.recordShown = [host] { return stackShowsRecord(host) && host->findChild<OrderPage *>(); };
+        p.recordShown = [host] { return compactStackShowsRecord(host) && host->findChild<OrderPage *>(); };
         // The order page's own back button.
         p.back = [host] {
             auto *page = host->findChild<OrderPage *>();
@@ -165,8 +166,8 @@ SectionProbe probeFor(Section section, CompactHost *host)
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualRect(list->model()->index(row, 0)).center() - QPoint(60, 0));
         };
-        p.recordShown = [host] { return stackShowsRecord(host) && host->findChild<CardKeyDetailView *>(); };
-        p.back = [host] { QTest::keyClick(stackOf(host)->currentPage(), Qt::Key_Escape); };
+        p.recordShown = [host] { return compactStackShowsRecord(host) && host->findChild<CardKeyDetailView *>(); };
+        p.back = [host] { QTest::keyClick(compactStackOf(host)->currentPage(), Qt::Key_Escape); };
         break;
     }
     case Section::items: {
@@ -178,9 +179,9 @@ SectionProbe probeFor(Section section, CompactHost *host)
         p.idOf = [column](int row) { return column->listModel()->item(row).id(); };
         p.chooseWide = [screen, column](int row) { screen->select(column->listModel()->item(row)); };
         p.chosen = [screen] { return screen->selected() ? screen->selected()->id() : QString(); };
-        p.clickCompact = [column](int row) { clickListRow(column->list(), row); };
-        p.recordShown = [host] { return stackShowsRecord(host); };
-        p.back = [host] { QTest::keyClick(stackOf(host)->currentPage(), Qt::Key_Left, Qt::AltModifier); };
+        p.clickCompact = [column](int row) { compactClickRow(column->list(), row); };
+        p.recordShown = [host] { return compactStackShowsRecord(host); };
+        p.back = [host] { QTest::keyClick(compactStackOf(host)->currentPage(), Qt::Key_Left, Qt::AltModifier); };
         break;
     }
     case Section::cards: {
@@ -196,7 +197,7 @@ SectionProbe probeFor(Section section, CompactHost *host)
         p.idOf = [screen](int row) { return compactId(screen->viewModel()->cards().at(row).id); };
         p.chooseWide = [screen](int row) { screen->setMode(ManageMode::edit(screen->viewModel()->cards().at(row).id)); };
         p.chosen = [screen] { return screen->mode().isNone() ? QString() : compactId(screen->mode().id); };
-        p.clickCompact = [page](int row) { clickListRow(page->list(), row); };
+        p.clickCompact = [page](int row) { compactClickRow(page->list(), row); };
         p.recordShown = [page] { return compactSheetShown(page->shownSheet()); };
         p.back = [page] { compactCloseSheet(page->shownSheet()); };
         break;
@@ -214,7 +215,7 @@ SectionProbe probeFor(Section section, CompactHost *host)
         p.idOf = [screen](int row) { return compactId(screen->viewModel()->items().at(row).id); };
         p.chooseWide = [screen](int row) { screen->setMode(ManageMode::edit(screen->viewModel()->items().at(row).id)); };
         p.chosen = [screen] { return screen->mode().isNone() ? QString() : compactId(screen->mode().id); };
-        p.clickCompact = [page](int row) { clickListRow(page->list(), row); };
+        p.clickCompact = [page](int row) { compactClickRow(page->list(), row); };
         p.recordShown = [page] { return compactSheetShown(page->shownSheet()); };
         p.back = [page] { compactCloseSheet(page->shownSheet()); };
         break;
@@ -314,7 +315,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::Case(section)), nullptr));
         auto *host = qobject_cast<CompactHost *>(made.get());
         QVERIFY(host);
-        const SectionProbe p = probeFor(Section(Section::Case(section)), host);
+        const CompactSectionProbe p = compactProbeFor(Section(Section::Case(section)), host);
         host->resize(kWideTestWidth, kCompactTestHeight);
         ScreenTest::settle(host);
         QVERIFY(!host->isCompact());
@@ -385,7 +386,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> made(CompactSections::make(shown, nullptr));
         auto *host = qobject_cast<CompactHost *>(made.get());
         QVERIFY(host);
-        const SectionProbe p = probeFor(shown, host);
+        const CompactSectionProbe p = compactProbeFor(shown, host);
         host->resize(kNarrowTestWidth, 640);
         ScreenTest::settle(host);
         QVERIFY(host->isCompact());
@@ -404,6 +405,11 @@ private Q_SLOTS:
         shoot(host, name + u"-list"_s);
         p.clickCompact(0);
         QTRY_VERIFY(p.recordShown());
+        // The record as it is once loaded.
+        if (auto *order = host->findChild<OrderPage *>())
+            QTRY_COMPARE(order->state(), u"order"_s);
+        if (auto *form = host->findChild<SellerItemEditView *>())
+            QTRY_VERIFY(form->state() != u"loading"_s);
         QWidget *record = host;
         if (auto *sheet = host->findChild<SheetFrame *>(); sheet && sheet->isVisible())
             record = sheet;

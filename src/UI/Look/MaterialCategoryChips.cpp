@@ -2,6 +2,8 @@
 
 #include "UI/Look/FormStyle.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -182,8 +184,9 @@ void MaterialCategoryChips::rebuild()
 {
     if (m_chips.isEmpty())
         m_chips.append({u"全部"_s, std::nullopt, false});
-    // The strip measures itself again (its size hint changed).
-    strip()->updateGeometry();
+    // The strip is measured again (its size hint changed).
+    QEvent changed(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(strip(), &changed);
     strip()->update();
     updateGeometry();
 }

@@ -54,7 +54,7 @@ QWidget *compactSlot(QWidget *content)
     return holder;
 }
 
-void moveInto(QWidget *holder, QWidget *content)
+void compactMoveInto(QWidget *holder, QWidget *content)
 {
     content->setParent(holder);
     holder->layout()->addWidget(content);
@@ -70,7 +70,7 @@ StackHost *compactStack(Section section, QWidget *root)
     return stack;
 }
 
-QScrollBar *scrollBarOf(QWidget *list)
+QScrollBar *compactScrollBar(QWidget *list)
 {
     if (auto *area = qobject_cast<QAbstractScrollArea *>(list))
         return area->verticalScrollBar();
@@ -79,7 +79,7 @@ QScrollBar *scrollBarOf(QWidget *list)
 }
 
 // The search text as the other layout has it, without a search of its own.
-void carrySearch(SearchBoxBase *from, SearchBoxBase *to)
+void compactCarrySearch(SearchBoxBase *from, SearchBoxBase *to)
 {
     if (!from || !to || from->text() == to->text())
         return;
@@ -88,7 +88,7 @@ void carrySearch(SearchBoxBase *from, SearchBoxBase *to)
 }
 
 // The record a value on the stack stands for, once the stack is emptied.
-QVariant popAll(StackHost *stack)
+QVariant compactPopAll(StackHost *stack)
 {
     AppRouter *router = stack->router();
     const QVariant top = router->isEmpty() ? QVariant() : router->path().last();
@@ -98,7 +98,7 @@ QVariant popAll(StackHost *stack)
 }
 
 template<typename T>
-int rowOf(const QList<T> &records, qint64 id)
+int compactRowOf(const QList<T> &records, qint64 id)
 {
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (records.at(i).id == id)
@@ -107,41 +107,18 @@ int rowOf(const QList<T> &records, qint64 id)
     return -1;
 }
 
-void markRow(QListView *list, int row)
+void compactMarkRow(QListView *list, int row)
 {
     if (row >= 0 && list->model())
         list->setCurrentIndex(list->model()->index(row, 0));
 }
 
-QWidget *ordersHost(Section section, ChatStore *store)
+// A screen that is its own single column (orders, card keys): it moves onto
+// the stack, where its list spans the column and a chosen record is pushed;
+// back beside the list, the record pushed last is the one chosen.
+template<typename Screen, typename Record>
+QWidget *compactScreenHost(Section section, Screen *screen, void (Screen::*select)(const Record &))
 {
-    auto *screen = new OrdersScreen(store);
-    QWidget *wideSlot = compactSlot(screen);
-    QWidget *rootSlot = compactSlot(nullptr);
-    StackHost *stack = compactStack(section, rootSlot);
-    auto *host = new CompactHost(wideSlot, stack);
-    const QPointer<StackHost> guard(stack);
-    host->setCarry([=](bool compact) {
-        if (compact) {
-            moveInto(rootSlot, screen);
-            screen->setCompact([guard](const QString &orderId) {
-                if (guard)
-                    guard->router()->push(QVariant::fromValue(orderId));
-            });
-            return;
-        }
-        const QVariant top = popAll(stack);
-        moveInto(wideSlot, screen);
-        screen->setCompact(nullptr);
-        if (top.metaType() == QMetaType::fromType<QString>())
-            screen->select(top.toString());
-    });
-    return host;
-}
-
-QWidget *cardKeysHost(Section section)
-{
-    auto *screen = new CardKeysScreen;
     QWidget *wideSlot = compactSlot(screen);
     QWidget *rootSlot = compactSlot(nullptr);
     StackHost *stack = compactStack(section, rootSlot);
@@ -150,23 +127,23 @@ QWidget *cardKeysHost(Section section)
     const QPointer<StackHost> guard(stack);
     host->setCarry([=](bool compact) {
         if (compact) {
-            moveInto(rootSlot, screen);
-            screen->setCompact([guard](const CardKey &card) {
+            compactMoveInto(rootSlot, screen);
+            screen->setCompact([guard](const Record &record) {
                 if (guard)
-                    guard->router()->push(QVariant::fromValue(card));
+                    guard->router()->push(QVariant::fromValue(record));
             });
             return;
         }
-        const QVariant top = popAll(stack);
-        moveInto(wideSlot, screen);
+        const QVariant top = compactPopAll(stack);
+        compactMoveInto(wideSlot, screen);
         screen->setCompact(nullptr);
-        if (top.metaType() == QMetaType::fromType<CardKey>())
-            screen->select(top.value<CardKey>());
+        if (top.metaType() == QMetaType::fromType<Record>())
+            (screen->*select)(top.value<Record>());
     });
     return host;
 }
 
-QWidget *itemsHost(Section section)
+QWidget *compactItemsHost(Section section)
 {
     auto *screen = new ItemsScreen;
     auto *page = new ItemsPage(ItemsPage::Borrowing{});
@@ -185,7 +162,7 @@ QWidget *itemsHost(Section section)
             page->adopt(screen->lendColumn());
             return;
         }
-        popAll(stack);
+        compactPopAll(stack);
         page->adopt(nullptr);
         screen->reclaimColumn();
         if (*opened)
@@ -194,25 +171,25 @@ QWidget *itemsHost(Section section)
     return host;
 }
 
-QWidget *cardsHost(Section section)
+QWidget *compactCardsHost(Section section)
 {
     auto *screen = new CardsScreen;
     auto *page = new CardsPage(screen->viewModel());
     auto *host = new CompactHost(screen, compactStack(section, page));
     host->forwardRefreshKey(screen);
-    host->keepScroll([screen] { return scrollBarOf(screen->list()); }, [page] { return page->listScrollBar(); });
+    host->keepScroll([screen] { return compactScrollBar(screen->list()); }, [page] { return page->listScrollBar(); });
     auto opened = std::make_shared<std::optional<qint64>>();
     QObject::connect(page, &CardsPage::cardOpened, host, [opened](qint64 id) { *opened = id; });
     host->setCarry([=](bool compact) {
         CardsViewModel *vm = screen->viewModel();
         if (compact) {
             opened->reset();
-            carrySearch(screen->frame()->searchBox(), page->searchBox());
+            compactCarrySearch(screen->frame()->searchBox(), page->searchBox());
             if (screen->mode().kind != ManageMode::Kind::None)
-                markRow(page->list(), rowOf(vm->cards(), screen->mode().id));
+                compactMarkRow(page->list(), compactRowOf(vm->cards(), screen->mode().id));
             return;
         }
-        carrySearch(page->searchBox(), screen->frame()->searchBox());
+        compactCarrySearch(page->searchBox(), screen->frame()->searchBox());
         screen->typeChips()->setValue(vm->type());
         if (*opened)
             screen->setMode(ManageMode::edit(**opened));
@@ -220,48 +197,48 @@ QWidget *cardsHost(Section section)
     return host;
 }
 
-QWidget *materialsHost(Section section)
+QWidget *compactMaterialsHost(Section section)
 {
     auto *screen = new MaterialsScreen;
     auto *page = new MaterialsPage(screen->viewModel());
     auto *host = new CompactHost(screen, compactStack(section, page));
     host->forwardRefreshKey(screen);
-    host->keepScroll([screen] { return scrollBarOf(screen->list()); }, [page] { return scrollBarOf(page->list()); });
+    host->keepScroll([screen] { return compactScrollBar(screen->list()); }, [page] { return compactScrollBar(page->list()); });
     auto opened = std::make_shared<std::optional<qint64>>();
     QObject::connect(page, &MaterialsPage::materialOpened, host, [opened](qint64 id) { *opened = id; });
     host->setCarry([=](bool compact) {
         MaterialsViewModel *vm = screen->viewModel();
         if (compact) {
             opened->reset();
-            carrySearch(screen->frame()->searchBox(), page->searchField());
+            compactCarrySearch(screen->frame()->searchBox(), page->searchField());
             if (screen->mode().kind != ManageMode::Kind::None)
-                markRow(page->list(), rowOf(vm->items(), screen->mode().id));
+                compactMarkRow(page->list(), compactRowOf(vm->items(), screen->mode().id));
             return;
         }
-        carrySearch(page->searchField(), screen->frame()->searchBox());
+        compactCarrySearch(page->searchField(), screen->frame()->searchBox());
         if (*opened)
             screen->setMode(ManageMode::edit(**opened));
     });
     return host;
 }
 
-QWidget *agentsHost(Section section)
+QWidget *compactAgentsHost(Section section)
 {
     auto *screen = new AgentsScreen;
     auto *page = new AgentsPage(screen->viewModel());
     auto *host = new CompactHost(screen, compactStack(section, page));
     host->forwardRefreshKey(screen);
-    host->keepScroll([screen] { return scrollBarOf(screen->frame()->list()); },
+    host->keepScroll([screen] { return compactScrollBar(screen->frame()->list()); },
                      [page] { return page->listScrollBar(); });
     auto opened = std::make_shared<std::optional<qint64>>();
     QObject::connect(page, &AgentsPage::agentOpened, host, [opened](qint64 id) { *opened = id; });
     host->setCarry([=](bool compact) {
         if (compact) {
             opened->reset();
-            carrySearch(screen->frame()->searchBox(), page->searchBox());
+            compactCarrySearch(screen->frame()->searchBox(), page->searchBox());
             return;
         }
-        carrySearch(page->searchBox(), screen->frame()->searchBox());
+        compactCarrySearch(page->searchBox(), screen->frame()->searchBox());
         if (*opened)
             screen->setMode(ManageMode::edit(**opened));
     });
@@ -274,17 +251,17 @@ QWidget *CompactSections::make(Section section, ChatStore *store)
 {
     switch (section.value()) {
     case Section::orders:
-        return ordersHost(section, store);
+        return compactScreenHost(section, new OrdersScreen(store), &OrdersScreen::select);
     case Section::cardKeys:
-        return cardKeysHost(section);
+        return compactScreenHost(section, new CardKeysScreen, &CardKeysScreen::select);
     case Section::items:
-        return itemsHost(section);
+        return compactItemsHost(section);
     case Section::cards:
-        return cardsHost(section);
+        return compactCardsHost(section);
     case Section::materials:
-        return materialsHost(section);
+        return compactMaterialsHost(section);
     case Section::agents:
-        return agentsHost(section);
+        return compactAgentsHost(section);
     default:
         return nullptr;
     }

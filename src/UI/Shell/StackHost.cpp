@@ -292,9 +292,12 @@ void StackHost::syncPages()
                 m_router->pop();
         };
         PageContext::setBackAction(content, back);
-        if (auto *form = qobject_cast<FormPage *>(content))
+        if (auto *form = qobject_cast<FormPage *>(content)) {
             form->setDismiss(back);
-        else if (m_compactChrome) {
+            // Its own header is the only one here: it shows the way back.
+            if (m_compactChrome)
+                form->setForceBack(true);
+        } else if (m_compactChrome) {
             if (auto *bar = content->findChild<TitleBar *>())
                 bar->setBackAction(back);
         }
