@@ -22,6 +22,10 @@
 #include "UI/AI/AgentsPage.h"
 #include "UI/CardKeys/CardKeyDetailView.h"
 #include "UI/CardKeys/CardKeyListView.h"
+#include "UI/CardKeys/CardKeyRow.h"
+#include "UI/Look/MaterialCategoryChips.h"
+#include "UI/Publishing/PublishLogsView.h"
+#include "Models/MaterialCategory.h"
 #include "UI/CardKeys/CardKeysScreen.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Cards/CardListView.h"
@@ -53,6 +57,9 @@
 #include "Core/AppRouter.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -372,6 +379,81 @@ private Q_SLOTS:
         QTRY_VERIFY(!host->isCompact());
         QTRY_COMPARE(p.chosen(), opened);
         closeAlerts(host);
+    }
+
+    // The compact card-key list: chevrons, the copy button under the pointer
+    // (the row's menu too), and reloads by a pull past the top and the keys.
+    void cardKeyListReloadsByPullAndKeys()
+    {
+        s.select();
+        std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::cardKeys), nullptr));
+        auto *host = qobject_cast<CompactHost *>(made.get());
+        host->resize(kNarrowTestWidth, 640);
+        ScreenTest::settle(host);
+        QApplication::setActiveWindow(host);
+        auto *screen = host->findChild<CardKeysScreen *>();
+        CardKeysView *view = screen->list();
+        QTRY_VERIFY(view->listModel()->rowCount() >= 3);
+        QTRY_VERIFY(!view->viewModel()->isLoading());
+        CardKeyListView *list = view->list();
+        QVERIFY(list->chevrons());
+        QVERIFY(view->isCompact());
+        // The copy button sits before the chevron and copies.
+        const QRect copy = list->copyRectAt(0);
+        QVERIFY(copy.right() < list->visualRect(list->model()->index(0, 0)).right() - CardKeyRow::kChevronRoom);
+        QSignalSpy copied(list, &CardKeyListView::copyRequested);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, copy.center());
+        QCOMPARE(copied.size(), 1);
+        std::unique_ptr<QMenu> menu(view->rowMenu(0));
+        QCOMPARE(menu->actions().first()->text(), u"复制卡密"_s);
+
+        const auto lists = [this] { return cardKeys.externalRequests(u"GET"_s, u"/cards/list"_s).size(); };
+        const qsizetype before = lists();
+        list->verticalScrollBar()->setValue(0);
+        const QPoint at = list->viewport()->rect().center();
+        for (int turn = 0; turn < 3; ++turn) {
+            QWheelEvent pull(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list->viewport(), &pull);
+        }
+        QTRY_COMPARE(lists(), before + 1);
+        QTRY_VERIFY(!view->viewModel()->isLoading());
+        QTest::keyClick(list, Qt::Key_F5);
+        QTRY_COMPARE(lists(), before + 2);
+        QTRY_VERIFY(!view->viewModel()->isLoading());
+        QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(lists(), before + 3);
+    }
+
+    void publishLogHasItsTitle()
+    {
+        PublishLogsView logs;
+        QCOMPARE(logs.titleBar()->title(), u"发布日志"_s);
+    }
+
+    void categoryChipsScrollWithArrows()
+    {
+        MaterialCategoryChips chips;
+        QList<MaterialCategory> categories;
+        for (int i = 1; i <= 8; ++i) {
+            MaterialCategory c;
+            c.id = i;
+            c.name = u"分类名称 %1"_s.arg(i);
+            categories.append(c);
+        }
+        chips.setCategories(categories, 2);
+        chips.resize(260, chips.sizeHint().height());
+        ScreenTest::settle(&chips);
+        QTRY_VERIFY(chips.maxOffset() > 0);
+        QVERIFY(chips.rightArrowVisible());
+        QVERIFY(!chips.leftArrowVisible());
+        chips.rightArrow()->click();
+        QTRY_VERIFY(chips.offset() < 0);
+        QTRY_VERIFY(chips.leftArrowVisible());
+        // A chip is still picked where it is drawn.
+        QSignalSpy picked(&chips, &MaterialCategoryChips::picked);
+        chips.press(1);
+        QCOMPARE(picked.size(), 1);
     }
 
     // Each single column and the record it opens at 520 px, light and dark,
