@@ -18,8 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(ResultAlert)
-
 namespace {
 
 // Files of one multipart request: the part names in order.
