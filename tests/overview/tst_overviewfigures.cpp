@@ -56,7 +56,10 @@ private Q_SLOTS:
         QTest::newRow("4 → 5") << 5.0 << 4.0 << u"+25%"_s << std::optional<bool>(true);
         QTest::newRow("5 → 4") << 4.0 << 5.0 << u"-20%"_s << std::optional<bool>(false);
         QTest::newRow("3 → 0") << 0.0 << 3.0 << u"-100%"_s << std::optional<bool>(false);
-        QTest::newRow("equal") << 7.5 << 7.5 << u"+0%"_s << std::optional<bool>(true);
+        QTest::newRow("equal") << 7.5 << 7.5 << u"0%"_s << std::optional<bool>();
+        QTest::newRow("rounds to none") << 1001.0 << 1000.0 << u"0%"_s << std::optional<bool>();
+        QTest::newRow("rounds to none, down") << 999.0 << 1000.0 << u"0%"_s << std::optional<bool>();
+        QTest::newRow("one percent") << 1010.0 << 1000.0 << u"+1%"_s << std::optional<bool>(true);
     }
     void change()
     {
@@ -227,7 +230,7 @@ private Q_SLOTS:
         s.end = u"2024-05-07"_s;
         QCOMPARE(OrderPeriodFigures::periodLine(s), u"订单数据（按付款时间统计）"_s);
         s.start = u"2024-05-01"_s;
-        QCOMPARE(OrderPeriodFigures::periodLine(s), u"统计区间  2024-05-01 至 2024-05-07"_s);
+        QCOMPARE(OrderPeriodFigures::periodLine(s), u"统计区间  2024-05-01 至 2024-05-07（按付款时间统计）"_s);
     }
 
     void statusRows()

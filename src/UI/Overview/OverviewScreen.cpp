@@ -12,6 +12,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Overview/OverviewAccountsCard.h"
+#include "UI/Overview/OverviewCard.h"
 #include "UI/Overview/OverviewDashboard.h"
 #include "UI/Overview/OverviewFilters.h"
 #include "UI/Overview/OverviewMetricCard.h"
@@ -136,6 +137,25 @@ OverviewScreen::OverviewScreen(QWidget *parent)
     m_dashboard = new OverviewDashboard(m_column);
     m_dashboard->hide();
     column->addWidget(m_dashboard);
+    // A trend that failed to load: its error and 重试 where the chart and
+    // the key figures stand.
+    m_trendErrorView = new OverviewCard(14, m_column);
+    m_trendErrorView->setObjectName(u"trendErrorView"_s);
+    auto *trendError = new QVBoxLayout(m_trendErrorView);
+    trendError->setContentsMargins(18, 28, 18, 28);
+    trendError->setSpacing(10);
+    m_trendErrorText = new QLabel(m_trendErrorView);
+    m_trendErrorText->setObjectName(u"trendErrorText"_s);
+    m_trendErrorText->setAlignment(Qt::AlignCenter);
+    m_trendErrorText->setWordWrap(true);
+    m_trendErrorText->setFont(Appearance::font(13));
+    PlainText::setPlain(m_trendErrorText);
+    trendError->addWidget(m_trendErrorText);
+    m_trendRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { loadTrend(); }, m_trendErrorView);
+    m_trendRetry->setObjectName(u"trendRetry"_s);
+    trendError->addWidget(m_trendRetry, 0, Qt::AlignHCenter);
+    m_trendErrorView->hide();
+    column->addWidget(m_trendErrorView);
 
     m_heading = new QLabel(u"交易概况"_s, m_column);
     m_heading->setFont(Appearance::font(15, QFont::DemiBold));
@@ -146,6 +166,9 @@ OverviewScreen::OverviewScreen(QWidget *parent)
     column->addWidget(m_filters);
 
     m_partial = overviewNoteLabel(u"partialNote"_s, m_column);
+    m_partialRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { refresh(); }, m_partial->parentWidget());
+    m_partialRetry->setObjectName(u"partialRetry"_s);
+    m_partial->parentWidget()->layout()->addWidget(m_partialRetry);
     column->addWidget(m_partial->parentWidget());
     m_refusal = overviewNoteLabel(u"refusalNote"_s, m_column);
     column->addWidget(m_refusal->parentWidget());
@@ -243,18 +266,34 @@ void OverviewScreen::refresh()
 
 QCoro::Task<void> OverviewScreen::loadTrend()
 {
+    if (m_trendLoading)
+        co_return;
     const QPointer<OverviewScreen> self(this);
+    m_trendLoading = true;
+    m_trendRetry->setEnabled(false);
     QList<API::TrendPoint> trend;
+    std::optional<QString> failure;
     try {
         QCoro::Task<QList<API::TrendPoint>> request = API::orderTrend(m_cancel);
         trend = co_await std::move(request);
-    } catch (const APIError &) {
-        trend.clear(); // no trend: the page goes on without its dashboard
+    } catch (const APIError &e) {
+        if (!e.cancelled)
+            failure = e.message.isEmpty() ? u"获取订单趋势失败"_s : e.message;
     }
     if (!self || m_closing)
         co_return;
-    m_trend = std::move(trend);
+    m_trendLoading = false;
+    m_trendRetry->setEnabled(true);
     m_trendLoaded = true;
+    if (failure) {
+        // The figures of an earlier load stay; without any, the error and
+        // 重试 stand where they would be.
+        m_trendErrorText->setText(u"订单趋势加载失败："_s + *failure);
+        m_trendErrorView->setVisible(m_trend.isEmpty());
+        co_return;
+    }
+    m_trendErrorView->hide();
+    m_trend = std::move(trend);
     m_dashboard->setTrend(m_trend);
     m_dashboard->setVisible(!m_trend.isEmpty());
 }
@@ -345,6 +384,7 @@ void OverviewScreen::applyColors()
     FormStyle::setTextColor(m_refusal, FormStyle::red(pal));
     overviewNoteMark(m_refusal, FormStyle::red(pal));
     FormStyle::setTextColor(m_errorText, FormStyle::red(pal));
+    FormStyle::setTextColor(m_trendErrorText, FormStyle::red(pal));
     FormStyle::setTextColor(m_periodLine, FormStyle::secondary(pal));
 }
 
