@@ -36,6 +36,17 @@ OrderCardKeysTab::ConfigOpener &orderCardConfigOpener()
     return opener;
 }
 
+// The shown key's detail goes (later: a click inside it may be what ends it).
+void orderCardDropDetail(QStackedWidget *side, QWidget *&detail, QString &code)
+{
+    if (!detail)
+        return;
+    side->removeWidget(detail);
+    detail->deleteLater();
+    detail = nullptr;
+    code.clear();
+}
+
 QLabel *orderCardLabel(const QString &text, const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -314,12 +325,14 @@ void OrderCardKeysTab::renderList()
                 line->setContentsMargins(8, 6, 8, 6);
                 line->setSpacing(8);
                 auto *icon = new QLabel(content);
-                icon->setPixmap(Icons::pixmap(u"key.fill"_s, 11, CardStatusTags::statusColor(c.status), devicePixelRatioF()));
+                const CardStatusItem shown = m_model->shownItem(c);
+                icon->setPixmap(Icons::pixmap(u"key.fill"_s, 11, CardStatusTags::statusColor(shown.status),
+                                              devicePixelRatioF()));
                 line->addWidget(icon, 0, Qt::AlignVCenter);
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(2);
                 texts->addWidget(new OrderCardCode(c.code, content));
-                texts->addWidget(new CardStatusTags(m_model->shownItem(c), true, content));
+                texts->addWidget(new CardStatusTags(shown, true, content));
                 line->addLayout(texts, 1);
                 auto *button = new RowButton(content, m_listContent);
                 button->setObjectName(u"orderCardRow"_s);
@@ -386,13 +399,8 @@ void OrderCardKeysTab::renderDetail()
     if (!OrderCardKeysTabModel::systemConfigured()) {
         // No key can be read before the system is connected: say so, with
         // the way to the settings, as 卡密 does.
-        if (m_detail) {
-            m_side->removeWidget(m_detail);
-            m_detail->deleteLater();
-            m_detail = nullptr;
-            m_detailCode.clear();
-        }
-        showEmpty(u"key.horizontal"_s, kNotConfiguredTitle, kNotConfiguredText, true);
+        orderCardDropDetail(m_side, m_detail, m_detailCode);
+        showEmpty(u"key.fill"_s, kNotConfiguredTitle, kNotConfiguredText, true);
         return;
     }
     const std::optional<CardKey> &card = m_model->card();
@@ -405,12 +413,7 @@ void OrderCardKeysTab::renderDetail()
         return;
     }
     if (m_model->selectedCode() && m_model->isUnknown(*m_model->selectedCode()) && !m_model->cardLoading()) {
-        if (m_detail) {
-            m_side->removeWidget(m_detail);
-            m_detail->deleteLater();
-            m_detail = nullptr;
-            m_detailCode.clear();
-        }
+        orderCardDropDetail(m_side, m_detail, m_detailCode);
         showEmpty(u"doc.questionmark"_s, kUnknownTitle, kUnknownText, false);
         return;
     }
@@ -419,12 +422,7 @@ void OrderCardKeysTab::renderDetail()
             m_side->setCurrentWidget(m_detail); // the key before stays until the next arrives
             return;
         }
-        if (m_detail) {
-            m_side->removeWidget(m_detail);
-            m_detail->deleteLater();
-            m_detail = nullptr;
-            m_detailCode.clear();
-        }
+        orderCardDropDetail(m_side, m_detail, m_detailCode);
         showEmpty(u"key.horizontal"_s, u"选择一张卡密"_s, u"从左侧选择卡密，可续卡、锁卡、改表单信息、切换产品等"_s, false);
         return;
     }

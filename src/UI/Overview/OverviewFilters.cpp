@@ -11,6 +11,7 @@
 #include "UI/Look/FilterPill.h"
 #include "UI/Look/FormStyle.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,6 +156,13 @@ QList<FormMenuItem> OverviewFilters::accountItems() const
                                         [vm, account] { vm->chooseAccount(account); }, options));
     }
     return items;
+}
+
+void OverviewFilters::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        render(); // the texts take the new theme's colours
 }
 
 QString OverviewFilters::pendingText(const QString &shownPeriod)

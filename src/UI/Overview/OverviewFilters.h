@@ -43,6 +43,9 @@ public:
 
     void render();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     OrderOverviewViewModel *m_vm;
     FormMenu *m_menu = nullptr;

@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
@@ -80,6 +81,22 @@ QLabel *overviewNoteLabel(const QString &name, QWidget *parent)
     layout->addWidget(label, 1);
     row->hide();
     return label;
+}
+
+// An error's column: the centred, wrapping message (the caller adds 重试).
+QLabel *overviewErrorColumn(QWidget *box, const QString &name, const QMargins &margins)
+{
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(margins);
+    column->setSpacing(10);
+    auto *text = new QLabel(box);
+    text->setObjectName(name);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setFont(Appearance::font(13));
+    PlainText::setPlain(text);
+    column->addWidget(text);
+    return text;
 }
 
 void overviewNoteMark(QLabel *label, const QColor &color)
@@ -141,19 +158,11 @@ OverviewScreen::OverviewScreen(QWidget *parent)
     // the key figures stand.
     m_trendErrorView = new OverviewCard(14, m_column);
     m_trendErrorView->setObjectName(u"trendErrorView"_s);
-    auto *trendError = new QVBoxLayout(m_trendErrorView);
-    trendError->setContentsMargins(18, 28, 18, 28);
-    trendError->setSpacing(10);
-    m_trendErrorText = new QLabel(m_trendErrorView);
-    m_trendErrorText->setObjectName(u"trendErrorText"_s);
-    m_trendErrorText->setAlignment(Qt::AlignCenter);
-    m_trendErrorText->setWordWrap(true);
-    m_trendErrorText->setFont(Appearance::font(13));
-    PlainText::setPlain(m_trendErrorText);
-    trendError->addWidget(m_trendErrorText);
+    m_trendErrorText = overviewErrorColumn(m_trendErrorView, u"trendErrorText"_s, QMargins(18, 28, 18, 28));
     m_trendRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { loadTrend(); }, m_trendErrorView);
     m_trendRetry->setObjectName(u"trendRetry"_s);
-    trendError->addWidget(m_trendRetry, 0, Qt::AlignHCenter);
+    m_trendErrorView->layout()->addWidget(m_trendRetry);
+    m_trendErrorView->layout()->setAlignment(m_trendRetry, Qt::AlignHCenter);
     m_trendErrorView->hide();
     column->addWidget(m_trendErrorView);
 
@@ -168,23 +177,18 @@ OverviewScreen::OverviewScreen(QWidget *parent)
     m_partial = overviewNoteLabel(u"partialNote"_s, m_column);
     m_partialRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { refresh(); }, m_partial->parentWidget());
     m_partialRetry->setObjectName(u"partialRetry"_s);
-    m_partial->parentWidget()->layout()->addWidget(m_partialRetry);
+    auto *partialRow = static_cast<QHBoxLayout *>(m_partial->parentWidget()->layout());
+    partialRow->setStretchFactor(m_partial, 0);
+    partialRow->addWidget(m_partialRetry, 0, Qt::AlignVCenter);
+    partialRow->addStretch(1);
     column->addWidget(m_partial->parentWidget());
     m_refusal = overviewNoteLabel(u"refusalNote"_s, m_column);
     column->addWidget(m_refusal->parentWidget());
 
     m_errorView = new QWidget(m_column);
     m_errorView->setObjectName(u"errorView"_s);
-    auto *errorColumn = new QVBoxLayout(m_errorView);
-    errorColumn->setContentsMargins(0, 60, 0, 0);
-    errorColumn->setSpacing(10);
-    m_errorText = new QLabel(m_errorView);
-    m_errorText->setObjectName(u"errorText"_s);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setFont(Appearance::font(13));
-    PlainText::setPlain(m_errorText);
-    errorColumn->addWidget(m_errorText);
+    m_errorText = overviewErrorColumn(m_errorView, u"errorText"_s, QMargins(0, 60, 0, 0));
+    auto *errorColumn = static_cast<QVBoxLayout *>(m_errorView->layout());
     m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_vm->load(); }, m_errorView);
     m_retry->setObjectName(u"retry"_s);
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
