@@ -120,7 +120,9 @@ private Q_SLOTS:
         QVERIFY(view->dashboard()->isVisible());
         QCOMPARE(view->column()->maximumWidth(), 1100);
         QVERIFY(view->column()->width() <= 1100);
-        QCOMPARE(view->periodLine()->text(), u"统计区间  2024-05-01 至 2024-05-07（按付款时间统计）"_s);
+        const QString zone = ServerDay::zoneNote();
+        QCOMPARE(view->periodLine()->text(), u"统计区间  2024-05-01 至 2024-05-07（按付款时间统计）"_s
+                                                 + (zone.isEmpty() ? QString() : u"  "_s + zone));
         QCOMPARE(view->metricCards().at(0)->countText(), u"40"_s);
         QCOMPARE(view->metricCards().at(1)->rateText(), u"有效率 75.0%"_s);
         QCOMPARE(view->metricCards().at(2)->rateText(), u"退款率 25.0%"_s);
@@ -460,7 +462,7 @@ private Q_SLOTS:
             QCOMPARE(cell->kpi().note, u"含未付款"_s);
             QVERIFY(cell->accessibleName().endsWith(u"（含未付款）"_s));
         }
-        QVERIFY(view->periodLine()->text().endsWith(u"（按付款时间统计）"_s));
+        QVERIFY(view->periodLine()->text().contains(u"（按付款时间统计）"_s));
     }
 
     // Orders in no status card (closed, cancelled, unknown) get a line, so

@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/Color.h"
+#include "Core/ServerDay.h"
 #include "Features/Overview/OrderPeriodFigures.h"
 #include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
@@ -338,7 +339,9 @@ void OverviewScreen::renderPeriod()
     m_spinnerBox->setVisible(spinner);
     if (content) {
         const OrderSummary &s = *m_vm->summary();
-        m_periodLine->setText(OrderPeriodFigures::periodLine(s));
+        // The server's days: a machine in another zone is told so.
+        const QString zone = s.start.isEmpty() ? QString() : ServerDay::zoneNote();
+        m_periodLine->setText(OrderPeriodFigures::periodLine(s) + (zone.isEmpty() ? QString() : u"  "_s + zone));
         m_metricCards.at(0)->setMetric(s.total, std::nullopt);
         m_metricCards.at(1)->setMetric(s.revenue, OrderPeriodFigures::rate(s.revenue.count, s.total.count));
         m_metricCards.at(2)->setMetric(s.refund, OrderPeriodFigures::rate(s.refund.count, s.total.count));
