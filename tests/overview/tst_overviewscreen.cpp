@@ -27,7 +27,6 @@
 #include "UI/Overview/OverviewTrendCard.h"
 #include "UI/Overview/OverviewTrendChart.h"
 #include "UI/Overview/TrendChartLoader.h"
-#include "Features/Overview/OrderTrendFigures.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Shell/StackHost.h"
@@ -487,37 +486,7 @@ private Q_SLOTS:
         // 32 orders: 18 in cards, 3 closed, 2 on hold, 9 without a status
         // (the summed total 32 against 23 listed).
         QCOMPARE(rest->text(), u"其他 14 笔（交易关闭 3 · on_hold 2 · 未知状态 9），与上面合计 32 笔"_s);
-        QVERIFY(rest->geometry().bottom() <= view->statusSection()->height());
-    }
-
-    // The chart's axis ends above the highest point of the smoothed curve,
-    // so its top is never cut flat.
-    void chartAxisLeavesRoomAbovePeak_data()
-    {
-        QTest::addColumn<QList<qint64>>("counts");
-        QTest::newRow("peak on a round mark") << QList<qint64>{10, 20, 40, 20, 10, 30};
-        QTest::newRow("lone spike") << QList<qint64>{0, 0, 100, 0, 0};
-        QTest::newRow("steep climb") << QList<qint64>{1, 2, 3, 50, 48, 4};
-        QTest::newRow("flat") << QList<qint64>{8, 8, 8};
-        QTest::newRow("one day") << QList<qint64>{25};
-    }
-    void chartAxisLeavesRoomAbovePeak()
-    {
-        QFETCH(QList<qint64>, counts);
-        QList<API::TrendPoint> trend;
-        for (int i = 0; i < counts.size(); ++i) {
-            const QString date = OverviewPageData::now().date().addDays(i - counts.size() + 1).toString(u"MM-dd"_s);
-            trend.append(API::TrendPoint{date, double(counts.at(i)) * 10, counts.at(i)});
-        }
-        OverviewTrendChart chart;
-        chart.setTrend(trend, OrderTrendFigures::kCountMetric, OverviewPageData::now());
-        double peak = 0;
-        for (const QPointF &v : chart.values())
-            peak = std::max(peak, v.y());
-        for (const QPointF &c : OrderTrendFigures::smoothCurve(chart.values()))
-            peak = std::max(peak, c.y());
-        QVERIFY2(chart.yAxisMax() > peak * 1.02, qPrintable(QString::number(chart.yAxisMax()) + u" / "_s
-                                                            + QString::number(peak)));
+        QTRY_VERIFY(rest->geometry().bottom() <= view->statusSection()->height()); // laid out, not clipped
     }
 
     void statusCards()

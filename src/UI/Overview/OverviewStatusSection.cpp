@@ -52,11 +52,11 @@ void OverviewStatusSection::setSummary(const OrderSummary &summary)
     const QString rest = OrderPeriodFigures::restText(OrderPeriodFigures::statusRest(summary),
                                                       OrderPeriodFigures::statusTotal(rows));
     const bool shown = !rest.isEmpty();
-    const bool changedShown = shown == m_rest->isHidden();
+    const bool resized = shown == m_rest->isHidden() || rest != m_rest->text();
     m_rest->setText(rest);
     m_rest->setVisible(shown);
-    if (changedShown)
-        updateGeometry();
+    if (resized)
+        updateGeometry(); // the line's height is part of the section's
     place();
 }
 
