@@ -1,6 +1,7 @@
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 
 #include "Core/APIError.h"
+#include "Core/ServerDay.h"
 
 #include <QPointer>
 
@@ -68,17 +69,12 @@ void RiskLogsViewModel::setEnd(const QDateTime &end)
 
 QTimeZone RiskLogsViewModel::serverZone()
 {
-    static const QTimeZone zone = [] {
-        QTimeZone shanghai("Asia/Shanghai");
-        // Without the zone database: Shanghai keeps UTC+8 all year.
-        return shanghai.isValid() ? shanghai : QTimeZone(8 * 3600);
-    }();
-    return zone;
+    return ServerDay::zone();
 }
 
 QString RiskLogsViewModel::dayText(const QDateTime &moment)
 {
-    return moment.toTimeZone(serverZone()).date().toString(u"yyyy-MM-dd"_s);
+    return ServerDay::dayOf(moment).toString(u"yyyy-MM-dd"_s);
 }
 
 RiskLogsViewModel::Query RiskLogsViewModel::query(int offset) const
