@@ -4,7 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -214,6 +216,25 @@ std::optional<QByteArray> read(const QString &key)
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
     return in.readAll();
+}
+
+std::optional<QDateTime> writtenAt(const QString &key)
+{
+    const QString path = file(key);
+    {
+        PendingWrites &p = pending();
+        std::lock_guard guard(p.lock);
+        const auto it = p.byPath.constFind(path);
+        if (it != p.byPath.constEnd()) {
+            if (it->removed)
+                return std::nullopt;
+            return QDateTime::currentDateTime(); // on its way to disk now
+        }
+    }
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return info.lastModified();
 }
 
 void flush()
