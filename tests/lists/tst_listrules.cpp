@@ -1,5 +1,6 @@
 #include "FakeCardKeySystem.h"
 #include "ListServe.h"
+#include "ScreenTest.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -11,6 +12,7 @@
 #include "Core/DiskCache.h"
 #include "Core/ListLoad.h"
 #include "Core/ToastCenter.h"
+#include "Platform/Appearance.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Features/CardKeys/CardKeysViewModel.h"
 #include "Features/Items/ItemsViewModel.h"
@@ -229,6 +231,18 @@ void submitSearch(QWidget *screen, const QString &text)
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
 }
 
+// Saves the screen in the light and the dark palette as
+// "<stem>-<row>-light|dark.png", at a scale of 2.
+void captureThemed(QWidget *screen, const QString &stem)
+{
+    for (const bool dark : {false, true}) {
+        screen->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        ScreenTest::captureAt(screen, stem + u'-' + QString::fromUtf8(QTest::currentDataTag())
+                                          + (dark ? u"-dark"_s : u"-light"_s), 2);
+    }
+    screen->setPalette(Appearance::lightPalette());
+}
+
 } // namespace
 
 // The rules every paged list keeps, checked on each kind of list against the
@@ -407,6 +421,7 @@ private Q_SLOTS:
         QCOMPARE(k.names(screen.get()), QStringList());
         QTRY_VERIFY2(showsError(screen.get(), ListServe::kRefusal), qPrintable(shownErrors(screen.get()).join(u'|')));
         QVERIFY(offersRetry(screen.get()));
+        captureThemed(screen.get(), u"failed-filter"_s);
         // Nothing pages on from the failed query.
         const qsizetype before = listRequests(k).size();
         k.list(screen.get())->verticalScrollBar()->setValue(k.list(screen.get())->verticalScrollBar()->maximum());
@@ -447,6 +462,7 @@ private Q_SLOTS:
         QCOMPARE(k.names(screen.get()), first);
         QTRY_VERIFY2(showsError(screen.get(), ListServe::kRefusal), qPrintable(shownErrors(screen.get()).join(u'|')));
         QVERIFY(offersRetry(screen.get()));
+        captureThemed(screen.get(), u"failed-next-page"_s);
     }
 
     // The server goes away under a new search: the error shows; the next
