@@ -1,4 +1,5 @@
 #include "FakeCardKeySystem.h"
+#include "ListsServers.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -71,35 +72,20 @@ class TestListCopies : public QObject
     Q_OBJECT
 
 private:
-    FakeServer seller;
-    FakeCardKeySystem cardKeySystem;
+    ListsServers servers;
+    FakeServer &seller = servers.seller;
+    FakeCardKeySystem &cardKeySystem = servers.cardKeySystem;
     bool serverAway = true;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(seller.listen());
-        QVERIFY(cardKeySystem.listen());
-        ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
-    }
-    void cleanupTestCase() { ListLoad::setRetryWaits(ListLoad::kRetryFirst, ListLoad::kRetryLast); }
+    void initTestCase() { QVERIFY(servers.listen()); }
+    void cleanupTestCase() { ListsServers::endAll(); }
     void init()
     {
-        AuthStore::shared().setServerURL(seller.baseUrl());
-        AuthStore::shared().save(u"t1"_s, u"r1"_s, u"tester"_s, false);
-        DiskCache::flush();
-        CardKeyConfig::store(cardKeySystem.domain(), cardKeySystem.key());
-        DiskCache::flush();
+        servers.beginTest();
         serverAway = true;
-        ToastCenter::shared().setHideDelayMs(60000);
     }
-    void cleanup()
-    {
-        DiskCache::flush();
-        CardKeyConfig::clear();
-        DiskCache::flush();
-        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
-    }
+    void cleanup() { ListsServers::endTest(); }
 
     // The card keys of a restart while the card-key system is down.
     void cardKeysCopyShowsMarkedUntilTheSystemAnswers()
@@ -140,9 +126,7 @@ private Q_SLOTS:
 
         // The system answers another request: the live list replaces the copy.
         serverAway = false;
-        cardKeySystem.routeExternal(u"GET"_s, u"/products"_s, FakeServer::Response::json(QJsonObject{{u"success"_s, true}}));
-        QCoro::Task<CardKeyOptions> other = CardKeyAPI::options();
-        awaitTask(std::move(other));
+        servers.answerAnotherRequest(true);
         QTRY_COMPARE(view.viewModel()->items().size(), 2);
         QCOMPARE(view.viewModel()->items().first().code, u"NEW-0"_s);
         QTRY_COMPARE(copiesBannerText(&view), QString());
@@ -183,9 +167,7 @@ private Q_SLOTS:
         QTRY_VERIFY(copiesBannerText(&column).startsWith(u"离线副本 · "_s));
 
         serverAway = false;
-        seller.route(u"GET"_s, u"/api/v1/ping"_s, FakeServer::Response::json(QJsonObject{{u"ok"_s, true}}));
-        QCoro::Task<QByteArray> other = APIClient::shared().send(HTTPMethod::GET, u"/api/v1/ping"_s);
-        awaitTask(std::move(other));
+        servers.answerAnotherRequest(false);
         QTRY_COMPARE(column.viewModel()->items().size(), 1);
         QCOMPARE(column.viewModel()->items().first().title, u"新商品"_s);
         QTRY_COMPARE(copiesBannerText(&column), QString());

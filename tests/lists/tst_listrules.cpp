@@ -1,5 +1,6 @@
 #include "FakeCardKeySystem.h"
 #include "ListServe.h"
+#include "ListsServers.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -254,8 +255,9 @@ class TestListRules : public QObject
     Q_OBJECT
 
 private:
-    FakeServer seller;
-    FakeCardKeySystem cardKeySystem;
+    ListsServers servers;
+    FakeServer &seller = servers.seller;
+    FakeCardKeySystem &cardKeySystem = servers.cardKeySystem;
     std::unique_ptr<ChatStore> chat;
     ListServe serve;
 
@@ -313,19 +315,7 @@ private:
     }
 
     // A request of the list's own client that gets an answer (any status).
-    void answerAnotherRequest(const ListKind &k)
-    {
-        if (k.cardKeys) {
-            cardKeySystem.routeExternal(u"GET"_s, u"/products"_s,
-                                        FakeServer::Response::json(QJsonObject{{u"success"_s, true}}));
-            QCoro::Task<CardKeyOptions> request = CardKeyAPI::options();
-            awaitTask(std::move(request));
-        } else {
-            seller.route(u"GET"_s, u"/api/v1/ping"_s, FakeServer::Response::json(QJsonObject{{u"ok"_s, true}}));
-            QCoro::Task<QByteArray> request = APIClient::shared().send(HTTPMethod::GET, u"/api/v1/ping"_s);
-            awaitTask(std::move(request));
-        }
-    }
+    void answerAnotherRequest(const ListKind &k) { servers.answerAnotherRequest(k.cardKeys); }
 
     void kinds()
     {
@@ -338,40 +328,22 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(seller.listen());
-        QVERIFY(cardKeySystem.listen());
-        // The gentle retry waits longer than any test: only an answer of the
-        // same client brings a list back here.
-        ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
-    }
+    void initTestCase() { QVERIFY(servers.listen()); }
     void init()
     {
-        AuthStore::shared().setServerURL(seller.baseUrl());
-        AuthStore::shared().save(u"t1"_s, u"r1"_s, u"tester"_s, false);
-        DiskCache::flush();
-        CardKeyConfig::store(cardKeySystem.domain(), cardKeySystem.key());
-        DiskCache::flush();
+        servers.beginTest();
         chat = std::make_unique<ChatStore>();
         serve = ListServe();
         seller.clearRoutes();
         seller.clearRequests();
         cardKeySystem.clearRequests();
-        ToastCenter::shared().setHideDelayMs(60000);
     }
     void cleanup()
     {
         chat.reset();
-        DiskCache::flush();
-        CardKeyConfig::clear();
-        DiskCache::flush();
-        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
+        ListsServers::endTest();
     }
-    void cleanupTestCase()
-    {
-        ListLoad::setRetryWaits(ListLoad::kRetryFirst, ListLoad::kRetryLast);
-    }
+    void cleanupTestCase() { ListsServers::endAll(); }
 
     // Pages down a long list, then a new search: its first page shows from
     // its first row, alone, and the next page is asked only after it landed.
