@@ -19,6 +19,7 @@
 #include "Features/Items/ItemsViewModel.h"
 #include "Features/Orders/OrdersViewModel.h"
 #include "Features/Publishing/MaterialsViewModel.h"
+#include "Features/Publishing/PublishLogsViewModel.h"
 #include "UI/CardKeys/CardKeyListView.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Cards/CardListView.h"
@@ -31,7 +32,9 @@
 #include "UI/Orders/OrdersScreen.h"
 #include "UI/Pages/ListBanner.h"
 #include "UI/Publishing/MaterialsPage.h"
+#include "UI/Publishing/PublishLogsView.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -64,6 +67,10 @@ struct ListKind
     std::function<QStringList(QWidget *)> names;
     std::function<bool(QWidget *)> loading;
     std::function<QAbstractScrollArea *(QWidget *)> list;
+    // Four queries the test asks for, and how the screen is made to ask for
+    // one (a search typed and submitted, unless the kind says otherwise).
+    QStringList queries{QStringLiteral("新查询"), QStringLiteral("已使用"), QStringLiteral("断网"), QStringLiteral("重连")};
+    std::function<void(QWidget *, const QString &)> ask;
 };
 
 QJsonObject envelope(const QJsonArray &data, int pages, int total)
@@ -190,6 +197,47 @@ ListKind materialsKind()
     return k;
 }
 
+ListKind publishLogsKind()
+{
+    ListKind k;
+    k.path = u"/api/v1/product-publish/logs"_s;
+    k.searchKey = u"status"_s;
+    k.answer = [](const QStringList &names, int page, int pages) {
+        QJsonArray list;
+        for (int i = 0; i < names.size(); ++i)
+            list.append(QJsonObject{{u"id"_s, page * 1000 + i}, {u"title"_s, names.at(i)}, {u"status"_s, u"success"_s},
+                                    {u"account_id"_s, u"acc1"_s}});
+        return QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonObject{{u"list"_s, list}, {u"total_pages"_s, pages}}}};
+    };
+    k.make = [] { return new PublishLogsView; };
+    k.names = [](QWidget *w) {
+        QStringList out;
+        const PublishLogsViewModel *vm = static_cast<PublishLogsView *>(w)->viewModel();
+        for (const PublishLogItem &log : vm->items())
+            out.append(log.title);
+        return out;
+    };
+    k.loading = [](QWidget *w) { return static_cast<PublishLogsView *>(w)->viewModel()->isLoading(); };
+    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<PublishLogsView *>(w)->list()); };
+    // The state pills are its queries.
+    k.queries = {u"success"_s, u"failed"_s, u"publishing"_s, u"pending"_s};
+    k.ask = [](QWidget *w, const QString &status) {
+        QString label;
+        for (const PublishLogsViewModel::Filter &f : PublishLogsViewModel::filters()) {
+            if (f.status == status)
+                label = f.label;
+        }
+        for (QAbstractButton *pill : w->findChildren<QAbstractButton *>()) {
+            if (pill->text() == label && pill->isVisible()) {
+                QTest::mouseClick(pill, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL("no pill for the query");
+    };
+    return k;
+}
+
 // Every error text the screen shows: over the list or in the strip above
 // its rows.
 QStringList shownErrors(QWidget *screen)
@@ -261,7 +309,7 @@ private:
     std::unique_ptr<ChatStore> chat;
     ListServe serve;
 
-    enum class Kind { Orders, Items, CardKeys, Cards, Materials };
+    enum class Kind { Orders, Items, CardKeys, Cards, Materials, PublishLogs };
 
     ListKind kind(Kind k)
     {
@@ -271,6 +319,7 @@ private:
         case Kind::CardKeys: return cardKeysKind();
         case Kind::Cards: return cardsKind();
         case Kind::Materials: return materialsKind();
+        case Kind::PublishLogs: return publishLogsKind();
         }
         return {};
     }
@@ -314,6 +363,15 @@ private:
         });
     }
 
+    // Makes the screen ask for `query`.
+    static void ask(const ListKind &k, QWidget *screen, const QString &query)
+    {
+        if (k.ask)
+            k.ask(screen, query);
+        else
+            submitSearch(screen, query);
+    }
+
     // A request of the list's own client that gets an answer (any status).
     void answerAnotherRequest(const ListKind &k) { servers.answerAnotherRequest(k.cardKeys); }
 
@@ -325,6 +383,7 @@ private:
         QTest::newRow("卡密") << int(Kind::CardKeys);
         QTest::newRow("发货卡片") << int(Kind::Cards);
         QTest::newRow("素材库") << int(Kind::Materials);
+        QTest::newRow("发布记录") << int(Kind::PublishLogs);
     }
 
 private Q_SLOTS:
@@ -358,19 +417,20 @@ private Q_SLOTS:
         QVERIFY(k.list(screen.get())->verticalScrollBar()->value() > 0);
 
         const qsizetype before = listRequests(k).size();
-        submitSearch(screen.get(), u"新查询"_s);
+        const QString query = k.queries.at(0);
+        ask(k, screen.get(), query);
         QTRY_VERIFY(listRequests(k).size() > before);
-        QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0).startsWith(u"新查询-"_s));
+        QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0).startsWith(query + u'-'));
         QTest::qWait(0);
         QCOMPARE(k.list(screen.get())->verticalScrollBar()->value(), 0);
-        QCOMPARE(k.names(screen.get()).first(), u"新查询-0"_s);
+        QCOMPARE(k.names(screen.get()).first(), query + u"-0"_s);
         // Every row is the new query's; its pages are asked in order.
         for (const QString &name : k.names(screen.get()))
-            QVERIFY2(name.startsWith(u"新查询-"_s), qPrintable(name));
+            QVERIFY2(name.startsWith(query + u'-'), qPrintable(name));
         const QList<FakeServer::Request> asked = listRequests(k).mid(before);
         QCOMPARE(asked.first().queryValue(u"page"_s), u"1"_s);
         for (const FakeServer::Request &r : asked)
-            QCOMPARE(r.queryValue(k.searchKey), u"新查询"_s);
+            QCOMPARE(r.queryValue(k.searchKey), query);
     }
 
     // A new search the server refuses: the old rows go (they are not its
@@ -386,8 +446,9 @@ private Q_SLOTS:
         QVERIFY(scrollDown(k, screen.get(), k.pageSize * 2));
 
         serve.mode = ListServe::Mode::Refuse;
+        const QString query = k.queries.at(1);
         qsizetype asked = listRequests(k).size();
-        submitSearch(screen.get(), u"已使用"_s);
+        ask(k, screen.get(), query);
         QTRY_VERIFY(listRequests(k).size() > asked);
         QTRY_VERIFY(!k.loading(screen.get()));
         QCOMPARE(k.names(screen.get()), QStringList());
@@ -402,11 +463,11 @@ private Q_SLOTS:
 
         serve.mode = ListServe::Mode::Answer;
         asked = listRequests(k).size();
-        submitSearch(screen.get(), u"已使用"_s);
+        ask(k, screen.get(), query);
         QTRY_VERIFY(listRequests(k).size() > asked);
         QTRY_VERIFY(!k.loading(screen.get()) && !k.names(screen.get()).isEmpty());
         for (const QString &name : k.names(screen.get()))
-            QVERIFY2(name.startsWith(u"已使用-"_s), qPrintable(name));
+            QVERIFY2(name.startsWith(query + u'-'), qPrintable(name));
         QTRY_COMPARE(shownErrors(screen.get()), QStringList());
     }
 
@@ -448,8 +509,9 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> screen = open(k);
 
         serve.mode = ListServe::Mode::Away;
+        const QString query = k.queries.at(2);
         const qsizetype asked = listRequests(k).size();
-        submitSearch(screen.get(), u"断网"_s);
+        ask(k, screen.get(), query);
         QTRY_VERIFY(listRequests(k).size() > asked);
         QTRY_VERIFY(!k.loading(screen.get()) && !shownErrors(screen.get()).isEmpty());
         QCOMPARE(k.names(screen.get()), QStringList());
@@ -459,7 +521,7 @@ private Q_SLOTS:
         answerAnotherRequest(k);
         QTRY_VERIFY(listRequests(k).size() > before);
         QTRY_VERIFY(!k.loading(screen.get()) && !k.names(screen.get()).isEmpty());
-        QCOMPARE(k.names(screen.get()).first(), u"断网-0"_s);
+        QCOMPARE(k.names(screen.get()).first(), query + u"-0"_s);
         QTRY_COMPARE(shownErrors(screen.get()), QStringList());
     }
 
@@ -470,10 +532,10 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> screen = open(k);
         ListLoad::setRetryWaits(std::chrono::milliseconds(50), std::chrono::milliseconds(100));
         serve.mode = ListServe::Mode::Away;
-        submitSearch(screen.get(), u"重连"_s);
+        ask(k, screen.get(), k.queries.at(3));
         QTRY_VERIFY(!k.loading(screen.get()) && !shownErrors(screen.get()).isEmpty());
         serve.mode = ListServe::Mode::Answer;
-        QTRY_COMPARE(k.names(screen.get()).value(0), u"重连-0"_s);
+        QTRY_COMPARE(k.names(screen.get()).value(0), k.queries.at(3) + u"-0"_s);
         ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
     }
 };
