@@ -36,6 +36,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -270,6 +272,15 @@ bool offersRetry(QWidget *screen)
     return false;
 }
 
+// Lets every event and zero-time timer already queued run (the checks a
+// list defers until its layout settled), without waiting for any time.
+void settleEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
 // Types `text` in the screen's search box and submits it with Return.
 void submitSearch(QWidget *screen, const QString &text)
 {
@@ -421,7 +432,7 @@ private Q_SLOTS:
         ask(k, screen.get(), query);
         QTRY_VERIFY(listRequests(k).size() > before);
         QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0).startsWith(query + u'-'));
-        QTest::qWait(0);
+        settleEvents();
         QCOMPARE(k.list(screen.get())->verticalScrollBar()->value(), 0);
         QCOMPARE(k.names(screen.get()).first(), query + u"-0"_s);
         // Every row is the new query's; its pages are asked in order.
@@ -458,7 +469,7 @@ private Q_SLOTS:
         // Nothing pages on from the failed query.
         const qsizetype before = listRequests(k).size();
         k.list(screen.get())->verticalScrollBar()->setValue(k.list(screen.get())->verticalScrollBar()->maximum());
-        QTest::qWait(50);
+        settleEvents();
         QCOMPARE(listRequests(k).size(), before);
 
         serve.mode = ListServe::Mode::Answer;
@@ -481,7 +492,7 @@ private Q_SLOTS:
         const ListKind k = this->kind(Kind(kind));
         serve.total = k.pageSize * 8;
         std::unique_ptr<QWidget> screen = open(k);
-        QTest::qWait(20); // a first page that leaves its end in view asks for the next at once
+        settleEvents(); // a first page that leaves its end in view asks for the next at once
         QTRY_VERIFY(!k.loading(screen.get()));
         const QStringList first = k.names(screen.get());
         serve.mode = ListServe::Mode::Refuse;
