@@ -1,4 +1,5 @@
 #include "Core/CardKeys/CardKeyAPI.h"
+#include "Core/CardKeys/CardKeyReach.h"
 
 #include "Core/APIError.h"
 #include "Core/NetworkErrorText.h"
@@ -162,8 +163,13 @@ QCoro::Task<QJsonObject> call(QString path, CardKeyQuery query, std::optional<QJ
         const QString why = overran || error == QNetworkReply::OperationCanceledError
             ? u"请求超时"_s
             : NetworkErrorText::describe(error);
-        throw APIError(u"连接卡密系统失败："_s + why);
+        APIError failure(u"连接卡密系统失败："_s + why);
+        failure.unreachable = true;
+        failure.timedOut = overran || error == QNetworkReply::OperationCanceledError;
+        throw failure;
     }
+    if (!via)
+        CardKeyReach::shared().noteAnswer();
     if (missingIsEmpty && statusAttr.toInt() == 404 && QJsonDocument::fromJson(bytes).isObject())
         co_return QJsonObject();
     co_return interpret(statusAttr.toInt(), bytes);

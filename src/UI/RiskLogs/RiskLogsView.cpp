@@ -486,6 +486,9 @@ void RiskLogsView::renderRows()
     }
     m_shownItems = items;
     fitCanvas();
+    // A first page (new filters, or the same again) starts at the top.
+    if (!extends)
+        m_scroll->verticalScrollBar()->setValue(0);
 }
 
 bool RiskLogsView::eventFilter(QObject *watched, QEvent *event)
