@@ -7,6 +7,7 @@
 #include <functional>
 
 class FilterPill;
+class ListBanner;
 class ListStateOverlay;
 class Spinner;
 class TitleBar;
@@ -74,5 +75,6 @@ private:
     QListView *m_list;
     PublishLogCard *m_cards;
     Spinner *m_more;
+    ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
 };
