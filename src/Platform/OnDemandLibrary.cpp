@@ -48,10 +48,19 @@ bool loadAll(const char *fileName, const char *pathVariable, std::initializer_li
 {
     const QString name = QString::fromLatin1(fileName);
     QStringList problems;
+    // One load at a time in the whole process: QLibrary shares one handle per
+    // file among its objects and counts their loads, and a load racing an
+    // unload of the same file could hand out functions of a mapping that is
+    // being removed.
+    const std::lock_guard<std::mutex> guard(onDemandLock());
     for (const QString &path : onDemandCandidates(name, pathVariable)) {
         if (!QFileInfo::exists(path))
             continue;
         auto *library = new QLibrary(path);
+        // Once mapped, never unmapped (RTLD_NODELETE): a function handed out
+        // by any call stays valid for the whole run, whatever becomes of the
+        // QLibrary objects, also after a call that found a symbol missing.
+        library->setLoadHints(library->loadHints() | QLibrary::PreventUnloadHint);
         if (!library->load()) {
             problems.append(library->errorString());
             delete library;
@@ -67,18 +76,16 @@ bool loadAll(const char *fileName, const char *pathVariable, std::initializer_li
             }
             found.append(function);
         }
+        // Kept loaded either way (see above); only a complete set is handed out.
+        onDemandLoaded().append(library);
         if (found.size() == qsizetype(symbols.size())) {
-            {
-                const std::lock_guard<std::mutex> guard(onDemandLock());
-                onDemandLoaded().append(library);
-            }
             if (resolved)
                 *resolved = found;
             return true;
         }
-        library->unload();
-        delete library;
     }
+    if (resolved)
+        resolved->clear();
     if (error)
         *error = problems.isEmpty() ? QStringLiteral("%1 not found").arg(name) : problems.join(QLatin1Char('\n'));
     return false;

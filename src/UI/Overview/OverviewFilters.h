@@ -47,4 +47,5 @@ private:
     FormDateField *m_end = nullptr;
     QLabel *m_to = nullptr;
     FormButton *m_query = nullptr;
+    bool m_queryHadFocus = false;
 };
