@@ -47,6 +47,19 @@ void collectToolTips(Shown &shown, QWidget *root, const QString &marker)
     }
 }
 
+// Shows a card at a width and keeps it with the tooltips below it that carry
+// the marker.
+Shown cardToolTips(std::shared_ptr<QWidget> card, int width, const QString &marker)
+{
+    Shown s;
+    card->resize(width, card->sizeHint().height());
+    card->show();
+    QCoreApplication::processEvents();
+    collectToolTips(s, card.get(), marker);
+    s.keep.push_back(std::move(card));
+    return s;
+}
+
 } // namespace
 
 namespace PlainTextPlaces {
@@ -147,19 +160,13 @@ Shown imageTileToolTip(const QString &sample)
 
 Shown channelCardToolTip(const QString &sample, const QString &marker)
 {
-    Shown s;
     auto card = std::make_shared<AIChannelCard>();
     API::AIChannel channel;
     channel.id = 1;
     channel.name = u"通道"_s;
     channel.baseUrl = u"https://ai.example/"_s + sample;
     card->setChannel(channel, false);
-    card->resize(420, card->sizeHint().height());
-    card->show();
-    s.keep.push_back(card);
-    QCoreApplication::processEvents();
-    collectToolTips(s, card.get(), marker);
-    return s;
+    return cardToolTips(card, 420, marker);
 }
 
 Shown itemsFilterToolTip(const QString &sample)
@@ -200,36 +207,23 @@ Shown listingFormToolTip(FakeServer &server, const QString &sample, const QStrin
 
 Shown ruleCardToolTip(const QString &sample, const QString &marker)
 {
-    Shown s;
     auto card = std::make_shared<RuleCard>();
     ScheduledRule rule;
     rule.id = 1;
     rule.name = sample;
     card->setRule(rule, false, {});
-    card->resize(420, card->sizeHint().height());
-    card->show();
-    s.keep.push_back(card);
-    QCoreApplication::processEvents();
-    collectToolTips(s, card.get(), marker);
-    return s;
+    return cardToolTips(card, 420, marker);
 }
 
 Shown generationLogToolTip(const QString &sample, const QString &marker)
 {
-    Shown s;
     GenerationLogItem item;
     item.id = 1;
     item.type = u"title"_s;
     item.status = u"success"_s;
     item.channel = sample;
     item.model = u"m"_s;
-    auto card = std::make_shared<GenerationLogCard>(item);
-    card->resize(520, card->sizeHint().height());
-    card->show();
-    s.keep.push_back(card);
-    QCoreApplication::processEvents();
-    collectToolTips(s, card.get(), marker);
-    return s;
+    return cardToolTips(std::make_shared<GenerationLogCard>(item), 520, marker);
 }
 
 } // namespace PlainTextPlaces
