@@ -10,15 +10,6 @@
 
 namespace {
 
-// Every library loaded so far. The list is never freed: the libraries stay
-// loaded for the whole run, and a pointer held here keeps them reachable
-// until the process ends (a leak checker at exit sees them as kept, not lost).
-QList<QLibrary *> &onDemandLoaded()
-{
-    static auto *const loaded = new QList<QLibrary *>;
-    return *loaded;
-}
-
 std::mutex &onDemandLock()
 {
     static std::mutex lock;
@@ -56,19 +47,20 @@ bool loadAll(const char *fileName, const char *pathVariable, std::initializer_li
     for (const QString &path : onDemandCandidates(name, pathVariable)) {
         if (!QFileInfo::exists(path))
             continue;
-        auto *library = new QLibrary(path);
-        // Once mapped, never unmapped (RTLD_NODELETE): a function handed out
-        // by any call stays valid for the whole run, whatever becomes of the
-        // QLibrary objects, also after a call that found a symbol missing.
-        library->setLoadHints(library->loadHints() | QLibrary::PreventUnloadHint);
-        if (!library->load()) {
-            problems.append(library->errorString());
-            delete library;
+        // Once mapped, never unmapped (RTLD_NODELETE), and its load is never
+        // undone: a function handed out by any call stays valid for the whole
+        // run, also after a call that found a symbol missing. The QLibrary
+        // object itself goes; Qt keeps the loaded library on its own list
+        // until it ends.
+        QLibrary library(path);
+        library.setLoadHints(library.loadHints() | QLibrary::PreventUnloadHint);
+        if (!library.load()) {
+            problems.append(library.errorString());
             continue;
         }
         QList<QFunctionPointer> found;
         for (const char *symbol : symbols) {
-            const QFunctionPointer function = library->resolve(symbol);
+            const QFunctionPointer function = library.resolve(symbol);
             if (!function) {
                 // QLibrary gives no reason of its own for a missing symbol.
                 problems.append(QStringLiteral("%1 has no %2").arg(path, QString::fromLatin1(symbol)));
@@ -76,8 +68,7 @@ bool loadAll(const char *fileName, const char *pathVariable, std::initializer_li
             }
             found.append(function);
         }
-        // Kept loaded either way (see above); only a complete set is handed out.
-        onDemandLoaded().append(library);
+        // Only a complete set is handed out.
         if (found.size() == qsizetype(symbols.size())) {
             if (resolved)
                 *resolved = found;

@@ -15,9 +15,9 @@ namespace PickedFile {
 
 namespace {
 
-const QString kNotRegular = u"不是普通文件"_s;
+const QString kPickedNotRegular = u"不是普通文件"_s;
 
-void unreadable(Read &out, const QString &why)
+void pickedUnreadable(Read &out, const QString &why)
 {
     out.unreadable = why;
     out.refusal = u"无法读取："_s + why;
@@ -37,11 +37,11 @@ Read read(const QString &path, qint64 maxBytes)
     // A first look by name, which never opens the file.
     const QFileInfo info(path);
     if (!info.exists()) {
-        unreadable(out, u"文件不存在"_s);
+        pickedUnreadable(out, u"文件不存在"_s);
         return out;
     }
     if (!info.isFile()) {
-        out.refusal = kNotRegular;
+        out.refusal = kPickedNotRegular;
         return out;
     }
     if (info.size() > maxBytes) {
@@ -52,13 +52,13 @@ Read read(const QString &path, qint64 maxBytes)
     // would block the open itself) and checked again on what was opened.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        unreadable(out, QString::fromLocal8Bit(std::strerror(errno)));
+        pickedUnreadable(out, QString::fromLocal8Bit(std::strerror(errno)));
         return out;
     }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        out.refusal = kNotRegular;
+        out.refusal = kPickedNotRegular;
         return out;
     }
     if (st.st_size > maxBytes) {
@@ -69,13 +69,13 @@ Read read(const QString &path, qint64 maxBytes)
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        unreadable(out, file.errorString());
+        pickedUnreadable(out, file.errorString());
         return out;
     }
     // One byte more than allowed tells a file that grew after the check.
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        unreadable(out, file.errorString());
+        pickedUnreadable(out, file.errorString());
         return out;
     }
     if (bytes.size() > maxBytes) {

@@ -37,7 +37,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Every tooltip in the widget and below it that carries the marker.
-void collectToolTips(Shown &shown, QWidget *root, const QString &marker)
+void placeToolTips(Shown &shown, QWidget *root, const QString &marker)
 {
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
@@ -49,13 +49,13 @@ void collectToolTips(Shown &shown, QWidget *root, const QString &marker)
 
 // Shows a card at a width and keeps it with the tooltips below it that carry
 // the marker.
-Shown cardToolTips(std::shared_ptr<QWidget> card, int width, const QString &marker)
+Shown placeCardToolTips(std::shared_ptr<QWidget> card, int width, const QString &marker)
 {
     Shown s;
     card->resize(width, card->sizeHint().height());
     card->show();
     QCoreApplication::processEvents();
-    collectToolTips(s, card.get(), marker);
+    placeToolTips(s, card.get(), marker);
     s.keep.push_back(std::move(card));
     return s;
 }
@@ -125,7 +125,7 @@ Shown folderRowToolTip(const QString &sample, const QString &marker)
     auto row = std::make_shared<PackFolderRow>(pack, PackFolderRow::DragCheck{}, PackFolderRow::DropHandler{});
     row->show();
     s.keep.push_back(row);
-    collectToolTips(s, row.get(), marker);
+    placeToolTips(s, row.get(), marker);
     return s;
 }
 
@@ -166,7 +166,7 @@ Shown channelCardToolTip(const QString &sample, const QString &marker)
     channel.name = u"通道"_s;
     channel.baseUrl = u"https://ai.example/"_s + sample;
     card->setChannel(channel, false);
-    return cardToolTips(card, 420, marker);
+    return placeCardToolTips(card, 420, marker);
 }
 
 Shown itemsFilterToolTip(const QString &sample)
@@ -201,7 +201,7 @@ Shown listingFormToolTip(FakeServer &server, const QString &sample, const QStrin
     s.keep.push_back(form);
     if (!QTest::qWaitFor([&] { return form->state() == u"ready"_s && !form->skuPriceFields().isEmpty(); }))
         return s;
-    collectToolTips(s, form.get(), marker);
+    placeToolTips(s, form.get(), marker);
     return s;
 }
 
@@ -212,7 +212,7 @@ Shown ruleCardToolTip(const QString &sample, const QString &marker)
     rule.id = 1;
     rule.name = sample;
     card->setRule(rule, false, {});
-    return cardToolTips(card, 420, marker);
+    return placeCardToolTips(card, 420, marker);
 }
 
 Shown generationLogToolTip(const QString &sample, const QString &marker)
@@ -223,7 +223,7 @@ Shown generationLogToolTip(const QString &sample, const QString &marker)
     item.status = u"success"_s;
     item.channel = sample;
     item.model = u"m"_s;
-    return cardToolTips(std::make_shared<GenerationLogCard>(item), 520, marker);
+    return placeCardToolTips(std::make_shared<GenerationLogCard>(item), 520, marker);
 }
 
 } // namespace PlainTextPlaces

@@ -17,11 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNotText = u"无法导入：不是文本文件（请选择 JSON 或纯文本）"_s;
+const QString kPromptNotText = u"无法导入：不是文本文件（请选择 JSON 或纯文本）"_s;
 
 // A text file holds no NUL byte; a picture or an archive does. (Text in
 // another encoding is still text: its odd bytes become U+FFFD.)
-bool isText(const QByteArray &bytes)
+bool isPromptText(const QByteArray &bytes)
 {
     return !bytes.contains('\0');
 }
@@ -79,8 +79,8 @@ ImportPlan plan(const QString &fileName, const QByteArray &bytes)
     if (QFileInfo(fileName).suffix().toLower() != "json"_L1) {
         // The server splits plain text into prompts; anything else (a
         // picture, an archive) is not sent to it.
-        if (!isText(bytes)) {
-            out.error = kNotText;
+        if (!isPromptText(bytes)) {
+            out.error = kPromptNotText;
             return out;
         }
         out.text = text;
