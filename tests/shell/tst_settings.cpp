@@ -47,7 +47,7 @@ QString settingsTabClipping(QWidget *page)
 
 } // namespace
 
-class TestSettingsView : public QObject
+class TestSettingsTabs : public QObject
 {
     Q_OBJECT
 
@@ -204,5 +204,5 @@ private Q_SLOTS:
     }
 };
 
-VELMORA_TEST(TestSettingsView)
+VELMORA_TEST(TestSettingsTabs)
 #include "tst_settings.moc"

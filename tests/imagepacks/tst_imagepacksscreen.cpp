@@ -48,7 +48,7 @@ using namespace Qt::StringLiterals;
 
 // The image library page against the fake server: what it shows and how it
 // answers clicks.
-class TestImagePacksView : public QObject
+class TestImagePacksScreen : public QObject
 {
     Q_OBJECT
 
@@ -468,5 +468,5 @@ private Q_SLOTS:
     }
 };
 
-VELMORA_TEST(TestImagePacksView)
-#include "tst_imagepacksview.moc"
+VELMORA_TEST(TestImagePacksScreen)
+#include "tst_imagepacksscreen.moc"

@@ -44,7 +44,7 @@ QStringList cids(const ConversationListModel *model)
 
 } // namespace
 
-class TestChatView : public QObject
+class TestChatScreen : public QObject
 {
     Q_OBJECT
 
@@ -442,5 +442,5 @@ private Q_SLOTS:
     }
 };
 
-VELMORA_TEST(TestChatView)
-#include "tst_chatview.moc"
+VELMORA_TEST(TestChatScreen)
+#include "tst_chatscreen.moc"
