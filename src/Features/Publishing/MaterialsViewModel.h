@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/CancelToken.h"
 #include "Core/ResultAlert.h"
 #include "Models/MaterialCategory.h"
 #include "Models/Publish.h"
@@ -40,6 +41,7 @@ public:
     static inline const QString kCacheKey = QStringLiteral("materials");
 
     explicit MaterialsViewModel(QObject *parent = nullptr);
+    ~MaterialsViewModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -106,9 +108,13 @@ public:
     // Removes the rows at once, then reloads so paging starts over from what
     // the server now holds (the rows stay while it runs).
     // Both answer whether the server deleted.
+    // A request that was cancelled counts as not done: the rows, the choice
+    // and the list stay as they are, and nothing is reported.
     QCoro::Task<bool> remove(Material material);
     QCoro::Task<bool> batchDelete();
     QCoro::Task<void> assign(qint64 categoryId);
+    // Aborts the row actions under way (the page is going away).
+    void cancelActions();
 
 Q_SIGNALS:
     // Anything shown besides the rows changed (overlay, spinner, selection,
@@ -122,6 +128,7 @@ private:
     void writeCache(const QList<Material> &items) const;
 
     QList<Material> m_items;
+    CancelToken m_actions = CancelToken::make();
     bool m_loading = false;
     std::optional<QString> m_error;
     QString m_search;
