@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 
+class ListBanner;
 class ListStateOverlay;
 class FormButton;
 class Spinner;
@@ -101,6 +102,7 @@ private:
     QListView *m_list;
     MaterialRowContent *m_rows;
     Spinner *m_more;
+    ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
     FormButton *m_retry;
     QWidget *m_selectionBar;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class FilterPill;
+class ListBanner;
 class ListStateOverlay;
 class Spinner;
 class PublishLogCard;
@@ -71,5 +72,6 @@ private:
     QListView *m_list;
     PublishLogCard *m_cards;
     Spinner *m_more;
+    ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
 };
