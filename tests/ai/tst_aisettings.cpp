@@ -304,6 +304,32 @@ private Q_SLOTS:
         aiCloseAlerts(&view);
     }
 
+    // While 保存并测试连接 runs, 保存 stays disabled and neither the button,
+    // Ctrl+S nor the model starts a second save of the record.
+    void saveWaitsWhileATestRuns()
+    {
+        routeSettings({{"base_url", "https://own.example/v1"}, {"api_key", "sk-own"}, {"ai_enabled", false}});
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route("POST", u"/api/v1/ai-reply-test/shop-1"_s,
+                        AIFixture::ok({{"message", "一切正常"}}).heldBy(gate));
+        AISettingsView view(u"shop-1"_s);
+        view.show();
+        QTRY_VERIFY(view.model()->isLoaded());
+        QVERIFY(view.saveButton()->isEnabled());
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
+        QTRY_COMPARE(f->count("POST", u"/api/v1/ai-reply-test/shop-1"_s), 1);
+        QVERIFY(view.model()->isTesting());
+        QVERIFY(!view.saveButton()->isEnabled());
+        QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+        QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier);
+        awaitTask(view.model()->save());
+        QCOMPARE(f->count("PUT", kAISettingsPath), 1); // the test's own save only
+        gate->open();
+        QTRY_VERIFY(!view.model()->isTesting());
+        QTRY_VERIFY(view.saveButton()->isEnabled());
+        aiCloseAlerts(&view);
+    }
+
     void tabsShowTheirRows()
     {
         routeSettings({{"ai_channel_id", 1}});

@@ -11,6 +11,8 @@
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/ConfirmDialog.h"
+#include "Platform/Appearance.h"
+#include "ScreenTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -243,11 +246,86 @@ private Q_SLOTS:
         awaitTask(batch.run(u"delete"_s));
         QCOMPARE(calls, 2);
         QCOMPARE(batch.alert()->title, u"批量操作中断"_s);
-        QVERIFY(batch.alert()->message.startsWith(u"已成功 500 张。"_s));
-        QVERIFY(batch.alert()->message.contains(u"系统繁忙"_s));
-        QCOMPARE(model.selected().size(), 1001);
+        QCOMPARE(batch.alert()->message, u"已成功 500 张，失败 500 张，未发送 1 张。系统繁忙"_s);
+        // The 500 done leave the choice; the failed chunk and the unsent code stay.
+        QCOMPARE(model.selected().size(), 501);
+        QVERIFY(!model.selected().contains(u"B-00000"_s));
+        QVERIFY(model.selected().contains(u"B-00500"_s));
+        QVERIFY(model.selected().contains(u"B-01000"_s));
         QVERIFY(f->listRequests().size() > reloadsBefore); // reloaded
         QVERIFY(!batch.isBusy());
+        QVERIFY(batch.canRetry());
+
+        // 重试 sends only the codes still to do, each once.
+        awaitTask(batch.retry());
+        const QList<QStringList> sent = batchSent(*f);
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sent.at(2).size(), 500);
+        QCOMPARE(sent.at(2).first(), u"B-00500"_s);
+        QCOMPARE(sent.at(3), QStringList{u"B-01000"_s});
+        QCOMPARE(batch.alert()->title, u"批量操作完成"_s);
+        QCOMPARE(batch.alert()->message, u"成功 501 张"_s);
+        QVERIFY(model.selected().isEmpty());
+        QVERIFY(!batch.canRetry());
+    }
+
+    // A finished chunk's refused codes stay chosen after a later chunk's
+    // request fails; the codes it did go.
+    void stoppedBatchKeepsRefusedCodes()
+    {
+        serve(1, 1);
+        int calls = 0;
+        f->cardKeys.routeExternal("POST", "/cards/batch", [&calls](const FakeServer::Request &r) {
+            ++calls;
+            if (calls == 2)
+                return FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "连接中断"}}, 502);
+            const QJsonArray codes = r.json().toObject().value("codes").toArray();
+            QJsonArray results;
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                results.append(QJsonObject{{"code", codes.at(i)}, {"ok", i >= 2}, {"message", "已冻结"}});
+            return FakeServer::Response::json(QJsonObject{
+                {"success", true}, {"succeeded", codes.size() - 2}, {"failed", 2}, {"results", results}});
+        });
+        CardKeysViewModel vm;
+        CardKeyListModel model(&vm);
+        CardKeyBatch batch(&vm, &model);
+        const QStringList codes = batchCodes(1200);
+        model.setSelecting(true);
+        model.setSelected(QSet<QString>(codes.begin(), codes.end()));
+        awaitTask(batch.run(u"freeze"_s));
+        QCOMPARE(calls, 2);
+        QVERIFY2(batch.alert()->message.startsWith(u"已成功 498 张，失败 502 张，未发送 200 张。"_s),
+                 qPrintable(batch.alert()->message));
+        QCOMPARE(model.selected().size(), 2 + 500 + 200);
+        QVERIFY(model.selected().contains(u"B-00000"_s));
+        QVERIFY(model.selected().contains(u"B-00001"_s));
+        QVERIFY(!model.selected().contains(u"B-00002"_s));
+    }
+
+    // A batch the system refuses for every key is a failure, and the choice stays.
+    void batchWithoutSuccessIsAFailure()
+    {
+        serve(1, 1);
+        f->cardKeys.routeExternal("POST", "/cards/batch", [](const FakeServer::Request &r) {
+            const QJsonArray codes = r.json().toObject().value("codes").toArray();
+            QJsonArray results;
+            for (const QJsonValue &code : codes)
+                results.append(QJsonObject{{"code", code}, {"ok", false}, {"message", "卡密不存在"}});
+            return FakeServer::Response::json(
+                QJsonObject{{"success", true}, {"succeeded", 0}, {"failed", codes.size()}, {"results", results}});
+        });
+        CardKeysViewModel vm;
+        CardKeyListModel model(&vm);
+        CardKeyBatch batch(&vm, &model);
+        const QStringList codes = batchCodes(3);
+        model.setSelecting(true);
+        model.setSelected(QSet<QString>(codes.begin(), codes.end()));
+        awaitTask(batch.run(u"unfreeze"_s));
+        QCOMPARE(batch.alert()->title, u"批量操作失败"_s);
+        QCOMPARE(batch.alert()->outcome, ResultAlert::Outcome::Failed);
+        QVERIFY(batch.alert()->message.startsWith(u"成功 0 张，失败 3 张"_s));
+        QCOMPARE(model.selected().size(), 3);
+        QVERIFY(batch.canRetry());
     }
 
     void rejectionsAreListed()
@@ -377,6 +455,42 @@ private Q_SLOTS:
         awaitTask(batch.selectAllMatching());
         QCOMPARE(model.selected().size(), 2);
         QCOMPARE(batch.alert()->title, u"已选满上限"_s);
+        QCOMPARE(batch.alert()->message, u"匹配的卡密太多，一次最多选 2 张，其余请分批处理。"_s);
+    }
+
+    // The cap message names the cap the system states, else the number it gave.
+    void capMessageNamesTheRealCap_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stated") << 3 << 5000 << u"匹配的卡密太多，一次最多选 5000 张，其余请分批处理。"_s;
+        QTest::newRow("counted") << 3 << 0 << u"匹配的卡密太多，一次最多选 3 张，其余请分批处理。"_s;
+    }
+    void capMessageNamesTheRealCap()
+    {
+        QFETCH(int, given);
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        f->cardKeys.routeExternal("GET", "/cards/list", [given, limit](const FakeServer::Request &r) {
+            if (r.queryValue("ids_only") == u"1"_s) {
+                QJsonArray codes;
+                for (int i = 0; i < given; ++i)
+                    codes.append(u"C-%1"_s.arg(i));
+                QJsonObject body{{"success", true}, {"codes", codes}, {"truncated", true}};
+                if (limit > 0)
+                    body.insert("limit", limit);
+                return FakeServer::Response::json(body);
+            }
+            return FakeCardKeySystem::page(CardKeysFixture::keys(1, 1), 9000);
+        });
+        CardKeysViewModel vm;
+        CardKeyListModel model(&vm);
+        CardKeyBatch batch(&vm, &model);
+        awaitTask(vm.reload());
+        awaitTask(batch.selectAllMatching());
+        QCOMPARE(model.selected().size(), given);
+        QCOMPARE(batch.alert()->message, expected);
     }
 
     // The bar in the list screen: shown in multi-select mode, the menu
@@ -435,6 +549,64 @@ private Q_SLOTS:
         QCOMPARE(f->cardKeys.externalRequests("POST", "/cards/batch").size(), 1);
         router.setCardKeySelecting(false);
         QVERIFY(!view.batchBar()->isVisible());
+    }
+
+    // A batch that stops half-way on screen: the alert counts what went
+    // through, what failed and what was never sent, the bar keeps the codes
+    // still to do, and the alert's 重试 sends only those.
+    void halfDoneBatchOnScreen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void halfDoneBatchOnScreen()
+    {
+        QFETCH(bool, dark);
+        serve(3, 1200);
+        int calls = 0;
+        f->cardKeys.routeExternal("POST", "/cards/batch", [&calls](const FakeServer::Request &r) {
+            ++calls;
+            if (calls == 2)
+                return FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "卡密系统繁忙"}});
+            const qint64 n = r.json().toObject().value("codes").toArray().size();
+            return FakeServer::Response::json(QJsonObject{{"success", true}, {"succeeded", n}, {"failed", 0}});
+        });
+        AppRouter router;
+        CardKeysView view(&router, {}, {});
+        view.resize(420, 600);
+        ScreenTest::settle(&view);
+        QTRY_VERIFY(view.listModel()->rowCount() >= 3);
+        QTRY_VERIFY(!view.viewModel()->isLoading());
+        router.setCardKeySelecting(true);
+        CardKeyBatchBar *bar = view.batchBar();
+        QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+        QTRY_COMPARE(bar->countLabel()->text(), u"已选 1200"_s);
+        QMessageBox *confirm = bar->askConfirm(CardKeyBatch::Action::Freeze);
+        QVERIFY(confirm);
+        QTest::mouseClick(ConfirmDialog::destructiveButton(confirm), Qt::LeftButton);
+        QTRY_VERIFY(bar->shownAlert());
+        QTRY_VERIFY(!view.batch()->isBusy());
+        QMessageBox *box = bar->shownAlert();
+        QCOMPARE(box->text(), u"批量操作中断"_s);
+        QCOMPARE(box->informativeText(), u"已成功 500 张，失败 500 张，未发送 200 张。卡密系统繁忙"_s);
+        QCOMPARE(bar->countLabel()->text(), u"已选 700"_s);
+        auto *again = box->findChild<QPushButton *>(u"cardKeyBatchRetry"_s);
+        QVERIFY(again);
+        QVERIFY(!captureCardKeysThemed(&view, u"cardkeys-batch-half-done"_s, dark, QSize(420, 600)).isEmpty());
+        box->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        QVERIFY(!ScreenTest::capture(box, u"cardkeys-batch-half-done-alert-"_s + (dark ? u"dark"_s : u"light"_s))
+                     .isEmpty());
+
+        QTest::mouseClick(again, Qt::LeftButton);
+        QTRY_COMPARE(f->cardKeys.externalRequests("POST", "/cards/batch").size(), 4);
+        QTRY_VERIFY(!view.batch()->isBusy());
+        const QList<QStringList> sent = batchSent(*f);
+        QCOMPARE(sent.at(2).size() + sent.at(3).size(), 700);
+        QSet<QString> first(sent.at(0).begin(), sent.at(0).end());
+        for (const QString &code : sent.at(2) + sent.at(3))
+            QVERIFY(!first.contains(code));
+        QTRY_COMPARE(bar->countLabel()->text(), u"已选 0"_s);
     }
 
     void toggleRepaintsOnlyThatCode()

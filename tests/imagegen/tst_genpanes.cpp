@@ -23,6 +23,7 @@
 #include "UI/ImagePacks/PackPromptEditPage.h"
 #include "UI/ImagePacks/PackPromptRow.h"
 #include "UI/ImagePacks/PackTaskCard.h"
+#include <QPointer>
 #include "UI/Look/ConfirmDialog.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -215,6 +216,65 @@ private Q_SLOTS:
         for (PackTaskCard *card : pane.cards())
             QVERIFY(card->stopButton());
         QCOMPARE(pane.badge()->text(), u"2 个进行中"_s);
+    }
+
+    // A poll keeps the cards of the tasks that still exist: unchanged ones
+    // untouched, a running one's figures updated in place (its 停止 and the
+    // focus on it stay), a finished one rebuilt, a gone one removed.
+    void pollUpdatesCardsInPlace()
+    {
+        using GenFixture::task;
+        const QJsonObject sizes{{"total", 4}, {"prompt_count", 1}, {"count", 4}};
+        routeTasks({task(7, u"running"_s, 1, sizes), task(6, u"succeeded"_s, 4, sizes), task(5, u"failed"_s, 0, sizes)});
+        PackTasksStore store;
+        store.setPollInterval(30s);
+        PackTasksPane pane(&store);
+        pane.resize(600, 700);
+        pane.show();
+        awaitTask(store.bind(5));
+        QCOMPARE(pane.cards().size(), 3);
+        const QPointer<PackTaskCard> running = pane.cards().at(0);
+        const QPointer<PackTaskCard> done = pane.cards().at(1);
+        const QPointer<FormButton> stop = running->stopButton();
+        QVERIFY(stop);
+        pane.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+        stop->setFocus();
+        QVERIFY(stop->hasFocus());
+
+        // The same answer again: nothing is rebuilt.
+        awaitTask(store.load());
+        QCOMPARE(pane.cards().at(0), running.data());
+        QCOMPARE(running->stopButton(), stop.data());
+
+        // Progress: the card and its button stay, the figures move.
+        routeTasks({task(7, u"running"_s, 3, sizes), task(6, u"succeeded"_s, 4, sizes), task(5, u"failed"_s, 0, sizes)});
+        awaitTask(store.load());
+        QVERIFY(running && stop);
+        QCOMPARE(pane.cards().at(0), running.data());
+        QCOMPARE(running->stopButton(), stop.data());
+        QVERIFY(stop->hasFocus());
+        QCOMPARE(running->progressBar()->value(), 3);
+        QVERIFY(running->texts().contains(u"成功 3"_s));
+        // A press spanning the poll still stops the task.
+        s.server.routePrefix(u"*"_s, u"/api/v1/image-packs/tasks/"_s,
+                             FakeServer::Response::json(QJsonObject{{"success", true}}));
+        s.server.clearRequests();
+        QTest::mousePress(stop, Qt::LeftButton);
+        routeTasks({task(7, u"running"_s, 4, sizes), task(6, u"succeeded"_s, 4, sizes), task(5, u"failed"_s, 0, sizes)});
+        awaitTask(store.load());
+        QTest::mouseRelease(stop, Qt::LeftButton);
+        QTRY_VERIFY(!s.server.requestsTo(u"POST"_s, u"/api/v1/image-packs/tasks/7/stop"_s).isEmpty());
+
+        // Finished: the same card shows the new state; a task gone loses its card.
+        routeTasks({task(7, u"succeeded"_s, 4, sizes), task(6, u"succeeded"_s, 4, sizes)});
+        awaitTask(store.load());
+        QCOMPARE(pane.cards().size(), 2);
+        QCOMPARE(pane.cards().at(0), running.data());
+        QVERIFY(!running->stopButton());
+        QVERIFY(running->clearButton());
+        QCOMPARE(running->statusLabel()->text(), u"已完成"_s);
+        QCOMPARE(pane.cards().at(1), done.data());
     }
 
     void clearFinishedAsksThenClears()

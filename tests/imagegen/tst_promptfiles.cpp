@@ -233,6 +233,36 @@ private Q_SLOTS:
         QCOMPARE(s.server.requests().size(), 0);
     }
 
+    // Switching folders while the file is read: the prompts go to the
+    // folder the import was started for, and the folder now open is not
+    // reloaded by it.
+    void importGoesToTheFolderItStartedFor()
+    {
+        s.server.route(u"GET"_s, GenFixture::promptsPath(5), GenFixture::list({}));
+        s.server.route(u"GET"_s, GenFixture::promptsPath(6), GenFixture::list({}));
+        s.server.routePrefix(u"POST"_s, u"/api/v1/image-packs/"_s,
+                             FakeServer::Response::json(QJsonObject{{"success", true}, {"message", "已导入 1 条"}}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"one.json"_s);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(R"({"items":[{"title":"a","content":"b"}]})");
+        }
+        PackPromptsModel m;
+        awaitTask(m.setPack(5, u"封面"_s));
+        s.server.clearRequests();
+        QCoro::Task<void> importing = m.importFile(path);
+        QCoro::Task<void> switching = m.setPack(6, u"详情"_s); // before the file has been read
+        awaitTask(std::move(switching));
+        awaitTask(std::move(importing));
+        QCOMPARE(s.server.requestsTo(u"POST"_s, u"/api/v1/image-packs/5/prompts/import"_s).size(), 1);
+        QCOMPARE(s.server.requestsTo(u"POST"_s, u"/api/v1/image-packs/6/prompts/import"_s).size(), 0);
+        QCOMPARE(m.packId(), 6);
+        QCOMPARE(s.server.requestsTo(u"GET"_s, GenFixture::promptsPath(6)).size(), 1); // its own load only
+        QCOMPARE(m.notice().value_or(QString()), u"已导入 1 条"_s);
+    }
+
     void exportCountZero()
     {
         s.server.route(u"GET"_s, u"/api/v1/image-packs/5/prompts/export"_s,

@@ -334,6 +334,39 @@ private Q_SLOTS:
         editor->shownPick()->close();
     }
 
+    // A picker opened before its list arrived fills as the list lands; what
+    // was ticked meanwhile stays.
+    void pickerFillsAsItsListArrives()
+    {
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route("GET", "/api/v1/ai-knowledge-bases",
+                        FakeServer::Response::json(QJsonObject{
+                                                       {"items", QJsonArray{QJsonObject{{"id", 1}, {"name", u"客服"_s}},
+                                                                            QJsonObject{{"id", 2}, {"name", u"售后"_s}}}}})
+                            .heldBy(gate));
+        QWidget host;
+        host.show();
+        auto *editor = new MaterialCategoryEditor(std::nullopt, {}, &host);
+        editor->show();
+        QTRY_COMPARE(f->server.requestsTo("GET", "/api/v1/ai-knowledge-bases").size(), 1);
+        editor->link(MaterialCategoryEditor::Pick::Agents)->click();
+        QVERIFY(editor->shownPick());
+        auto *sheet = qobject_cast<MultiPickSheet *>(editor->shownPick()->page());
+        QVERIFY(sheet->checkList()->options().isEmpty());
+        QVERIFY(sheet->emptyNote());
+        QCOMPARE(sheet->emptyNote()->text(), u"暂无可选项"_s);
+
+        gate->open();
+        QTRY_COMPARE(sheet->checkList()->options().size(), 2);
+        QVERIFY(!sheet->emptyNote());
+        QCOMPARE(sheet->checkList()->options().at(1).title, u"售后"_s);
+        QTRY_VERIFY(sheet->checkList()->isVisible());
+        QTest::mouseClick(sheet->checkList(), Qt::LeftButton, {}, sheet->checkList()->rowRect(1).center());
+        QCOMPARE(editor->model()->ids(MaterialCategoryEditor::Pick::Agents), QList<qint64>{2});
+        QCOMPARE(sheet->countLabel()->text(), u"已选 1 个"_s);
+        editor->shownPick()->close();
+    }
+
     // The multi-pick rules: tick order kept, an untick keeps the rest, ids of
     // no option stay and count.
     void multiPickWriting_data()

@@ -273,6 +273,10 @@ private Q_SLOTS:
         QTest::newRow("infinite price") << u"price"_s << u"inf"_s << u"请填写有效价格"_s;
         QTest::newRow("decimal stock") << u"quantity"_s << u"1.5"_s << u"库存必须是整数"_s;
         QTest::newRow("blank address") << u"address"_s << u" \t"_s << u"请填写宝贝所在地"_s;
+        QTest::newRow("price 0.001") << u"price"_s << u"0.001"_s << u"价格最多保留两位小数"_s;
+        QTest::newRow("price 12.50") << u"price"_s << u"12.50"_s << QString();
+        QTest::newRow("original 19.999") << u"original"_s << u"19.999"_s << u"原价最多保留两位小数"_s;
+        QTest::newRow("original 19.99") << u"original"_s << u"19.99"_s << QString();
     }
     void sellerChecks()
     {
@@ -292,6 +296,8 @@ private Q_SLOTS:
             model.price = value;
         else if (field == u"quantity"_s)
             model.quantity = value;
+        else if (field == u"original"_s)
+            model.originalPrice = value;
         else
             model.address = value;
         const auto out = model.outgoing();

@@ -6,6 +6,12 @@
 #include "Features/Items/ItemNumbers.h"
 #include "Features/Items/ItemPriceEditModel.h"
 #include "Features/Items/ItemRowText.h"
+#include "Core/MoneyCents.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
+#include "UI/Items/ItemPriceEditView.h"
+
+#include <QLineEdit>
 
 #include <QTest>
 
@@ -207,6 +213,72 @@ private Q_SLOTS:
         awaitTask(model.save());
         QCOMPARE(model.error().value_or(QString()), u"请填写有效的价格和库存"_s);
         QVERIFY(f->server.requests().isEmpty());
+    }
+
+    // The one rule of every form sending money: at most two decimals.
+    void centsRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("0.001") << u"0.001"_s << false;
+        QTest::newRow("9.999") << u"9.999"_s << false;
+        QTest::newRow("1e-3") << u"1e-3"_s << false;
+        QTest::newRow("0.00100") << u"0.00100"_s << false;
+        QTest::newRow(".125") << u".125"_s << false;
+        QTest::newRow("0.01") << u"0.01"_s << true;
+        QTest::newRow("12") << u"12"_s << true;
+        QTest::newRow("1.50") << u"1.50"_s << true;
+        QTest::newRow("12.3400") << u"12.3400"_s << true;
+        QTest::newRow("1.234e1") << u"1.234e1"_s << true;
+        QTest::newRow("1e2") << u"1e2"_s << true;
+        QTest::newRow("0e-9") << u"0e-9"_s << true;
+        QTest::newRow("not a number") << u"abc"_s << true; // left to the number rule
+        QTest::newRow("empty") << QString() << true;
+    }
+    void centsRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        QCOMPARE(MoneyCents::fits(text), fits);
+        QCOMPARE(MoneyCents::check(text, u"价格"_s).has_value(), !fits);
+    }
+
+    // The price sheet refuses a third decimal with a clear line and sends
+    // nothing; two decimals go through.
+    void priceSheetRefusesAThirdDecimal_data()
+    {
+        QTest::addColumn<int>("skus");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error"); // "" when sent
+        QTest::newRow("0.001") << 0 << u"0.001"_s << u"价格最多保留两位小数"_s;
+        QTest::newRow("1e-3") << 0 << u"1e-3"_s << u"价格最多保留两位小数"_s;
+        QTest::newRow("variant 9.999") << 2 << u"9.999"_s << u"规格价格最多保留两位小数"_s;
+        QTest::newRow("0.01") << 0 << u"0.01"_s << QString();
+        QTest::newRow("variant 9.90") << 2 << u"9.90"_s << QString();
+        QTest::newRow("negative stays refused") << 0 << u"-1"_s << u"请填写有效的价格和库存"_s;
+    }
+    void priceSheetRefusesAThirdDecimal()
+    {
+        QFETCH(int, skus);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        f->server.route(u"PUT"_s, u"/api/v1/items/acc1/777/price"_s, ItemsServer::ok());
+        ItemPriceEditView page(rulesItem(skus), {});
+        page.setPageClose([] {});
+        page.resize(620, 560);
+        page.show();
+        FormInput *field = skus >= 2 ? page.skuPriceFields().first() : page.priceField();
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), typed);
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        if (error.isEmpty()) {
+            QTRY_COMPARE(f->server.requestsTo(u"PUT"_s, u"/api/v1/items/acc1/777/price"_s).size(), 1);
+            return;
+        }
+        QTRY_COMPARE(page.error(), error);
+        QVERIFY(page.errorLine()->isVisible());
+        QVERIFY(f->server.requests().isEmpty());
+        QCOMPARE(field->text(), typed); // what was typed stays
     }
 
     void savedPriceIsHandedBackEvenAfterTheSheetWent()

@@ -72,6 +72,10 @@ private Q_SLOTS:
         QTest::newRow("stock 0") << u"quantity"_s << u"0"_s << u"库存至少为 1"_s;
         QTest::newRow("stock decimal") << u"quantity"_s << u"1.5"_s << u"库存至少为 1"_s;
         QTest::newRow("stock 1") << u"quantity"_s << u"1"_s << QString();
+        QTest::newRow("price 0.001") << u"price"_s << u"0.001"_s << u"售价最多保留两位小数"_s;
+        QTest::newRow("price 0.01") << u"price"_s << u"0.01"_s << QString();
+        QTest::newRow("original 9.999") << u"original"_s << u"9.999"_s << u"原价最多保留两位小数"_s;
+        QTest::newRow("fixed postage 0.005") << u"postage"_s << u"0.005"_s << u"邮费最多保留两位小数"_s;
     }
     void checksInOrder()
     {
@@ -90,6 +94,12 @@ private Q_SLOTS:
             m.price = value;
         else if (field == u"quantity"_s)
             m.quantity = value;
+        else if (field == u"original"_s)
+            m.originalPrice = value;
+        else if (field == u"postage"_s) {
+            m.shipping = u"fixed"_s;
+            m.postage = value;
+        }
         QCOMPARE(m.validate().value_or(QString()), error);
     }
 
@@ -290,6 +300,18 @@ private Q_SLOTS:
         MaterialEditModel m(std::nullopt);
         awaitTask(m.save());
         QCOMPARE(m.error().value_or(QString()), u"请选择素材分类"_s);
+        QVERIFY(!m.isSaving());
+        QCOMPARE(f->server.requestsTo("POST", "/api/v1/product-publish/materials").size(), 0);
+    }
+
+    // A third decimal is refused before any request, never rounded by the server.
+    void thirdDecimalSendsNothing()
+    {
+        MaterialEditModel m(std::nullopt);
+        memFillMinimal(m);
+        m.price = u"0.001"_s;
+        awaitTask(m.save());
+        QCOMPARE(m.error().value_or(QString()), u"售价最多保留两位小数"_s);
         QVERIFY(!m.isSaving());
         QCOMPARE(f->server.requestsTo("POST", "/api/v1/product-publish/materials").size(), 0);
     }

@@ -362,6 +362,48 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 2);
     }
 
+    // A delete cancelled on its way never counts as done: the rows and the
+    // choice stay, nothing is reported and the list is not read again.
+    void cancelledDeleteIsNotDone_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("one row") << false;
+        QTest::newRow("chosen rows") << true;
+    }
+    void cancelledDeleteIsNotDone()
+    {
+        QFETCH(bool, batch);
+        routeLibrary(mvmNumbered(1, 5));
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.routePrefix("DELETE", "/api/v1/product-publish/materials/",
+                              FakeServer::Response::json(QJsonObject{{"success", true}}).heldBy(gate));
+        f->server.route("POST", "/api/v1/product-publish/materials/batch-delete",
+                        FakeServer::Response::json(QJsonObject{{"success", true}}).heldBy(gate));
+        MaterialsViewModel vm;
+        awaitTask(vm.start());
+        QSignalSpy alerts(&vm, &MaterialsViewModel::alertRaised);
+        QSignalSpy removed(&vm, &QAbstractItemModel::rowsRemoved);
+        vm.setSelecting(true);
+        vm.toggleSelected(5);
+        vm.toggleSelected(3);
+        const int asked = materialRequests();
+        QCoro::Task<bool> deleting = batch ? vm.batchDelete() : vm.remove(vm.items().first());
+        QTRY_COMPARE(f->server.requestsTo(batch ? "POST" : "DELETE",
+                                          batch ? "/api/v1/product-publish/materials/batch-delete"
+                                                : "/api/v1/product-publish/materials/5")
+                         .size(),
+                     1);
+        vm.cancelActions();
+        QVERIFY(!awaitTask(std::move(deleting)));
+        gate->open();
+        QCOMPARE(vm.rowCount(), 5);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(alerts.size(), 0);
+        QVERIFY(vm.isSelecting());
+        QCOMPARE(vm.selected().size(), 2);
+        QCOMPARE(materialRequests(), asked);
+    }
+
     void failedActionsRaiseAlerts()
     {
         routeLibrary(mvmNumbered(1, 3));

@@ -10,6 +10,7 @@
 #include "UI/Publishing/PublishLogsView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -280,6 +281,33 @@ private Q_SLOTS:
         QCOMPARE(page.viewModel()->rowCount(), 0);
         QCOMPARE(page.overlayText(), u"暂无发布记录"_s);
         QVERIFY(!ScreenTest::capture(&page, u"publish-logs-empty"_s).isEmpty());
+    }
+
+    // A record that changes (发布中 → 失败 with its error) gets the height of
+    // what it now shows: its error box never runs into the next card.
+    void changedRecordTakesItsNewHeight()
+    {
+        routeLogs({plLog(1, u"publishing"_s), plLog(2, u"success"_s)});
+        PublishLogsView page;
+        page.resize(700, 600);
+        ScreenTest::settle(&page);
+        QTRY_COMPARE(page.viewModel()->rowCount(), 2);
+        QListView *list = page.list();
+        const QRect before = list->visualRect(page.viewModel()->index(0));
+
+        (*logs)[0] = plLog(1, u"failed"_s,
+                           {{"error_message", "商品发布失败：类目属性缺失，请补全品牌、型号与成色后重新提交审核"}});
+        awaitTask(page.viewModel()->choose(page.viewModel()->status()));
+        QTRY_COMPARE(page.viewModel()->items().first().status, u"failed"_s);
+        QApplication::processEvents();
+        const QRect first = list->visualRect(page.viewModel()->index(0));
+        const QRect second = list->visualRect(page.viewModel()->index(1));
+        const PublishLogItem item = page.viewModel()->items().first();
+        const PublishLogCard::Geometry g = PublishLogCard::geometry(item, first);
+        QVERIFY(!g.error.isEmpty());
+        QVERIFY2(first.height() > before.height(), qPrintable(u"%1 → %2"_s.arg(before.height()).arg(first.height())));
+        QVERIFY(g.error.bottom() < second.top());
+        QCOMPARE(first.height(), PublishLogCard::heightFor(item, list->viewport()->width()));
     }
 
     void pageShowsTheErrorWhileEmpty()

@@ -275,6 +275,10 @@ private Q_SLOTS:
         QTest::newRow("price nan") << u"price"_s << u"nan"_s << u"请填写有效价格"_s;
         QTest::newRow("price too large") << u"price"_s << u"1e999"_s << u"请填写有效价格"_s;
         QTest::newRow("price 1e2") << u"price"_s << u"1e2"_s << QString();
+        QTest::newRow("price 0.001") << u"price"_s << u"0.001"_s << u"价格最多保留两位小数"_s;
+        QTest::newRow("price 1e-3") << u"price"_s << u"1e-3"_s << u"价格最多保留两位小数"_s;
+        QTest::newRow("price 0.01") << u"price"_s << u"0.01"_s << QString();
+        QTest::newRow("original 9.999") << u"original"_s << u"9.999"_s << u"原价最多保留两位小数"_s;
         QTest::newRow("no images") << u"images"_s << QString() << u"请至少上传一张商品图片"_s;
     }
     void checks()
@@ -290,6 +294,8 @@ private Q_SLOTS:
             m->setDescription(value);
         else if (field == u"price"_s)
             m->setPrice(value);
+        else if (field == u"original"_s)
+            m->setOriginalPrice(value);
         else
             m->setImages({});
         QCOMPARE(m->validate().value_or(QString()), message);

@@ -369,6 +369,8 @@ QCoro::Task<AllCodes> allCodes(QString keyword, QString status)
     AllCodes out;
     out.codes = cardKeyTextItems(reply.value("codes"_L1));
     out.truncated = PJ::boolean(reply.value("truncated"_L1), false);
+    if (const qint64 limit = PJ::integer(reply.value("limit"_L1)); limit > 0)
+        out.limit = qsizetype(limit);
     co_return out;
 }
 

@@ -56,6 +56,8 @@ struct AllCodes
 {
     QStringList codes;
     bool truncated = false;
+    // The most codes the system hands out at once, when it says so.
+    std::optional<qsizetype> limit;
 };
 
 struct Sessions

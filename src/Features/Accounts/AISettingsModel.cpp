@@ -301,6 +301,9 @@ QCoro::Task<void> AISettingsModel::load()
 
 QCoro::Task<void> AISettingsModel::save()
 {
+    // 保存并测试连接 is writing the record: a second save would overlap it.
+    if (m_testing)
+        co_return;
     const Prepared prepared = prepareForSave(m_st, m_limitTime, m_start, m_end);
     std::optional<Alert> refused;
     if (prepared.error)

@@ -121,9 +121,15 @@ QString CardKeyBatch::summary(qint64 succeeded, qint64 failed, const QList<CardK
     return text;
 }
 
-QString CardKeyBatch::interrupted(qint64 succeeded, const QString &error)
+QString CardKeyBatch::interrupted(qint64 succeeded, qint64 failed, qint64 unsent, const QString &error)
 {
-    return u"已成功 "_s + QString::number(succeeded) + u" 张。"_s + error;
+    return u"已成功 "_s + QString::number(succeeded) + u" 张，失败 "_s + QString::number(failed) + u" 张，未发送 "_s
+        + QString::number(unsent) + u" 张。"_s + error;
+}
+
+QString CardKeyBatch::capMessage(qsizetype cap)
+{
+    return u"匹配的卡密太多，一次最多选 "_s + QString::number(cap) + u" 张，其余请分批处理。"_s;
 }
 
 QString CardKeyBatch::confirmButton(Action action, int count)
@@ -245,7 +251,7 @@ QCoro::Task<void> CardKeyBatch::selectAllMatching()
             co_return;
         m_model->setSelected(QSet<QString>(answer.codes.begin(), answer.codes.end()));
         if (answer.truncated)
-            setAlert(ResultAlert(u"已选满上限"_s, u"匹配的卡密太多，一次最多选 2000 张，其余请分批处理。"_s));
+            setAlert(ResultAlert(u"已选满上限"_s, capMessage(answer.limit.value_or(answer.codes.size()))));
     } catch (const APIError &e) {
         if (self)
             self->setAlert(ResultAlert(u"选择失败"_s, e.message, ResultAlert::Outcome::Failed));
@@ -293,17 +299,32 @@ QString CardKeyBatch::copyMessage() const
     return u"已复制 "_s + QString::number(selectedOrdered().size()) + u" 张卡密"_s;
 }
 
+QCoro::Task<void> CardKeyBatch::retry()
+{
+    if (!m_retry || m_busy)
+        co_return;
+    const Pending again = *m_retry;
+    QCoro::Task<void> task = run(again.action, again.extra);
+    co_await std::move(task);
+}
+
 QCoro::Task<void> CardKeyBatch::run(QString action, QJsonObject extra)
 {
     const QStringList codes = selectedOrdered();
     if (codes.isEmpty() || m_busy)
         co_return;
+    m_retry.reset();
     setBusy(true);
     QPointer<CardKeyBatch> self(this);
     qint64 succeeded = 0;
     qint64 failed = 0;
     QList<CardKeyBatchResult::Failure> failures;
     std::optional<QString> error;
+    // The codes a finished chunk did: a stopped batch keeps only the others
+    // chosen, so that running it again sends no key twice.
+    QSet<QString> done;
+    qint64 sent = 0;
+    qint64 lost = 0; // the codes of the chunk whose request failed
     const QList<QStringList> parts = chunks(codes);
     for (const QStringList &part : parts) {
         try {
@@ -314,8 +335,17 @@ QCoro::Task<void> CardKeyBatch::run(QString action, QJsonObject extra)
             succeeded += result.succeeded;
             failed += result.failed;
             failures.append(result.failures);
+            QSet<QString> refused;
+            for (const CardKeyBatchResult::Failure &f : result.failures)
+                refused.insert(f.code);
+            for (const QString &code : part) {
+                if (!refused.contains(code))
+                    done.insert(code);
+            }
+            sent += part.size();
         } catch (const APIError &e) {
             error = e.message;
+            lost = part.size();
         }
         if (!self)
             co_return;
@@ -323,7 +353,20 @@ QCoro::Task<void> CardKeyBatch::run(QString action, QJsonObject extra)
             break;
     }
     if (error) {
-        setAlert(ResultAlert(u"批量操作中断"_s, interrupted(succeeded, *error), ResultAlert::Outcome::Failed));
+        const qint64 unsent = codes.size() - sent - lost;
+        if (m_model && !done.isEmpty()) {
+            QSet<QString> rest = m_model->selected();
+            for (const QString &code : std::as_const(done))
+                rest.remove(code);
+            m_model->setSelected(rest);
+        }
+        m_retry = Pending{action, extra}; // before the alert, which offers 重试
+        setAlert(ResultAlert(u"批量操作中断"_s, interrupted(succeeded, failed + lost, unsent, *error),
+                             ResultAlert::Outcome::Failed));
+    } else if (succeeded == 0 && failed > 0) {
+        // Nothing went through: a failure, and the choice stays for another go.
+        m_retry = Pending{action, extra};
+        setAlert(ResultAlert(u"批量操作失败"_s, summary(succeeded, failed, failures), ResultAlert::Outcome::Failed));
     } else {
         setAlert(ResultAlert(u"批量操作完成"_s, summary(succeeded, failed, failures),
                              failed == 0 ? ResultAlert::Outcome::Saved : ResultAlert::Outcome::Failed));

@@ -60,7 +60,11 @@ public:
     // The custom renewal, or nothing when it is no whole number in 1…720.
     static std::optional<int> customHours(const QString &text);
     static QString summary(qint64 succeeded, qint64 failed, const QList<CardKeyBatchResult::Failure> &failures);
-    static QString interrupted(qint64 succeeded, const QString &error);
+    // A batch that stopped part-way: what went through, what failed (the
+    // chunk whose request failed counts as failed) and what was never sent.
+    static QString interrupted(qint64 succeeded, qint64 failed, qint64 unsent, const QString &error);
+    // "已选满上限"'s message, naming the number of codes the system gave.
+    static QString capMessage(qsizetype cap);
     // The confirmation's button: "确定", for a delete "删除 N 张".
     static QString confirmButton(Action action, int count);
     // The confirmation's message, which names the number of keys it acts on.
@@ -92,6 +96,10 @@ public:
     // The codes joined by line feeds for the clipboard and the toast's text.
     QString copyText() const;
     QString copyMessage() const;
+    // A batch that stopped part-way or went through for no key can be run
+    // again: "重试" sends the same action for the codes still chosen.
+    bool canRetry() const { return m_retry.has_value(); }
+    QCoro::Task<void> retry();
 
 Q_SIGNALS:
     void changed();
@@ -102,6 +110,13 @@ private:
 
     QPointer<CardKeysViewModel> m_vm;
     QPointer<CardKeyListModel> m_model;
+    struct Pending
+    {
+        QString action;
+        QJsonObject extra;
+    };
+
     bool m_busy = false;
     std::optional<ResultAlert> m_alert;
+    std::optional<Pending> m_retry;
 };

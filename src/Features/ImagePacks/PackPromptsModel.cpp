@@ -477,26 +477,30 @@ QCoro::Task<std::optional<QString>> PackPromptsModel::submit(QList<PackPrompt> p
 QCoro::Task<void> PackPromptsModel::importFile(QString path)
 {
     QPointer<PackPromptsModel> self(this);
+    // The folder the import was started for, whatever is open when the file
+    // has been read.
+    const qint64 packId = m_packId;
     // Read and decoded on the thread pool.
     QFuture<PromptFiles::ImportPlan> reading = PromptFiles::planLater(path);
     const PromptFiles::ImportPlan plan = co_await reading;
     if (!self)
         co_return;
-    QCoro::Task<void> sending = importPlan(plan);
+    QCoro::Task<void> sending = importPlan(plan, packId);
     co_await std::move(sending);
 }
 
-QCoro::Task<void> PackPromptsModel::importPlan(PromptFiles::ImportPlan plan)
+QCoro::Task<void> PackPromptsModel::importPlan(PromptFiles::ImportPlan plan, std::optional<qint64> into)
 {
     if (!plan.ok()) {
         setErrorText(plan.error);
         co_return;
     }
+    const qint64 packId = into.value_or(m_packId);
     QPointer<PackPromptsModel> self(this);
     std::optional<QString> message;
     std::optional<QString> failure;
     try {
-        QCoro::Task<QString> request = API::importPackPrompts(m_packId, plan.text, plan.items);
+        QCoro::Task<QString> request = API::importPackPrompts(packId, plan.text, plan.items);
         message = co_await std::move(request);
     } catch (const APIError &e) {
         failure = e.message;
@@ -510,6 +514,8 @@ QCoro::Task<void> PackPromptsModel::importPlan(PromptFiles::ImportPlan plan)
     m_notice = message;
     m_errorText.reset();
     Q_EMIT changed();
+    if (packId != m_packId)
+        co_return; // another folder is open now: it lists its own prompts
     QCoro::Task<void> refresh = loadPrompts();
     co_await std::move(refresh);
 }

@@ -137,8 +137,11 @@ public:
                                                std::function<void()> onSubmitted);
 
     // Import and export.
+    // The import goes to the folder open when it started, even when another
+    // one is open by the time the file has been read.
     QCoro::Task<void> importFile(QString path);
-    QCoro::Task<void> importPlan(PromptFiles::ImportPlan plan);
+    // Sends a read plan to folder `into` (the open one when none is given).
+    QCoro::Task<void> importPlan(PromptFiles::ImportPlan plan, std::optional<qint64> into = std::nullopt);
     // Fetches the export; its text when there is something to save.
     QCoro::Task<std::optional<QString>> fetchExport();
     void exportWritten(const QString &error);

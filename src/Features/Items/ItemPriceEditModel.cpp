@@ -1,6 +1,7 @@
 #include "Features/Items/ItemPriceEditModel.h"
 
 #include "Core/APIError.h"
+#include "Core/MoneyCents.h"
 #include "Core/Services/ShopItemServices.h"
 #include "Features/Items/ItemNumbers.h"
 
@@ -49,6 +50,8 @@ std::variant<QString, ItemPriceEditModel::Outgoing> ItemPriceEditModel::outgoing
         const std::optional<qint64> quantity = ItemNumbers::stock(m_quantity);
         if (!price || !quantity)
             return u"请填写有效的价格和库存"_s;
+        if (const std::optional<QString> refused = MoneyCents::check(m_price, u"价格"_s))
+            return *refused;
         out.body.insert(u"price"_s, *price);
         out.body.insert(u"quantity"_s, *quantity);
         out.updated.price = m_price;
@@ -63,6 +66,8 @@ std::variant<QString, ItemPriceEditModel::Outgoing> ItemPriceEditModel::outgoing
         const std::optional<qint64> quantity = ItemNumbers::stock(qtyText);
         if (!price || !quantity)
             return u"请填写每个规格的有效价格和库存"_s;
+        if (const std::optional<QString> refused = MoneyCents::check(priceText, u"规格价格"_s))
+            return *refused;
         skus.append(QJsonObject{{u"sku_id"_s, sku.id}, {u"price"_s, *price}, {u"quantity"_s, *quantity}});
         sku.price = priceText;
         sku.quantity = qtyText;

@@ -1,6 +1,7 @@
 #include "Features/Items/SellerItemEditModel.h"
 
 #include "Core/APIError.h"
+#include "Core/MoneyCents.h"
 #include "Core/Services/ShopItemServices.h"
 #include "Features/Items/ItemEditHandle.h"
 #include "Features/Items/ItemNumbers.h"
@@ -205,6 +206,8 @@ std::variant<QString, SellerItemEditModel::Outgoing> SellerItemEditModel::outgoi
             const std::optional<qint64> s = ItemNumbers::stock(row.stock);
             if (!p || !s)
                 return u"请填写每个规格的有效价格和整数库存"_s;
+            if (const std::optional<QString> refused = MoneyCents::check(row.price, u"规格价格"_s))
+                return *refused;
             if (rows.isEmpty())
                 sentPrice = *p;
             rows.append(QJsonObject{{u"specs"_s, row.specs}, {u"price"_s, *p}, {u"stock"_s, *s}});
@@ -213,11 +216,18 @@ std::variant<QString, SellerItemEditModel::Outgoing> SellerItemEditModel::outgoi
         const std::optional<double> p = ItemNumbers::price(price);
         if (!p)
             return u"请填写有效价格"_s;
+        if (const std::optional<QString> refused = MoneyCents::check(price, u"价格"_s))
+            return *refused;
         const std::optional<qint64> q = ItemNumbers::stock(quantity);
         if (!q)
             return u"库存必须是整数"_s;
         sentPrice = *p;
         sentQuantity = *q;
+    }
+
+    if (ItemNumbers::price(originalPrice)) {
+        if (const std::optional<QString> refused = MoneyCents::check(originalPrice, u"原价"_s))
+            return *refused;
     }
 
     QJsonObject payload;

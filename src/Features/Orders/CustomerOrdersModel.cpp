@@ -1,6 +1,7 @@
 #include "Features/Orders/CustomerOrdersModel.h"
 
 #include "Core/APIError.h"
+#include "Core/AppEvents.h"
 #include "Core/Services/BlacklistServices.h"
 #include "Core/Services/CardStatusServices.h"
 
@@ -18,6 +19,19 @@ CustomerOrdersModel::CustomerOrdersModel(const QString &accountId, const QString
     , m_cancel(CancelToken::make())
     , m_cardMode(cardMode)
 {
+    // The detail beside the list (or any other) read an order afresh or
+    // acted on it: the row names the same status.
+    connect(&AppEvents::shared(), &AppEvents::orderUpdated, this, [this](const Order &order, bool) {
+        bool touched = false;
+        for (CustomerOrder &row : m_orders) {
+            if (row.orderNo == order.orderId && !order.status.isEmpty() && row.status != order.status) {
+                row.status = order.status;
+                touched = true;
+            }
+        }
+        if (touched)
+            Q_EMIT changed();
+    });
 }
 
 CustomerOrdersModel::~CustomerOrdersModel() { m_cancel.cancel(); }

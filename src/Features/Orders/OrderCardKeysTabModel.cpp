@@ -90,6 +90,16 @@ QCoro::Task<void> OrderCardKeysTabModel::loadList(bool refresh)
     Q_EMIT changed();
 }
 
+void OrderCardKeysTabModel::setCurrentOrderNo(const QString &orderNo)
+{
+    if (orderNo == m_currentOrderNo)
+        return;
+    m_currentOrderNo = orderNo;
+    if (!m_loading)
+        choose();
+    Q_EMIT changed();
+}
+
 void OrderCardKeysTabModel::choose()
 {
     if (m_selected && holds(*m_selected))

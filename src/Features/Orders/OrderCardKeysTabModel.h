@@ -56,6 +56,9 @@ public:
     QString overlayText() const;
 
     QCoro::Task<void> loadList(bool refresh);
+    // The order whose keys head the list; the groups are the buyer's whatever
+    // the order, so nothing is asked again.
+    void setCurrentOrderNo(const QString &orderNo);
     void select(const std::optional<QString> &code);
     // A key was deleted: the detail goes, the groups are read afresh.
     void keyRemoved();

@@ -1,6 +1,7 @@
 #include "Features/Orders/OrderDetailModel.h"
 
 #include "Core/APIError.h"
+#include "Core/AppEvents.h"
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/CardStatusServices.h"
 #include "Core/Services/OrderServices.h"
@@ -19,6 +20,13 @@ OrderDetailModel::OrderDetailModel(const QString &orderNo, QObject *parent)
 }
 
 OrderDetailModel::~OrderDetailModel() { m_cancel.cancel(); }
+
+void OrderDetailModel::announce(bool unconfirmed)
+{
+    const Order order = *m_order;
+    Q_EMIT orderUpdated(order, unconfirmed);
+    Q_EMIT AppEvents::shared().orderUpdated(order, unconfirmed);
+}
 
 void OrderDetailModel::setAlert(const ResultAlert &alert)
 {
@@ -58,11 +66,11 @@ QList<OrderDetailText::ActionButton> OrderDetailModel::actionButtons() const
 
 QCoro::Task<void> OrderDetailModel::load(bool refresh)
 {
-    QCoro::Task<bool> task = reload(refresh, Report::Alert);
+    QCoro::Task<LoadResult> task = reload(refresh, Report::Alert);
     co_await std::move(task);
 }
 
-QCoro::Task<bool> OrderDetailModel::reload(bool refresh, Report report)
+QCoro::Task<OrderDetailModel::LoadResult> OrderDetailModel::reload(bool refresh, Report report)
 {
     const QPointer<OrderDetailModel> self(this);
     const quint64 seq = ++m_loadSeq;
@@ -78,20 +86,27 @@ QCoro::Task<bool> OrderDetailModel::reload(bool refresh, Report report)
         failure = e;
     }
     if (!self || seq != m_loadSeq)
-        co_return false; // gone, or overtaken by a newer load
+        co_return LoadResult::Dropped; // gone, or overtaken by a newer load
     if (failure) {
         m_loading = false;
         Q_EMIT changed();
         if (failure->cancelled)
-            co_return false;
+            co_return LoadResult::Dropped;
+        m_lastLoadError = failure->message;
         if (report == Report::Alert)
             setAlert(ResultAlert(u"加载失败"_s, failure->message, ResultAlert::Outcome::Failed));
         else
             ToastCenter::shared().show(u"订单刷新失败："_s + failure->message, u"exclamationmark.triangle.fill"_s);
-        co_return false;
+        co_return LoadResult::Failed;
     }
     m_order = std::move(answer);
+    // What the server holds now replaces any outcome shown unconfirmed.
+    m_unconfirmed = false;
+    m_unconfirmedReason.clear();
+    m_unconfirmedAction.reset();
     Q_EMIT changed();
+    if (m_order)
+        announce(false);
 
     if (m_order && !m_order->cookieId.isEmpty() && m_accountName.isEmpty()) {
         std::optional<Account> account;
@@ -102,7 +117,7 @@ QCoro::Task<bool> OrderDetailModel::reload(bool refresh, Report report)
             account.reset(); // the name stays empty; the next load asks again
         }
         if (!self || seq != m_loadSeq)
-            co_return false;
+            co_return LoadResult::Dropped;
         m_accountName = account ? (account->remark.isEmpty() ? account->id : account->remark) : QString();
         Q_EMIT changed();
     }
@@ -110,11 +125,11 @@ QCoro::Task<bool> OrderDetailModel::reload(bool refresh, Report report)
     QCoro::Task<void> cards = loadCardStatus(seq);
     co_await std::move(cards);
     if (!self || seq != m_loadSeq)
-        co_return false;
+        co_return LoadResult::Dropped;
     m_loading = false;
     Q_EMIT changed();
     Q_EMIT loadApplied(seq);
-    co_return true;
+    co_return LoadResult::Applied;
 }
 
 QCoro::Task<void> OrderDetailModel::loadCardStatus(quint64 seq)
@@ -225,10 +240,21 @@ QCoro::Task<void> OrderDetailModel::perform(PendingAction action)
         setAlert(ResultAlert(u"操作失败"_s, failure->message, ResultAlert::Outcome::Failed));
     // The order is read again after a failure too: the server may have done
     // part of the work. The outcome above stays whatever the reload gives.
-    QCoro::Task<bool> reloading = reload(false, Report::Toast);
-    co_await std::move(reloading);
+    QCoro::Task<LoadResult> reloading = reload(false, Report::Toast);
+    const LoadResult reloaded = co_await std::move(reloading);
     if (!self)
         co_return;
+    const std::optional<QString> produced = OrderDetailText::statusAfter(action.action);
+    if (message && reloaded == LoadResult::Failed && produced && m_order && m_order->orderId == action.orderNo) {
+        // The server did it; only reading the order back failed. Show what
+        // the action produced rather than the order from before, which
+        // would offer the same action again.
+        m_order->status = *produced;
+        m_unconfirmed = true;
+        m_unconfirmedReason = m_lastLoadError;
+        m_unconfirmedAction = action.action;
+        announce(true);
+    }
     m_busy = false;
     Q_EMIT changed();
 }

@@ -27,7 +27,13 @@
 // dropped whole (order, name, card states, alert), so an action's reload and
 // a refresh finishing out of order never leave the older order on screen.
 // After an action the outcome alert ("操作成功" / "操作失败") stays; a failed
-// reload then shows as a toast instead of replacing it.
+// reload then shows as a toast instead of replacing it. When the server
+// accepted a delivery or a cancel and that reload failed, the order shows
+// the status the action produced, marked as not yet confirmed (with the
+// reload's error, and 重试) until a load succeeds: the pane never offers the
+// action just done again. Every order a load brings and every status an
+// action produced is announced (`orderUpdated`), so the list showing the
+// order shows the same.
 class OrderDetailModel : public QObject
 {
     Q_OBJECT
@@ -69,6 +75,13 @@ public:
     const QList<CardStatusItem> &cardStatus() const { return m_cardStatus; }
     bool cardStatusLoading() const { return m_cardStatusLoading; }
     bool openingChat() const { return m_openingChat; }
+    // The shown status comes from an accepted action, not from the server:
+    // the reload after it failed.
+    bool unconfirmed() const { return m_unconfirmed; }
+    // What the failed reload said, for the unconfirmed marker.
+    const QString &unconfirmedReason() const { return m_unconfirmedReason; }
+    // The action whose outcome is shown unconfirmed.
+    std::optional<Action> unconfirmedAction() const { return m_unconfirmedAction; }
 
     int tab() const { return m_tab; }
     // Choosing the card-keys tab while a card manager is handed in goes back
@@ -99,13 +112,18 @@ Q_SIGNALS:
     void confirmChanged();
     // The load numbered `seq` finished and applied (tests wait on it).
     void loadApplied(quint64 seq);
+    // The order as the pane now knows it: loaded from the server, or with
+    // the status an accepted action produced (`unconfirmed`).
+    void orderUpdated(const Order &order, bool unconfirmed);
 
 private:
     enum class Report { Alert, Toast };
-    QCoro::Task<bool> reload(bool refresh, Report report);
+    enum class LoadResult { Applied, Failed, Dropped };
+    QCoro::Task<LoadResult> reload(bool refresh, Report report);
     QCoro::Task<void> loadCardStatus(quint64 seq);
     QCoro::Task<QString> run(const PendingAction &action);
     void setAlert(const ResultAlert &alert);
+    void announce(bool unconfirmed);
     void openChat(const Order &order, const QString &chatId);
 
     QString m_orderNo;
@@ -120,6 +138,10 @@ private:
     bool m_cardStatusLoading = false;
     int m_tab = 0;
     bool m_openingChat = false;
+    bool m_unconfirmed = false;
+    QString m_unconfirmedReason;
+    std::optional<Action> m_unconfirmedAction;
+    QString m_lastLoadError;
     quint64 m_loadSeq = 0;
     quint64 m_cardSeq = 0;
     std::function<void()> m_openCardManager;

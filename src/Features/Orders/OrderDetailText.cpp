@@ -63,6 +63,20 @@ QString deliveryLabel(const QString &method)
     return method;
 }
 
+std::optional<QString> statusAfter(Action action)
+{
+    switch (action) {
+    case Action::ManualDelivery:
+    case Action::NoLogisticsDelivery:
+        return u"shipped"_s;
+    case Action::Cancel:
+        return u"cancelled"_s;
+    case Action::ResendCard:
+        break;
+    }
+    return std::nullopt;
+}
+
 QString sellerText(const QString &accountName, const QString &cookieId)
 {
     if (accountName.isEmpty() || accountName == cookieId)

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // What the order detail pane shows for an order, as plain values: the action
 // buttons a status offers, the labelled rows of each tab, the seller text,
 // money and delivery labels, and the card-key lines of delivered codes. The
@@ -50,6 +52,10 @@ QString actionTitle(Action action);
 QString confirmMessage(Action action, const QString &orderNo);
 // Only cancelling is destructive.
 bool isDestructive(Action action);
+// The status an order is left in once the server accepted `action`: shipped
+// after a delivery, cancelled after a cancel; none for a resend, which
+// leaves the status as it was.
+std::optional<QString> statusAfter(Action action);
 
 // The header's title: the item title, else the item id.
 QString title(const Order &order);

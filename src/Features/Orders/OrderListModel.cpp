@@ -14,6 +14,10 @@ OrderListModel::OrderListModel(OrdersViewModel *vm, ChatStore *chat, QObject *pa
             [this](int first, int count) { beginInsertRows({}, first, first + count - 1); });
     connect(vm, &OrdersViewModel::ordersAppended, this, [this] { endInsertRows(); });
     connect(vm, &OrdersViewModel::accountsChanged, this, &OrderListModel::namesChanged);
+    connect(vm, &OrdersViewModel::orderChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount())
+            Q_EMIT dataChanged(index(row), index(row));
+    });
     if (chat)
         connect(chat, &ChatStore::accountsChanged, this, &OrderListModel::namesChanged);
 }
@@ -71,6 +75,8 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(o);
     case AccountNameRole:
         return accountNameFor(o);
+    case UnconfirmedRole:
+        return m_vm->isUnconfirmed(o.orderId);
     default:
         return {};
     }
@@ -78,5 +84,5 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> OrderListModel::roleNames() const
 {
-    return {{OrderRole, "order"}, {AccountNameRole, "accountName"}, {OrderIdRole, "orderId"}};
+    return {{OrderRole, "order"}, {AccountNameRole, "accountName"}, {OrderIdRole, "orderId"}, {UnconfirmedRole, "unconfirmed"}};
 }

@@ -24,6 +24,7 @@ public:
         OrderRole = Qt::UserRole + 40,       // Order
         AccountNameRole = Qt::UserRole + 41, // QString
         OrderIdRole = Qt::UserRole + 42,     // QString
+        UnconfirmedRole = Qt::UserRole + 43, // bool: the status comes from an action not yet read back
     };
 
     OrderListModel(OrdersViewModel *vm, ChatStore *chat, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "Features/Orders/OrdersViewModel.h"
 
 #include "Core/APIError.h"
+#include "Core/AppEvents.h"
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/OrderServices.h"
 
@@ -14,6 +15,7 @@ OrdersViewModel::OrdersViewModel(QObject *parent)
     , m_cancel(CancelToken::make())
     , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
 {
+    connect(&AppEvents::shared(), &AppEvents::orderUpdated, this, &OrdersViewModel::applyOrder);
 }
 
 OrdersViewModel::~OrdersViewModel() { m_cancel.cancel(); }
@@ -91,6 +93,7 @@ QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
             m_load.firstLanded();
             Q_EMIT aboutToReset();
             m_orders = std::move(answer->data);
+            m_unconfirmed.clear(); // the server's own word on every row now
             Q_EMIT ordersReset();
         } else {
             m_load.nextLanded();
@@ -112,6 +115,27 @@ QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
         }
     }
     Q_EMIT changed();
+}
+
+void OrdersViewModel::applyOrder(const Order &order, bool unconfirmed)
+{
+    if (order.orderId.isEmpty())
+        return;
+    for (qsizetype i = 0, n = m_orders.size(); i < n; ++i) {
+        if (m_orders.at(i).orderId != order.orderId)
+            continue;
+        // The status is what an action or a refusal teaches; the row keeps
+        // the rest of what the list gave it.
+        const bool wasUnconfirmed = m_unconfirmed.contains(order.orderId);
+        if (m_orders.at(i).status == order.status && wasUnconfirmed == unconfirmed)
+            continue;
+        m_orders[i].status = order.status;
+        if (unconfirmed)
+            m_unconfirmed.insert(order.orderId);
+        else
+            m_unconfirmed.remove(order.orderId);
+        Q_EMIT orderChanged(int(i));
+    }
 }
 
 QCoro::Task<void> OrdersViewModel::loadAccountsIfNeeded()

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -69,6 +70,13 @@ public:
     // The account's remark, else its id; an id not among the accounts as given.
     QString accountName(const QString &accountId) const;
 
+    // A newer copy of an order (read by a detail, or with the status an
+    // accepted action gave it, `unconfirmed`): a row showing it takes its
+    // status. Every detail announces its copies through AppEvents.
+    void applyOrder(const Order &order, bool unconfirmed);
+    // Whether a row's status comes from an action not yet read back.
+    bool isUnconfirmed(const QString &orderId) const { return m_unconfirmed.contains(orderId); }
+
     // Aborts the requests under way (the screen is going away): their
     // failures show no message.
     void cancelRequests();
@@ -84,6 +92,8 @@ Q_SIGNALS:
     void ordersReset();
     void aboutToAppend(int first, int count);
     void ordersAppended();
+    // The order in row `row` was replaced by a newer copy.
+    void orderChanged(int row);
 
 private:
     QCoro::Task<void> fetch(int gen, bool replace);
@@ -94,6 +104,7 @@ private:
     QString m_accountId;
     QString m_search;
     QList<Account> m_accounts;
+    QSet<QString> m_unconfirmed;
     bool m_accountsLoading = false;
     int m_page = 1;
     qint64 m_totalPages = 1;

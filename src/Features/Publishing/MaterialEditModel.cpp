@@ -135,6 +135,9 @@ std::optional<QString> MaterialEditModel::validate() const
     const std::optional<double> p = PublishText::parseFinite(price);
     if (!p || *p <= 0)
         return u"请填写有效的售价"_s;
+    if (std::optional<QString> refused =
+            PublishText::amountsRefusal(price, u"售价"_s, originalPrice, postage, shipping == u"fixed"_s))
+        return refused;
     const std::optional<qint64> q = PublishText::parseInteger(quantity);
     if (!q || *q < 1)
         return u"库存至少为 1"_s;

@@ -20,6 +20,14 @@ MaterialsViewModel::MaterialsViewModel(QObject *parent)
 {
 }
 
+MaterialsViewModel::~MaterialsViewModel() { m_actions.cancel(); }
+
+void MaterialsViewModel::cancelActions()
+{
+    m_actions.cancel();
+    m_actions = CancelToken::make(); // later actions run again
+}
+
 int MaterialsViewModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -309,15 +317,17 @@ QCoro::Task<void> MaterialsViewModel::duplicate(Material material)
 {
     QPointer<MaterialsViewModel> self(this);
     std::optional<QString> failure;
+    bool done = false;
     try {
-        QCoro::Task<void> request = API::duplicateMaterial(material.id);
+        QCoro::Task<void> request = API::duplicateMaterial(material.id, m_actions);
         co_await std::move(request);
+        done = true;
     } catch (const APIError &e) {
         if (!e.cancelled)
             failure = e.message;
     }
-    if (!self)
-        co_return;
+    if (!self || (!done && !failure))
+        co_return; // gone, or cancelled: nothing was done
     if (failure) {
         Q_EMIT alertRaised(ResultAlert(u"复制失败"_s, *failure, ResultAlert::Outcome::Failed));
         co_return;
@@ -330,15 +340,17 @@ QCoro::Task<bool> MaterialsViewModel::remove(Material material)
 {
     QPointer<MaterialsViewModel> self(this);
     std::optional<QString> failure;
+    bool done = false;
     try {
-        QCoro::Task<void> request = API::deleteMaterial(material.id);
+        QCoro::Task<void> request = API::deleteMaterial(material.id, m_actions);
         co_await std::move(request);
+        done = true;
     } catch (const APIError &e) {
         if (!e.cancelled)
             failure = e.message;
     }
-    if (!self)
-        co_return false;
+    if (!self || (!done && !failure))
+        co_return false; // gone, or cancelled: the server may still hold it
     if (failure) {
         Q_EMIT alertRaised(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed));
         co_return false;
@@ -356,15 +368,17 @@ QCoro::Task<bool> MaterialsViewModel::batchDelete()
     QPointer<MaterialsViewModel> self(this);
     const QList<qint64> ids(m_selected.cbegin(), m_selected.cend());
     std::optional<QString> failure;
+    bool done = false;
     try {
-        QCoro::Task<void> request = API::deleteMaterials(ids);
+        QCoro::Task<void> request = API::deleteMaterials(ids, m_actions);
         co_await std::move(request);
+        done = true;
     } catch (const APIError &e) {
         if (!e.cancelled)
             failure = e.message;
     }
-    if (!self)
-        co_return false;
+    if (!self || (!done && !failure))
+        co_return false; // gone, or cancelled: the server may still hold them
     if (failure) {
         Q_EMIT alertRaised(ResultAlert(u"删除失败"_s, *failure, ResultAlert::Outcome::Failed));
         co_return false;
@@ -385,7 +399,7 @@ QCoro::Task<void> MaterialsViewModel::assign(qint64 categoryId)
     std::optional<qint64> assigned;
     std::optional<QString> failure;
     try {
-        QCoro::Task<qint64> request = API::assignMaterialCategory(ids, categoryId);
+        QCoro::Task<qint64> request = API::assignMaterialCategory(ids, categoryId, m_actions);
         assigned = co_await std::move(request);
     } catch (const APIError &e) {
         if (!e.cancelled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/CancelToken.h"
 #include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
 #include "Models/MaterialCategory.h"
@@ -41,6 +42,7 @@ public:
     static inline const QString kCacheKey = QStringLiteral("materials");
 
     explicit MaterialsViewModel(QObject *parent = nullptr);
+    ~MaterialsViewModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -112,9 +114,13 @@ public:
     // Removes the rows at once, then reloads so paging starts over from what
     // the server now holds (the rows stay while it runs).
     // Both answer whether the server deleted.
+    // A request that was cancelled counts as not done: the rows, the choice
+    // and the list stay as they are, and nothing is reported.
     QCoro::Task<bool> remove(Material material);
     QCoro::Task<bool> batchDelete();
     QCoro::Task<void> assign(qint64 categoryId);
+    // Aborts the row actions under way (the page is going away).
+    void cancelActions();
 
 Q_SIGNALS:
     // Anything shown besides the rows changed (overlay, spinner, selection,
@@ -128,6 +134,7 @@ private:
     void writeCache(const QList<Material> &items) const;
 
     QList<Material> m_items;
+    CancelToken m_actions = CancelToken::make();
     QString m_search;
     std::optional<qint64> m_filter;
     int m_page = 1;

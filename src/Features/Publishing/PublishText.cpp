@@ -1,5 +1,7 @@
 #include "Features/Publishing/PublishText.h"
 
+#include "Core/MoneyCents.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -84,6 +86,20 @@ std::optional<qint64> parseInteger(const QString &text)
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+std::optional<QString> amountsRefusal(const QString &price, const QString &priceLabel, const QString &original,
+                                      const QString &postage, bool fixedPostage)
+{
+    if (std::optional<QString> refused = MoneyCents::check(price, priceLabel))
+        return refused;
+    if (const std::optional<double> given = parseFinite(original); given && *given > 0) {
+        if (std::optional<QString> refused = MoneyCents::check(original, QStringLiteral("原价")))
+            return refused;
+    }
+    if (fixedPostage && parseFinite(postage))
+        return MoneyCents::check(postage, QStringLiteral("邮费"));
+    return std::nullopt;
 }
 
 } // namespace PublishText

@@ -28,4 +28,10 @@ std::optional<double> parseFinite(const QString &text);
 // not fit 64 bits.
 std::optional<qint64> parseInteger(const QString &text);
 
+// The amounts of a publish form that go out, against the cents rule: the
+// price (named `priceLabel`), the original price when one is given and the
+// postage when it is fixed. The first refusal, or nothing.
+std::optional<QString> amountsRefusal(const QString &price, const QString &priceLabel, const QString &original,
+                                      const QString &postage, bool fixedPostage);
+
 } // namespace PublishText

@@ -43,6 +43,9 @@ std::optional<QString> SinglePublishModel::validate() const
     const std::optional<double> price = PublishText::parseFinite(m_price);
     if (!price || *price <= 0)
         return u"请填写有效价格"_s;
+    if (std::optional<QString> refused =
+            PublishText::amountsRefusal(m_price, u"价格"_s, m_originalPrice, m_postage, m_shipping == u"fixed"_s))
+        return refused;
     if (m_images.isEmpty())
         return u"请至少上传一张商品图片"_s;
     return std::nullopt;

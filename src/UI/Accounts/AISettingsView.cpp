@@ -218,6 +218,11 @@ FormSwitchRow *AISettingsView::bargainSwitch() const
     return m_bargainRow->switchRow();
 }
 
+bool AISettingsView::saveBlocked() const
+{
+    return m_model->isTesting();
+}
+
 void AISettingsView::render()
 {
     const API::AISettings &st = m_model->settings();

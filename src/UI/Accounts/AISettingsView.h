@@ -61,6 +61,8 @@ public:
 
 private:
     void render() override;
+    // 保存并测试连接 saves first: no second save while it runs.
+    bool saveBlocked() const override;
 
     AISettingsModel *m_model;
     FormButton *m_test;

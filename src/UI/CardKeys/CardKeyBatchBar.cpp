@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -191,6 +192,15 @@ void CardKeyBatchBar::showAlert()
         if (batch && batch->alert() && batch->alert()->id == id)
             batch->clearAlert();
     });
+    if (m_alertBox && m_batch->canRetry()) {
+        // Sends the same action again, for the codes still to do.
+        QPushButton *again = m_alertBox->addButton(u"重试"_s, QMessageBox::AcceptRole);
+        again->setObjectName(u"cardKeyBatchRetry"_s);
+        connect(again, &QPushButton::clicked, this, [batch] {
+            if (batch)
+                batch->retry();
+        });
+    }
 }
 
 void CardKeyBatchBar::paintEvent(QPaintEvent *)

@@ -52,7 +52,7 @@ void SettingsFormPage::refresh()
             field->setEnabled(loaded);
     }
     setSaving(m_model->isSaving());
-    setSaveDisabled(!loaded);
+    setSaveDisabled(!loaded || saveBlocked());
 }
 
 void SettingsFormPage::showEvent(QShowEvent *event)

@@ -65,6 +65,9 @@ protected:
     void refresh();
     // Copies the model's values into the page's fields.
     virtual void render() {}
+    // Whether work of the page itself keeps "保存" off for now (another
+    // request is writing the same record); the form's state aside.
+    virtual bool saveBlocked() const { return false; }
 
     void showEvent(QShowEvent *event) override;
 

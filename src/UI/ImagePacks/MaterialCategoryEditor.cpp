@@ -111,6 +111,12 @@ SheetFrame *MaterialCategoryEditor::openPick(Pick pick)
                                               if (model)
                                                   model->setIds(pick, ids);
                                           });
+    // Opened before its list arrived: the picker fills as the list lands.
+    QPointer<MultiPickSheet> picker = qobject_cast<MultiPickSheet *>(m_pickSheet->page());
+    connect(m_model, &MaterialCategoryEditModel::changed, m_pickSheet, [model, picker, pick] {
+        if (model && picker)
+            picker->setOptions(model->options(pick));
+    });
     return m_pickSheet;
 }
 

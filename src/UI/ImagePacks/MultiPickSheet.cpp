@@ -94,24 +94,50 @@ MultiPickSheet::MultiPickSheet(const QString &title, const QList<Option> &option
     list->setContentsMargins(24, 24, 24, 24);
     list->setSpacing(10);
     list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_listColumn = list;
+    buildList();
+    list->addStretch(1);
+    m_scroll->setWidget(inner);
+    column->addWidget(m_scroll, 1);
+    applyColors();
+}
+
+void MultiPickSheet::buildList()
+{
     QList<FormCheckList::Option> rows;
     for (const Option &option : m_options)
         rows.append({QString::number(option.id), MultiPickSelection::rowTitle(option), QString()});
+    QWidget *inner = m_listColumn->parentWidget();
     m_list = new FormCheckList(rows, MultiPickSelection::idTexts(m_selected), kListWidth, inner);
     m_list->setObjectName(u"multiPickList"_s);
-    list->addWidget(m_list);
+    m_listColumn->insertWidget(0, m_list);
     if (m_options.isEmpty()) {
         m_empty = new QLabel(u"暂无可选项"_s, inner);
         m_empty->setObjectName(u"multiPickEmpty"_s);
         PlainText::setPlain(m_empty);
         m_empty->setFont(FormStyle::font(13));
-        list->addWidget(m_empty);
+        m_listColumn->insertWidget(1, m_empty);
     }
-    list->addStretch(1);
-    m_scroll->setWidget(inner);
-    column->addWidget(m_scroll, 1);
-
     connect(m_list, &FormCheckList::selectedChanged, this, &MultiPickSheet::written);
+}
+
+void MultiPickSheet::setOptions(const QList<Option> &options)
+{
+    if (options == m_options)
+        return;
+    m_options = options;
+    // The list is built again with the choice as it stands; ids that are no
+    // option's stay chosen as they were.
+    delete m_list;
+    m_list = nullptr;
+    delete m_empty;
+    m_empty = nullptr;
+    buildList();
+    if (isVisible()) {
+        m_list->show();
+        if (m_empty)
+            m_empty->show();
+    }
     applyColors();
 }
 

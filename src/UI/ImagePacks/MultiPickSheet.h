@@ -11,6 +11,7 @@ class FormButton;
 class FormCheckList;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class SheetFrame;
 
 // A sheet for ticking any number of options, each known by an integer id.
@@ -42,6 +43,10 @@ public:
     static SheetFrame *present(QWidget *parent, const QString &title, const QList<Option> &options,
                                const QList<qint64> &selected, OnChange onChange);
 
+    // Options that arrived after the sheet opened (a list still loading):
+    // the rows follow, the choice stays.
+    void setOptions(const QList<Option> &options);
+
     QString title() const { return m_title; }
     QList<qint64> selected() const { return m_selected; }
     QList<Option> options() const { return m_options; }
@@ -56,6 +61,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void buildList();
     void written(const QSet<QString> &set);
     void applyColors();
 
@@ -69,5 +75,6 @@ private:
     FormButton *m_done = nullptr;
     QScrollArea *m_scroll = nullptr;
     FormCheckList *m_list = nullptr;
+    QVBoxLayout *m_listColumn = nullptr;
     QLabel *m_empty = nullptr;
 };

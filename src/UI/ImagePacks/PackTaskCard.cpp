@@ -98,6 +98,76 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
     , m_task(task)
 {
     setObjectName(u"packTaskCard"_s);
+    m_prompts = prompts;
+    build();
+}
+
+PackTaskCard::Shape PackTaskCard::shapeOf(const PackGenTask &task, const QList<PackPrompt> &prompts)
+{
+    Shape shape;
+    shape.status = task.status;
+    shape.id = task.id;
+    shape.promptCount = task.promptCount;
+    shape.count = task.count;
+    for (qint64 id : task.promptIds)
+        shape.chips.append(chipText(id, prompts));
+    shape.failedShown = task.failed >= 1;
+    shape.errorShown = !task.error.isEmpty() && task.failed >= 1;
+    shape.createdAt = task.createdAt;
+    shape.finishedAt = task.finishedAt;
+    return shape;
+}
+
+void PackTaskCard::setTask(const PackGenTask &task, const QList<PackPrompt> &prompts)
+{
+    if (task == m_task && prompts == m_prompts)
+        return;
+    const bool sameShape = shapeOf(task, prompts) == shapeOf(m_task, m_prompts);
+    m_task = task;
+    m_prompts = prompts;
+    if (sameShape) {
+        // The figures of a running task: updated where they are, so a press
+        // on 停止 or the focus on it outlives the poll.
+        m_doneText->setText(u"成功 "_s + QString::number(task.done));
+        if (m_failedText)
+            m_failedText->setText(u"失败 "_s + QString::number(task.failed));
+        m_totalText->setText(u"共 "_s + QString::number(task.total));
+        if (m_errorText)
+            m_errorText->setText(task.error);
+        showProgress();
+        return;
+    }
+    // Another state (finished, failed images, other prompts): built anew.
+    const QList<QWidget *> parts = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    delete layout();
+    qDeleteAll(parts);
+    m_status = nullptr;
+    m_stop = nullptr;
+    m_clear = nullptr;
+    m_progress = nullptr;
+    m_chips.clear();
+    m_error = nullptr;
+    m_errorText = nullptr;
+    m_doneText = nullptr;
+    m_failedText = nullptr;
+    m_totalText = nullptr;
+    build();
+}
+
+void PackTaskCard::showProgress()
+{
+    const qint64 barTotal = std::max<qint64>(m_task.total, 1);
+    m_progress->setRange(0, int(std::min<qint64>(barTotal, INT_MAX)));
+    m_progress->setValue(int(std::clamp<qint64>(m_task.done + m_task.failed, 0, barTotal)));
+    QPalette barPalette = m_progress->palette();
+    barPalette.setColor(QPalette::Highlight, m_task.failed >= 1 ? NamedColor::orange() : FormStyle::accent(palette()));
+    m_progress->setPalette(barPalette);
+}
+
+void PackTaskCard::build()
+{
+    const PackGenTask &task = m_task;
+    const QList<PackPrompt> &prompts = m_prompts;
     const QPalette pal = palette();
     const QColor tint = statusColor(task.status);
     auto *column = new QVBoxLayout(this);
@@ -152,20 +222,19 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
     m_progress = new QProgressBar;
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(6);
-    const qint64 barTotal = std::max<qint64>(task.total, 1);
-    m_progress->setRange(0, int(std::min<qint64>(barTotal, INT_MAX)));
-    m_progress->setValue(int(std::clamp<qint64>(task.done + task.failed, 0, barTotal)));
-    QPalette barPalette = m_progress->palette();
-    barPalette.setColor(QPalette::Highlight, task.failed >= 1 ? NamedColor::orange() : FormStyle::accent(pal));
-    m_progress->setPalette(barPalette);
+    showProgress();
     progressBlock->addWidget(m_progress);
     auto *stats = new QHBoxLayout;
     stats->setSpacing(14);
-    stats->addWidget(taskCardLabel(u"成功 "_s + QString::number(task.done), 12, taskCardFixed(NamedColor::green())));
-    if (task.failed >= 1)
-        stats->addWidget(taskCardLabel(u"失败 "_s + QString::number(task.failed), 12, taskCardFixed(NamedColor::red())));
-    stats->addWidget(taskCardLabel(u"共 "_s + QString::number(task.total), 12,
-                                   [](const QPalette &p) { return FormStyle::secondary(p); }));
+    m_doneText = taskCardLabel(u"成功 "_s + QString::number(task.done), 12, taskCardFixed(NamedColor::green()));
+    stats->addWidget(m_doneText);
+    if (task.failed >= 1) {
+        m_failedText = taskCardLabel(u"失败 "_s + QString::number(task.failed), 12, taskCardFixed(NamedColor::red()));
+        stats->addWidget(m_failedText);
+    }
+    m_totalText = taskCardLabel(u"共 "_s + QString::number(task.total), 12,
+                                [](const QPalette &p) { return FormStyle::secondary(p); });
+    stats->addWidget(m_totalText);
     stats->addStretch(1);
     if (!task.createdAt.isEmpty()) {
         auto *clock = new QHBoxLayout;
@@ -188,6 +257,7 @@ PackTaskCard::PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &pro
         auto *box = new QVBoxLayout(m_error);
         box->setContentsMargins(10, 7, 10, 7);
         auto *text = new FormText(task.error, 12.5, taskCardFixed(NamedColor::red()));
+        m_errorText = text;
         text->setObjectName(u"taskErrorText"_s);
         // At most three lines.
         text->setMaximumHeight(QFontMetrics(FormStyle::font(12.5)).lineSpacing() * 3);

@@ -4,10 +4,12 @@
 #include "Models/PackPrompt.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class GenCapsule;
 class FormButton;
+class FormText;
 class QAbstractButton;
 class QProgressBar;
 
@@ -23,6 +25,10 @@ public:
     PackTaskCard(const PackGenTask &task, const QList<PackPrompt> &prompts, QWidget *parent = nullptr);
 
     const PackGenTask &task() const { return m_task; }
+    // A newer copy of the task: the figures of the same state change where
+    // they are (the card, its buttons and the focus stay); another state
+    // builds the card's contents anew. Nothing happens when nothing changed.
+    void setTask(const PackGenTask &task, const QList<PackPrompt> &prompts);
     // The status colour: running blue, succeeded green, partial orange,
     // failed red, everything else (queued, cancelled, unknown) gray.
     static QColor statusColor(const QString &status);
@@ -48,7 +54,30 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What decides the card's parts; the figures are not part of it.
+    struct Shape
+    {
+        QString status;
+        qint64 id = 0;
+        qint64 promptCount = 0;
+        qint64 count = 0;
+        QStringList chips;
+        bool failedShown = false;
+        bool errorShown = false;
+        QString createdAt;
+        QString finishedAt;
+        bool operator==(const Shape &) const = default;
+    };
+    static Shape shapeOf(const PackGenTask &task, const QList<PackPrompt> &prompts);
+    void build();
+    void showProgress();
+
     PackGenTask m_task;
+    QList<PackPrompt> m_prompts;
+    FormText *m_doneText = nullptr;
+    FormText *m_failedText = nullptr;
+    FormText *m_totalText = nullptr;
+    FormText *m_errorText = nullptr;
     GenCapsule *m_status = nullptr;
     FormButton *m_stop = nullptr;
     QAbstractButton *m_clear = nullptr;

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -142,25 +143,41 @@ void PackTasksPane::render()
         anyFinished = anyFinished || !t.isActive();
     m_clearFinished->setEnabled(anyFinished);
 
+    // Cards stay while their task exists and change only when it did: a
+    // poll that brings the same list touches nothing.
+    QHash<qint64, PackTaskCard *> kept;
     for (PackTaskCard *card : std::as_const(m_cards))
-        delete card;
-    m_cards.clear();
+        kept.insert(card->task().id, card);
+    QList<PackTaskCard *> cards;
     int at = 0;
     for (const PackGenTask &t : tasks) {
-        // Made inside the list, so it takes the pane's palette from the start.
-        auto *card = new PackTaskCard(t, m_prompts, m_scroll->widget());
-        QPointer<PackTasksStore> store = m_store;
-        connect(card, &PackTaskCard::stopRequested, this, [store](qint64 id) {
-            if (store)
-                store->stop(id);
-        });
-        connect(card, &PackTaskCard::clearRequested, this, [store](qint64 id) {
-            if (store)
-                store->clear(id);
-        });
-        m_list->insertWidget(at++, card);
-        m_cards.append(card);
+        PackTaskCard *card = kept.take(t.id);
+        if (card) {
+            card->setTask(t, m_prompts);
+            if (m_list->indexOf(card) != at) {
+                m_list->removeWidget(card);
+                m_list->insertWidget(at, card);
+            }
+        } else {
+            // Made inside the list, so it takes the pane's palette from the start.
+            card = new PackTaskCard(t, m_prompts, m_scroll->widget());
+            QPointer<PackTasksStore> store = m_store;
+            connect(card, &PackTaskCard::stopRequested, this, [store](qint64 id) {
+                if (store)
+                    store->stop(id);
+            });
+            connect(card, &PackTaskCard::clearRequested, this, [store](qint64 id) {
+                if (store)
+                    store->clear(id);
+            });
+            m_list->insertWidget(at, card);
+        }
+        ++at;
+        cards.append(card);
     }
+    for (PackTaskCard *gone : std::as_const(kept))
+        delete gone;
+    m_cards = cards;
     m_empty->setVisible(tasks.isEmpty());
     if (auto *text = m_empty->findChild<QLabel *>(u"tasksEmptyText"_s))
         FormStyle::setTextColor(text, FormStyle::secondary(pal));

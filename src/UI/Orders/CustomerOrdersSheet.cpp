@@ -6,11 +6,13 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/RowButton.h"
+#include "UI/Look/SheetReturnKey.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Orders/CustomerOrderRow.h"
 #include "UI/Orders/OrderDetailPane.h"
 #include "UI/Orders/OrderCardKeysProvider.h"
+#include "UI/Orders/OrderCardKeysTab.h"
 #include "UI/Orders/OrderEmptyView.h"
 #include "UI/Orders/OrderPaneParts.h"
 #include "UI/Pages/SheetFrame.h"
@@ -95,12 +97,11 @@ CustomerOrdersSheet::CustomerOrdersSheet(const QString &accountId, const QString
     header->addWidget(m_done);
     column->addLayout(header);
     column->addWidget(line(Qt::Horizontal, this));
-    // "完成" is the default: Return closes the sheet in both modes; so does Escape.
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
-                                    QKeySequence(Qt::Key_Escape)}) {
-        auto *shortcut = new QShortcut(key, this, this, &CustomerOrdersSheet::finish);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    }
+    // "完成" is the default: Return closes the sheet in both modes, except in
+    // a text field (a key's note); Escape closes it anywhere.
+    SheetReturnKey::install(this, [this] { finish(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &CustomerOrdersSheet::finish);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
     // ---- body
     m_body = new QStackedWidget(this);
@@ -315,8 +316,14 @@ void CustomerOrdersSheet::syncMode()
     const bool cards = m_model->cardMode() && OrderCardKeysProvider::available();
     if (cards) {
         const QString current = m_model->selected().value_or(QString());
-        if (!m_cardManager || m_cardManagerOrder != current) {
-            delete m_cardManager;
+        if (m_cardManager && m_cardManagerOrder != current) {
+            // The same buyer's keys: the manager stays (and keeps the key
+            // chosen in it); only the order it heads "本订单" changes.
+            m_cardManagerOrder = current;
+            if (auto *tab = qobject_cast<OrderCardKeysTab *>(m_cardManager.data()))
+                tab->setCurrentOrderNo(current);
+        }
+        if (!m_cardManager) {
             m_cardManagerOrder = current;
             OrderCardKeysProvider::Args args;
             args.accountId = m_model->accountId();

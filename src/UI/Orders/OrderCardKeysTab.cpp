@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -248,11 +249,19 @@ OrderCardKeysTab::~OrderCardKeysTab() = default;
 void OrderCardKeysTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_started) {
-        m_started = true;
+    // Every time it comes on screen (its tab chosen, its sheet switched to
+    // the keys) the list is read again: a resend or a key issued meanwhile
+    // shows without 刷新. The rows shown stay while it loads. A window
+    // coming back from the taskbar is no new showing.
+    if (!event->spontaneous())
         m_model->loadList(false);
-    }
     placeOverlay();
+}
+
+void OrderCardKeysTab::setCurrentOrderNo(const QString &orderNo)
+{
+    m_args.currentOrderNo = orderNo;
+    m_model->setCurrentOrderNo(orderNo);
 }
 
 void OrderCardKeysTab::resizeEvent(QResizeEvent *event)

@@ -22,7 +22,8 @@ struct CardKey;
 // A buyer's card keys beside an order ("卡密管理") or in the buyer's orders
 // sheet: a list column of the keys grouped by order ("本订单" first, "手动发卡",
 // "订单 …123456") with their status and VPN state, and the selected key's
-// detail beside it. A deleted key reloads the list from the server.
+// detail beside it. A deleted key reloads the list from the server; so does
+// every showing of the tab.
 class OrderCardKeysTab : public QWidget
 {
     Q_OBJECT
@@ -48,6 +49,8 @@ public:
     ~OrderCardKeysTab() override;
 
     OrderCardKeysTabModel *model() const { return m_model; }
+    // The order the list heads "本订单" (the buyer's keys stay the same).
+    void setCurrentOrderNo(const QString &orderNo);
     QWidget *listColumn() const { return m_column; }
     QLabel *countLabel() const { return m_count; }
     QToolButton *refreshButton() const { return m_refresh; }
@@ -107,6 +110,5 @@ private:
     FormButton *m_configure;
     QWidget *m_detail = nullptr;
     QString m_detailCode;
-    bool m_started = false;
     QString m_listKey;
 };

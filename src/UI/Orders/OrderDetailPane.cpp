@@ -1,6 +1,7 @@
 #include "UI/Orders/OrderDetailPane.h"
 
 #include "Platform/Appearance.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Form/FormTabs.h"
 #include "UI/Look/BusyCard.h"
 #include "UI/Look/Spinner.h"
@@ -12,6 +13,7 @@
 #include "UI/Orders/OrderGoodsTab.h"
 #include "UI/Orders/OrderHeader.h"
 #include "UI/Orders/OrderInfoTab.h"
+#include "UI/Orders/OrderUnconfirmedBanner.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -74,6 +76,10 @@ OrderDetailPane::OrderDetailPane(const QString &orderNo, std::function<void()> o
     m_headerLayout = new QVBoxLayout(m_headerBox);
     m_headerLayout->setContentsMargins(28, 22, 28, 16);
     m_headerLayout->setSpacing(18);
+    m_unconfirmed = new OrderUnconfirmedBanner(m_headerBox);
+    m_unconfirmed->hide();
+    m_headerLayout->addWidget(m_unconfirmed);
+    connect(m_unconfirmed, &OrderUnconfirmedBanner::retryPressed, m_model, [model = m_model] { model->load(false); });
     column->addWidget(m_headerBox);
     m_tabs = new FormTabs(tabTitles(), 0, m_content); // insets its titles itself
     column->addWidget(m_tabs);
@@ -147,6 +153,11 @@ void OrderDetailPane::sync()
             rebuildTab();
         m_shown = now;
     }
+    if (m_model->unconfirmed() && m_model->unconfirmedAction())
+        m_unconfirmed->setTexts(OrderDetailText::actionTitle(*m_model->unconfirmedAction()),
+                                m_model->unconfirmedReason());
+    m_unconfirmed->setVisible(order && m_model->unconfirmed());
+    m_unconfirmed->retryButton()->setEnabled(!m_model->loading());
     if (m_header)
         m_header->setLoading(m_model->loading());
     if (auto *info = qobject_cast<OrderInfoTab *>(m_tabContent))

@@ -15,6 +15,7 @@ class OrderDeliveryTab;
 class OrderFailBanner;
 class OrderHeader;
 class OrderInfoTab;
+class OrderUnconfirmedBanner;
 class QScrollArea;
 class QStackedLayout;
 class QStackedWidget;
@@ -54,6 +55,8 @@ public:
     FormTabs *tabs() const { return m_tabs; }
     QWidget *tabContent() const { return m_tabContent; }
     OrderFailBanner *failBanner() const { return m_banner; }
+    // Shown while the status comes from an accepted action not yet read back.
+    OrderUnconfirmedBanner *unconfirmedBanner() const { return m_unconfirmed; }
     QWidget *cardKeysTab() const { return m_cardKeys; }
     QWidget *busyCard() const { return m_busyCard; }
     QMessageBox *alertBox() const { return m_alertBox; }
@@ -93,6 +96,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_tabContent = nullptr;
     OrderFailBanner *m_banner = nullptr;
+    OrderUnconfirmedBanner *m_unconfirmed = nullptr;
     QWidget *m_cardKeysHolder = nullptr;
     QWidget *m_cardKeys = nullptr;
     QString m_cardKeysOrder;

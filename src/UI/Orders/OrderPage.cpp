@@ -1,5 +1,8 @@
 #include "UI/Orders/OrderPage.h"
 
+#include "UI/Orders/OrderUnconfirmedBanner.h"
+#include "UI/Form/FormButton.h"
+
 #include "Core/ChatStore.h"
 #include "Core/Color.h"
 #include "Core/ToastCenter.h"
@@ -76,6 +79,13 @@ OrderPage::OrderPage(const QString &orderNo, ChatStore *chat, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_unconfirmed = new OrderUnconfirmedBanner(m_content);
+    m_unconfirmed->hide();
+    connect(m_unconfirmed, &OrderUnconfirmedBanner::retryPressed, m_model, [model = m_model] { model->load(false); });
+    auto *bannerRow = new QVBoxLayout;
+    bannerRow->setContentsMargins(12, 8, 12, 4);
+    bannerRow->addWidget(m_unconfirmed);
+    contentColumn->addLayout(bannerRow);
     contentColumn->addWidget(m_scroll, 1);
     m_barSlot = new QVBoxLayout;
     m_barSlot->setContentsMargins(0, 0, 0, 0);
@@ -151,6 +161,11 @@ void OrderPage::sync()
     m_shown = now;
     if (m_bar)
         m_bar->setContactBusy(m_model->openingChat());
+    if (m_model->unconfirmed() && m_model->unconfirmedAction())
+        m_unconfirmed->setTexts(OrderDetailText::actionTitle(*m_model->unconfirmedAction()),
+                                m_model->unconfirmedReason());
+    m_unconfirmed->setVisible(order && m_model->unconfirmed());
+    m_unconfirmed->retryButton()->setEnabled(!m_model->loading());
 
     const bool busy = m_model->busy();
     m_content->setEnabled(!busy);

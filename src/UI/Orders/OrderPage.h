@@ -15,6 +15,7 @@ class OrderCardKeysCard;
 class OrderDeliveryCard;
 class OrderHeadline;
 class OrderItemCard;
+class OrderUnconfirmedBanner;
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
@@ -50,6 +51,7 @@ public:
     OrderDeliveryCard *deliveryCard() const { return m_deliveryCard; }
     OrderCardKeysCard *cardKeysCard() const { return m_cardKeysCard; }
     OrderActionBar *actionBar() const { return m_bar; }
+    OrderUnconfirmedBanner *unconfirmedBanner() const { return m_unconfirmed; }
     QLabel *emptyLabel() const { return m_empty; }
     QWidget *busyCard() const { return m_busyCard; }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -91,6 +93,7 @@ private:
     OrderDeliveryCard *m_deliveryCard = nullptr;
     OrderCardKeysCard *m_cardKeysCard = nullptr;
     OrderActionBar *m_bar = nullptr;
+    OrderUnconfirmedBanner *m_unconfirmed = nullptr;
     BusyCard *m_busyCard = nullptr;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QMessageBox> m_confirmBox;

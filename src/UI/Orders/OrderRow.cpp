@@ -185,7 +185,14 @@ QString OrderRow::failureText(const Order &order)
     return order.deliveryFailReason.isEmpty() ? QString() : u"发货失败："_s + order.deliveryFailReason;
 }
 
-OrderRow::Geometry OrderRow::layout(const Order &order, const QString &accountName, const QRect &rect) const
+QString OrderRow::statusText(const Order &order, bool unconfirmed)
+{
+    const QString label = OrderStatus::meta(order.status).label;
+    return unconfirmed ? label + u" · 待确认"_s : label;
+}
+
+OrderRow::Geometry OrderRow::layout(const Order &order, const QString &accountName, const QRect &rect,
+                                    bool unconfirmed) const
 {
     Q_UNUSED(accountName);
     Geometry g;
@@ -196,7 +203,7 @@ OrderRow::Geometry OrderRow::layout(const Order &order, const QString &accountNa
     const qreal nameHeight = QFontMetricsF(nameFont()).height();
     const qreal headerHeight = std::max<qreal>(kAvatar, nameHeight);
     g.avatar = QRectF(r.left(), y + (headerHeight - kAvatar) / 2, kAvatar, kAvatar);
-    const QString status = OrderStatus::meta(order.status).label;
+    const QString status = statusText(order, unconfirmed);
     const qreal statusWidth = QFontMetricsF(statusFont()).horizontalAdvance(status);
     g.status = QRectF(r.right() - statusWidth, y, statusWidth, headerHeight);
     const qreal nameLeft = g.avatar.right() + 8;
@@ -258,8 +265,9 @@ void OrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMod
     ++m_paints;
     const Order order = index.data(kOrderRole).value<Order>();
     const QString accountName = index.data(kAccountNameRole).toString();
+    const bool unconfirmed = index.data(kUnconfirmedRole).toBool();
     const QPalette &pal = option.palette;
-    const Geometry g = layout(order, accountName, option.rect);
+    const Geometry g = layout(order, accountName, option.rect, unconfirmed);
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -296,7 +304,7 @@ void OrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMod
                 QFontMetricsF(nameFont()).elidedText(name, Qt::ElideRight, g.name.width()));
     p->setFont(statusFont());
     p->setPen(statusColor(order.status));
-    p->drawText(g.status, Qt::AlignRight | Qt::AlignVCenter, OrderStatus::meta(order.status).label);
+    p->drawText(g.status, Qt::AlignRight | Qt::AlignVCenter, statusText(order, unconfirmed));
 
     // Item picture, a gray plate until it is there.
     QPainterPath imageClip;

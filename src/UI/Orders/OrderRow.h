@@ -23,6 +23,7 @@ class OrderRow : public QStyledItemDelegate
 
 public:
     static constexpr int kOrderRole = OrderListModel::OrderRole;
+    static constexpr int kUnconfirmedRole = OrderListModel::UnconfirmedRole;
     static constexpr int kAccountNameRole = OrderListModel::AccountNameRole;
     static constexpr int kImage = 56;
     static constexpr int kAvatar = 24;
@@ -43,6 +44,9 @@ public:
     // The status label's colour: orange for the waiting statuses, else the
     // status vocabulary's colour.
     static QColor statusColor(const QString &status);
+    // The status as the row names it: the vocabulary's label, with
+    // " · 待确认" while it comes from an action not yet read back.
+    static QString statusText(const Order &order, bool unconfirmed);
     // The amount split at its first "." with empty pieces dropped.
     static QStringList priceParts(const QString &amount);
     // "发货失败：" and the reason; empty without a reason.
@@ -53,7 +57,8 @@ public:
 
 private:
     struct Geometry;
-    Geometry layout(const Order &order, const QString &accountName, const QRect &rect) const;
+    Geometry layout(const Order &order, const QString &accountName, const QRect &rect,
+                    bool unconfirmed = false) const;
 
     QPointer<QAbstractScrollArea> m_view;
     mutable int m_paints = 0;

@@ -132,10 +132,19 @@ int PublishLogCard::heightFor(const PublishLogItem &item, int width)
 QSize PublishLogCard::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const PublishLogItem item = index.data(PublishLogsViewModel::LogRole).value<PublishLogItem>();
-    auto it = m_heights.constFind(item.id);
-    if (it == m_heights.constEnd())
-        it = m_heights.insert(item.id, heightFor(item, m_width));
-    return QSize(m_width, it.value());
+    const size_t content = contentKey(item);
+    auto it = m_heights.find(item.id);
+    if (it == m_heights.end() || it->content != content)
+        it = m_heights.insert(item.id, MeasuredHeight{content, heightFor(item, m_width)});
+    return QSize(m_width, it->height);
+}
+
+size_t PublishLogCard::contentKey(const PublishLogItem &item)
+{
+    // Everything the height depends on: the title's lines beside the badge,
+    // the link's row and the error box.
+    return qHashMulti(0, item.title, PublishLogsViewModel::badge(item.status).text, item.error,
+                      PublishLogsViewModel::itemLink(item.itemUrl).has_value());
 }
 
 void PublishLogCard::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -60,6 +60,14 @@ Q_SIGNALS:
 
 private:
     int m_width = 600;
-    mutable QHash<qint64, int> m_heights;
+    // A card's height at the current width, with what it was measured from:
+    // a record that changed (发布中 → 失败 with its error) is measured again.
+    struct MeasuredHeight
+    {
+        size_t content = 0;
+        int height = 0;
+    };
+    static size_t contentKey(const PublishLogItem &item);
+    mutable QHash<qint64, MeasuredHeight> m_heights;
     mutable qint64 m_painted = 0;
 };

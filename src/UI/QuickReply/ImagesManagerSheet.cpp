@@ -1,3 +1,4 @@
+#include "UI/Look/SheetReturnKey.h"
 #include "UI/QuickReply/ImagesManagerSheet.h"
 
 #include "UI/Look/FileFolder.h"
@@ -33,7 +34,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QStandardPaths>
 #include <QTimer>
@@ -102,11 +102,8 @@ ImagesManagerSheet::ImagesManagerSheet(QWidget *parent)
     connect(m_search, &SearchBox::textChanged, m_model, &ImagesManagerModel::setSearch);
     connect(m_upload, &QAbstractButton::clicked, this, &ImagesManagerSheet::chooseFiles);
     // "完成" is the sheet's default: Return anywhere but in a tile (which
-    // opens the viewer) closes it.
-    auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this, this, &ImagesManagerSheet::close);
-    returnKey->setContext(Qt::WidgetWithChildrenShortcut);
-    auto *enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &ImagesManagerSheet::close);
-    enterKey->setContext(Qt::WidgetWithChildrenShortcut);
+    // opens the viewer) or in the search field closes it.
+    SheetReturnKey::install(this, [this] { close(); });
 
     // The grid, with the spinner or the empty text over it.
     auto *body = new QWidget(this);

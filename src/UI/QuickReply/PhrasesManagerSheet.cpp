@@ -1,3 +1,4 @@
+#include "UI/Look/SheetReturnKey.h"
 #include "UI/QuickReply/PhrasesManagerSheet.h"
 
 #include "UI/Look/WindowCloseKeys.h"
@@ -18,9 +19,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -109,8 +108,7 @@ void PhrasesManagerSheet::keyPressEvent(QKeyEvent *event)
         QWidget *focus = focusWidget();
         event->accept();
         const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-        if (plain && focus && focus->hasFocus() && !qobject_cast<QLineEdit *>(focus) &&
-            !qobject_cast<QPlainTextEdit *>(focus))
+        if (plain && focus && focus->hasFocus() && !SheetReturnKey::inTextField(focus))
             accept();
         return;
     }
