@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -15,7 +16,7 @@
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSecureInput.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Shell/RootView.h"
@@ -357,7 +358,7 @@ private Q_SLOTS:
         sheet = screen.openConfig();
         page = qobject_cast<CardKeyConfigSheet *>(sheet->page());
         QVERIFY(page->clearRow()->isVisibleTo(page));
-        QMessageBox *confirm = page->confirmClear();
+        FormConfirmBox *confirm = page->confirmClear();
         QVERIFY(confirm);
         ConfirmDialog::destructiveButton(confirm)->click();
         QTRY_VERIFY(!screen.shownSheet());

@@ -26,7 +26,7 @@
 #include "UI/Items/ItemsEmptyView.h"
 #include "UI/Items/ItemsPage.h"
 #include "UI/Items/ItemsScreen.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Pages/DetailPane.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Shell/RootView.h"
@@ -403,6 +403,28 @@ private Q_SLOTS:
         QVERIFY(page.enabledSwitch()->isOn());
         QVERIFY(page.typeHint()->isVisible());
         QCOMPARE(page.typeHint()->text(), u"该商品的回复类型是接口，请在网页端调整接口地址。"_s);
+    }
+
+    void deleteOfferedOnlyForAConfiguredReply_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::newRow("未配置") << false;
+        QTest::newRow("已配置") << true;
+    }
+
+    void deleteOfferedOnlyForAConfiguredReply()
+    {
+        QFETCH(bool, configured);
+        ShopItem item = ShopItem::fromJson(ItemsServer::item(1));
+        item.hasDefaultReply = configured;
+        f->server.route(u"GET"_s, ItemsServer::itemPath(ItemsServer::item(1), u"/default-reply"_s),
+                        ItemsServer::ok({{u"data"_s, QJsonObject{{u"reply_type"_s, u"text"_s}, {u"enabled"_s, configured}}}}));
+        ItemDefaultReplyView page(item, {});
+        page.resize(620, 600);
+        page.show();
+        QTRY_VERIFY(page.saveButton()->isEnabled());
+        QCOMPARE(page.deleteButton()->isVisibleTo(&page), configured);
+        closeAlerts(&page);
     }
 };
 

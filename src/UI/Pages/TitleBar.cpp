@@ -1,6 +1,7 @@
 #include "UI/Pages/TitleBar.h"
 
 #include "Platform/Appearance.h"
+#include "UI/Look/PageContext.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,11 +23,16 @@ TitleBar::TitleBar(const QString &title, QWidget *parent)
     m_trailing = new QHBoxLayout;
     m_trailing->setSpacing(8);
     row->addLayout(m_trailing);
+    PageContext::setPageTitle(this, title);
 }
 
 QString TitleBar::title() const { return m_title->text(); }
 
-void TitleBar::setTitle(const QString &title) { m_title->setText(title); }
+void TitleBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    PageContext::setPageTitle(this, title);
+}
 
 void TitleBar::addTrailing(QWidget *widget) { m_trailing->addWidget(widget); }
 

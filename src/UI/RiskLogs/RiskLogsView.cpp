@@ -6,7 +6,7 @@
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/RiskLogServices.h"
 #include "Models/NamedColor.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormDateField.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Look/FormStyle.h"
@@ -18,6 +18,7 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "UI/Look/Hairline.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QEvent>
 
@@ -592,9 +593,9 @@ FilterPill *RiskLogsView::pill(const QString &title) const
     return nullptr;
 }
 
-QMessageBox *RiskLogsView::shownDialog() const
+FormConfirmBox *RiskLogsView::shownDialog() const
 {
-    return findChild<QMessageBox *>();
+    return findChild<FormConfirmBox *>();
 }
 
 void RiskLogsView::changeEvent(QEvent *event)
