@@ -14,6 +14,7 @@
 #include "UI/Form/FormSelect.h"
 #include "UI/Form/FormSwitchRow.h"
 #include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/Form/FormToggleRow.h"
 
 #include <QLineEdit>
@@ -287,6 +288,22 @@ private Q_SLOTS:
         awaitTask(view.model()->load());
         QVERIFY(view.saveButton()->isEnabled());
         QVERIFY(view.testButton()->isEnabled());
+    }
+
+    void promptsProblemShowsAsTyped()
+    {
+        routeSettings({{"base_url", "https://own.example/v1"}, {"api_key", "sk-own"}});
+        AISettingsView view(u"shop-1"_s);
+        view.show();
+        QTRY_VERIFY(view.model()->isLoaded());
+        QVERIFY(view.promptsProblem()->isHidden());
+        view.promptsField()->setText(u"{\n  \"price\": \"议价\",\n}"_s);
+        QVERIFY(!view.promptsProblem()->isHidden());
+        QVERIFY2(view.promptsProblem()->text().startsWith(u"自定义提示词第 3 行"_s),
+                 qPrintable(view.promptsProblem()->text()));
+        view.promptsField()->setText(u"{\"price\": \"议价\"}"_s);
+        QVERIFY(view.promptsProblem()->isHidden());
+        QCOMPARE(f->count("PUT", kAISettingsPath), 0); // checked before any save
     }
 
     void escapeNeverSaves()
