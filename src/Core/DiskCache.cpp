@@ -4,7 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -197,23 +199,42 @@ void remove(const QString &key)
     });
 }
 
+namespace {
+
+// The write of `path` still on its way, if any: its bytes, or none for a
+// deletion on its way.
+std::optional<std::optional<QByteArray>> pendingEntry(const QString &path)
+{
+    PendingWrites &p = pending();
+    std::lock_guard guard(p.lock);
+    const auto it = p.byPath.constFind(path);
+    if (it == p.byPath.constEnd())
+        return std::nullopt;
+    return it->removed ? std::optional<QByteArray>() : std::optional<QByteArray>(it->data);
+}
+
+} // namespace
+
 std::optional<QByteArray> read(const QString &key)
 {
     const QString path = file(key);
-    {
-        PendingWrites &p = pending();
-        std::lock_guard guard(p.lock);
-        const auto it = p.byPath.constFind(path);
-        if (it != p.byPath.constEnd()) {
-            if (it->removed)
-                return std::nullopt;
-            return it->data;
-        }
-    }
+    if (const std::optional<std::optional<QByteArray>> onItsWay = pendingEntry(path))
+        return *onItsWay;
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
     return in.readAll();
+}
+
+std::optional<QDateTime> writtenAt(const QString &key)
+{
+    const QString path = file(key);
+    if (const std::optional<std::optional<QByteArray>> onItsWay = pendingEntry(path))
+        return onItsWay->has_value() ? std::optional<QDateTime>(QDateTime::currentDateTime()) : std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return info.lastModified();
 }
 
 void flush()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,10 @@ void remove(const QString &key);
 // Reads the entry of the current session: the last write of that key, also
 // while it is still on its way to disk; none when there is no usable file.
 std::optional<QByteArray> read(const QString &key);
+
+// When the entry of the current session was last written: the file's time,
+// now for a write still on its way; none when there is no entry.
+std::optional<QDateTime> writtenAt(const QString &key);
 
 // Blocks until every write handed over so far has been applied (tests and
 // shutdown).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QUuid>
 
@@ -30,3 +31,5 @@ struct ResultAlert {
 
     bool operator==(const ResultAlert &other) const { return id == other.id; }
 };
+
+Q_DECLARE_METATYPE(ResultAlert)

@@ -152,6 +152,15 @@ const QSet<QString> &cancellable()
     return set;
 }
 
+QString code(const QString &status)
+{
+    if (status == u"待付款")
+        return QStringLiteral("pending_payment");
+    if (status == u"待发货")
+        return QStringLiteral("pending_ship");
+    return status;
+}
+
 Meta meta(const QString &status)
 {
     if (status == u"pending_payment")

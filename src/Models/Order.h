@@ -86,5 +86,8 @@ const QSet<QString> &shippable();
 const QSet<QString> &cancellable();
 // The label and colour a status is shown with.
 Meta meta(const QString &status);
+// The code of a status the server wrote as its Chinese label ("待付款" is
+// "pending_payment", "待发货" is "pending_ship"); any other text unchanged.
+QString code(const QString &status);
 
 } // namespace OrderStatus

@@ -5,9 +5,11 @@
 #include "Core/CardKeys/CardKeyListCopy.h"
 #include "Core/DiskCache.h"
 #include "Core/Keychain.h"
+#include "Features/CardKeys/CardKeyConfigModel.h"
 #include "Models/Blanks.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTest>
 
@@ -131,6 +133,28 @@ private Q_SLOTS:
         QFETCH(QString, domain);
         QFETCH(bool, warn);
         QCOMPARE(CardKeyConfig::sendsKeyInClear(domain), warn);
+    }
+
+    void connectionCountsAddUp_data()
+    {
+        QTest::addColumn<QJsonObject>("stats");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("every state") << QJsonObject{{"total", 48}, {"unredeemed", 36}, {"in_use", 4}, {"used", 3},
+                                                    {"disabled", 3}, {"expired", 2}}
+                                     << u"共 48 张（未兑换 36 · 使用中 4 · 已使用 3 · 已冻结 3 · 已过期 2）"_s;
+        QTest::newRow("nothing frozen or expired")
+            << QJsonObject{{"total", 9}, {"unredeemed", 4}, {"in_use", 3}, {"used", 2}}
+            << u"共 9 张（未兑换 4 · 使用中 3 · 已使用 2）"_s;
+        QTest::newRow("a state of its own") << QJsonObject{{"total", 12}, {"unredeemed", 4}, {"in_use", 3},
+                                                           {"used", 2}, {"expired", 1}}
+                                            << u"共 12 张（未兑换 4 · 使用中 3 · 已使用 2 · 已过期 1 · 其他 2）"_s;
+        QTest::newRow("empty system") << QJsonObject{} << u"共 0 张（未兑换 0 · 使用中 0 · 已使用 0）"_s;
+    }
+    void connectionCountsAddUp()
+    {
+        QFETCH(QJsonObject, stats);
+        QFETCH(QString, text);
+        QCOMPARE(CardKeyConfigModel::statsText(CardKeyStats::fromJson(stats)), text);
     }
 
     void trimBlanksKeepsLineBreaks()

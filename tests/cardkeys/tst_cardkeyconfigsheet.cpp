@@ -84,7 +84,15 @@ private Q_SLOTS:
         QTest::mouseClick(sheet.testButton(), Qt::LeftButton);
         QCOMPARE(sheet.testButton()->text(), u"测试中…"_s);
         QVERIFY(!sheet.testButton()->isEnabled());
-        QTRY_COMPARE(sheet.messageText(), u"连接成功：共 12 张（未兑换 4 · 使用中 3 · 已使用 2）"_s);
+        QTRY_COMPARE(sheet.messageText(), u"连接成功：共 12 张（未兑换 4 · 使用中 3 · 已使用 2 · 其他 3）"_s);
+        sheet.resize(sheet.sizeHint());
+        for (const bool dark : {false, true}) {
+            sheet.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+            QVERIFY(!ScreenTest::capture(&sheet, u"cardkey-config-tested-"_s + (dark ? u"dark"_s : u"light"_s))
+                         .isEmpty());
+            QVERIFY(!ScreenTest::captureAt(&sheet, u"cardkey-config-tested-"_s + (dark ? u"dark"_s : u"light"_s)
+                                                       + u"@2x"_s, 2).isEmpty());
+        }
         QVERIFY(sheet.model()->isOk());
         QCOMPARE(sheet.testButton()->text(), u"测试连接"_s);
         // The stored configuration never changed.

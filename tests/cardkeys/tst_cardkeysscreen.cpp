@@ -56,6 +56,13 @@ private Q_SLOTS:
         QVERIFY(!screen.connectionsButton()->isVisible());
         QVERIFY(!screen.selectButton()->isVisible());
         QVERIFY(!screen.generateButton()->isVisible());
+        // No key can be chosen yet: the right side does not ask for one.
+        QVERIFY(screen.showsEmptyState());
+        QVERIFY(screen.emptyStateText().isEmpty());
+        // Once connected, it does.
+        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        Q_EMIT AppEvents::shared().cardKeysNeedReload();
+        QCOMPARE(screen.emptyStateText(), u"选择一张卡密"_s);
     }
 
     void multiSelectHidesGenerate()

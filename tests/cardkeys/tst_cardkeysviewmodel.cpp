@@ -145,7 +145,8 @@ private Q_SLOTS:
         awaitTask(vm.reload());
         awaitTask(vm.reload());
         QCOMPARE(vm.items().size(), 2);
-        QVERIFY(!vm.error()); // rows shown: the reload's failure is not shown
+        // The rows are this query's and stay; the failure shows beside them.
+        QCOMPARE(vm.error(), std::optional<QString>(u"卡密系统返回了无法识别的内容（HTTP 502）"_s));
         QCOMPARE(vm.total(), 2);
 
         CardKeysViewModel empty;

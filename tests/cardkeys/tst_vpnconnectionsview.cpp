@@ -122,6 +122,26 @@ private Q_SLOTS:
         QCOMPARE(VPNConnectionsViewModel::share(sheetSession(1, 1, true), qInf(), 0), 0.0);
     }
 
+    // A first load that fails: the red error alone, no "加载中..." under it
+    // and no figures that read as 0 online; the figures come with an answer.
+    void failedFirstLoadShowsTheErrorAlone()
+    {
+        VPNConnectionsViewModel::pollIntervalMs = 50;
+        f->cardKeys.routeExternal("GET", "/vpn/sessions", FakeServer::Response::text("oops", 502));
+        VPNConnectionsView view;
+        view.show();
+        auto *error = view.findChild<QLabel *>(u"vpnError"_s);
+        QVERIFY(error);
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(!error->text().isEmpty());
+        QCOMPARE(view.footText(), QString());
+        QCOMPARE(view.totals(), (QStringList{u"–"_s, u"–"_s, u"–"_s}));
+        f->cardKeys.routeExternal("GET", "/vpn/sessions", sheetSessions({}, 0, 0));
+        QTRY_COMPARE(view.footText(), u"当前没有在线连接"_s);
+        QVERIFY(!error->isVisible());
+        QCOMPARE(view.totals(), (QStringList{u"0"_s, u"0 B/s"_s, u"0 B/s"_s}));
+    }
+
     void emptyTexts()
     {
         auto gate = std::make_shared<FakeServerGate>();

@@ -3,10 +3,14 @@
 #include "TestUtil.h"
 
 #include "Features/Cards/CardLinkedItemsModel.h"
+#include "Core/ImageStore.h"
+#include "TestImages.h"
 #include "UI/Cards/CardLinkedItemsView.h"
+#include "UI/Cards/LinkedItemsDelegate.h"
 #include "UI/Form/FormButton.h"
 
 #include <QListView>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +60,29 @@ QStringList rows(const CardLinkedItemsModel &m)
         out.append(m.index(r).data().toString());
     return out;
 }
+
+// Counts the paint events of a widget that cover a rectangle.
+class LinkedRowPaintCounter : public QObject
+{
+public:
+    LinkedRowPaintCounter(QWidget *widget, const QRect &rect)
+        : m_rect(rect)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->region().intersects(m_rect))
+            ++count;
+        return false;
+    }
+
+private:
+    QRect m_rect;
+};
 
 } // namespace
 
@@ -218,6 +245,48 @@ private Q_SLOTS:
         QCOMPARE(f->server.requestsTo("GET", kSearch).size(), 1);
         QCOMPARE(f->server.requestsTo("GET", "/api/v1/cookies/details/paginated").size(), accounts);
         QCOMPARE(view.summary(), QStringList{u"已关联 1 个"_s});
+    }
+
+    // A thumbnail that lands repaints its row at once: the gray plate does
+    // not wait for the pointer to move.
+    void landedThumbnailRepaintsItsRow()
+    {
+        QImage green(48, 48, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route("GET", "/pics/linked-1.png",
+                        FakeServer::Response::text(TestImages::encode(green, "PNG"), 200, "image/png").heldBy(gate));
+        QJsonObject linked = item(u"1"_s);
+        linked.insert("item_image", "/pics/linked-1.png");
+        f->server.route("GET", kIds, idsReply({u"1"_s}));
+        f->server.route("GET", kDetails, listReply({linked}));
+        f->server.route("GET", kSearch, searchReply({}));
+        CardLinkedItemsView view(5, u"月卡"_s, false);
+        view.resize(520, 480);
+        ScreenTest::settle(&view);
+        QTRY_VERIFY(view.model()->isInitialReady());
+        QModelIndex row;
+        for (int r = 0; r < view.model()->rowCount() && !row.isValid(); ++r) {
+            if (view.model()->index(r).data().toString().contains(u"商品 1"_s))
+                row = view.model()->index(r);
+        }
+        QVERIFY(row.isValid());
+        const QRect rowRect = view.list()->visualRect(row);
+        QVERIFY(!rowRect.isEmpty());
+        // The row has been painted with its plate and the picture asked for.
+        QTRY_COMPARE(f->server.requestsTo("GET", "/pics/linked-1.png").size(), 1);
+        LinkedRowPaintCounter paints(view.list()->viewport(), rowRect);
+        QSignalSpy loaded(&ImageStore::shared(), &ImageStore::imageLoaded);
+        gate->open();
+        QVERIFY(loaded.wait(5000));
+        QTRY_VERIFY(paints.count > 0);
+        for (const bool dark : {false, true}) {
+            QVERIFY(!captureThemed(&view, u"linked-items-thumbnail"_s, dark, view.size()).isEmpty());
+            QVERIFY(!ScreenTest::captureAt(&view, u"linked-items-thumbnail-"_s + (dark ? u"dark"_s : u"light"_s)
+                                                      + u"@2x"_s, 2).isEmpty());
+        }
+        QVERIFY(!ImageStore::shared().cached(LinkedItemsDelegate::thumbURL(u"/pics/linked-1.png"_s),
+                                             LinkedItemsDelegate::kThumbPixels).isNull());
     }
 
     void staleSearchDropped()

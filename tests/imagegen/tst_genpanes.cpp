@@ -28,6 +28,7 @@
 #include "UI/Pages/SheetFrame.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -468,7 +469,57 @@ private Q_SLOTS:
         QCOMPARE(again->countInput()->value(), 1);
         again->cancelButton()->click();
         QTRY_VERIFY(!pane.sheet());
-        QCOMPARE(pane.model()->selected().size(), 6); // the cancelled "生成全部" keeps its selection
+        // Cancelling "生成全部" unticks what it ticked.
+        QVERIFY(pane.model()->selected().isEmpty());
+        QCOMPARE(pane.generateButton()->text(), u"生成全部"_s);
+        QVERIFY(!pane.deleteSelectedButton()->isVisible());
+    }
+
+    // However the sheet goes without sending, the selection is as it was.
+    void cancelledGenerateRestoresTheSelection_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("none ticked, 取消") << QList<int>{} << false;
+        QTest::newRow("none ticked, Esc") << QList<int>{} << true;
+        QTest::newRow("two ticked, 取消") << QList<int>{1, 3} << false;
+        QTest::newRow("two ticked, Esc") << QList<int>{1, 3} << true;
+    }
+    void cancelledGenerateRestoresTheSelection()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(bool, escape);
+        routePrompts(5);
+        PackTasksStore store;
+        PackPromptsPane pane(&store);
+        pane.show();
+        pane.setPack(5, u"封面"_s);
+        QTRY_COMPARE(pane.rows().size(), 5);
+        for (const int row : ticked)
+            pane.rows().at(row)->checkbox()->click();
+        const QSet<qint64> before = pane.model()->selected();
+        const QString title = pane.generateButton()->text();
+        QTest::mouseClick(pane.generateButton(), Qt::LeftButton);
+        auto *page = qobject_cast<PackGeneratePage *>(pane.sheet()->page());
+        QVERIFY(page);
+        QCOMPARE(page->chips().size(), ticked.isEmpty() ? 5 : ticked.size());
+        if (escape) {
+            QApplication::setActiveWindow(pane.sheet());
+            QTest::keyClick(pane.sheet()->windowHandle(), Qt::Key_Escape);
+        } else
+            page->cancelButton()->click();
+        QTRY_VERIFY(!pane.sheet());
+        QCOMPARE(pane.model()->selected(), before);
+        QCOMPARE(pane.generateButton()->text(), title);
+        QCOMPARE(pane.deleteSelectedButton()->isVisible(), !ticked.isEmpty());
+        QVERIFY(s.server.requestsTo(u"POST"_s, u"/api/v1/image-packs/5/generate"_s).isEmpty());
+        if (!ticked.isEmpty() && !escape) {
+            for (const bool dark : {false, true}) {
+                QVERIFY(!captureThemed(&pane, u"prompts-after-cancelled-generate"_s, dark, QSize(900, 600)).isEmpty());
+                QVERIFY(!ScreenTest::captureAt(&pane, u"prompts-after-cancelled-generate-"_s
+                                                          + (dark ? u"dark"_s : u"light"_s) + u"@2x"_s, 2).isEmpty());
+            }
+        }
     }
 
     void failedGenerateKeepsTheSheet()

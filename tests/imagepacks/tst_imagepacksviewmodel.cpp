@@ -4,6 +4,7 @@
 
 #include "Features/ImagePacks/ImagePackDrag.h"
 #include "Features/ImagePacks/ImagePackUploads.h"
+#include "Core/ListLoad.h"
 #include "Features/ImagePacks/ImagePacksViewModel.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(ResultAlert)
 
 namespace {
 
@@ -171,6 +170,27 @@ private Q_SLOTS:
         QVERIFY(!vm->isItemsLoading());
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().first().value<ResultAlert>().title, u"加载图片失败"_s);
+    }
+
+    // Another folder whose images fail to load: the images of the folder
+    // shown before go (they are not this folder's) and the failure stands;
+    // once the server answers a request again, the folder loads by itself.
+    void failedFolderChangeDropsTheOtherFoldersImages()
+    {
+        ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
+        auto vm = loaded();
+        QSignalSpy alerts(vm.get(), &ImagePacksViewModel::alertRaised);
+        f->server.route("GET", "/api/v1/image-packs/2/items", FakeServer::Response::dropped());
+        vm->setSelectedPack(2);
+        QTRY_VERIFY(!vm->isItemsLoading() && vm->itemsError());
+        QCOMPARE(vm->items().size(), 0);
+        QCOMPARE(alerts.size(), 1);
+        f->routeItems(2, {ImagePacksFixture::item(21, 2), ImagePacksFixture::item(22, 2)});
+        awaitTask(vm->loadPacks()); // any answer of the server
+        QTRY_COMPARE(vm->items().size(), 2);
+        QVERIFY(!vm->itemsError());
+        QCOMPARE(alerts.size(), 1);
+        ListLoad::setRetryWaits(ListLoad::kRetryFirst, ListLoad::kRetryLast);
     }
 
     // The name dialog's submit: blank sends nothing, the name goes trimmed,

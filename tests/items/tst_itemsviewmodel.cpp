@@ -154,7 +154,8 @@ private Q_SLOTS:
         failing = true;
         awaitTask(vm.reload());
         QCOMPARE(vm.items().size(), 3);
-        QVERIFY(!vm.error());
+        // The rows are this query's and stay; the failure shows beside them.
+        QCOMPARE(vm.error().value_or(QString()), u"服务器忙"_s);
         ItemsViewModel empty;
         awaitTask(empty.reload());
         QCOMPARE(empty.error().value_or(QString()), u"服务器忙"_s);

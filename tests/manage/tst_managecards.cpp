@@ -348,11 +348,14 @@ private Q_SLOTS:
         // Paging on brings the row back under the same editor.
         loadUntil(25);
         QCOMPARE(form(), editor.data());
-        // A reload of the operator's does not keep it.
+        // A reload of the operator's keeps it too: the card is still being
+        // edited although the first page does not list it.
         view->list()->scrollToTop();
         QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(view->viewModel()->cards().size(), 20);
-        QCOMPARE(view->frame()->detailState(), u"empty"_s);
+        QTRY_VERIFY(!view->viewModel()->isLoading());
+        QCOMPARE(view->frame()->detailState(), u"editor"_s);
+        QCOMPARE(form(), editor.data());
     }
 
     // After deletions in place, paging on lists every card once.

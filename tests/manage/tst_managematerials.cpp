@@ -218,6 +218,26 @@ private Q_SLOTS:
         QVERIFY(vm()->selected().isEmpty());
     }
 
+    // A material being edited that a new search does not list keeps its
+    // editor (with what was typed); the list shows the search's rows.
+    void editorStaysWhenTheSearchDropsItsRow()
+    {
+        open();
+        view->press(1);
+        QCOMPARE(view->mode(), ManageMode::edit(2));
+        QPointer<QWidget> shown = view->frame()->editor();
+        QVERIFY(shown);
+        f->materials[0].insert("title", u"蓝牙耳机 1"_s);
+        view->frame()->searchBox()->setText(u"蓝牙耳机"_s);
+        QTest::keyClick(view->frame()->searchBox()->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(vm()->items().size(), 1);
+        QTRY_VERIFY(!vm()->isLoading());
+        QCOMPARE(rowOf(2), -1);
+        QCOMPARE(view->mode(), ManageMode::edit(2));
+        QCOMPARE(view->frame()->detailState(), u"editor"_s);
+        QCOMPARE(view->frame()->editor(), shown.data());
+    }
+
     // An assignment: selection cleared and the mode left, the categories,
     // the list, then "已把 5 条素材归入分类".
     void assignmentOrder()

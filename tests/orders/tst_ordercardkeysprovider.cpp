@@ -1,11 +1,14 @@
 #include "../cardkeys/CardKeysFixture.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
 #include "Core/AppEvents.h"
+#include "Core/CardKeys/CardKeyConfig.h"
 #include "Features/Orders/OrderCardKeysTabModel.h"
 #include "Models/CardKey.h"
 #include "UI/Form/FormButton.h"
+#include "UI/Look/CardStatusTags.h"
 #include "UI/Look/RowButton.h"
 #include "UI/Orders/OrderCardKeysTab.h"
 
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -79,13 +83,19 @@ private Q_SLOTS:
             const QString code = r.queryValue("code");
             if (code.startsWith(u"GONE"_s))
                 return FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "卡密不存在"}}, 404);
+            if (code.startsWith(u"BROKEN"_s))
+                return FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "数据库忙"}}, 500);
             return FakeServer::Response::json(QJsonObject{
                 {"success", true},
                 {"item", FakeCardKeySystem::card(code, "unredeemed", {{"created_at", tabTime(-86400)}})}});
         });
         OrderCardKeysTab::setDetailFactory({});
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        OrderCardKeysTab::setConfigOpener({});
+        f.reset();
+    }
 
     void headings_data()
     {
@@ -165,10 +175,60 @@ private Q_SLOTS:
 
     void failedDetailShowsTheError()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"GONE-1"_s})};
+        groups = {tabGroup(u"4001123456"_s, {u"BROKEN-1"_s})};
         auto tab = open();
         QTRY_COMPARE(tab->detailState(), u"failed"_s);
-        QCOMPARE(tab->detailMessage(), u"卡密不存在"_s);
+        QCOMPARE(tab->detailMessage(), u"数据库忙"_s);
+        QVERIFY(!tab->configureButton()->isVisible());
+    }
+
+    // A code the card-key system does not hold is unknown, not a failed
+    // read: the detail says so and its row reads "未知" instead of the
+    // server's 未兑换.
+    void unknownCodeReadsAsUnknown()
+    {
+        groups = {tabGroup(u"4001123456"_s, {u"GONE-1"_s, u"K-2"_s})};
+        auto tab = open();
+        QTRY_COMPARE(tab->detailState(), u"unknown"_s);
+        QCOMPARE(tab->detailMessage(), OrderCardKeysTab::kUnknownText);
+        QVERIFY(!captureThemed(tab.get(), u"order-cardkeys-unknown"_s, false, tab->size()).isEmpty());
+        QCOMPARE(tab->rows().first()->findChild<CardStatusTags *>()->item().displayLabel(), u"未知"_s);
+        QCOMPARE(tab->rows().at(1)->findChild<CardStatusTags *>()->item().displayLabel(), u"未兑换"_s);
+        QTest::mouseClick(tab->rows().at(1), Qt::LeftButton);
+        QTRY_COMPARE(tab->detailState(), u"detail"_s);
+    }
+
+    // Before this machine is connected to the card-key system the detail
+    // side says so and leads to the settings; no key is asked for. Once the
+    // settings close with a connection, the selected key is read.
+    void notConfiguredLeadsToTheSettings()
+    {
+        CardKeyConfig::clear();
+        int opened = 0;
+        std::function<void()> closeSettings;
+        OrderCardKeysTab::setConfigOpener([&](QWidget *, std::function<void()> onClosed) {
+            ++opened;
+            closeSettings = std::move(onClosed);
+        });
+        groups = {tabGroup(u"4001123456"_s, {u"K-1"_s})};
+        auto tab = open();
+        QTRY_VERIFY(!tab->model()->loading());
+        QCOMPARE(tab->codes(), QStringList{u"K-1"_s});
+        QCOMPARE(tab->detailState(), u"notConfigured"_s);
+        QCOMPARE(tab->detailMessage(), OrderCardKeysTab::kNotConfiguredText);
+        QVERIFY(tab->configureButton()->isVisible());
+        QVERIFY(f->cardKeys.externalRequests("GET", "/cards/detail").isEmpty());
+        for (const bool dark : {false, true}) {
+            QVERIFY(!captureThemed(tab.get(), u"order-cardkeys-not-configured"_s, dark, tab->size()).isEmpty());
+            QVERIFY(!ScreenTest::captureAt(tab.get(), u"order-cardkeys-not-configured-"_s
+                                                          + (dark ? u"dark"_s : u"light"_s) + u"@2x"_s, 2).isEmpty());
+        }
+        QTest::mouseClick(tab->configureButton(), Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        closeSettings();
+        QTRY_COMPARE(tab->detailState(), u"detail"_s);
+        QCOMPARE(f->cardKeys.externalRequests("GET", "/cards/detail").size(), 1);
     }
 
     void removedKeyReloadsWithRefresh()

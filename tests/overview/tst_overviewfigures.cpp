@@ -3,6 +3,7 @@
 #include "Features/Overview/OrderOverviewViewModel.h"
 #include "Features/Overview/OrderPeriodFigures.h"
 #include "Features/Overview/OrderTrendFigures.h"
+#include "UI/Overview/OverviewTrendChart.h"
 
 #include <QTest>
 
@@ -56,7 +57,10 @@ private Q_SLOTS:
         QTest::newRow("4 → 5") << 5.0 << 4.0 << u"+25%"_s << std::optional<bool>(true);
         QTest::newRow("5 → 4") << 4.0 << 5.0 << u"-20%"_s << std::optional<bool>(false);
         QTest::newRow("3 → 0") << 0.0 << 3.0 << u"-100%"_s << std::optional<bool>(false);
-        QTest::newRow("equal") << 7.5 << 7.5 << u"+0%"_s << std::optional<bool>(true);
+        QTest::newRow("equal") << 7.5 << 7.5 << u"0%"_s << std::optional<bool>();
+        QTest::newRow("rounds to none") << 1001.0 << 1000.0 << u"0%"_s << std::optional<bool>();
+        QTest::newRow("rounds to none, down") << 999.0 << 1000.0 << u"0%"_s << std::optional<bool>();
+        QTest::newRow("one percent") << 1010.0 << 1000.0 << u"+1%"_s << std::optional<bool>(true);
     }
     void change()
     {
@@ -227,7 +231,7 @@ private Q_SLOTS:
         s.end = u"2024-05-07"_s;
         QCOMPARE(OrderPeriodFigures::periodLine(s), u"订单数据（按付款时间统计）"_s);
         s.start = u"2024-05-01"_s;
-        QCOMPARE(OrderPeriodFigures::periodLine(s), u"统计区间  2024-05-01 至 2024-05-07"_s);
+        QCOMPARE(OrderPeriodFigures::periodLine(s), u"统计区间  2024-05-01 至 2024-05-07（按付款时间统计）"_s);
     }
 
     void statusRows()
@@ -322,6 +326,36 @@ private Q_SLOTS:
         }
         QCOMPARE(labels, (QStringList{u"今日"_s, u"近24小时"_s, u"近7天"_s, u"近30天"_s, u"自定义"_s}));
         QCOMPARE(values, (QStringList{u"today"_s, u"recent1d"_s, u"recent7d"_s, u"recent30d"_s, u"customDate"_s}));
+    }
+
+    // The chart's axis ends above the highest point of the smoothed curve,
+    // so its top is never cut flat.
+    void chartAxisLeavesRoomAbovePeak_data()
+    {
+        QTest::addColumn<QList<qint64>>("counts");
+        QTest::newRow("peak on a round mark") << QList<qint64>{10, 20, 40, 20, 10, 30};
+        QTest::newRow("lone spike") << QList<qint64>{0, 0, 100, 0, 0};
+        QTest::newRow("steep climb") << QList<qint64>{1, 2, 3, 50, 48, 4};
+        QTest::newRow("flat") << QList<qint64>{8, 8, 8};
+        QTest::newRow("one day") << QList<qint64>{25};
+    }
+    void chartAxisLeavesRoomAbovePeak()
+    {
+        QFETCH(QList<qint64>, counts);
+        QList<API::TrendPoint> trend;
+        for (int i = 0; i < counts.size(); ++i) {
+            const QString date = QDateTime(QDate(2025, 3, 20), QTime(12, 0)).date().addDays(i - counts.size() + 1).toString(u"MM-dd"_s);
+            trend.append(API::TrendPoint{date, double(counts.at(i)) * 10, counts.at(i)});
+        }
+        OverviewTrendChart chart;
+        chart.setTrend(trend, OrderTrendFigures::kCountMetric, QDateTime(QDate(2025, 3, 20), QTime(12, 0)));
+        double peak = 0;
+        for (const QPointF &v : chart.values())
+            peak = std::max(peak, v.y());
+        for (const QPointF &c : OrderTrendFigures::smoothCurve(chart.values()))
+            peak = std::max(peak, c.y());
+        QVERIFY2(chart.yAxisMax() > peak * 1.02, qPrintable(QString::number(chart.yAxisMax()) + u" / "_s
+                                                            + QString::number(peak)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "Core/AppRouter.h"
+#include "Core/ServerDay.h"
 #include "Core/SettingsRoute.h"
 #include "Features/Overview/OrderOverviewViewModel.h"
 #include "Models/NamedColor.h"
@@ -118,7 +119,9 @@ private Q_SLOTS:
         QVERIFY(view->dashboard()->isVisible());
         QCOMPARE(view->column()->maximumWidth(), 1100);
         QVERIFY(view->column()->width() <= 1100);
-        QCOMPARE(view->periodLine()->text(), u"统计区间  2024-05-01 至 2024-05-07"_s);
+        const QString zone = ServerDay::zoneNote();
+        QCOMPARE(view->periodLine()->text(), u"统计区间  2024-05-01 至 2024-05-07（按付款时间统计）"_s
+                                                 + (zone.isEmpty() ? QString() : u"  "_s + zone));
         QCOMPARE(view->metricCards().at(0)->countText(), u"40"_s);
         QCOMPARE(view->metricCards().at(1)->rateText(), u"有效率 75.0%"_s);
         QCOMPARE(view->metricCards().at(2)->rateText(), u"退款率 25.0%"_s);
@@ -159,7 +162,6 @@ private Q_SLOTS:
         QTest::addColumn<FakeServer::Response>("trendReply");
         QTest::newRow("empty trend") << FakeServer::Response::json(
             QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonObject{{u"trend"_s, QJsonArray()}}}});
-        QTest::newRow("failing trend") << FakeServer::Response::json(QJsonObject{{u"message"_s, u"不可用"_s}});
     }
     void withoutTrendNoDashboard()
     {
@@ -230,7 +232,7 @@ private Q_SLOTS:
         script->replies.insert(2, OverviewServer::summaryFail(u"登录失效"_s));
         openLoaded();
         QVERIFY(view->partialNote()->isVisible());
-        QCOMPARE(view->partialNote()->text(), u"有 1 个账号查询失败，汇总不含它们"_s);
+        QCOMPARE(view->partialNote()->text(), u"有 1 个账号查询失败，汇总不含它们：acc2"_s);
         QCOMPARE(view->accountsCard()->rows().size(), 2);
         QCOMPARE(view->accountsCard()->dividers().size(), 1);
     }
@@ -243,8 +245,8 @@ private Q_SLOTS:
         QVERIFY(view->filters()->customRow()->isVisible());
         OrderOverviewViewModel *vm = view->viewModel();
         const qint64 generation = vm->generation();
-        vm->setCustomStart(QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
-        vm->setCustomEnd(QDateTime(QDate(2025, 3, 9), QTime(0, 0)));
+        vm->setCustomStart(QDateTime(QDate(2025, 3, 10), QTime(0, 0), ServerDay::zone()));
+        vm->setCustomEnd(QDateTime(QDate(2025, 3, 9), QTime(0, 0), ServerDay::zone()));
         QCOMPARE(view->filters()->startField()->date().date(), QDate(2025, 3, 10));
         QTest::mouseClick(view->filters()->queryButton(), Qt::LeftButton);
         QCOMPARE(vm->generation(), generation);
@@ -253,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(view->periodState(), u"content"_s);
         QCOMPARE(view->metricCards().at(0)->countText(), u"40"_s);
         // A good range clears it with the next load.
-        vm->setCustomEnd(QDateTime(QDate(2025, 3, 12), QTime(0, 0)));
+        vm->setCustomEnd(QDateTime(QDate(2025, 3, 12), QTime(0, 0), ServerDay::zone()));
         QTest::mouseClick(view->filters()->queryButton(), Qt::LeftButton);
         QVERIFY(!view->refusalNote()->isVisible());
         QTRY_VERIFY(!vm->loading());
@@ -323,7 +325,8 @@ private Q_SLOTS:
         QCOMPARE(view->viewModel()->generation(), before + 1);
         QVERIFY(filters->customRow()->isVisible());
         QVERIFY(filters->chips().last()->isActive());
-        QCOMPARE(filters->startField()->shownText(), QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+        // The server's today, whatever the machine's zone.
+        QCOMPARE(filters->startField()->shownText(), ServerDay::today().toString(u"yyyy-MM-dd"_s));
         // 查询 is off while a load runs.
         script->hold = true;
         QTest::mouseClick(filters->queryButton(), Qt::LeftButton);
@@ -380,6 +383,110 @@ private Q_SLOTS:
         openLoaded();
         QCOMPARE(view->viewModel()->perAccount().size(), 1);
         QVERIFY(!view->accountsCard());
+    }
+
+    // A trend that fails to load says so where the chart and the key figures
+    // stand, with 重试; the period statistics go on beside it.
+    void failedTrendShowsItsErrorAndRetries()
+    {
+        f->server.route(u"GET"_s, OverviewServer::kTrend,
+                        FakeServer::Response::json(QJsonObject{{u"message"_s, u"<b>不可用</b>"_s}}));
+        open();
+        QTRY_VERIFY(view->trendLoaded());
+        QTRY_COMPARE(view->periodState(), u"content"_s);
+        QVERIFY(!view->dashboard()->isVisible());
+        QVERIFY(view->trendErrorView()->isVisible());
+        QCOMPARE(view->trendErrorLabel()->text(), u"订单趋势加载失败：<b>不可用</b>"_s);
+        QCOMPARE(view->trendErrorLabel()->textFormat(), Qt::PlainText);
+        QVERIFY(view->trendRetryButton()->isVisible());
+        QVERIFY(!view->errorView()->isVisible());
+
+        OverviewServer::serveTrend(f->server, OverviewPageData::trend(30));
+        QTest::mouseClick(view->trendRetryButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->dashboard()->isVisible());
+        QVERIFY(!view->trendErrorView()->isVisible());
+        QCOMPARE(trendRequests(), 2);
+        QCOMPARE(view->trend().size(), 30);
+    }
+
+    // The accounts that failed are named, and 重试 reloads them.
+    void partialNoteNamesTheAccountsAndRetries()
+    {
+        script->replies.insert(2, OverviewServer::summaryFail(u"登录失效"_s));
+        script->replies.insert(3, OverviewServer::summaryFail(u"登录失效"_s));
+        openLoaded();
+        QCOMPARE(view->partialNote()->text(), u"有 2 个账号查询失败，汇总不含它们：acc2、数码回收站"_s);
+        QVERIFY(view->partialRetryButton()->isVisible());
+        script->replies.remove(2);
+        script->replies.remove(3);
+        QTest::mouseClick(view->partialRetryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view->viewModel()->loading());
+        QVERIFY(!view->partialNote()->isVisible());
+        QCOMPARE(view->viewModel()->perAccount().size(), 3);
+    }
+
+    // 自定义 shows its days, and until 查询 which period the figures below
+    // still belong to.
+    void customPeriodSaysWhichFiguresAreShown()
+    {
+        openLoaded();
+        OverviewFilters *filters = view->filters();
+        QVERIFY(!filters->pendingNote()->isVisible());
+        QTest::mouseClick(filters->chips().last(), Qt::LeftButton); // 自定义
+        QVERIFY(filters->pendingNote()->isVisible());
+        QCOMPARE(filters->pendingNote()->text(), u"下方仍是「今日」的数据，点「查询」更新"_s);
+        QTest::mouseClick(filters->queryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view->viewModel()->loading());
+        QVERIFY(!filters->pendingNote()->isVisible());
+        // Other days chosen after the query: the note names the queried ones.
+        OrderOverviewViewModel *vm = view->viewModel();
+        const QString queried = vm->shownPeriod();
+        QVERIFY(queried.contains(u" 至 "_s));
+        vm->setCustomStart(vm->customStart().addDays(-3));
+        QVERIFY(filters->pendingNote()->isVisible());
+        QCOMPARE(filters->pendingNote()->text(), u"下方仍是「"_s + queried + u"」的数据，点「查询」更新"_s);
+        // Back to a chip: it loads at once and nothing is pending.
+        QTest::mouseClick(filters->chips().at(2), Qt::LeftButton);
+        QTRY_VERIFY(!vm->loading());
+        QVERIFY(!filters->customRow()->isVisible());
+        QCOMPARE(vm->shownPeriod(), u"近7天"_s);
+    }
+
+    // The dashboard's figures and the period's count orders differently:
+    // each says what it counts.
+    void figuresSayWhatTheyCount()
+    {
+        openLoaded();
+        for (OverviewKpiCell *cell : view->dashboard()->kpiCells()) {
+            QCOMPARE(cell->kpi().note, u"含未付款"_s);
+            QVERIFY(cell->accessibleName().endsWith(u"（含未付款）"_s));
+        }
+        QVERIFY(view->periodLine()->text().contains(u"（按付款时间统计）"_s));
+    }
+
+    // Orders in no status card (closed, cancelled, unknown) get a line, so
+    // every order of the period is accounted for; Chinese statuses count
+    // under their codes.
+    void statusRestAccountsForEveryOrder()
+    {
+        for (qint64 pk = 1; pk <= 3; ++pk)
+            script->replies.insert(pk, OverviewServer::summaryOk(OverviewServer::summaryData(1, 0, 10)));
+        script->replies.insert(
+            1, OverviewServer::summaryOk(OverviewServer::summaryData(
+                   30, 0, 10,
+                   QJsonObject{{u"待付款"_s, 3}, {u"pending_payment"_s, 1}, {u"待发货"_s, 4}, {u"completed"_s, 10},
+                               {u"cancelled"_s, 2}, {u"closed"_s, 1}, {u"on_hold"_s, 2}})));
+        openLoaded();
+        QStringList counts;
+        for (OverviewStatusCard *card : view->statusSection()->cards())
+            counts.append(card->countText());
+        QCOMPARE(counts, (QStringList{u"4"_s, u"4"_s, u"0"_s, u"0"_s, u"10"_s, u"0"_s, u"0"_s}));
+        QLabel *rest = view->statusSection()->restLine();
+        QVERIFY(rest->isVisible());
+        // 32 orders: 18 in cards, 3 closed, 2 on hold, 9 without a status
+        // (the summed total 32 against 23 listed).
+        QCOMPARE(rest->text(), u"其他 14 笔（交易关闭 3 · on_hold 2 · 未知状态 9），与上面合计 32 笔"_s);
+        QTRY_VERIFY(rest->geometry().bottom() <= view->statusSection()->height()); // laid out, not clipped
     }
 
     void statusCards()

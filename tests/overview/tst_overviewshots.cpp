@@ -99,6 +99,19 @@ private Q_SLOTS:
         shoot(view.get(), u"overview-partial-custom"_s, size);
     }
 
+    // The trend failed: its error and 重试 stand where the dashboard would.
+    void failedTrend()
+    {
+        f->server.route(u"GET"_s, OverviewServer::kTrend,
+                        FakeServer::Response::json(QJsonObject{{u"message"_s, u"统计服务维护中，请稍后再试"_s}}, 503));
+        const QSize size(1280, 1200);
+        auto view = openPage(size);
+        QTRY_VERIFY(view->trendLoaded());
+        QTRY_VERIFY(view->viewModel()->summary() && !view->viewModel()->loading());
+        QVERIFY(view->trendErrorView()->isVisible());
+        shoot(view.get(), u"overview-trend-failed"_s, size);
+    }
+
     // The demo server's data set: 30 days of trend, three accounts, the third
     // failing over 30 days.
     void demoData()

@@ -2,6 +2,7 @@
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
 
+#include "Core/ServerDay.h"
 #include "Features/Overview/OrderOverviewViewModel.h"
 
 #include <QSignalSpy>
@@ -164,7 +165,10 @@ private Q_SLOTS:
         awaitTask(vm->load());
         QCOMPARE(perAccountKeys(*vm), (QList<qint64>{1, 3, 5}));
         QCOMPARE(vm->summary()->total.count, qint64(1 + 3 + 5));
-        QCOMPARE(vm->partialNote(), std::optional<QString>(u"有 2 个账号查询失败，汇总不含它们"_s));
+        // The note names the accounts that failed, in the accounts' order.
+        QCOMPARE(vm->partialNote(), std::optional<QString>(u"有 2 个账号查询失败，汇总不含它们：店2、店4"_s));
+        QCOMPARE(vm->failedAccounts().size(), 2);
+        QCOMPARE(vm->failedAccounts().at(1).pk, qint64(4));
         QVERIFY(!vm->error());
         QVERIFY(!vm->loading());
     }
@@ -249,15 +253,16 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
         QTest::addColumn<QString>("range");
-        const QDateTime start(QDate(2024, 3, 5), QTime(15, 30));
-        const QDateTime end(QDate(2024, 4, 1), QTime(8, 0));
+        // Days are the server's (UTC+8), whatever the machine's zone.
+        const QDateTime start(QDate(2024, 3, 5), QTime(15, 30), ServerDay::zone());
+        const QDateTime end(QDate(2024, 4, 1), QTime(8, 0), ServerDay::zone());
         QTest::newRow("today") << u"today"_s << start << end << QString();
         QTest::newRow("recent1d") << u"recent1d"_s << start << end << QString();
         QTest::newRow("recent7d") << u"recent7d"_s << start << end << QString();
         QTest::newRow("recent30d") << u"recent30d"_s << start << end << QString();
         QTest::newRow("custom") << u"customDate"_s << start << end << u"20240305|20240401"_s;
         // The same day twice, the start's time later than the end's.
-        QTest::newRow("custom same day") << u"customDate"_s << start << QDateTime(QDate(2024, 3, 5), QTime(9, 0))
+        QTest::newRow("custom same day") << u"customDate"_s << start << QDateTime(QDate(2024, 3, 5), QTime(9, 0), ServerDay::zone())
                                          << u"20240305|20240305"_s;
     }
     void periodAndRangeSent()
@@ -288,8 +293,8 @@ private Q_SLOTS:
         const QList<AccountSummary> rows = vm->perAccount();
         QVERIFY(before);
         vm->setDateType(u"customDate"_s);
-        vm->setCustomStart(QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
-        vm->setCustomEnd(QDateTime(QDate(2024, 3, 5), QTime(23, 59)));
+        vm->setCustomStart(QDateTime(QDate(2024, 3, 6), QTime(0, 0), ServerDay::zone()));
+        vm->setCustomEnd(QDateTime(QDate(2024, 3, 5), QTime(23, 59), ServerDay::zone()));
         QSignalSpy changed(vm.get(), &OrderOverviewViewModel::changed);
         awaitTask(vm->load());
         QCOMPARE(changed.size(), 1);

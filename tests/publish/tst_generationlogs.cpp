@@ -138,9 +138,9 @@ private Q_SLOTS:
         QCOMPARE(GenerationLogsModel::channelLine(genItem(u"copy"_s, {}, {}, channel, model)), line);
     }
 
-    // Loads are not serialised: the first to end clears `loading`, and the
-    // answer that arrives last decides the list.
-    void overlappingLoadsTheLastAnswerWins()
+    // Loads overlap: the newest decides the list and ends `loading`; the
+    // answer of an older one that arrives later is dropped.
+    void overlappingLoadsTheNewestWins()
     {
         auto gate = std::make_shared<FakeServerGate>();
         int served = 0;
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!m.isLoading());
         gate->open();
         awaitTask(std::move(first));
-        QCOMPARE(genIds(m.logs()), QList<qint64>{1});
+        QCOMPARE(genIds(m.logs()), QList<qint64>{2});
         QVERIFY(!m.isLoading());
     }
 

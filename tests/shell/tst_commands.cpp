@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 
@@ -143,6 +145,37 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QVERIFY(w2->isVisible());
         ChatWindows::shared().unregisterWindow(u"a2"_s);
+    }
+
+    void shortcutFiresOnceAfterTheAccountsArriveAgain()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Ambiguous shortcut"_s));
+        QWidget host;
+        commands->setHost(&host);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        // The accounts arrive, then again with new titles: each time the menu
+        // is rebuilt and the host must keep one action per shortcut.
+        store->setAccounts(accounts(3));
+        QList<ChatAccount> renamed = accounts(3);
+        renamed[0].remark = u"改名店铺"_s;
+        store->setAccounts(renamed);
+        store->setSelectedAccountId(u"a2"_s);
+        QList<QKeySequence> keys;
+        for (QAction *action : host.actions()) {
+            if (!action->shortcut().isEmpty())
+                keys << action->shortcut();
+        }
+        QCOMPARE(keys.size(), 5);
+        QCOMPARE(QSet<QKeySequence>(keys.begin(), keys.end()).size(), keys.size());
+
+        QTest::keyClick(&host, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(opened, QStringList{u"a2"_s});
+        QTest::keyClick(&host, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(store->selectedAccountId(), std::optional<QString>(u"a1"_s));
+        commands->setHost(nullptr);
+        QVERIFY(host.actions().isEmpty());
     }
 
     void refreshReloadsTheCurrentList()

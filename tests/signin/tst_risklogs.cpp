@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
+#include "Core/ServerDay.h"
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormMenu.h"
@@ -12,6 +13,7 @@
 #include "UI/RiskLogs/RiskRateCard.h"
 #include "Models/NamedColor.h"
 
+#include <QLabel>
 #include <QJsonArray>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -267,6 +269,9 @@ private Q_SLOTS:
         QCOMPARE(view.listHeader(), u"共 2 条"_s);
         QCOMPARE(view.rows().at(0)->footTexts().value(0), u"ghost"_s); // unknown account: its id
         QCOMPARE(view.rows().at(0)->badgeText(), u"成功"_s);
+        // The days are the server's; a machine in another zone is told so.
+        QCOMPARE(view.zoneNote()->text(), ServerDay::zoneNote());
+        QCOMPARE(view.zoneNote()->isHidden(), ServerDay::zoneNote().isEmpty());
     }
 
     void scrollingToTheLastRowLoadsTheNextPage()

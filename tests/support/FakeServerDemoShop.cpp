@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -199,6 +200,12 @@ void buildAI(DemoState &s)
                               {"account_count", 1}}};
 }
 
+// The server counts its days in China Standard Time.
+QDate demoServerToday()
+{
+    return QDateTime::currentDateTime().toTimeZone(QTimeZone(QByteArrayLiteral("Asia/Shanghai"))).date();
+}
+
 QJsonObject *findOrder(DemoState &s, const QString &orderNo)
 {
     for (QJsonObject &o : s.orders) {
@@ -301,10 +308,11 @@ void installOrderRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
         }
         return fail(QStringLiteral("不支持的操作"));
     });
-    // Thirty days of orders ending today, "MM-dd" as the server writes them.
+    // Thirty days of orders ending today (the server's day, UTC+8), "MM-dd"
+    // as the server writes them.
     server.route(QStringLiteral("GET"), QStringLiteral("/api/v1/cookies/stats/order-trend"), [](const Request &) {
         QJsonArray trend;
-        const QDate today = QDate::currentDate();
+        const QDate today = demoServerToday();
         for (int d = 29; d >= 0; --d) {
             const int day = 29 - d;
             const int count = std::max(2, 16 + int(std::lround(7 * std::sin(day / 3.1) + 4 * std::cos(day / 1.7))) + day / 3);
@@ -323,7 +331,7 @@ void installOrderRoutes(Routes &server, const std::shared_ptr<DemoState> &s)
         const QString dateType = body.value(QLatin1String("date_type")).toString();
         if (pk == 3 && dateType == QLatin1String("recent30d"))
             return fail(QStringLiteral("该账号登录已失效，无法统计"));
-        const QDate today = QDate::currentDate();
+        const QDate today = demoServerToday();
         QDate first = today, last = today;
         if (dateType == QLatin1String("recent7d"))
             first = today.addDays(-6);

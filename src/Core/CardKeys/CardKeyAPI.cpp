@@ -1,4 +1,5 @@
 #include "Core/CardKeys/CardKeyAPI.h"
+#include "Core/CardKeys/CardKeyReach.h"
 
 #include "Core/APIError.h"
 #include "Core/NetworkErrorText.h"
@@ -100,7 +101,10 @@ QStringList cardKeyTextItems(const QJsonValue &v)
     return out;
 }
 
-QCoro::Task<QJsonObject> call(QString path, CardKeyQuery query, std::optional<QJsonObject> body, Via via)
+// `missingIsEmpty`: a 404 the system explains with a JSON object (a record
+// it does not hold) gives an empty object instead of an error.
+QCoro::Task<QJsonObject> call(QString path, CardKeyQuery query, std::optional<QJsonObject> body, Via via,
+                              bool missingIsEmpty = false)
 {
     // One reading of domain and key for the whole call.
     std::optional<CardKeyConfig::Connection> connection = via ? via : CardKeyConfig::current();
@@ -159,8 +163,15 @@ QCoro::Task<QJsonObject> call(QString path, CardKeyQuery query, std::optional<QJ
         const QString why = overran || error == QNetworkReply::OperationCanceledError
             ? u"请求超时"_s
             : NetworkErrorText::describe(error);
-        throw APIError(u"连接卡密系统失败："_s + why);
+        APIError failure(u"连接卡密系统失败："_s + why);
+        failure.unreachable = true;
+        failure.timedOut = overran || error == QNetworkReply::OperationCanceledError;
+        throw failure;
     }
+    if (!via)
+        CardKeyReach::shared().noteAnswer();
+    if (missingIsEmpty && statusAttr.toInt() == 404 && QJsonDocument::fromJson(bytes).isObject())
+        co_return QJsonObject();
     co_return interpret(statusAttr.toInt(), bytes);
 }
 
@@ -251,6 +262,17 @@ QCoro::Task<CardKey> detail(QString code)
     const QJsonValue item = reply.value("item"_L1);
     if (!item.isObject())
         throw APIError(u"卡密不存在"_s);
+    co_return CardKey::fromJson(item.toObject());
+}
+
+QCoro::Task<std::optional<CardKey>> lookup(QString code)
+{
+    QCoro::Task<QJsonObject> request = call(QString::fromLatin1(API::CardKeyPaths::kDetail),
+                                            CardKeyQuery{{u"code"_s, code}}, std::nullopt, std::nullopt, true);
+    const QJsonObject reply = co_await std::move(request);
+    const QJsonValue item = reply.value("item"_L1);
+    if (!item.isObject())
+        co_return std::nullopt;
     co_return CardKey::fromJson(item.toObject());
 }
 

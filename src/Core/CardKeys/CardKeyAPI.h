@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <optional>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -63,6 +64,9 @@ struct Sessions
 
 QCoro::Task<ListPage> list(int page, QString keyword, QString status, QString productId, QString vpn, Via via = {});
 QCoro::Task<CardKey> detail(QString code);
+// The same, with none for a code the system does not hold (it answers 404 or
+// without the key); every other failure throws.
+QCoro::Task<std::optional<CardKey>> lookup(QString code);
 QCoro::Task<QString> vpnKick(QString code);
 QCoro::Task<UpdateResult> update(QString code, QString action, QJsonObject extra = {});
 QCoro::Task<CardKeyOptions> options();

@@ -9,6 +9,7 @@ using namespace Qt::StringLiterals;
 
 AgentsViewModel::AgentsViewModel(QObject *parent)
     : QObject(parent)
+    , m_load(ListLoad::Source::SellerServer, [this] { load(); })
 {
 }
 
@@ -38,25 +39,27 @@ int AgentsViewModel::indexOf(qint64 id) const
 
 QCoro::Task<void> AgentsViewModel::load()
 {
-    const int generation = ++m_generation;
-    QPointer<AgentsViewModel> self(this);
     const QString keyword = m_keyword;
+    const int generation = m_load.beginFirst(keyword);
+    QPointer<AgentsViewModel> self(this);
+    std::optional<QList<Agent>> list;
+    std::optional<APIError> failure;
     try {
-        QList<Agent> list = co_await API::agents(keyword);
-        if (!self)
-            co_return;
-        ++m_settled;
-        if (generation != m_generation)
-            co_return;
-        m_agents = std::move(list);
-        m_error.reset();
+        QCoro::Task<QList<Agent>> request = API::agents(keyword);
+        list = co_await std::move(request);
     } catch (const APIError &e) {
-        if (!self)
-            co_return;
-        ++m_settled;
-        if (generation != m_generation)
-            co_return;
-        m_error = e.message;
+        failure = e;
+    }
+    if (!self)
+        co_return;
+    ++m_settled;
+    if (!m_load.isCurrent(generation))
+        co_return;
+    if (list) {
+        m_load.firstLanded();
+        m_agents = std::move(*list);
+    } else if (m_load.failed(failure.value_or(APIError()), true)) {
+        m_agents.clear();
     }
     m_loading = false;
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
 #include "Models/Agent.h"
 
@@ -13,7 +14,9 @@
 
 // The agents list ("AI 智能体"): the server's first 100 agents for the search
 // text, the row switch and deletion. Of overlapping loads only the newest is
-// applied. A switch moves at once and goes back when the server refuses it;
+// applied (ListLoad, as every list): a failed load for another search than
+// the rows' drops the rows, the error stands until a load succeeds, and a
+// list that failed for want of an answer loads again when the server answers. A switch moves at once and goes back when the server refuses it;
 // a deletion removes the row once the server has deleted the agent.
 class AgentsViewModel : public QObject
 {
@@ -25,9 +28,9 @@ public:
     const QList<Agent> &agents() const { return m_agents; }
     QString keyword() const { return m_keyword; }
     void setKeyword(const QString &keyword) { m_keyword = keyword; }
-    // True until the first load has ended.
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    // True until the first load has ended, and while a load runs.
+    bool isLoading() const { return m_loading || m_load.loading(); }
+    std::optional<QString> error() const { return m_load.error(); }
     std::optional<ResultAlert> alert() const { return m_alert; }
     void clearAlert();
     int indexOf(qint64 id) const;
@@ -49,8 +52,7 @@ private:
     QList<Agent> m_agents;
     QString m_keyword;
     bool m_loading = true;
-    std::optional<QString> m_error;
     std::optional<ResultAlert> m_alert;
-    int m_generation = 0;
+    ListLoad m_load;
     int m_settled = 0;
 };

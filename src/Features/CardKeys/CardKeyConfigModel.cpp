@@ -59,6 +59,22 @@ void CardKeyConfigModel::clear()
     Q_EMIT changed();
 }
 
+QString CardKeyConfigModel::statsText(const CardKeyStats &stats)
+{
+    QString text = u"共 "_s + QString::number(stats.total) + u" 张（未兑换 "_s + QString::number(stats.unredeemed)
+        + u" · 使用中 "_s + QString::number(stats.inUse) + u" · 已使用 "_s + QString::number(stats.used);
+    if (stats.disabled > 0)
+        text += u" · 已冻结 "_s + QString::number(stats.disabled);
+    if (stats.expired > 0)
+        text += u" · 已过期 "_s + QString::number(stats.expired);
+    // Keys in a state the system counts under none of these still show, so
+    // the parts add up to the total.
+    const qint64 rest = stats.total - stats.unredeemed - stats.inUse - stats.used - stats.disabled - stats.expired;
+    if (rest > 0)
+        text += u" · 其他 "_s + QString::number(rest);
+    return text + u"）"_s;
+}
+
 QCoro::Task<void> CardKeyConfigModel::test()
 {
     if (m_testing)
@@ -81,8 +97,7 @@ QCoro::Task<void> CardKeyConfigModel::test()
     if (answer) {
         const CardKeyStats &s = answer->stats;
         m_ok = true;
-        m_message = u"连接成功：共 "_s + QString::number(s.total) + u" 张（未兑换 "_s + QString::number(s.unredeemed)
-            + u" · 使用中 "_s + QString::number(s.inUse) + u" · 已使用 "_s + QString::number(s.used) + u"）"_s;
+        m_message = u"连接成功："_s + statsText(s);
     } else {
         m_ok = false;
         m_message = failure;

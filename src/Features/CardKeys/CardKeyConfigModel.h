@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/CardKeyOptions.h"
+
 #include <QObject>
 #include <QString>
 
@@ -43,6 +45,9 @@ public:
     void save();
     // Empties the stored domain and removes the key.
     void clear();
+    // "共 48 张（未兑换 36 · 使用中 4 · 已使用 3 · 已冻结 3 · 已过期 2）": every
+    // state with keys, so the parts add up to the total.
+    static QString statsText(const CardKeyStats &stats);
     // Tries the typed values with the first page of the list.
     QCoro::Task<void> test();
 

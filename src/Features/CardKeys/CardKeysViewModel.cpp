@@ -4,6 +4,7 @@
 #include "Core/CardKeys/CardKeyAPI.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "Core/CardKeys/CardKeyListCopy.h"
+#include "Core/DiskCache.h"
 #include "Models/Blanks.h"
 
 #include <QPointer>
@@ -24,6 +25,7 @@ const QList<CardKeysViewModel::Filter> &CardKeysViewModel::filters()
 
 CardKeysViewModel::CardKeysViewModel(QObject *parent)
     : QObject(parent)
+    , m_load(ListLoad::Source::CardKeySystem, [this] { reload(); })
 {
 }
 
@@ -51,16 +53,15 @@ void CardKeysViewModel::setVpn(const QString &vpn)
     Q_EMIT changed();
 }
 
-void CardKeysViewModel::setLoading(bool loading)
+QString CardKeysViewModel::queryKey() const
 {
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    Q_EMIT changed();
+    return m_search + QChar(0x1f) + m_status + QChar(0x1f) + m_vpn;
 }
 
-qint64 CardKeysViewModel::filterCount(int index) const
+std::optional<qint64> CardKeysViewModel::filterCount(int index) const
 {
+    if (!m_statsKnown)
+        return std::nullopt;
     switch (index) {
     case 0: return m_stats.total;
     case 1: return m_stats.unredeemed;
@@ -129,6 +130,7 @@ QCoro::Task<void> CardKeysViewModel::start()
         if (const std::optional<QString> key = cacheKey()) {
             std::optional<QList<CardKey>> rows = CardKeyListCopy::read(*key);
             if (rows && !rows->isEmpty()) {
+                m_load.showCopy(DiskCache::writtenAt(*key).value_or(QDateTime::currentDateTime()), queryKey());
                 Q_EMIT aboutToReset();
                 m_items = std::move(*rows);
                 rebuildIndex();
@@ -141,42 +143,46 @@ QCoro::Task<void> CardKeysViewModel::start()
 
 QCoro::Task<void> CardKeysViewModel::reload()
 {
-    ++m_generation;
+    const int gen = m_load.beginFirst(queryKey());
     m_page = 1;
-    co_await fetch(m_generation, true);
+    co_await fetch(gen, true);
 }
 
 QCoro::Task<void> CardKeysViewModel::fetch(int gen, bool replace)
 {
     QPointer<CardKeysViewModel> self(this);
-    setLoading(true);
+    Q_EMIT changed();
     std::optional<CardKeyAPI::ListPage> answer;
-    QString failure;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<CardKeyAPI::ListPage> request =
             CardKeyAPI::list(m_page, m_search, m_status, QString(), m_vpn);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self || gen != m_generation)
+    if (!self || !m_load.isCurrent(gen))
         co_return; // overtaken by a newer reload, which owns the loading flag
     if (answer) {
         if (replace) {
+            m_load.firstLanded();
             Q_EMIT aboutToReset();
             m_items = answer->items;
             rebuildIndex();
             Q_EMIT rowsReset();
-        } else if (!answer->items.isEmpty()) {
-            const int first = int(m_items.size());
-            Q_EMIT aboutToAppend(first, int(answer->items.size()));
-            m_items.append(answer->items);
-            indexFrom(first);
-            Q_EMIT rowsAppended();
+        } else {
+            m_load.nextLanded();
+            if (!answer->items.isEmpty()) {
+                const int first = int(m_items.size());
+                Q_EMIT aboutToAppend(first, int(answer->items.size()));
+                m_items.append(answer->items);
+                indexFrom(first);
+                Q_EMIT rowsAppended();
+            }
         }
         m_total = answer->total;
         m_stats = answer->stats;
-        m_error.reset();
+        m_statsKnown = true;
         if (replace) {
             if (const std::optional<QString> key = cacheKey())
                 CardKeyListCopy::write(*key, answer->items);
@@ -184,29 +190,34 @@ QCoro::Task<void> CardKeysViewModel::fetch(int gen, bool replace)
     } else {
         if (!replace)
             --m_page; // the same page is asked for again next time
-        if (m_items.isEmpty() || !replace)
-            m_error = failure;
+        if (m_load.failed(failure.value_or(APIError()), replace)) {
+            Q_EMIT aboutToReset();
+            m_items.clear();
+            rebuildIndex();
+            Q_EMIT rowsReset();
+            m_total = 0;
+            m_statsKnown = false;
+        }
     }
-    m_loading = false;
     Q_EMIT changed();
 }
 
 QCoro::Task<void> CardKeysViewModel::loadMore()
 {
-    if (m_items.size() >= m_total || m_loading)
+    if (!m_load.mayAskNext(m_items.size() < m_total))
         co_return;
     ++m_page;
-    co_await fetch(m_generation, false);
+    co_await fetch(m_load.beginNext(), false);
 }
 
 QCoro::Task<void> CardKeysViewModel::refreshVPN()
 {
-    if (m_loading)
+    if (m_load.loading() || m_load.copyTime())
         co_return;
     if (m_vpn != kVPNOnline && !anyVPNState())
         co_return;
     QPointer<CardKeysViewModel> self(this);
-    const int gen = m_generation;
+    const int gen = m_load.generation();
     const int last = std::max(m_page, 1);
     QHash<QString, CardKey> fresh;
     for (int page = 1; page <= last; ++page) {
@@ -218,7 +229,7 @@ QCoro::Task<void> CardKeysViewModel::refreshVPN()
         } catch (const APIError &) {
             co_return; // silently: nothing changes
         }
-        if (!self || m_generation != gen)
+        if (!self || !m_load.isCurrent(gen))
             co_return;
         for (CardKey &card : answer->items) {
             const QString code = card.code;

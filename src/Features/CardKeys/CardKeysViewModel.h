@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Models/CardKey.h"
 #include "Models/CardKeyOptions.h"
 
@@ -15,10 +16,15 @@
 // The card-key list: the rows loaded so far from the card-key system (pages
 // of 30), the counts of the last answer, the three filters (search text,
 // status, VPN "online") and the paging position. Every reload raises the
-// generation; answers of older generations are dropped untouched.
+// generation; answers of older generations are dropped untouched. Loads keep
+// the rules every paged list shares (ListLoad): a further page only after the
+// first page of its filters landed, a failed first page for other filters
+// than the rows' drops the rows, the error stands until a load succeeds, and
+// a list that failed because the system was away reloads when it answers.
 //
 // The unfiltered first page is kept on disk (sealed, see CardKeyListCopy) so
-// the list shows something at once when it opens. `refreshVPN` silently
+// the list shows something at once when it opens: marked as a copy with its
+// time (`copyText`), its counts unknown, until the first live page lands. `refreshVPN` silently
 // re-reads the loaded pages and updates the rows in one step; `replace` and
 // `remove` apply changes other screens announce, found through an index by
 // code.
@@ -41,20 +47,23 @@ public:
     const QList<CardKey> &items() const { return m_items; }
     const CardKeyStats &stats() const { return m_stats; }
     qint64 total() const { return m_total; }
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &error() const { return m_error; }
+    bool isLoading() const { return m_load.loading(); }
+    const std::optional<QString> &error() const { return m_load.error(); }
+    // "离线副本 · HH:mm" while the rows are the disk copy, else "".
+    QString copyText() const { return m_load.copyText(); }
     const QString &search() const { return m_search; }
     const QString &status() const { return m_status; }
     const QString &vpn() const { return m_vpn; }
     int page() const { return m_page; }
-    int generation() const { return m_generation; }
+    int generation() const { return m_load.generation(); }
 
     void setSearch(const QString &search);
     void setStatus(const QString &status);
     void setVpn(const QString &vpn);
 
-    // The count shown on the status chip at `index` of filters().
-    qint64 filterCount(int index) const;
+    // The count shown on the status chip at `index` of filters(); none while
+    // no live answer tells it (the disk copy, a failed load of new filters).
+    std::optional<qint64> filterCount(int index) const;
     // A status chip is active when its status is the filter and no VPN filter is set.
     bool isFilterActive(int index) const;
     bool isVPNFilterActive() const { return m_vpn == kVPNOnline; }
@@ -100,19 +109,18 @@ Q_SIGNALS:
     void rowsChanged(int first, int last);
 
 private:
-    void setLoading(bool loading);
     void rebuildIndex();
+    QString queryKey() const;
     void indexFrom(int first);
 
     QList<CardKey> m_items;
     QHash<QString, int> m_index; // code -> first row
     CardKeyStats m_stats;
     qint64 m_total = 0;
-    bool m_loading = false;
-    std::optional<QString> m_error;
+    bool m_statsKnown = false;
     QString m_search;
     QString m_status;
     QString m_vpn;
     int m_page = 1;
-    int m_generation = 0;
+    ListLoad m_load;
 };

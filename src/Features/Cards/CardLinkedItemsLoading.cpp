@@ -86,17 +86,17 @@ QCoro::Task<void> CardLinkedItemsModel::loadInitial()
 
 QCoro::Task<void> CardLinkedItemsModel::reload()
 {
-    ++m_generation;
+    const int gen = m_load.beginFirst(m_keyword + QChar(0x1f) + accountIdOf(m_accountFilter).value_or(QString()));
     m_page = 1;
-    co_await fetch(m_generation, true);
+    co_await fetch(gen, true);
 }
 
 QCoro::Task<void> CardLinkedItemsModel::loadMore()
 {
-    if (m_page >= m_totalPages || m_loadingList)
+    if (!m_load.mayAskNext(m_page < m_totalPages))
         co_return;
     ++m_page;
-    co_await fetch(m_generation, false);
+    co_await fetch(m_load.beginNext(), false);
 }
 
 QCoro::Task<void> CardLinkedItemsModel::fetch(int gen, bool replace)
@@ -106,27 +106,38 @@ QCoro::Task<void> CardLinkedItemsModel::fetch(int gen, bool replace)
     syncStateLine();
     Q_EMIT changed();
     std::optional<API::PickItemPage> answer;
-    QString failure;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<API::PickItemPage> request =
             API::searchItems(m_keyword, accountIdOf(m_accountFilter), m_page, kPageSize);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self || gen != m_generation)
+    if (!self || !m_load.isCurrent(gen))
         co_return; // the current search owns the loading flag
     if (answer) {
+        if (replace)
+            m_load.firstLanded();
+        else
+            m_load.nextLanded();
         addResults(answer->items, replace);
         m_totalPages = std::max<qint64>(1, answer->totalPages);
-    } else if (!replace) {
-        --m_page;
+    } else {
+        if (!replace)
+            --m_page;
+        // Items found for another search never stand as this one's.
+        if (m_load.failed(failure.value_or(APIError()), replace)) {
+            addResults({}, true);
+            m_totalPages = 1;
+        }
     }
     m_loadingList = false;
     syncStateLine();
     touchHeaders();
-    if (!answer)
-        raise(u"加载商品失败"_s, failure, ResultAlert::Outcome::Failed);
+    // A retry of its own while the server is away stays quiet.
+    if (failure && !failure->cancelled && !m_load.startedByRetry())
+        raise(u"加载商品失败"_s, failure->message, ResultAlert::Outcome::Failed);
 }
 
 void CardLinkedItemsModel::select(const std::optional<Account> &account)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
 #include "Core/Services/ItemSelectionServices.h"
 #include "Features/Cards/LinkedItemsSelection.h"
@@ -66,7 +67,7 @@ public:
     std::optional<Account> accountFilter() const { return m_accountFilter; }
     int page() const { return m_page; }
     qint64 totalPages() const { return m_totalPages; }
-    int generation() const { return m_generation; }
+    int generation() const { return m_load.generation(); }
     bool isLoadingList() const { return m_loadingList; }
     bool isInitialReady() const { return m_initialReady; }
     std::optional<QString> initialError() const { return m_initialError; }
@@ -157,8 +158,9 @@ private:
     bool m_saving = false;
     bool m_busyAll = false;
     std::optional<ResultAlert> m_alert;
-    int m_generation = 0;
     bool m_collapsed = false;
     std::optional<RowKind> m_stateLine; // the state row shown, if any
     QString m_stateText;
+    // The search's loads (ListLoad, as every list).
+    ListLoad m_load{ListLoad::Source::SellerServer, [this] { reload(); }};
 };

@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 CardsViewModel::CardsViewModel(QObject *parent)
     : QObject(parent)
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
 {
 }
 
@@ -32,14 +33,6 @@ void CardsViewModel::setType(const QString &type)
     Q_EMIT changed();
 }
 
-void CardsViewModel::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    Q_EMIT changed();
-}
-
 int CardsViewModel::indexOf(qint64 id) const
 {
     for (qsizetype i = 0, n = m_cards.size(); i < n; ++i) {
@@ -51,33 +44,33 @@ int CardsViewModel::indexOf(qint64 id) const
 
 QCoro::Task<void> CardsViewModel::reload()
 {
-    ++m_generation;
+    const int gen = m_load.beginFirst(queryKey());
     m_page = 1;
-    co_await fetch(m_generation, true);
+    co_await fetch(gen, true);
 }
 
 QCoro::Task<void> CardsViewModel::loadMore()
 {
-    if (m_page >= m_totalPages || m_loading)
+    if (!m_load.mayAskNext(m_page < m_totalPages))
         co_return;
     ++m_page;
-    co_await fetch(m_generation, false);
+    co_await fetch(m_load.beginNext(), false);
 }
 
 QCoro::Task<void> CardsViewModel::fetch(int gen, bool replace)
 {
     QPointer<CardsViewModel> self(this);
-    setLoading(true);
+    Q_EMIT changed();
     const int page = m_page;
     std::optional<API::CardPage> answer;
-    QString failure;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<API::CardPage> request = API::cards(page, m_search, m_type, kPageSize);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self || gen != m_generation)
+    if (!self || !m_load.isCurrent(gen))
         co_return; // overtaken by a newer load, which owns the loading flag
     if (answer) {
         QList<qint64> counts;
@@ -85,11 +78,13 @@ QCoro::Task<void> CardsViewModel::fetch(int gen, bool replace)
         for (const Card &card : std::as_const(answer->items))
             counts.append(card.remaining());
         if (replace) {
+            m_load.firstLanded();
             Q_EMIT aboutToReset();
             m_cards = std::move(answer->items);
             m_remaining = std::move(counts);
             Q_EMIT cardsReset();
         } else {
+            m_load.nextLanded();
             // A card already listed (the server's pages shifted since) is
             // not listed twice.
             QList<Card> fresh;
@@ -109,13 +104,17 @@ QCoro::Task<void> CardsViewModel::fetch(int gen, bool replace)
             }
         }
         m_totalPages = std::max<qint64>(1, answer->totalPages);
-        m_error.reset();
     } else {
         if (!replace)
             --m_page; // the same page is asked for again next time
-        m_error = failure;
+        if (m_load.failed(failure.value_or(APIError()), replace)) {
+            Q_EMIT aboutToReset();
+            m_cards.clear();
+            m_remaining.clear();
+            Q_EMIT cardsReset();
+            m_totalPages = 1;
+        }
     }
-    m_loading = false;
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Models/Card.h"
 
 #include <QList>
@@ -12,8 +13,11 @@
 
 // The delivery cards as the list screens show them: the server's list page by
 // page, filtered by a search text and a card type, and the optimistic enable
-// switch. A reload opens a new generation; every answer of an older one is
-// dropped whole. Nothing is kept on disk.
+// switch. Loads keep the rules every paged list shares (ListLoad): a reload
+// opens a new generation; every answer of an older one is dropped whole; a
+// further page only after the first landed; a failed first page for other
+// filters than the rows' drops the rows; a list that failed for want of an
+// answer reloads when the server answers again. Nothing is kept on disk.
 //
 // Beside each card the model keeps its stock figure (`remaining`), counted
 // when the card arrives or changes, so painting a row never splits a batch of
@@ -30,9 +34,9 @@ public:
     const QList<Card> &cards() const { return m_cards; }
     // The stock figure of the card at `row` (see Card::remaining).
     qint64 remainingAt(int row) const { return m_remaining.value(row); }
-    bool isLoading() const { return m_loading; }
-    // The text of the last failed load of the current generation.
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const { return m_load.loading(); }
+    // The text of the last failed load, until a load succeeds.
+    std::optional<QString> error() const { return m_load.error(); }
     QString search() const { return m_search; }
     QString type() const { return m_type; }
     // Callers set the filter first, then reload().
@@ -41,7 +45,7 @@ public:
 
     int page() const { return m_page; }
     qint64 totalPages() const { return m_totalPages; }
-    int generation() const { return m_generation; }
+    int generation() const { return m_load.generation(); }
 
     // Starts the list over at page 1 under a new generation; the rows shown
     // stay until the answer arrives.
@@ -80,15 +84,13 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> fetch(int gen, bool replace);
-    void setLoading(bool loading);
+    QString queryKey() const { return m_search + QChar(0x1f) + m_type; }
 
     QList<Card> m_cards;
     QList<qint64> m_remaining;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     QString m_type;
     int m_page = 1;
     qint64 m_totalPages = 1;
-    int m_generation = 0;
+    ListLoad m_load;
 };

@@ -63,6 +63,14 @@ void ImagePackItemsModel::reindex()
         m_rows.insert(m_items.at(i).id, i);
 }
 
+void ImagePackItemsModel::resetItems(const QList<ImagePackItem> &items)
+{
+    beginResetModel();
+    m_items = items;
+    reindex();
+    endResetModel();
+}
+
 void ImagePackItemsModel::setItems(const QList<ImagePackItem> &items)
 {
     // Ids the new list holds more than once cannot be matched row for row.

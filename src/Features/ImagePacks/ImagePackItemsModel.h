@@ -32,6 +32,8 @@ public:
 
     const QList<ImagePackItem> &items() const { return m_items; }
     void setItems(const QList<ImagePackItem> &items);
+    // Replaces every row at once (a reset): the images of another folder.
+    void resetItems(const QList<ImagePackItem> &items);
     // The row of an image, -1 when it is not listed.
     int rowOf(qint64 id) const;
     const ImagePackItem *item(qint64 id) const;

@@ -19,6 +19,8 @@ using namespace Qt::StringLiterals;
 
 ImagePacksViewModel::ImagePacksViewModel(QObject *parent)
     : QObject(parent)
+    , m_packsLoad(ListLoad::Source::SellerServer, [this] { reloadPacksAndItems(); })
+    , m_itemsLoad(ListLoad::Source::SellerServer, [this] { loadItems(); })
 {
 }
 
@@ -141,17 +143,19 @@ void ImagePacksViewModel::setProgress(std::optional<Progress> progress)
 QCoro::Task<void> ImagePacksViewModel::loadPacks()
 {
     QPointer<ImagePacksViewModel> self(this);
+    const int generation = m_packsLoad.beginFirst(QString());
     std::optional<QList<ImagePack>> answer;
-    QString failure;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<QList<ImagePack>> request = API::imagePacks();
         answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self)
+    if (!self || !m_packsLoad.isCurrent(generation))
         co_return;
     if (answer) {
+        m_packsLoad.firstLanded();
         m_packs = *answer;
         m_loading = false;
         Q_EMIT packsChanged();
@@ -162,9 +166,12 @@ QCoro::Task<void> ImagePacksViewModel::loadPacks()
             setSelectedPack(m_packs.isEmpty() ? std::nullopt : std::optional<qint64>(m_packs.first().id));
         Q_EMIT stateChanged();
     } else {
+        m_packsLoad.failed(failure.value_or(APIError()), true);
         m_loading = false;
         Q_EMIT stateChanged();
-        raise(u"加载失败"_s, failure);
+        // A retry of its own while the server is away stays quiet.
+        if (failure && !failure->cancelled && !m_packsLoad.startedByRetry())
+            raise(u"加载失败"_s, failure->message);
     }
 }
 
@@ -195,9 +202,11 @@ QCoro::Task<bool> ImagePacksViewModel::attempt(QCoro::Task<void> request, QStrin
 QCoro::Task<void> ImagePacksViewModel::loadItems()
 {
     QPointer<ImagePacksViewModel> self(this);
-    const quint64 generation = ++m_itemsGeneration;
+    const QString folder = m_selectedPack ? QString::number(*m_selectedPack) : QString();
+    const int generation = m_itemsLoad.beginFirst(folder);
     if (!m_selectedPack) {
-        m_items.setItems({});
+        m_itemsLoad.firstLanded();
+        m_items.resetItems({});
         m_itemsLoading = false;
         Q_EMIT stateChanged();
         co_return;
@@ -206,22 +215,30 @@ QCoro::Task<void> ImagePacksViewModel::loadItems()
     m_itemsLoading = true;
     Q_EMIT stateChanged();
     std::optional<QList<ImagePackItem>> answer;
-    QString failure;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<QList<ImagePackItem>> request = API::imagePackItems(packId);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
     // A newer load, or another folder shown meanwhile, owns the grid.
-    if (!self || generation != m_itemsGeneration || m_selectedPack != packId)
+    if (!self || !m_itemsLoad.isCurrent(generation) || m_selectedPack != packId)
         co_return;
     m_itemsLoading = false;
-    if (answer)
-        m_items.setItems(*answer);
+    if (answer) {
+        // Another folder's images replace the grid whole (it starts at the
+        // top); the same folder's are matched row for row.
+        if (m_itemsLoad.firstLanded())
+            m_items.resetItems(*answer);
+        else
+            m_items.setItems(*answer);
+    } else if (m_itemsLoad.failed(failure.value_or(APIError()), true)) {
+        m_items.resetItems({}); // the images of the folder shown before
+    }
     Q_EMIT stateChanged();
-    if (!answer)
-        raise(u"加载图片失败"_s, failure);
+    if (failure && !failure->cancelled && !m_itemsLoad.startedByRetry())
+        raise(u"加载图片失败"_s, failure->message);
 }
 
 QString ImagePacksViewModel::nameDialogTitle() const

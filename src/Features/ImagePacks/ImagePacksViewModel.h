@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
 #include "Features/ImagePacks/ImagePackItemsModel.h"
 #include "Models/ImagePack.h"
@@ -50,6 +51,8 @@ public:
     // The selected folder as listed (none when nothing is selected or it is not listed).
     std::optional<ImagePack> pack() const;
     bool isLoading() const { return m_loading; }
+    // The last failed load of the folders, until one succeeds.
+    std::optional<QString> packsError() const { return m_packsLoad.error(); }
     // Selects a folder (none: nothing). A change empties the image selection,
     // returns to the image tab and loads the folder's images.
     void setSelectedPack(std::optional<qint64> id);
@@ -58,6 +61,9 @@ public:
     ImagePackItemsModel *itemsModel() { return &m_items; }
     const QList<ImagePackItem> &items() const { return m_items.items(); }
     bool isItemsLoading() const { return m_itemsLoading; }
+    // The last failed load of the shown folder's images, until one succeeds.
+    // Images of another folder never stay under a folder whose load failed.
+    std::optional<QString> itemsError() const { return m_itemsLoad.error(); }
     const QSet<qint64> &selected() const { return m_selected; }
     void setSelected(const QSet<qint64> &ids);
     void toggle(qint64 id);
@@ -143,7 +149,11 @@ private:
     QSet<qint64> m_selected;
     bool m_loading = true;
     bool m_itemsLoading = false;
-    quint64 m_itemsGeneration = 0;
+    // The loads of the folders and of a folder's images (ListLoad, as every
+    // list): generations, the folder the images belong to, and loading again
+    // once the server answers after it was away.
+    ListLoad m_packsLoad;
+    ListLoad m_itemsLoad;
     int m_detailTab = 0;
     std::optional<Progress> m_progress;
     bool m_uploading = false;

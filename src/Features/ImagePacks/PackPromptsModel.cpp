@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 PackPromptsModel::PackPromptsModel(QObject *parent)
@@ -378,11 +380,20 @@ void PackPromptsModel::setCount(qint64 count)
 
 void PackPromptsModel::prepareGenerate()
 {
+    m_selectedBeforeGenerate = m_selected;
     if (m_selected.isEmpty()) {
         for (const PackPrompt &p : std::as_const(m_prompts))
             m_selected.insert(p.id);
     }
     m_count = 1;
+    Q_EMIT changed();
+}
+
+void PackPromptsModel::cancelGenerate()
+{
+    if (!m_selectedBeforeGenerate)
+        return;
+    m_selected = *std::exchange(m_selectedBeforeGenerate, std::nullopt);
     Q_EMIT changed();
 }
 
@@ -438,6 +449,8 @@ QCoro::Task<std::optional<QString>> PackPromptsModel::submit(QList<PackPrompt> p
         Q_EMIT changed();
         co_return failure;
     }
+    // Sent: closing the sheet now keeps what the request did.
+    m_selectedBeforeGenerate.reset();
     if (onAccepted)
         onAccepted();
     if (!self)

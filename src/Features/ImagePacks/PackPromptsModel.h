@@ -120,6 +120,9 @@ public:
     bool isSubmitting() const { return m_submitting; }
     // "生成全部"/"生成所选": selects every prompt when none is, count back to 1.
     void prepareGenerate();
+    // The generation sheet closed without sending: the selection is again
+    // what it was before prepareGenerate().
+    void cancelGenerate();
     // The selected prompts in list order (ids no loaded prompt has skipped).
     QList<PackPrompt> generationPrompts() const;
     static qint64 total(qsizetype prompts, qint64 count) { return qint64(prompts) * count; }
@@ -155,6 +158,8 @@ private:
     int m_page = 0;
     int m_pageSize = kDefaultPageSize;
     QSet<qint64> m_selected;
+    // The selection before the generation sheet opened, until it is sent.
+    std::optional<QSet<qint64>> m_selectedBeforeGenerate;
     qint64 m_count = 1;
     bool m_submitting = false;
     std::optional<QString> m_notice;

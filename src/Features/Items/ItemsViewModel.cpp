@@ -31,6 +31,7 @@ QString itemsTriKeyPart(std::optional<bool> value)
 ItemsViewModel::ItemsViewModel(QObject *parent)
     : QObject(parent)
     , m_cancel(CancelToken::make())
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
 {
 }
 
@@ -135,6 +136,13 @@ void ItemsViewModel::setRows(QList<ShopItem> items)
     Q_EMIT itemsReset();
 }
 
+QString ItemsViewModel::queryKey() const
+{
+    const QChar sep(0x1f);
+    return m_accountId + sep + m_search + sep + itemsTriKeyPart(m_polished) + sep + itemsTriKeyPart(m_multiSpec)
+        + sep + itemsTriKeyPart(m_multiQty);
+}
+
 QCoro::Task<void> ItemsViewModel::start()
 {
     const QPointer<ItemsViewModel> self(this);
@@ -142,8 +150,10 @@ QCoro::Task<void> ItemsViewModel::start()
         if (const std::optional<QString> key = cacheKey()) {
             if (const std::optional<QByteArray> bytes = DiskCache::read(*key)) {
                 std::optional<QList<ShopItem>> copy = ShopItem::decodeCache(*bytes);
-                if (copy && !copy->isEmpty())
+                if (copy && !copy->isEmpty()) {
+                    m_load.showCopy(DiskCache::writtenAt(*key).value_or(QDateTime::currentDateTime()), queryKey());
                     setRows(std::move(*copy));
+                }
             }
         }
     }
@@ -153,61 +163,63 @@ QCoro::Task<void> ItemsViewModel::start()
 
 QCoro::Task<void> ItemsViewModel::reload()
 {
-    ++m_generation;
+    const int gen = m_load.beginFirst(queryKey());
     m_page = 1;
-    QCoro::Task<void> task = fetch(m_generation, true);
+    QCoro::Task<void> task = fetch(gen, true);
     co_await std::move(task);
 }
 
 QCoro::Task<void> ItemsViewModel::loadMore()
 {
-    if (m_page >= m_totalPages || m_loading)
+    if (!m_load.mayAskNext(m_page < m_totalPages))
         co_return;
     ++m_page;
-    QCoro::Task<void> task = fetch(m_generation, false);
+    QCoro::Task<void> task = fetch(m_load.beginNext(), false);
     co_await std::move(task);
 }
 
 QCoro::Task<void> ItemsViewModel::fetch(int gen, bool replace)
 {
     const QPointer<ItemsViewModel> self(this);
-    if (!m_loading) {
-        m_loading = true;
-        Q_EMIT changed();
-    }
+    Q_EMIT changed();
     // The key the answer belongs to: the filters as they were asked for.
     const std::optional<QString> key = cacheKey();
     std::optional<API::ShopItemPage> answer;
-    std::optional<QString> failure;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<API::ShopItemPage> request =
             API::shopItems(m_page, m_accountId, m_search, m_polished, m_multiSpec, m_multiQty, m_cancel);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self || gen != m_generation)
+    if (!self || !m_load.isCurrent(gen))
         co_return; // overtaken by a newer reload, which owns the loading flag
     if (answer) {
         if (replace) {
+            m_load.firstLanded();
             if (key)
                 DiskCache::write(*key, ShopItem::encodeCache(answer->items));
             setRows(std::move(answer->items));
-        } else if (!answer->items.isEmpty()) {
-            Q_EMIT aboutToAppend(int(m_items.size()), int(answer->items.size()));
-            m_items.append(std::move(answer->items));
-            Q_EMIT itemsAppended();
+        } else {
+            m_load.nextLanded();
+            if (!answer->items.isEmpty()) {
+                Q_EMIT aboutToAppend(int(m_items.size()), int(answer->items.size()));
+                m_items.append(std::move(answer->items));
+                Q_EMIT itemsAppended();
+            }
         }
         m_totalPages = std::max<qint64>(1, answer->totalPages);
         m_total = answer->total;
-        m_error.reset();
     } else {
         if (!replace)
             m_page = std::max(1, m_page - 1); // the same page is asked for again next time
-        if (m_items.isEmpty() || !replace)
-            m_error = failure.value_or(QString());
+        if (m_load.failed(failure.value_or(APIError()), replace)) {
+            setRows({});
+            m_totalPages = 1;
+            m_total = 0;
+        }
     }
-    m_loading = false;
     Q_EMIT changed();
 }
 

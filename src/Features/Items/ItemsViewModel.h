@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Core/ListLoad.h"
 #include "Models/ShopItem.h"
 
 #include <QList>
@@ -16,12 +17,14 @@
 // first page shown while the first answer is on its way, further pages
 // appended as the user scrolls, and rows kept current from the item events.
 //
-// Loads are numbered by generation: `reload` opens a new one from page 1,
-// `loadMore` appends within the current one. An answer of an older
-// generation is dropped whole (rows, error, loading and page stay as they
-// are); only the current generation ends `loading`. A failed next page steps
-// `page` back so that it is asked for again. A failed first page shows its
-// error only while there are no rows.
+// Loads follow the rules every paged list shares (ListLoad): `reload` opens
+// a new generation from page 1, `loadMore` appends within the current one
+// once its first page has landed. An answer of an older generation is
+// dropped whole. A failed next page steps `page` back so that it is asked for
+// again. A failed first page for other filters than the rows' drops the rows;
+// the error stands until a load succeeds, and a list that failed for want of
+// an answer reloads when the server answers again. The disk copy is marked
+// (`copyText`) until the first page lands.
 //
 // The screen writes the search, the account and the three tri-state filters
 // and then calls `start` or `reload`; the model never changes them itself.
@@ -37,8 +40,10 @@ public:
     ~ItemsViewModel() override;
 
     const QList<ShopItem> &items() const { return m_items; }
-    bool loading() const { return m_loading; }
-    const std::optional<QString> &error() const { return m_error; }
+    bool loading() const { return m_load.loading(); }
+    const std::optional<QString> &error() const { return m_load.error(); }
+    // "离线副本 · HH:mm" while the rows are the disk copy, else "".
+    QString copyText() const { return m_load.copyText(); }
     qint64 total() const { return m_total; }
 
     QString search() const { return m_search; }
@@ -56,7 +61,7 @@ public:
 
     int page() const { return m_page; }
     qint64 totalPages() const { return m_totalPages; }
-    int generation() const { return m_generation; }
+    int generation() const { return m_load.generation(); }
 
     // Any of the three tri-state filters is set.
     bool filterActive() const;
@@ -102,10 +107,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> fetch(int gen, bool replace);
     void setRows(QList<ShopItem> items);
+    QString queryKey() const;
 
     QList<ShopItem> m_items;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     QString m_accountId;
     std::optional<bool> m_polished;
@@ -115,6 +119,6 @@ private:
     qint64 m_total = 0;
     int m_page = 1;
     qint64 m_totalPages = 1;
-    int m_generation = 0;
     CancelToken m_cancel;
+    ListLoad m_load;
 };

@@ -3,6 +3,7 @@
 #include "Core/APIError.h"
 #include "Core/CardKeys/BuyerCardGroups.h"
 #include "Core/CardKeys/CardKeyAPI.h"
+#include "Core/CardKeys/CardKeyConfig.h"
 
 #include <QPointer>
 
@@ -128,23 +129,60 @@ void OrderCardKeysTabModel::keyRemoved()
     loadList(true);
 }
 
+bool OrderCardKeysTabModel::systemConfigured()
+{
+    return CardKeyConfig::isConfigured();
+}
+
+CardStatusItem OrderCardKeysTabModel::shownItem(const CardStatusItem &item) const
+{
+    if (!m_unknown.contains(item.code))
+        return item;
+    CardStatusItem unknown = item;
+    unknown.status.clear();
+    unknown.statusText.clear(); // reads "未知"
+    return unknown;
+}
+
+void OrderCardKeysTabModel::configurationChanged()
+{
+    m_unknown.clear();
+    if (m_selected && !m_card)
+        loadCard(*m_selected);
+    else
+        Q_EMIT changed();
+}
+
 QCoro::Task<void> OrderCardKeysTabModel::loadCard(QString code)
 {
     const int load = ++m_cardLoad;
-    m_cardLoading = true;
     m_cardError.reset();
+    if (!systemConfigured()) {
+        // Nothing to ask: the detail side leads to the settings instead.
+        m_card.reset();
+        m_cardLoading = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    m_cardLoading = true;
     Q_EMIT changed();
     QPointer<OrderCardKeysTabModel> self(this);
     std::optional<CardKey> card;
     std::optional<QString> error;
+    bool missing = false;
     try {
-        QCoro::Task<CardKey> request = CardKeyAPI::detail(code);
+        QCoro::Task<std::optional<CardKey>> request = CardKeyAPI::lookup(code);
         card = co_await std::move(request);
+        missing = !card;
     } catch (const APIError &e) {
         error = e.message;
     }
     if (!self || load != m_cardLoad)
         co_return;
+    if (missing)
+        m_unknown.insert(code);
+    else if (card)
+        m_unknown.remove(code);
     m_card = card;
     m_cardError = error;
     m_cardLoading = false;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -36,6 +37,15 @@ public:
     const std::optional<CardKey> &card() const { return m_card; }
     bool cardLoading() const { return m_cardLoading; }
     const std::optional<QString> &cardError() const { return m_cardError; }
+    // Whether this machine is connected to the card-key system: without it no
+    // key's detail can be read, and the detail side leads to the settings.
+    static bool systemConfigured();
+    // The card-key system does not hold this code (no read failure: the key
+    // is unknown there).
+    bool isUnknown(const QString &code) const { return m_unknown.contains(code); }
+    // The item as the list shows it: a code the system does not hold reads
+    // as unknown, whatever the server last said of it.
+    CardStatusItem shownItem(const CardStatusItem &item) const;
     const QString &currentOrderNo() const { return m_currentOrderNo; }
 
     // "本订单", "手动发卡" or "订单 …" and the last six characters.
@@ -49,6 +59,8 @@ public:
     void select(const std::optional<QString> &code);
     // A key was deleted: the detail goes, the groups are read afresh.
     void keyRemoved();
+    // The card-key settings may have changed: the selected key is read again.
+    void configurationChanged();
 
 Q_SIGNALS:
     void changed();
@@ -71,6 +83,7 @@ private:
     std::optional<CardKey> m_card;
     bool m_cardLoading = false;
     std::optional<QString> m_cardError;
+    QSet<QString> m_unknown;
     int m_listLoad = 0;
     int m_cardLoad = 0;
 };

@@ -12,6 +12,7 @@
 OrdersViewModel::OrdersViewModel(QObject *parent)
     : QObject(parent)
     , m_cancel(CancelToken::make())
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
 {
 }
 
@@ -47,30 +48,32 @@ void OrdersViewModel::cancelRequests()
     m_cancel = CancelToken::make();
 }
 
+QString OrdersViewModel::queryKey() const
+{
+    return m_status + QChar(0x1f) + m_accountId + QChar(0x1f) + m_search;
+}
+
 QCoro::Task<void> OrdersViewModel::reload()
 {
-    ++m_generation;
+    const int gen = m_load.beginFirst(queryKey());
     m_page = 1;
-    QCoro::Task<void> task = fetch(m_generation, true);
+    QCoro::Task<void> task = fetch(gen, true);
     co_await std::move(task);
 }
 
 QCoro::Task<void> OrdersViewModel::loadMore()
 {
-    if (m_page >= m_totalPages || m_loading)
+    if (!m_load.mayAskNext(m_page < m_totalPages))
         co_return;
     ++m_page;
-    QCoro::Task<void> task = fetch(m_generation, false);
+    QCoro::Task<void> task = fetch(m_load.beginNext(), false);
     co_await std::move(task);
 }
 
 QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
 {
     const QPointer<OrdersViewModel> self(this);
-    if (!m_loading) {
-        m_loading = true;
-        Q_EMIT changed();
-    }
+    Q_EMIT changed();
     const int page = m_page;
     std::optional<API::OrderPage> answer;
     std::optional<APIError> failure;
@@ -81,27 +84,33 @@ QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
     } catch (const APIError &e) {
         failure = e;
     }
-    if (!self || gen != m_generation)
+    if (!self || !m_load.isCurrent(gen))
         co_return; // overtaken by a newer query, which owns the loading flag
     if (answer) {
         if (replace) {
+            m_load.firstLanded();
             Q_EMIT aboutToReset();
             m_orders = std::move(answer->data);
             Q_EMIT ordersReset();
-        } else if (!answer->data.isEmpty()) {
-            Q_EMIT aboutToAppend(int(m_orders.size()), int(answer->data.size()));
-            m_orders.append(std::move(answer->data));
-            Q_EMIT ordersAppended();
+        } else {
+            m_load.nextLanded();
+            if (!answer->data.isEmpty()) {
+                Q_EMIT aboutToAppend(int(m_orders.size()), int(answer->data.size()));
+                m_orders.append(std::move(answer->data));
+                Q_EMIT ordersAppended();
+            }
         }
         m_totalPages = std::max<qint64>(1, answer->totalPages);
-        m_error.reset();
     } else {
         if (!replace)
             m_page = std::max(1, m_page - 1); // the same page is asked for again next time
-        if (failure && !failure->cancelled)
-            m_error = failure->message;
+        if (m_load.failed(failure.value_or(APIError()), replace)) {
+            Q_EMIT aboutToReset();
+            m_orders.clear();
+            Q_EMIT ordersReset();
+            m_totalPages = 1;
+        }
     }
-    m_loading = false;
     Q_EMIT changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Core/ListLoad.h"
 #include "Models/Account.h"
 #include "Models/Order.h"
 
@@ -16,12 +17,14 @@
 // (20 at a time) for a status, a seller account and a search text, and the
 // seller accounts offered by the account filter.
 //
-// Loads are numbered by generation: `reload` opens a new one and starts over
-// at page 1, `loadMore` appends the next page within the current one. An
-// answer or failure of an older generation is dropped whole, and only the
-// current generation ends `loading`. The rows shown stay until the new first
-// page arrives; a failed next page is stepped back so that it is asked for
-// again.
+// Loads follow the rules every paged list shares (ListLoad): `reload` opens
+// a new generation and starts over at page 1, `loadMore` appends the next
+// page within the current one once its first page has landed. An answer or
+// failure of an older generation is dropped whole. The rows shown stay until
+// the new first page arrives; when that page fails for another filter than
+// the rows', the rows go. A failed next page is stepped back so that it is
+// asked for again; a list that failed for want of an answer reloads when the
+// server answers again.
 //
 // The screen sets the filters and then calls `reload`; the model never
 // changes them itself.
@@ -37,9 +40,9 @@ public:
     ~OrdersViewModel() override;
 
     const QList<Order> &orders() const { return m_orders; }
-    bool loading() const { return m_loading; }
-    // The text of the last failed load of the current generation.
-    const std::optional<QString> &error() const { return m_error; }
+    bool loading() const { return m_load.loading(); }
+    // The text of the last failed load, until a load succeeds.
+    const std::optional<QString> &error() const { return m_load.error(); }
 
     QString status() const { return m_status; }
     void setStatus(const QString &status);
@@ -54,7 +57,7 @@ public:
 
     int page() const { return m_page; }
     qint64 totalPages() const { return m_totalPages; }
-    int generation() const { return m_generation; }
+    int generation() const { return m_load.generation(); }
 
     // A new generation from page 1.
     QCoro::Task<void> reload();
@@ -84,10 +87,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> fetch(int gen, bool replace);
+    QString queryKey() const;
 
     QList<Order> m_orders;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_status;
     QString m_accountId;
     QString m_search;
@@ -95,6 +97,6 @@ private:
     bool m_accountsLoading = false;
     int m_page = 1;
     qint64 m_totalPages = 1;
-    int m_generation = 0;
     CancelToken m_cancel;
+    ListLoad m_load;
 };

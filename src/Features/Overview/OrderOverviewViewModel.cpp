@@ -3,8 +3,10 @@
 #include "Core/APIError.h"
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/OrderServices.h"
+#include "Core/ServerDay.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -89,12 +91,39 @@ void OrderOverviewViewModel::chooseDateType(const QString &value)
 QString OrderOverviewViewModel::customRange(const QDateTime &start, const QDateTime &end)
 {
     const QString format = u"yyyyMMdd"_s;
-    return start.toLocalTime().date().toString(format) + u'|' + end.toLocalTime().date().toString(format);
+    return ServerDay::dayOf(start).toString(format) + u'|' + ServerDay::dayOf(end).toString(format);
 }
 
 QString OrderOverviewViewModel::partialNoteText(int failures)
 {
     return u"有 "_s + QString::number(failures) + u" 个账号查询失败，汇总不含它们"_s;
+}
+
+QString OrderOverviewViewModel::partialNoteText(const QList<Account> &failed)
+{
+    QStringList names;
+    for (const Account &account : failed)
+        names.append(account.remark.isEmpty() ? account.id : account.remark);
+    return partialNoteText(int(failed.size())) + u"："_s + names.join(u"、"_s);
+}
+
+QString OrderOverviewViewModel::periodLabel() const
+{
+    if (m_dateType == kCustomDate) {
+        const QString format = u"yyyy-MM-dd"_s;
+        return ServerDay::dayOf(m_customStart).toString(format) + u" 至 "_s
+               + ServerDay::dayOf(m_customEnd).toString(format);
+    }
+    for (const DateOption &option : dateOptions()) {
+        if (option.value == m_dateType)
+            return option.label;
+    }
+    return m_dateType;
+}
+
+bool OrderOverviewViewModel::periodPending() const
+{
+    return m_summary && !m_shownPeriod.isEmpty() && periodLabel() != m_shownPeriod;
 }
 
 QCoro::Task<void> OrderOverviewViewModel::queryOne(std::shared_ptr<Batch> batch, int index, qint64 pk,
@@ -116,8 +145,7 @@ QCoro::Task<void> OrderOverviewViewModel::load()
     const QPointer<OrderOverviewViewModel> self(this);
 
     // The custom days are checked before anything starts.
-    if (m_dateType == kCustomDate
-        && m_customStart.toLocalTime().date() > m_customEnd.toLocalTime().date()) {
+    if (m_dateType == kCustomDate && ServerDay::dayOf(m_customStart) > ServerDay::dayOf(m_customEnd)) {
         m_error = u"开始日期不能晚于结束日期"_s;
         Q_EMIT changed();
         co_return;
@@ -127,9 +155,11 @@ QCoro::Task<void> OrderOverviewViewModel::load()
     // The period of this load, fixed now for all of its queries.
     const QString dateType = m_dateType;
     const QString range = dateType == kCustomDate ? customRange(m_customStart, m_customEnd) : QString();
+    const QString period = periodLabel();
     m_loading = true;
     m_error.reset();
     m_partialNote.reset();
+    m_failed.clear();
     Q_EMIT changed();
 
     if (m_accounts.isEmpty()) {
@@ -151,12 +181,15 @@ QCoro::Task<void> OrderOverviewViewModel::load()
         m_error = u"暂无账号"_s;
         m_summary.reset();
         m_perAccount.clear();
+        m_failed.clear();
+        m_shownPeriod.clear();
         m_loading = false;
         Q_EMIT changed();
         co_return;
     }
 
     QList<Outcome> successes; // in the order they arrived
+    QList<int> failed;        // positions among the targets
     int failures = 0;
     QString lastFailure;
     const CancelToken cancel = m_cancel;
@@ -173,6 +206,7 @@ QCoro::Task<void> OrderOverviewViewModel::load()
                 successes.append(std::move(outcome));
             } else {
                 ++failures;
+                failed.append(outcome.index);
                 lastFailure = outcome.message;
             }
         }
@@ -186,6 +220,8 @@ QCoro::Task<void> OrderOverviewViewModel::load()
         m_error = lastFailure.isEmpty() ? u"获取订单统计失败"_s : lastFailure;
         m_summary.reset();
         m_perAccount.clear();
+        m_failed.clear();
+        m_shownPeriod.clear();
         m_loading = false;
         Q_EMIT changed();
         co_return;
@@ -203,8 +239,13 @@ QCoro::Task<void> OrderOverviewViewModel::load()
         perAccount.append({targets.at(o.index), *o.summary});
     m_perAccount = std::move(perAccount);
     m_summary = OrderSummary::combine(arrived);
+    m_shownPeriod = period;
+    std::sort(failed.begin(), failed.end());
+    m_failed.clear();
+    for (const int index : std::as_const(failed))
+        m_failed.append(targets.at(index));
     if (failures > 0)
-        m_partialNote = partialNoteText(failures);
+        m_partialNote = partialNoteText(m_failed);
     m_loading = false;
     Q_EMIT changed();
 }

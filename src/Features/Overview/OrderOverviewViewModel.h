@@ -72,6 +72,14 @@ public:
     bool loading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
     const std::optional<QString> &partialNote() const { return m_partialNote; }
+    // The accounts whose query failed in the last load that published.
+    const QList<Account> &failedAccounts() const { return m_failed; }
+    // The period the figures on show belong to: its chip label, or for a
+    // custom period its days ("2024-05-01 至 2024-05-07"); empty before any.
+    const QString &shownPeriod() const { return m_shownPeriod; }
+    // The chosen period differs from the figures' (a custom period not yet
+    // queried, or its days changed since).
+    bool periodPending() const;
     qint64 generation() const { return m_generation; }
 
     void setSelected(const std::optional<Account> &account);
@@ -87,10 +95,14 @@ public:
     void chooseAccount(const std::optional<Account> &account);
     void chooseDateType(const QString &value);
 
-    // "yyyyMMdd|yyyyMMdd" of the custom days (local time), as sent.
+    // "yyyyMMdd|yyyyMMdd" of the custom days (the server's days), as sent.
     static QString customRange(const QDateTime &start, const QDateTime &end);
     // The failure note for `failures` accounts that did not answer.
     static QString partialNoteText(int failures);
+    // The note naming the failed accounts: "有 1 个账号查询失败，汇总不含它们：店铺A".
+    static QString partialNoteText(const QList<Account> &failed);
+    // The label of a period as chosen now (see shownPeriod()).
+    QString periodLabel() const;
 
 Q_SIGNALS:
     // Any property changed.
@@ -118,6 +130,8 @@ private:
     bool m_loading = false;
     std::optional<QString> m_error;
     std::optional<QString> m_partialNote;
+    QList<Account> m_failed;
+    QString m_shownPeriod;
     qint64 m_generation = 0;
     bool m_closing = false;
     CancelToken m_cancel;

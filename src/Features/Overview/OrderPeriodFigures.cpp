@@ -1,6 +1,10 @@
 #include "Features/Overview/OrderPeriodFigures.h"
 
 #include "Models/NamedColor.h"
+#include "Models/Order.h"
+
+#include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +27,80 @@ const QList<StatusCard> &statusCards()
     return cards;
 }
 
+namespace {
+
+// The summary with every status under its code.
+OrderSummary periodByCode(const OrderSummary &summary)
+{
+    OrderSummary coded = summary;
+    coded.statuses.clear();
+    for (auto it = summary.statuses.cbegin(); it != summary.statuses.cend(); ++it) {
+        OrderMetric &into = coded.statuses[OrderStatus::code(it.key())];
+        into.count += it.value().count;
+        into.amount += it.value().amount;
+    }
+    return coded;
+}
+
+} // namespace
+
 QList<StatusRow> statusRows(const OrderSummary &summary)
 {
+    const OrderSummary coded = periodByCode(summary);
     QList<StatusRow> rows;
     for (const StatusCard &card : statusCards())
-        rows.append({card, summary.status(card.keys)});
+        rows.append({card, coded.status(card.keys)});
     return rows;
+}
+
+StatusRest statusRest(const OrderSummary &summary)
+{
+    const OrderSummary coded = periodByCode(summary);
+    QSet<QString> carded;
+    for (const StatusCard &card : statusCards()) {
+        for (const QString &key : card.keys)
+            carded.insert(key);
+    }
+    const QString unknown = OrderStatus::meta(QString()).label;
+    QMap<QString, qint64> byLabel;
+    qint64 listed = 0;
+    for (auto it = coded.statuses.cbegin(); it != coded.statuses.cend(); ++it) {
+        listed += it.value().count;
+        if (!carded.contains(it.key()) && it.value().count > 0)
+            byLabel[OrderStatus::meta(it.key()).label] += it.value().count;
+    }
+    if (summary.total.count > listed)
+        byLabel[unknown] += summary.total.count - listed;
+
+    StatusRest rest;
+    const QString closed = OrderStatus::meta(u"closed"_s).label;
+    auto take = [&rest, &byLabel](const QString &label) {
+        const qint64 count = byLabel.take(label);
+        if (count > 0) {
+            rest.parts.append({label, count});
+            rest.count += count;
+        }
+    };
+    take(closed);
+    const qint64 unknownCount = byLabel.take(unknown);
+    for (auto it = byLabel.cbegin(); it != byLabel.cend(); ++it) {
+        rest.parts.append({it.key(), it.value()});
+        rest.count += it.value();
+    }
+    byLabel.insert(unknown, unknownCount);
+    take(unknown);
+    return rest;
+}
+
+QString restText(const StatusRest &rest, qint64 cardsTotal)
+{
+    if (rest.count <= 0)
+        return {};
+    QStringList parts;
+    for (const RestPart &part : rest.parts)
+        parts.append(part.label + u' ' + QString::number(part.count));
+    return u"其他 "_s + QString::number(rest.count) + u" 笔（"_s + parts.join(u" · "_s) + u"），与上面合计 "_s
+           + QString::number(cardsTotal + rest.count) + u" 笔"_s;
 }
 
 qint64 statusTotal(const QList<StatusRow> &rows)
@@ -57,7 +129,7 @@ QString periodLine(const OrderSummary &summary)
 {
     if (summary.start.isEmpty())
         return u"订单数据（按付款时间统计）"_s;
-    return u"统计区间  "_s + summary.start + u" 至 "_s + summary.end;
+    return u"统计区间  "_s + summary.start + u" 至 "_s + summary.end + u"（按付款时间统计）"_s;
 }
 
 std::optional<double> rate(qint64 part, qint64 total)

@@ -31,7 +31,25 @@ struct StatusRow
     StatusCard card;
     OrderMetric metric;
 };
+// The seven cards' metrics; a status the server wrote in Chinese counts
+// under its code.
 QList<StatusRow> statusRows(const OrderSummary &summary);
+// The period's orders in no card: closed, cancelled, statuses the cards do
+// not know, and orders of the total the statuses leave out (未知状态).
+struct RestPart
+{
+    QString label;
+    qint64 count = 0;
+};
+struct StatusRest
+{
+    qint64 count = 0;
+    QList<RestPart> parts;
+};
+StatusRest statusRest(const OrderSummary &summary);
+// "其他 61 笔（交易关闭 40 · 未知状态 21），与上面合计 750 笔", or empty when
+// every order has its card.
+QString restText(const StatusRest &rest, qint64 cardsTotal);
 // The sum of the rows' counts.
 qint64 statusTotal(const QList<StatusRow> &rows);
 // What shares are parts of: the status total, at least 1.
@@ -41,7 +59,8 @@ qint64 sharePercent(qint64 count, qint64 denominator);
 // A bar segment's width: its part of `barWidth`, at least 4.
 double segmentWidth(double barWidth, qint64 count, qint64 denominator);
 
-// "统计区间  <start> 至 <end>", or "订单数据（按付款时间统计）" without a start.
+// "统计区间  <start> 至 <end>（按付款时间统计）", or "订单数据（按付款时间统计）"
+// without a start: the period's figures count paid orders, unlike the trend's.
 QString periodLine(const OrderSummary &summary);
 // `part` ÷ `total`; none when `total` is below 1.
 std::optional<double> rate(qint64 part, qint64 total);

@@ -49,7 +49,11 @@ Change change(double current, double previous)
         return {u"新增"_s, true};
     }
     const double p = (current - previous) / previous * 100;
-    return {QString::asprintf("%+.0f%%", p), p >= 0};
+    const QString text = QString::asprintf("%+.0f%%", p);
+    // A change that shows as no change has no arrow and no colour.
+    if (text == u"+0%" || text == u"-0%")
+        return {u"0%"_s, std::nullopt};
+    return {text, p > 0};
 }
 
 QString money(double amount) { return u"¥"_s + QString::number(amount, 'f', 2); }
@@ -82,15 +86,16 @@ QList<Kpi> kpis(const QList<API::TrendPoint> &trend)
     const double todayAmount = k.today ? k.today->amount : 0;
     const qint64 yesterdayCount = k.yesterday ? k.yesterday->count : 0;
     const double yesterdayAmount = k.yesterday ? k.yesterday->amount : 0;
+    const QString note = QString::fromUtf16(kTrendNote);
     return {
         {u"今日订单数"_s, QString::number(todayCount), u"昨日 "_s + QString::number(yesterdayCount), u"日环比"_s,
-         change(double(todayCount), double(yesterdayCount))},
+         change(double(todayCount), double(yesterdayCount)), note},
         {u"今日订单金额"_s, money(todayAmount), u"昨日 "_s + money(yesterdayAmount), u"日环比"_s,
-         change(todayAmount, yesterdayAmount)},
+         change(todayAmount, yesterdayAmount), note},
         {u"近 7 天订单数"_s, trendWholeNumber(k.last7Count), u"前 7 天 "_s + trendWholeNumber(k.previous7Count),
-         u"周环比"_s, change(k.last7Count, k.previous7Count)},
+         u"周环比"_s, change(k.last7Count, k.previous7Count), note},
         {u"近 7 天订单金额"_s, money(k.last7Amount), u"前 7 天 "_s + money(k.previous7Amount), u"周环比"_s,
-         change(k.last7Amount, k.previous7Amount)},
+         change(k.last7Amount, k.previous7Amount), note},
     };
 }
 

@@ -26,8 +26,9 @@ struct Change
     friend bool operator==(const Change &, const Change &) = default;
 };
 
-// "—" for 0 against 0, "新增" (up) for anything against 0, else the signed
-// whole percentage ("+25%", "-20%", "+0%"), up when not negative.
+// "—" for 0 against 0, "新增" (up) for anything against 0, "0%" without a
+// direction for a change that rounds to none, else the signed whole
+// percentage ("+25%", "-20%"), up when positive.
 Change change(double current, double previous);
 
 // "¥" and two decimals, without grouping.
@@ -54,7 +55,12 @@ struct Kpi
     QString sub;
     QString label;
     Change change;
+    // What the figure counts, beside the title: the trend counts every order
+    // of the day, the period statistics below only paid ones.
+    QString note;
 };
+// The note of the trend's figures.
+inline constexpr char16_t kTrendNote[] = u"含未付款";
 // The four cells: today's orders and amount, the last seven days' orders and
 // amount.
 QList<Kpi> kpis(const QList<API::TrendPoint> &trend);

@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 GenerationLogsModel::GenerationLogsModel(QObject *parent)
     : QObject(parent)
+    , m_load(ListLoad::Source::SellerServer, [this] { load(); })
 {
 }
 
@@ -38,29 +39,32 @@ QList<GenerationLogItem> GenerationLogsModel::shown() const
 QCoro::Task<void> GenerationLogsModel::load()
 {
     QPointer<GenerationLogsModel> self(this);
-    m_loading = true;
+    const int generation = m_load.beginFirst(QString());
     Q_EMIT changed();
+    std::optional<QList<GenerationLogItem>> list;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<QList<GenerationLogItem>> request = API::generationLogs();
-        QList<GenerationLogItem> list = co_await std::move(request);
-        if (!self)
-            co_return;
-        m_logs = std::move(list);
-        m_error.reset();
+        list = co_await std::move(request);
     } catch (const APIError &e) {
-        if (!self)
-            co_return;
-        m_error = e.message;
+        failure = e;
     }
-    m_loading = false;
+    if (!self || !m_load.isCurrent(generation))
+        co_return;
+    if (list) {
+        m_load.firstLanded();
+        m_logs = std::move(*list);
+    } else {
+        m_load.failed(failure.value_or(APIError()), true);
+    }
     Q_EMIT changed();
 }
 
 GenerationLogsModel::Overlay GenerationLogsModel::overlay() const
 {
-    if (m_loading && m_logs.isEmpty())
+    if (m_load.loading() && m_logs.isEmpty())
         return Overlay::Spinner;
-    if (m_error && m_logs.isEmpty())
+    if (m_load.error() && m_logs.isEmpty())
         return Overlay::Error;
     if (shown().isEmpty())
         return Overlay::Empty;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Models/Publish.h"
 
 #include <QColor>
@@ -12,9 +13,11 @@
 #include <optional>
 
 // The AI generation log ("AI 生成日志"): the server's first page (50
-// entries), narrowed by kind on the client. Loads overlap freely; each sets
-// `loading` when it starts and clears it when it ends, and the answer that
-// arrives last decides the list and the error. A failed load keeps the list.
+// entries), narrowed by kind on the client. Loads keep the rules every list
+// shares (ListLoad): the newest load decides the list and the error (older
+// answers are dropped); a failed load keeps the list (always of the same
+// query) with its error beside it, and one that failed for want of an answer
+// loads again when the server answers.
 class GenerationLogsModel : public QObject
 {
     Q_OBJECT
@@ -23,8 +26,8 @@ public:
     explicit GenerationLogsModel(QObject *parent = nullptr);
 
     const QList<GenerationLogItem> &logs() const { return m_logs; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const { return m_load.loading(); }
+    std::optional<QString> error() const { return m_load.error(); }
     QString filter() const { return m_filter; }
     // "" (全部), "image" or "copy"; never reloads.
     void setFilter(const QString &filter);
@@ -62,7 +65,6 @@ Q_SIGNALS:
 
 private:
     QList<GenerationLogItem> m_logs;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_filter;
+    ListLoad m_load;
 };

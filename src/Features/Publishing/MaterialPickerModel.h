@@ -65,6 +65,7 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<API::MaterialPage> requestPage(int page) override;
+    QString queryKey() const override { return m_search; }
     void notifyChanged() override { Q_EMIT changed(); }
     // Multiple mode: the first page of a load ticks the materials the caller holds.
     void pageLanded(const QList<Material> &landed, bool replace) override;

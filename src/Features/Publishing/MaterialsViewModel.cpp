@@ -47,9 +47,9 @@ MaterialsViewModel::Overlay MaterialsViewModel::overlay() const
 {
     if (!m_items.isEmpty())
         return Overlay::None;
-    if (m_loading)
+    if (m_load.loading())
         return Overlay::Spinner;
-    return m_error ? Overlay::Error : Overlay::Empty;
+    return m_load.error() ? Overlay::Error : Overlay::Empty;
 }
 
 void MaterialsViewModel::setCategoryFilter(std::optional<qint64> filter)
@@ -60,6 +60,15 @@ void MaterialsViewModel::setCategoryFilter(std::optional<qint64> filter)
     Q_EMIT changed();
     reload();
 }
+
+namespace {
+
+QString materialsQueryKey(const QString &search, std::optional<qint64> filter)
+{
+    return search + QChar(0x1f) + (filter ? QString::number(*filter) : QString());
+}
+
+} // namespace
 
 QCoro::Task<void> MaterialsViewModel::start()
 {
@@ -77,6 +86,8 @@ QCoro::Task<void> MaterialsViewModel::start()
                 cached.append(Material::fromJson(v.toObject()));
             }
             if (usable && !cached.isEmpty()) {
+                m_load.showCopy(DiskCache::writtenAt(kCacheKey).value_or(QDateTime::currentDateTime()),
+                                materialsQueryKey(m_search, m_filter));
                 beginResetModel();
                 m_items = cached;
                 endResetModel();
@@ -90,18 +101,18 @@ QCoro::Task<void> MaterialsViewModel::start()
 
 QCoro::Task<void> MaterialsViewModel::reload()
 {
-    ++m_generation;
+    const quint64 generation = quint64(m_load.beginFirst(materialsQueryKey(m_search, m_filter)));
     m_page = 1;
-    QCoro::Task<void> load = fetch(m_generation, true);
+    QCoro::Task<void> load = fetch(generation, true);
     co_await std::move(load);
 }
 
 QCoro::Task<void> MaterialsViewModel::loadMore()
 {
-    if (m_page >= m_totalPages || m_loading)
+    if (!m_load.mayAskNext(m_page < m_totalPages))
         co_return;
     ++m_page;
-    QCoro::Task<void> load = fetch(m_generation, false);
+    QCoro::Task<void> load = fetch(quint64(m_load.beginNext()), false);
     co_await std::move(load);
 }
 
@@ -114,30 +125,31 @@ void MaterialsViewModel::rowShown(int row)
 QCoro::Task<void> MaterialsViewModel::fetch(quint64 generation, bool replace)
 {
     QPointer<MaterialsViewModel> self(this);
-    m_loading = true;
     Q_EMIT changed();
     // What the request is made with decides whether its answer is the
     // unfiltered first page.
     const QString search = m_search;
     const std::optional<qint64> filter = m_filter;
     std::optional<API::MaterialPage> answer;
-    QString failure;
+    std::optional<APIError> failure;
     try {
         QCoro::Task<API::MaterialPage> request = API::materials(m_page, search, kPageSize, filter);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_load.isCurrent(int(generation)))
         co_return; // a newer reload owns the list and the loading flag
     if (answer) {
         if (replace) {
+            m_load.firstLanded();
             beginResetModel();
             m_items = answer->items;
             endResetModel();
             if (search.isEmpty() && !filter)
                 writeCache(answer->items);
         } else {
+            m_load.nextLanded();
             // A material already listed (the server's pages shifted since) is
             // not listed twice.
             QSet<qint64> listed;
@@ -157,13 +169,16 @@ QCoro::Task<void> MaterialsViewModel::fetch(quint64 generation, bool replace)
             }
         }
         m_totalPages = int(std::clamp<qint64>(answer->totalPages, 1, std::numeric_limits<int>::max()));
-        m_error.reset();
     } else {
         if (!replace)
             --m_page; // the same page is asked for again next time
-        m_error = failure;
+        if (m_load.failed(failure.value_or(APIError()), replace)) {
+            beginResetModel();
+            m_items.clear();
+            endResetModel();
+            m_totalPages = 1;
+        }
     }
-    m_loading = false;
     Q_EMIT changed();
 }
 

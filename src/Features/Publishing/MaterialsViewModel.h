@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
 #include "Models/MaterialCategory.h"
 #include "Models/Publish.h"
@@ -46,15 +47,20 @@ public:
 
     // The list.
     const QList<Material> &items() const { return m_items; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const { return m_load.loading(); }
+    std::optional<QString> error() const { return m_load.error(); }
+    // The error shown over rows (a failed further page, a failed reload of
+    // the same filters), else none.
+    std::optional<QString> bannerError() const { return m_items.isEmpty() ? std::nullopt : m_load.error(); }
+    // "离线副本 · HH:mm" while the rows are the disk copy, else "".
+    QString copyText() const { return m_load.copyText(); }
     QString search() const { return m_search; }
     std::optional<qint64> categoryFilter() const { return m_filter; }
     int page() const { return m_page; }
     int totalPages() const { return m_totalPages; }
-    quint64 generation() const { return m_generation; }
+    quint64 generation() const { return quint64(m_load.generation()); }
     Overlay overlay() const;
-    bool showsMoreSpinner() const { return m_loading && !m_items.isEmpty(); }
+    bool showsMoreSpinner() const { return m_load.loading() && !m_items.isEmpty(); }
 
     // The search text as typed; nothing loads until the next reload.
     void setSearch(const QString &text) { m_search = text; }
@@ -122,13 +128,11 @@ private:
     void writeCache(const QList<Material> &items) const;
 
     QList<Material> m_items;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_search;
     std::optional<qint64> m_filter;
     int m_page = 1;
     int m_totalPages = 1;
-    quint64 m_generation = 0;
+    ListLoad m_load{ListLoad::Source::SellerServer, [this] { reload(); }};
     QList<MaterialCategory> m_categories;
     qint64 m_uncategorized = 0;
     bool m_selecting = false;

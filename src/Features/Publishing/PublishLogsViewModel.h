@@ -17,7 +17,7 @@
 // last card comes into view), filtered by state, and clearing them on the
 // server. Every reload starts a new generation; answers of an older one are
 // dropped whole, the loading flag included. The list keeps its records while
-// it reloads.
+// it reloads (see PagedListModel for a failed load).
 class PublishLogsViewModel : public PagedListModel<API::PublishLogPage>
 {
     Q_OBJECT
@@ -67,6 +67,7 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<API::PublishLogPage> requestPage(int page) override;
+    QString queryKey() const override { return m_status; }
     void notifyChanged() override { Q_EMIT changed(); }
 
 private:

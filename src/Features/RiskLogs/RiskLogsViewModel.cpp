@@ -1,6 +1,7 @@
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 
 #include "Core/APIError.h"
+#include "Core/ServerDay.h"
 
 #include <QPointer>
 
@@ -26,6 +27,7 @@ RiskLogsViewModel::RiskLogsViewModel(QObject *parent)
     : QObject(parent)
     , m_start(QDateTime::currentDateTime())
     , m_end(m_start)
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
     , m_cancel(this)
 {
 }
@@ -68,17 +70,12 @@ void RiskLogsViewModel::setEnd(const QDateTime &end)
 
 QTimeZone RiskLogsViewModel::serverZone()
 {
-    static const QTimeZone zone = [] {
-        QTimeZone shanghai("Asia/Shanghai");
-        // Without the zone database: Shanghai keeps UTC+8 all year.
-        return shanghai.isValid() ? shanghai : QTimeZone(8 * 3600);
-    }();
-    return zone;
+    return ServerDay::zone();
 }
 
 QString RiskLogsViewModel::dayText(const QDateTime &moment)
 {
-    return moment.toTimeZone(serverZone()).date().toString(u"yyyy-MM-dd"_s);
+    return ServerDay::dayOf(moment).toString(u"yyyy-MM-dd"_s);
 }
 
 RiskLogsViewModel::Query RiskLogsViewModel::query(int offset) const
@@ -96,10 +93,20 @@ RiskLogsViewModel::Query RiskLogsViewModel::query(int offset) const
     return q;
 }
 
+namespace {
+
+QString riskQueryKey(const RiskLogsViewModel::Query &q)
+{
+    return QStringList{q.accountId, q.start, q.end, q.status, q.callType}.join(QChar(0x1f));
+}
+
+} // namespace
+
 QCoro::Task<void> RiskLogsViewModel::reload()
 {
     QPointer<RiskLogsViewModel> self(this);
-    const quint64 generation = ++m_generation;
+    const Query q = query(0);
+    const int generation = m_load.beginFirst(riskQueryKey(q));
     const CancelToken cancel = m_cancel;
     m_loading = true;
     Q_EMIT changed();
@@ -107,32 +114,26 @@ QCoro::Task<void> RiskLogsViewModel::reload()
     // Today's rates travel beside the list request.
     QCoro::Task<std::optional<API::RiskRate>> rateTask = fetchRate(cancel);
 
-    const Query q = query(0);
     std::optional<API::RiskLogPage> page;
-    std::optional<QString> failure;
+    std::optional<APIError> failure;
     try {
         page = co_await API::riskLogs(q.offset, q.limit, q.accountId, q.start, q.end, q.status, q.callType, cancel);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self || m_generation != generation) {
+    if (!self || !m_load.isCurrent(generation)) {
         co_await std::move(rateTask);
         co_return;
     }
     if (page) {
+        m_load.firstLanded();
         m_items = page->items;
         m_total = page->total;
-        m_error.reset();
-        m_itemsQuery = q;
-    } else {
-        m_error = failure;
-        if (m_itemsQuery && !(*m_itemsQuery == q)) {
-            // The entries answer other filters: showing them under the new
-            // ones would mislead, so the page shows the error instead.
-            m_items.clear();
-            m_total = 0;
-            m_itemsQuery.reset();
-        }
+    } else if (m_load.failed(failure.value_or(APIError()), true)) {
+        // The entries answer other filters: showing them under the new
+        // ones would mislead, so the page shows the error instead.
+        m_items.clear();
+        m_total = 0;
     }
     Q_EMIT changed();
 
@@ -140,7 +141,7 @@ QCoro::Task<void> RiskLogsViewModel::reload()
     if (!self)
         co_return;
     m_rate = rate;
-    if (m_generation == generation)
+    if (m_load.isCurrent(generation))
         m_loading = false;
     Q_EMIT changed();
 }
@@ -150,23 +151,27 @@ QCoro::Task<void> RiskLogsViewModel::loadMore()
     if (!canLoadMore())
         co_return;
     QPointer<RiskLogsViewModel> self(this);
-    const quint64 generation = m_generation;
+    const int generation = m_load.beginNext();
     const CancelToken cancel = m_cancel;
     m_loading = true;
     Q_EMIT changed();
 
     const Query q = query(int(m_items.size()));
     std::optional<API::RiskLogPage> page;
+    std::optional<APIError> failure;
     try {
         page = co_await API::riskLogs(q.offset, q.limit, q.accountId, q.start, q.end, q.status, q.callType, cancel);
-    } catch (const APIError &) {
-        // A failed next page is silent; a later try asks for the same offset.
+    } catch (const APIError &e) {
+        failure = e; // a later try asks for the same offset
     }
-    if (!self || m_generation != generation)
+    if (!self || !m_load.isCurrent(generation))
         co_return; // a reload started meanwhile owns the list
     if (page) {
+        m_load.nextLanded();
         m_items.append(page->items);
         m_total = page->total;
+    } else {
+        m_load.failed(failure.value_or(APIError()), false);
     }
     m_loading = false;
     Q_EMIT changed();

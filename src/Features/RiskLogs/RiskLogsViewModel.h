@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ListLoad.h"
 #include "Core/CancelToken.h"
 #include "Core/Services/RiskLogServices.h"
 
@@ -34,7 +35,7 @@ public:
     QList<API::RiskLogItem> items() const { return m_items; }
     qint64 total() const { return m_total; }
     bool loading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const { return m_load.error(); }
     std::optional<API::RiskRate> rate() const { return m_rate; }
 
     QString accountId() const { return m_accountId; }
@@ -53,7 +54,7 @@ public:
     // Never throw.
     QCoro::Task<void> reload();
     QCoro::Task<void> loadMore();
-    bool canLoadMore() const { return m_items.size() < m_total && !m_loading; }
+    bool canLoadMore() const { return m_load.mayAskNext(m_items.size() < m_total); }
 
     // The arguments of one list request in the endpoint's order: offset,
     // limit, account, start day, end day, status, call type (empty texts are
@@ -88,7 +89,6 @@ private:
     QList<API::RiskLogItem> m_items;
     qint64 m_total = 0;
     bool m_loading = false;
-    std::optional<QString> m_error;
     std::optional<API::RiskRate> m_rate;
 
     QString m_accountId;
@@ -98,9 +98,9 @@ private:
     QDateTime m_start;
     QDateTime m_end;
 
-    quint64 m_generation = 0;
-    // The filters the held entries answer; a failed reload under other
-    // filters drops them rather than showing them under the new ones.
-    std::optional<Query> m_itemsQuery;
+    // The loads (ListLoad, as every list): the filters the held entries
+    // answer; a failed reload under other filters drops them rather than
+    // showing them under the new ones.
+    ListLoad m_load;
     CancelToken m_cancel;
 };

@@ -32,8 +32,11 @@ int CardKeyChips::count() const
 QString CardKeyChips::chipText(int i) const
 {
     const auto &filters = CardKeysViewModel::filters();
-    if (i < filters.size())
-        return filters.at(i).label + u' ' + QString::number(m_vm->filterCount(i));
+    if (i < filters.size()) {
+        // A count no live answer gave yet reads as unknown, never as 0.
+        const std::optional<qint64> n = m_vm->filterCount(i);
+        return filters.at(i).label + u' ' + (n ? QString::number(*n) : u"–"_s);
+    }
     return u"VPN 在线"_s;
 }
 

@@ -137,6 +137,11 @@ void CardKeysScreen::refreshButtons()
     m_selectMode->setVisible(configured);
     m_selectMode->setText(selecting ? u"完成"_s : u"多选"_s);
     m_generate->setVisible(configured && !selecting);
+    // Before the system is connected there is no key to choose: the right
+    // side stays blank beside the list's 去配置 panel.
+    m_emptyIcon->setVisible(configured);
+    m_emptyTitle->setVisible(configured);
+    m_emptyText->setVisible(configured);
 }
 
 SheetFrame *CardKeysScreen::openGenerate()
@@ -165,6 +170,11 @@ SheetFrame *CardKeysScreen::openConnections()
 bool CardKeysScreen::showsEmptyState() const
 {
     return m_right->currentWidget() == m_empty;
+}
+
+QString CardKeysScreen::emptyStateText() const
+{
+    return m_emptyTitle->isHidden() ? QString() : m_emptyTitle->text();
 }
 
 SheetFrame *CardKeysScreen::shownSheet() const

@@ -57,6 +57,8 @@ public:
     const std::optional<CardKey> &selected() const { return m_selected; }
     // Whether the right side shows its empty state.
     bool showsEmptyState() const;
+    // The empty state's title as shown (empty while nothing is offered).
+    QString emptyStateText() const;
     QWidget *detail() const { return m_detail; }
 
     SheetFrame *openConfig();

@@ -15,6 +15,7 @@
 #include "UI/CardKeys/CardKeyListView.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/ListStateOverlay.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/DragScroll.h"
 #include "UI/Look/SearchBox.h"
@@ -107,6 +108,8 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     m_chipScroll = new DragScroll(m_chips, m_listPage);
     column->addWidget(m_chipScroll);
 
+    m_banner = new ListBanner(u"cardKeys"_s, [this] { requestReload(); }, m_listPage);
+    column->addWidget(m_banner);
     m_list = new CardKeyListView(m_model, m_listPage);
     column->addWidget(m_list, 1);
     m_moreSpinner = new Spinner(Spinner::Size::Small, m_listPage);
@@ -339,6 +342,7 @@ void CardKeysView::render()
     const bool empty = m_vm->items().isEmpty();
     const bool loading = m_vm->isLoading();
     m_overlay->render(loading, empty, m_vm->error(), u"没有符合条件的卡密"_s, palette());
+    m_banner->render(!empty, m_vm->copyText(), m_vm->error(), palette());
     m_moreSpinner->setVisible(loading && !empty);
     placeOverlay();
 }

@@ -13,6 +13,7 @@ class CardKeyChips;
 class CardKeyListModel;
 class CardKeyListView;
 class CardKeysViewModel;
+class ListBanner;
 class ListStateOverlay;
 class FormButton;
 class DragScroll;
@@ -67,6 +68,8 @@ public:
     bool showsList() const;
     // The state over the list: "" when none, else the error or the empty text.
     QString overlayText() const;
+    // The strip over the rows (the disk copy, an error while rows show).
+    ListBanner *banner() const { return m_banner; }
     bool showsOverlaySpinner() const;
     bool isVPNLoopRunning() const { return m_vpnTimer.isActive() || m_vpnBusy; }
 
@@ -114,6 +117,7 @@ private:
     CardKeyChips *m_chips;
     CardKeyListView *m_list;
     Spinner *m_moreSpinner;
+    ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
     FormButton *m_retry;
     FormButton *m_checkConfig;

@@ -221,15 +221,19 @@ bool VPNConnectionsView::stateDotRed() const
 void VPNConnectionsView::render()
 {
     m_body->setCurrentWidget(m_configured ? m_content : m_placeholder);
-    m_totalValues.at(0)->setText(QString::number(m_vm->rows().size()));
-    m_totalValues.at(1)->setText(VPNFormat::bytes(m_vm->totalIn()) + u"/s"_s);
-    m_totalValues.at(2)->setText(VPNFormat::bytes(m_vm->totalOut()) + u"/s"_s);
+    // Until an answer came the figures are unknown, never 0.
+    const bool known = m_vm->isLoaded();
+    m_totalValues.at(0)->setText(known ? QString::number(m_vm->rows().size()) : u"–"_s);
+    m_totalValues.at(1)->setText(known ? VPNFormat::bytes(m_vm->totalIn()) + u"/s"_s : u"–"_s);
+    m_totalValues.at(2)->setText(known ? VPNFormat::bytes(m_vm->totalOut()) + u"/s"_s : u"–"_s);
     m_error->setVisible(m_vm->error().has_value());
     m_error->setText(m_vm->error().value_or(QString()));
     const bool empty = m_vm->view().isEmpty();
     QString foot;
     if (!empty)
         foot = u"↑ 客户端上行\u3000↓ 客户端下行\u3000每 3 秒刷新"_s;
+    else if (m_vm->error() && !m_vm->isLoaded())
+        foot = QString(); // the error above says it all
     else if (!m_vm->isLoaded())
         foot = u"加载中..."_s;
     else if (!m_vm->search().isEmpty())

@@ -19,6 +19,7 @@
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/BarToolButton.h"
 #include "UI/Form/FormConfirmBox.h"
+#include "UI/Pages/ListBanner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -67,6 +68,8 @@ CardsPage::CardsPage(QWidget *parent)
     m_chips = new CardTypeChips(this);
     column->addWidget(m_chips);
 
+    m_banner = new ListBanner(u"cards"_s, [this] { requestReload(); }, this);
+    column->addWidget(m_banner);
     m_list = new CardListView(m_model, this);
     column->addWidget(m_list, 1);
     m_moreSpinner = new Spinner(Spinner::Size::Small, this);
@@ -183,6 +186,7 @@ void CardsPage::render()
     const bool empty = m_vm->cards().isEmpty();
     const bool loading = m_vm->isLoading();
     m_overlay->render(loading, empty, m_vm->error(), u"暂无卡券"_s, palette());
+    m_banner->render(!empty, QString(), m_vm->error(), palette());
     m_moreSpinner->setVisible(loading && !empty);
     m_chips->setValue(m_vm->type());
     placeOverlay();

@@ -13,6 +13,7 @@ class CardListModel;
 class CardListView;
 class CardTypeChips;
 class CardsViewModel;
+class ListBanner;
 class ListStateOverlay;
 class FormButton;
 class SearchBox;
@@ -88,6 +89,7 @@ private:
     CardTypeChips *m_chips;
     CardListView *m_list;
     Spinner *m_moreSpinner;
+    ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
     FormButton *m_retry;
     QPointer<SheetFrame> m_sheet;

@@ -6,6 +6,7 @@
 #include "Platform/Icons.h"
 #include "UI/Look/FormStyle.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,9 +27,23 @@ QFont markFont() { return FormStyle::font(12.5, QFont::Medium); }
 
 } // namespace
 
-LinkedItemsDelegate::LinkedItemsDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+LinkedItemsDelegate::LinkedItemsDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
 {
+    // A picture that lands repaints the rows that showed its gray plate.
+    connect(&ImageStore::shared(), &ImageStore::imageLoaded, this, &LinkedItemsDelegate::pictureLanded);
+}
+
+void LinkedItemsDelegate::pictureLanded(const QString &key)
+{
+    const QList<QPersistentModelIndex> rows = m_waiting.take(key);
+    if (!m_view)
+        return;
+    for (const QPersistentModelIndex &row : rows) {
+        if (row.isValid())
+            m_view->update(row);
+    }
 }
 
 QString LinkedItemsDelegate::thumbURL(const QString &image)
@@ -56,7 +71,7 @@ QSize LinkedItemsDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     return QSize(option.rect.width(), kRowHeight);
 }
 
-QImage LinkedItemsDelegate::thumbnail(const QString &url) const
+QImage LinkedItemsDelegate::thumbnail(const QString &url, const QModelIndex &index) const
 {
     if (url.isEmpty())
         return {};
@@ -64,6 +79,9 @@ QImage LinkedItemsDelegate::thumbnail(const QString &url) const
     const RemoteImage hit = store.cached(url, kThumbPixels);
     if (!hit.isNull())
         return hit.image;
+    QList<QPersistentModelIndex> &waiting = m_waiting[ImageStore::cacheKey(ImageStore::normalize(url), kThumbPixels)];
+    if (!waiting.contains(index))
+        waiting.append(QPersistentModelIndex(index));
     if (!m_requested.contains(url)) {
         m_requested.insert(url);
         store.image(url, kThumbPixels);
@@ -146,7 +164,7 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const QRectF thumb(plate.left() + 10, plate.center().y() - kThumb / 2.0, kThumb, kThumb);
         QPainterPath clip;
         clip.addRoundedRect(thumb, 6, 6);
-        const QImage image = thumbnail(thumbURL(info.item.image));
+        const QImage image = thumbnail(thumbURL(info.item.image), index);
         if (image.isNull()) {
             p->fillPath(clip, FormStyle::gray(0.15));
         } else {

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
 
 class CardLinkedItemsModel;
+class QAbstractItemView;
 
 // Paints the rows of the linked items editor: the two section headers (the
 // linked one with its fold chevron and "清空已关联"), the item rows (thumbnail,
 // title or id, "ID …", the price in red, the orphan note in orange, and the
 // "取消关联" / "关联" mark), the empty lines and the loading line.
 // Thumbnails come from the shared image store; a row whose picture is not
-// there yet shows a gray plate and asks for it once.
+// there yet shows a gray plate and asks for it once, and is repainted when
+// the picture lands.
 class LinkedItemsDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -23,7 +29,7 @@ public:
     static constexpr int kThumb = 44;
     static constexpr int kThumbPixels = 160;
 
-    explicit LinkedItemsDelegate(QObject *parent = nullptr);
+    explicit LinkedItemsDelegate(QAbstractItemView *view);
 
     // Parts of a header row drawn in `rect`: the fold control (title and
     // chevron) and the trailing "清空已关联".
@@ -36,7 +42,11 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    QImage thumbnail(const QString &url) const;
+    QImage thumbnail(const QString &url, const QModelIndex &index) const;
+    void pictureLanded(const QString &key);
 
+    QPointer<QAbstractItemView> m_view;
     mutable QSet<QString> m_requested;
+    // Rows painted without their picture, by the picture's cache key.
+    mutable QHash<QString, QList<QPersistentModelIndex>> m_waiting;
 };

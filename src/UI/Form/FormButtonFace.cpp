@@ -7,7 +7,7 @@
 #include <QtMath>
 
 namespace {
-constexpr qreal kTitleSize = 13.5;
+constexpr qreal kFaceTitleSize = 13.5;
 constexpr int kPadding = 20;
 } // namespace
 
@@ -47,7 +47,7 @@ FormButtonFace::Look FormButtonFace::lookFor(bool primary, bool danger)
 
 QSize FormButtonFace::sizeFor(const QString &title)
 {
-    const QFontMetricsF fm(FormStyle::font(kTitleSize, QFont::Medium));
+    const QFontMetricsF fm(FormStyle::font(kFaceTitleSize, QFont::Medium));
     return QSize(qCeil(fm.horizontalAdvance(title)) + 2 * kPadding, FormStyle::kButtonHeight);
 }
 
@@ -75,7 +75,7 @@ void FormButtonFace::paint(QPainter &p, const QRectF &rect, const QString &title
     }
     FormStyle::fillRounded(p, rect, FormStyle::kButtonRadius, fill, stroke, 1);
     p.save();
-    p.setFont(FormStyle::font(kTitleSize, QFont::Medium));
+    p.setFont(FormStyle::font(kFaceTitleSize, QFont::Medium));
     p.setPen(text);
     p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
     p.restore();

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr qreal kLinkTextSize = 13.5;
-constexpr qreal kPad = 12;
+constexpr qreal kLinkPad = 12;
 constexpr qreal kLinkSpacing = 6;
 } // namespace
 
@@ -20,7 +20,7 @@ FormLinkLabel::FormLinkLabel(const QString &title, const QString &icon, QWidget 
 
 qreal FormLinkLabel::titleX() const
 {
-    return m_icon.isEmpty() ? kPad : kPad + FormStyle::symbolBox(kLinkTextSize) + kLinkSpacing;
+    return m_icon.isEmpty() ? kLinkPad : kLinkPad + FormStyle::symbolBox(kLinkTextSize) + kLinkSpacing;
 }
 
 void FormLinkLabel::paintEvent(QPaintEvent *)
@@ -33,9 +33,9 @@ void FormLinkLabel::paintEvent(QPaintEvent *)
         FormStyle::fillRounded(p, box, FormStyle::kFieldRadius, FormStyle::primary(pal, 0.05));
     const qreal icon = FormStyle::symbolBox(kLinkTextSize);
     if (!m_icon.isEmpty())
-        FormStyle::symbol(p, m_icon, QRectF(kPad, (box.height() - icon) / 2, icon, icon), FormStyle::secondary(pal));
+        FormStyle::symbol(p, m_icon, QRectF(kLinkPad, (box.height() - icon) / 2, icon, icon), FormStyle::secondary(pal));
     const qreal chev = FormStyle::symbolBox(11);
-    const QRectF chevRect(box.width() - kPad - chev, (box.height() - chev) / 2, chev, chev);
+    const QRectF chevRect(box.width() - kLinkPad - chev, (box.height() - chev) / 2, chev, chev);
     FormStyle::chevron(p, chevRect, FormStyle::Chevron::Right, FormStyle::tertiary(pal), 1.6);
     const qreal x = titleX();
     p.setFont(FormStyle::font(kLinkTextSize));

@@ -9,11 +9,11 @@
 #include <QtMath>
 
 namespace {
-constexpr int kPadX = 14;
-constexpr int kPadY = 11;
+constexpr int kOptionPadX = 14;
+constexpr int kOptionPadY = 11;
 constexpr int kIndicator = 20;
 constexpr int kOptionSpacing = 12;
-constexpr int kSeparatorIndent = kPadX + kIndicator + kOptionSpacing; // 46
+constexpr int kSeparatorIndent = kOptionPadX + kIndicator + kOptionSpacing; // 46
 } // namespace
 
 FormOptionList::FormOptionList(QList<Option> options, const QVariant &selection, qreal width, QWidget *parent)
@@ -35,7 +35,7 @@ int FormOptionList::rowHeight(int i) const
     qreal h = title.height();
     if (!m_options.at(i).detail.isEmpty())
         h += 2 + QFontMetricsF(FormStyle::font(12)).height();
-    return std::max(kIndicator, qCeil(h)) + 2 * kPadY;
+    return std::max(kIndicator, qCeil(h)) + 2 * kOptionPadY;
 }
 
 QRect FormOptionList::rowRect(int i) const
@@ -93,7 +93,7 @@ void FormOptionList::paintEvent(QPaintEvent *)
         const Option &o = m_options.at(i);
         const QRect r = rowRect(i);
         const bool on = isSelected(i);
-        const QRectF ind(kPadX, r.center().y() + 1 - kIndicator / 2.0, kIndicator, kIndicator);
+        const QRectF ind(kOptionPadX, r.center().y() + 1 - kIndicator / 2.0, kIndicator, kIndicator);
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         if (on) {
@@ -115,8 +115,8 @@ void FormOptionList::paintEvent(QPaintEvent *)
         const QFont df = FormStyle::font(12);
         const QFontMetricsF dfm(df);
         const qreal textH = tfm.height() + (o.detail.isEmpty() ? 0 : 2 + dfm.height());
-        const qreal x = kPadX + kIndicator + kOptionSpacing;
-        const qreal w = m_width - x - kPadX;
+        const qreal x = kOptionPadX + kIndicator + kOptionSpacing;
+        const qreal w = m_width - x - kOptionPadX;
         qreal y = r.top() + (r.height() - textH) / 2;
         p.setFont(tf);
         p.setPen(FormStyle::primary(pal));

@@ -6,6 +6,7 @@
 #include "Features/ImagePacks/ImagePackItemsModel.h"
 #include "Features/ImagePacks/ImagePacksViewModel.h"
 #include "UI/ImagePacks/PackImageDelegate.h"
+#include "UI/Look/ListPaging.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -44,6 +45,7 @@ PackImageGrid::PackImageGrid(ImagePacksViewModel *vm, QWidget *parent)
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setModel(vm->itemsModel());
+    ListPaging::topOnReset(this, vm->itemsModel());
     setViewportMargins(kInset - PackImageDelegate::kGap / 2, kInset - PackImageDelegate::kGap / 2,
                        kInset - PackImageDelegate::kGap / 2, kInset - PackImageDelegate::kGap / 2);
 

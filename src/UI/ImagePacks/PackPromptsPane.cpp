@@ -379,6 +379,12 @@ SheetFrame *PackPromptsPane::openEditor(std::optional<PackPrompt> prompt)
     auto *page = prompt ? new PackPromptEditPage(m_model, prompt->id, prompt->title, prompt->content)
                         : new PackPromptEditPage(m_model, std::nullopt, QString(), QString());
     m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Form);
+    // Closed without sending: the prompts ticked for it are unticked again.
+    const QPointer<PackPromptsModel> model(m_model);
+    connect(m_sheet, &QObject::destroyed, this, [model] {
+        if (model)
+            model->cancelGenerate();
+    });
     return m_sheet;
 }
 
@@ -394,6 +400,12 @@ SheetFrame *PackPromptsPane::openGenerate()
     };
     auto *page = new PackGeneratePage(m_model, m_model->generationPrompts(), m_model->packName(), onSubmitted);
     m_sheet = SheetFrame::present(this, page, SheetFrame::SizeClass::Form);
+    // Closed without sending: the prompts ticked for it are unticked again.
+    const QPointer<PackPromptsModel> model(m_model);
+    connect(m_sheet, &QObject::destroyed, this, [model] {
+        if (model)
+            model->cancelGenerate();
+    });
     return m_sheet;
 }
 

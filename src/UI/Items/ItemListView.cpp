@@ -2,6 +2,7 @@
 
 #include "Features/Items/ItemListModel.h"
 #include "UI/Items/ItemRow.h"
+#include "UI/Look/ListPaging.h"
 
 #include <QScrollBar>
 #include <QTimer>
@@ -37,6 +38,7 @@ ItemListView::ItemListView(ItemListModel *model, QWidget *parent)
     connect(this, &QListView::activated, this, choose);
     // Rows arriving can bring the last row on screen without a scroll.
     const auto later = [this] { QTimer::singleShot(0, this, &ItemListView::checkLastRow); };
+    ListPaging::topOnReset(this, model);
     connect(model, &QAbstractItemModel::rowsInserted, this, later);
     connect(model, &QAbstractItemModel::modelReset, this, later);
     connect(model, &QAbstractItemModel::rowsRemoved, this, later);

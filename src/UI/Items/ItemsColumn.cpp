@@ -243,7 +243,8 @@ void ItemsColumn::render()
     m_syncSpinner->setVisible(syncing);
 
     const bool empty = m_vm->items().isEmpty();
-    m_listArea->render(empty, m_vm->loading(), m_vm->error(), m_vm->loading() && !empty, palette());
+    m_listArea->render(empty, m_vm->loading(), m_vm->error(), m_vm->loading() && !empty, palette(),
+                       m_vm->copyText());
 }
 
 bool ItemsColumn::event(QEvent *event)

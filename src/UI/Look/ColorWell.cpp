@@ -13,7 +13,7 @@ namespace {
 constexpr int kSwatchWidth = 40;
 constexpr int kSwatchHeight = 22;
 constexpr qreal kSwatchRadius = 6;
-constexpr int kSpacing = 8;
+constexpr int kWellSpacing = 8;
 constexpr qreal kHexSize = 12;
 } // namespace
 
@@ -40,7 +40,7 @@ void ColorWell::setColor(const QColor &color)
 QSize ColorWell::sizeHint() const
 {
     const QFontMetricsF fm(FormStyle::monoFont(kHexSize));
-    return QSize(qCeil(fm.horizontalAdvance(QStringLiteral("#DDDDDD"))) + kSpacing + kSwatchWidth, kSwatchHeight);
+    return QSize(qCeil(fm.horizontalAdvance(QStringLiteral("#DDDDDD"))) + kWellSpacing + kSwatchWidth, kSwatchHeight);
 }
 
 void ColorWell::openDialog()
@@ -81,7 +81,7 @@ void ColorWell::paintEvent(QPaintEvent *)
 
     p.setFont(FormStyle::monoFont(kHexSize));
     p.setPen(FormStyle::secondary(pal));
-    const QRectF hex(0, 0, swatch.left() - kSpacing, height());
+    const QRectF hex(0, 0, swatch.left() - kWellSpacing, height());
     p.drawText(hex, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                QLatin1Char('#') + Color::hexString(m_color));
 }

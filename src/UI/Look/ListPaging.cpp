@@ -43,8 +43,15 @@ int lastRowInView(const QListView *list)
     return last.isValid() && last.intersects(list->viewport()->rect()) ? count - 1 : -1;
 }
 
+void topOnReset(QAbstractScrollArea *area, QAbstractItemModel *model)
+{
+    QObject::connect(model, &QAbstractItemModel::modelReset, area,
+                     [area] { area->verticalScrollBar()->setValue(0); });
+}
+
 void watchLastRow(QListView *list, QObject *context, std::function<void()> check)
 {
+    topOnReset(list, list->model());
     QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, context, [check] { check(); });
     QAbstractItemModel *model = list->model();
     QObject::connect(model, &QAbstractItemModel::modelReset, context,

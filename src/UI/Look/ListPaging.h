@@ -3,6 +3,8 @@
 #include <functional>
 
 class Spinner;
+class QAbstractItemModel;
+class QAbstractScrollArea;
 class QListView;
 class QObject;
 class QVBoxLayout;
@@ -24,9 +26,14 @@ Spinner *addMoreSpinner(QVBoxLayout *column, QWidget *parent, int top, int botto
 // The list's last row when it shows in the viewport, else -1.
 int lastRowInView(const QListView *list);
 
+// A reset of `model` replaces every row with a first page, of a new query or
+// of the same one: `area` then starts at its first row.
+void topOnReset(QAbstractScrollArea *area, QAbstractItemModel *model);
+
 // Runs `check` whenever the list scrolls, and once the event loop is free
 // after its model resets or gains rows (a page that leaves its last row on
-// screen asks for the next one). Call after the list has its model.
+// screen asks for the next one). Call after the list has its model. A reset
+// puts the list back at its first row (topOnReset).
 void watchLastRow(QListView *list, QObject *context, std::function<void()> check);
 
 } // namespace ListPaging

@@ -1,5 +1,7 @@
 #include "UI/Look/RowListView.h"
 
+#include "UI/Look/ListPaging.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,6 +29,7 @@ void RowListView::setModel(QAbstractItemModel *model)
         return;
     // Rows arriving may leave the end in view; look once the layout settled.
     const auto later = [this] { QTimer::singleShot(0, this, &RowListView::checkLastRow); };
+    ListPaging::topOnReset(this, model);
     connect(model, &QAbstractItemModel::rowsInserted, this, later);
     connect(model, &QAbstractItemModel::modelReset, this, later);
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kShadow = 14;      // room around the capsule for its shadow
 constexpr int kToastPadH = 16;
 constexpr int kPadV = 10;
-constexpr int kSpacing = 8;
+constexpr int kToastSpacing = 8;
 constexpr int kIconSize = 16;
 constexpr auto kObjectName = "velmoraToastHost";
 
@@ -67,7 +67,7 @@ QSize ToastHost::capsuleSize() const
 {
     const QFontMetrics fm(toastFont());
     const int textWidth = m_text.isEmpty() ? 0 : fm.horizontalAdvance(m_text);
-    const int width = kToastPadH * 2 + kIconSize + (textWidth > 0 ? kSpacing + textWidth : 0);
+    const int width = kToastPadH * 2 + kIconSize + (textWidth > 0 ? kToastSpacing + textWidth : 0);
     const int height = kPadV * 2 + std::max(kIconSize, fm.height());
     return {width, height};
 }
@@ -187,8 +187,8 @@ void ToastHost::paintEvent(QPaintEvent *)
     if (!m_text.isEmpty()) {
         p.setFont(toastFont());
         p.setPen(Appearance::primary(this));
-        const QRectF textRect(capsule.left() + kToastPadH + kIconSize + kSpacing, capsule.top(),
-                              capsule.width() - 2 * kToastPadH - kIconSize - kSpacing, capsule.height());
+        const QRectF textRect(capsule.left() + kToastPadH + kIconSize + kToastSpacing, capsule.top(),
+                              capsule.width() - 2 * kToastPadH - kIconSize - kToastSpacing, capsule.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_text);
     }
 }

@@ -147,9 +147,11 @@ QCoro::Task<void> CardsScreen::firstLoad()
 
 void CardsScreen::refresh()
 {
-    // A reload of the operator's: an edit whose card it does not list shows
-    // an empty pane.
-    m_kept.clear();
+    // A reload of the operator's (a new search or type too): an open editor
+    // stays although the new list may not hold its card; the operator is
+    // still editing it.
+    if (m_mode.kind == ManageMode::Kind::Edit || m_mode.kind == ManageMode::Kind::Copy)
+        m_kept = m_frame->editorIdentity();
     m_vm->reload();
 }
 

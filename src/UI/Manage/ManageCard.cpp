@@ -22,7 +22,7 @@ constexpr qreal kTileRadius = 12;
 constexpr int kGap = 14;
 constexpr int kChevron = 12;
 
-QFont titleFont() { return FormStyle::font(15, QFont::DemiBold); }
+QFont manageCardTitleFont() { return FormStyle::font(15, QFont::DemiBold); }
 QFont blurbFont() { return FormStyle::font(12); }
 
 } // namespace
@@ -43,7 +43,7 @@ ManageCard::ManageCard(Section section, QWidget *parent)
 
 QSize ManageCard::sizeHint() const
 {
-    const QFontMetricsF title(titleFont());
+    const QFontMetricsF title(manageCardTitleFont());
     const QFontMetricsF blurb(blurbFont());
     // Room for a description of two lines: at the narrowest column a long
     // one ("模型服务商、接口地址、密钥与默认模型") wraps instead of being cut.
@@ -81,13 +81,13 @@ void ManageCard::paintEvent(QPaintEvent *)
     // Title and one-line description.
     const qreal left = tile.right() + kGap;
     const qreal textWidth = std::max(0.0, chevron.left() - kGap - left);
-    const QFontMetricsF tm(titleFont());
+    const QFontMetricsF tm(manageCardTitleFont());
     const QFontMetricsF bm(blurbFont());
     const QStringList lines = blurbLines(textWidth);
     const qreal blurbHeight = bm.height() + (lines.size() - 1) * bm.lineSpacing();
     const qreal textHeight = tm.height() + 4 + blurbHeight;
     const qreal top = (height() - textHeight) / 2.0;
-    p.setFont(titleFont());
+    p.setFont(manageCardTitleFont());
     p.setPen(FormStyle::primary(pal));
     p.drawText(QRectF(left, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                tm.elidedText(m_section.title(), Qt::ElideRight, textWidth));

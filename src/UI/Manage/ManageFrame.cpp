@@ -12,6 +12,7 @@
 #include "UI/Manage/ManagePlaceholder.h"
 #include "UI/Pages/DetailPane.h"
 #include "UI/Pages/TitleBar.h"
+#include "UI/Pages/ListBanner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -140,7 +141,9 @@ void ManageFrame::setList(QWidget *list)
 {
     m_list = list;
     list->setParent(m_listArea);
-    m_listLayout->insertWidget(0, list, 1);
+    m_banner = new ListBanner(u"manage"_s, [this] { Q_EMIT retryRequested(); }, m_listArea);
+    m_listLayout->insertWidget(0, m_banner);
+    m_listLayout->insertWidget(1, list, 1);
     m_overlay->raise();
 }
 
@@ -149,10 +152,13 @@ void ManageFrame::addBelowList(QWidget *widget)
     m_columnLayout->addWidget(widget);
 }
 
-void ManageFrame::setListState(bool loading, const std::optional<QString> &error, bool hasRows, bool footer)
+void ManageFrame::setListState(bool loading, const std::optional<QString> &error, bool hasRows, bool footer,
+                               const QString &copyText)
 {
     m_overlayKind = overlayFor(loading, error.has_value(), hasRows);
     const QPalette &pal = palette();
+    if (m_banner)
+        m_banner->render(hasRows, copyText, error, pal);
     switch (m_overlayKind) {
     case Overlay::None:
         m_overlay->hide();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class ListBanner;
 class FormButton;
 class FormMenu;
 class DetailPane;
@@ -65,7 +66,10 @@ public:
 
     // Shows the list's state: the overlay and, with `footer`, the small
     // spinner under the rows while a load runs.
-    void setListState(bool loading, const std::optional<QString> &error, bool hasRows, bool footer = true);
+    // While rows show, the strip over them marks a disk copy (`copyText`)
+    // and shows the error with "重试".
+    void setListState(bool loading, const std::optional<QString> &error, bool hasRows, bool footer = true,
+                      const QString &copyText = {});
     Overlay overlay() const { return m_overlayKind; }
     QString overlayText() const;
     FormButton *retryButton() const { return m_retry; }
@@ -114,6 +118,7 @@ private:
     QVBoxLayout *m_columnLayout;
     QWidget *m_listArea;
     QVBoxLayout *m_listLayout;
+    ListBanner *m_banner = nullptr;
     QWidget *m_list = nullptr;
     QWidget *m_footer;
     Spinner *m_footerSpinner;

@@ -140,8 +140,10 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
 
     connect(m_frame->searchBox(), &SearchBoxBase::textChanged, this,
             [this](const QString &text) { m_vm->setSearch(text); });
+    // A new search keeps an open editor although the new list may not hold
+    // its material: the operator is still editing it.
     connect(m_frame->searchBox(), &SearchBox::submitted, this, [this] {
-        m_kept.clear();
+        keepOpenEditor();
         m_vm->reload();
     });
     connect(m_frame, &ManageFrame::retryRequested, this, [this] { m_vm->reload(); });
@@ -236,7 +238,7 @@ void MaterialsScreen::press(int row)
 void MaterialsScreen::render()
 {
     const bool hasRows = !m_vm->items().isEmpty();
-    m_frame->setListState(m_vm->isLoading(), m_vm->error(), hasRows);
+    m_frame->setListState(m_vm->isLoading(), m_vm->error(), hasRows, true, m_vm->copyText());
     m_chips->setCategories(m_vm->categories(), m_vm->uncategorized());
     m_chips->setSelection(m_vm->categoryFilter());
 

@@ -30,6 +30,23 @@ OrderCardKeysTab::DetailFactory &orderCardDetailFactory()
     return factory;
 }
 
+OrderCardKeysTab::ConfigOpener &orderCardConfigOpener()
+{
+    static OrderCardKeysTab::ConfigOpener opener;
+    return opener;
+}
+
+// The shown key's detail goes (later: a click inside it may be what ends it).
+void orderCardDropDetail(QStackedWidget *side, QWidget *&detail, QString &code)
+{
+    if (!detail)
+        return;
+    side->removeWidget(detail);
+    detail->deleteLater();
+    detail = nullptr;
+    code.clear();
+}
+
 QLabel *orderCardLabel(const QString &text, const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -207,6 +224,10 @@ OrderCardKeysTab::OrderCardKeysTab(const OrderCardKeysProvider::Args &args, QWid
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     emptyColumn->addWidget(m_emptyText);
+    m_configure = new FormButton(u"去配置"_s, FormButton::Look::Primary, [this] { openConfig(); }, m_empty);
+    m_configure->setObjectName(u"orderCardConfigure"_s);
+    m_configure->hide();
+    emptyColumn->addWidget(m_configure, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     m_side->addWidget(m_empty);
     row->addWidget(m_side, 1);
@@ -304,12 +325,14 @@ void OrderCardKeysTab::renderList()
                 line->setContentsMargins(8, 6, 8, 6);
                 line->setSpacing(8);
                 auto *icon = new QLabel(content);
-                icon->setPixmap(Icons::pixmap(u"key.fill"_s, 11, CardStatusTags::statusColor(c.status), devicePixelRatioF()));
+                const CardStatusItem shown = m_model->shownItem(c);
+                icon->setPixmap(Icons::pixmap(u"key.fill"_s, 11, CardStatusTags::statusColor(shown.status),
+                                              devicePixelRatioF()));
                 line->addWidget(icon, 0, Qt::AlignVCenter);
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(2);
                 texts->addWidget(new OrderCardCode(c.code, content));
-                texts->addWidget(new CardStatusTags(c, true, content));
+                texts->addWidget(new CardStatusTags(shown, true, content));
                 line->addLayout(texts, 1);
                 auto *button = new RowButton(content, m_listContent);
                 button->setObjectName(u"orderCardRow"_s);
@@ -346,19 +369,52 @@ void OrderCardKeysTab::placeOverlay()
     m_overlay->raise();
 }
 
+void OrderCardKeysTab::showEmpty(const QString &symbol, const QString &title, const QString &text, bool configure)
+{
+    m_emptyIcon->setPixmap(Icons::pixmap(symbol, 40, FormStyle::tertiary(palette()), devicePixelRatioF()));
+    m_emptyTitle->setText(title);
+    m_emptyText->setText(text);
+    m_configure->setVisible(configure && bool(orderCardConfigOpener()));
+    m_side->setCurrentWidget(m_empty);
+}
+
+void OrderCardKeysTab::setConfigOpener(ConfigOpener opener)
+{
+    orderCardConfigOpener() = std::move(opener);
+}
+
+void OrderCardKeysTab::openConfig()
+{
+    if (const ConfigOpener &opener = orderCardConfigOpener()) {
+        QPointer<OrderCardKeysTabModel> model(m_model);
+        opener(this, [model] {
+            if (model)
+                model->configurationChanged();
+        });
+    }
+}
+
 void OrderCardKeysTab::renderDetail()
 {
+    if (!OrderCardKeysTabModel::systemConfigured()) {
+        // No key can be read before the system is connected: say so, with
+        // the way to the settings, as 卡密 does.
+        orderCardDropDetail(m_side, m_detail, m_detailCode);
+        showEmpty(u"key.fill"_s, kNotConfiguredTitle, kNotConfiguredText, true);
+        return;
+    }
     const std::optional<CardKey> &card = m_model->card();
     if (m_model->cardLoading() && !card && !m_detail) {
         m_side->setCurrentIndex(0);
         return;
     }
     if (m_model->cardError()) {
-        m_emptyIcon->setPixmap(Icons::pixmap(u"exclamationmark.triangle"_s, 40, FormStyle::tertiary(palette()),
-                                             devicePixelRatioF()));
-        m_emptyTitle->setText(u"读取失败"_s);
-        m_emptyText->setText(*m_model->cardError());
-        m_side->setCurrentWidget(m_empty);
+        showEmpty(u"exclamationmark.triangle"_s, u"读取失败"_s, *m_model->cardError(), false);
+        return;
+    }
+    if (m_model->selectedCode() && m_model->isUnknown(*m_model->selectedCode()) && !m_model->cardLoading()) {
+        orderCardDropDetail(m_side, m_detail, m_detailCode);
+        showEmpty(u"doc.questionmark"_s, kUnknownTitle, kUnknownText, false);
         return;
     }
     if (!card || !m_model->selectedCode()) {
@@ -366,16 +422,8 @@ void OrderCardKeysTab::renderDetail()
             m_side->setCurrentWidget(m_detail); // the key before stays until the next arrives
             return;
         }
-        if (m_detail) {
-            m_side->removeWidget(m_detail);
-            m_detail->deleteLater();
-            m_detail = nullptr;
-            m_detailCode.clear();
-        }
-        m_emptyIcon->setPixmap(Icons::pixmap(u"key.horizontal"_s, 40, FormStyle::tertiary(palette()), devicePixelRatioF()));
-        m_emptyTitle->setText(u"选择一张卡密"_s);
-        m_emptyText->setText(u"从左侧选择卡密，可续卡、锁卡、改表单信息、切换产品等"_s);
-        m_side->setCurrentWidget(m_empty);
+        orderCardDropDetail(m_side, m_detail, m_detailCode);
+        showEmpty(u"key.horizontal"_s, u"选择一张卡密"_s, u"从左侧选择卡密，可续卡、锁卡、改表单信息、切换产品等"_s, false);
         return;
     }
     if (m_model->cardLoading() && m_detail) {
@@ -432,8 +480,15 @@ QString OrderCardKeysTab::detailState() const
 {
     if (m_side->currentIndex() == 0)
         return u"spinner"_s;
-    if (m_side->currentWidget() == m_empty)
-        return m_emptyTitle->text() == u"读取失败"_s ? u"failed"_s : u"empty"_s;
+    if (m_side->currentWidget() == m_empty) {
+        if (m_emptyTitle->text() == u"读取失败"_s)
+            return u"failed"_s;
+        if (m_emptyTitle->text() == kNotConfiguredTitle)
+            return u"notConfigured"_s;
+        if (m_emptyTitle->text() == kUnknownTitle)
+            return u"unknown"_s;
+        return u"empty"_s;
+    }
     return u"detail"_s;
 }
 

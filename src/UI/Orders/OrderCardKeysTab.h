@@ -3,6 +3,7 @@
 #include "UI/Orders/OrderCardKeysProvider.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +31,18 @@ public:
     // The detail of one key; the card-key area provides it.
     using DetailFactory = std::function<QWidget *(const CardKey &card, QWidget *parent)>;
     static void setDetailFactory(DetailFactory factory);
+    // Opens the card-key settings over `parent`; `onClosed` runs when they
+    // close. The card-key area provides it ("去配置").
+    using ConfigOpener = std::function<void(QWidget *parent, std::function<void()> onClosed)>;
+    static void setConfigOpener(ConfigOpener opener);
+
+    // The detail side before the card-key system is connected, and for a
+    // code the system does not hold.
+    static inline const QString kNotConfiguredTitle = QStringLiteral("还没有连接卡密系统");
+    static inline const QString kNotConfiguredText =
+        QStringLiteral("填写卡密系统的接口域名和通讯 key 后，就能在这里查看和管理这位买家的卡密。");
+    static inline const QString kUnknownTitle = QStringLiteral("未知卡密");
+    static inline const QString kUnknownText = QStringLiteral("卡密系统里没有这张卡密，它可能已被删除或不是由卡密系统生成的。");
 
     explicit OrderCardKeysTab(const OrderCardKeysProvider::Args &args, QWidget *parent = nullptr);
     ~OrderCardKeysTab() override;
@@ -46,10 +59,12 @@ public:
     QList<RowButton *> rows() const { return m_rows; }
     QString overlayText() const;
     bool showsListSpinner() const;
-    // The detail side: "spinner", "failed", "empty" or "detail".
+    // The detail side: "spinner", "failed", "notConfigured", "unknown",
+    // "empty" or "detail".
     QString detailState() const;
     QWidget *detail() const { return m_detail; }
     QString detailMessage() const;
+    FormButton *configureButton() const { return m_configure; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,6 +74,8 @@ protected:
 private:
     void renderList();
     void renderDetail();
+    void showEmpty(const QString &symbol, const QString &title, const QString &text, bool configure);
+    void openConfig();
     void placeOverlay();
     void applyColours();
 
@@ -87,6 +104,7 @@ private:
     QLabel *m_emptyIcon;
     QLabel *m_emptyTitle;
     QLabel *m_emptyText;
+    FormButton *m_configure;
     QWidget *m_detail = nullptr;
     QString m_detailCode;
     bool m_started = false;

@@ -4,6 +4,7 @@
 #include "Features/Orders/OrderListModel.h"
 #include "Platform/Pasteboard.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/ListPaging.h"
 #include "UI/Orders/OrderRow.h"
 
 #include <QContextMenuEvent>
@@ -37,6 +38,7 @@ OrderListView::OrderListView(OrderListModel *model, QWidget *parent)
     FormStyle::trackKeyboardFocus();
 
     const auto later = [this] { QTimer::singleShot(0, this, &OrderListView::checkLastRow); };
+    ListPaging::topOnReset(this, model);
     connect(model, &QAbstractItemModel::modelReset, this, [this, later] {
         m_hover = -1;
         m_pressed = -1;

@@ -1,7 +1,9 @@
 #include "UI/Overview/OverviewFilters.h"
 
+#include "Core/ServerDay.h"
 #include "Features/Overview/OrderOverviewViewModel.h"
 #include "Features/Overview/OrderPeriodFigures.h"
+#include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormDateField.h"
@@ -9,6 +11,7 @@
 #include "UI/Look/FilterPill.h"
 #include "UI/Look/FormStyle.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +107,9 @@ OverviewFilters::OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent)
     m_start->setObjectName(u"customStart"_s);
     m_end = new FormDateField(m_vm->customEnd(), 150, m_customRow);
     m_end->setObjectName(u"customEnd"_s);
+    // The days are the server's, as everywhere a day is chosen.
+    m_start->setTimeZone(ServerDay::zone());
+    m_end->setTimeZone(ServerDay::zone());
     m_to = new QLabel(u"至"_s, m_customRow);
     m_to->setFont(Appearance::font(13));
     m_query = new FormButton(u"查询"_s, FormButton::Look::Plain, [this] { m_vm->load(); }, m_customRow);
@@ -112,7 +118,20 @@ OverviewFilters::OverviewFilters(OrderOverviewViewModel *vm, QWidget *parent)
     second->addWidget(m_start);
     second->addWidget(m_to);
     second->addWidget(m_end);
+    m_zoneNote = new QLabel(ServerDay::zoneNote(), m_customRow);
+    m_zoneNote->setObjectName(u"customZoneNote"_s);
+    m_zoneNote->setFont(Appearance::font(12));
+    m_zoneNote->setTextFormat(Qt::PlainText);
+    m_zoneNote->setVisible(!m_zoneNote->text().isEmpty());
+    second->addWidget(m_zoneNote);
     second->addWidget(m_query);
+    // Until 查询, the figures below still belong to the earlier period: the
+    // row says which.
+    m_pending = new QLabel(m_customRow);
+    m_pending->setObjectName(u"customPending"_s);
+    m_pending->setFont(Appearance::font(12.5));
+    m_pending->setTextFormat(Qt::PlainText);
+    second->addWidget(m_pending);
     second->addStretch(1);
     column->addWidget(m_customRow);
     connect(m_start, &FormDateField::dateChanged, this, [this](const QDateTime &d) { m_vm->setCustomStart(d); });
@@ -139,6 +158,18 @@ QList<FormMenuItem> OverviewFilters::accountItems() const
     return items;
 }
 
+void OverviewFilters::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        render(); // the texts take the new theme's colours
+}
+
+QString OverviewFilters::pendingText(const QString &shownPeriod)
+{
+    return u"下方仍是「"_s + shownPeriod + u"」的数据，点「查询」更新"_s;
+}
+
 QString OverviewFilters::accountText() const { return m_choice->text(); }
 
 void OverviewFilters::render()
@@ -153,5 +184,10 @@ void OverviewFilters::render()
     if (m_end->date() != m_vm->customEnd())
         m_end->setDate(m_vm->customEnd());
     m_query->setEnabled(!m_vm->loading());
+    const bool pending = m_vm->periodPending();
+    m_pending->setText(pending ? pendingText(m_vm->shownPeriod()) : QString());
+    m_pending->setVisible(pending);
     FormStyle::setTextColor(m_to, FormStyle::secondary(palette()));
+    FormStyle::setTextColor(m_pending, NamedColor::orange());
+    FormStyle::setTextColor(m_zoneNote, FormStyle::tertiary(palette()));
 }

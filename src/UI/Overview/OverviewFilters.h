@@ -15,7 +15,8 @@ class QLabel;
 
 // The filters of the period statistics: the account menu ("全部账号（汇总）" or
 // one account) and the period chips on the first row; while "自定义" is
-// chosen, a second row with the two days and "查询". Everything it shows
+// chosen, a second row with the two days, "查询" and, until the chosen days
+// are queried, which period the figures below still show. Everything it shows
 // lives in the view model; choosing an account or a chip (also the chosen
 // one again) reloads, "自定义" only shows its row, "查询" loads it.
 class OverviewFilters : public QWidget
@@ -34,8 +35,16 @@ public:
     FormDateField *startField() const { return m_start; }
     FormDateField *endField() const { return m_end; }
     FormButton *queryButton() const { return m_query; }
+    // Beside 查询 while the chosen days are not the figures' period.
+    QLabel *pendingNote() const { return m_pending; }
+    // "按北京时间（UTC+8）" beside the days where the machine's zone differs.
+    QLabel *zoneNote() const { return m_zoneNote; }
+    static QString pendingText(const QString &shownPeriod);
 
     void render();
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     OrderOverviewViewModel *m_vm;
@@ -47,4 +56,6 @@ private:
     FormDateField *m_end = nullptr;
     QLabel *m_to = nullptr;
     FormButton *m_query = nullptr;
+    QLabel *m_pending = nullptr;
+    QLabel *m_zoneNote = nullptr;
 };

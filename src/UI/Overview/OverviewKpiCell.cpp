@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kKpiPadH = 16;
@@ -36,7 +38,7 @@ OverviewKpiCell::OverviewKpiCell(QWidget *parent)
 void OverviewKpiCell::setKpi(const OrderTrendFigures::Kpi &kpi)
 {
     m_kpi = kpi;
-    setAccessibleName(kpi.title);
+    setAccessibleName(kpi.note.isEmpty() ? kpi.title : kpi.title + u"（"_s + kpi.note + u"）"_s);
     setAccessibleDescription(kpi.value + u' ' + kpi.sub + u' ' + kpi.label + u' ' + kpi.change.text);
     update();
 }
@@ -71,6 +73,16 @@ void OverviewKpiCell::paintEvent(QPaintEvent *event)
     p.setPen(FormStyle::secondary(pal));
     p.drawText(QRectF(kKpiPadH, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                titleMetrics.elidedText(m_kpi.title, Qt::ElideRight, textWidth));
+    if (!m_kpi.note.isEmpty()) {
+        // What the figure counts, at the title row's end.
+        const QFontMetricsF noteMetrics(kpiSmallFont());
+        const qreal titleEnd = kKpiPadH + titleMetrics.horizontalAdvance(m_kpi.title) + 8;
+        p.setFont(kpiSmallFont());
+        p.setPen(FormStyle::tertiary(pal));
+        p.drawText(QRectF(titleEnd, y, std::max<qreal>(0, kKpiPadH + textWidth - titleEnd), titleMetrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   noteMetrics.elidedText(m_kpi.note, Qt::ElideRight, kKpiPadH + textWidth - titleEnd));
+    }
     y += titleMetrics.height() + kKpiSpacing;
 
     const QFontMetricsF valueMetrics(kpiValueFont());

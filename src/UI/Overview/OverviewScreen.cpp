@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/Color.h"
+#include "Core/ServerDay.h"
 #include "Features/Overview/OrderPeriodFigures.h"
 #include "Models/NamedColor.h"
 #include "Platform/Appearance.h"
@@ -12,6 +13,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Overview/OverviewAccountsCard.h"
+#include "UI/Overview/OverviewCard.h"
 #include "UI/Overview/OverviewDashboard.h"
 #include "UI/Overview/OverviewFilters.h"
 #include "UI/Overview/OverviewMetricCard.h"
@@ -24,6 +26,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
@@ -81,6 +84,22 @@ QLabel *overviewNoteLabel(const QString &name, QWidget *parent)
     return label;
 }
 
+// An error's column: the centred, wrapping message (the caller adds 重试).
+QLabel *overviewErrorColumn(QWidget *box, const QString &name, const QMargins &margins)
+{
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(margins);
+    column->setSpacing(10);
+    auto *text = new QLabel(box);
+    text->setObjectName(name);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setFont(Appearance::font(13));
+    PlainText::setPlain(text);
+    column->addWidget(text);
+    return text;
+}
+
 void overviewNoteMark(QLabel *label, const QColor &color)
 {
     auto *mark = label->parentWidget()->findChild<QLabel *>(u"noteMark"_s);
@@ -136,6 +155,17 @@ OverviewScreen::OverviewScreen(QWidget *parent)
     m_dashboard = new OverviewDashboard(m_column);
     m_dashboard->hide();
     column->addWidget(m_dashboard);
+    // A trend that failed to load: its error and 重试 where the chart and
+    // the key figures stand.
+    m_trendErrorView = new OverviewCard(14, m_column);
+    m_trendErrorView->setObjectName(u"trendErrorView"_s);
+    m_trendErrorText = overviewErrorColumn(m_trendErrorView, u"trendErrorText"_s, QMargins(18, 28, 18, 28));
+    m_trendRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { loadTrend(); }, m_trendErrorView);
+    m_trendRetry->setObjectName(u"trendRetry"_s);
+    m_trendErrorView->layout()->addWidget(m_trendRetry);
+    m_trendErrorView->layout()->setAlignment(m_trendRetry, Qt::AlignHCenter);
+    m_trendErrorView->hide();
+    column->addWidget(m_trendErrorView);
 
     m_heading = new QLabel(u"交易概况"_s, m_column);
     m_heading->setFont(Appearance::font(15, QFont::DemiBold));
@@ -146,22 +176,20 @@ OverviewScreen::OverviewScreen(QWidget *parent)
     column->addWidget(m_filters);
 
     m_partial = overviewNoteLabel(u"partialNote"_s, m_column);
+    m_partialRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { refresh(); }, m_partial->parentWidget());
+    m_partialRetry->setObjectName(u"partialRetry"_s);
+    auto *partialRow = static_cast<QHBoxLayout *>(m_partial->parentWidget()->layout());
+    partialRow->setStretchFactor(m_partial, 0);
+    partialRow->addWidget(m_partialRetry, 0, Qt::AlignVCenter);
+    partialRow->addStretch(1);
     column->addWidget(m_partial->parentWidget());
     m_refusal = overviewNoteLabel(u"refusalNote"_s, m_column);
     column->addWidget(m_refusal->parentWidget());
 
     m_errorView = new QWidget(m_column);
     m_errorView->setObjectName(u"errorView"_s);
-    auto *errorColumn = new QVBoxLayout(m_errorView);
-    errorColumn->setContentsMargins(0, 60, 0, 0);
-    errorColumn->setSpacing(10);
-    m_errorText = new QLabel(m_errorView);
-    m_errorText->setObjectName(u"errorText"_s);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setFont(Appearance::font(13));
-    PlainText::setPlain(m_errorText);
-    errorColumn->addWidget(m_errorText);
+    m_errorText = overviewErrorColumn(m_errorView, u"errorText"_s, QMargins(0, 60, 0, 0));
+    auto *errorColumn = static_cast<QVBoxLayout *>(m_errorView->layout());
     m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_vm->load(); }, m_errorView);
     m_retry->setObjectName(u"retry"_s);
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
@@ -243,18 +271,34 @@ void OverviewScreen::refresh()
 
 QCoro::Task<void> OverviewScreen::loadTrend()
 {
+    if (m_trendLoading)
+        co_return;
     const QPointer<OverviewScreen> self(this);
+    m_trendLoading = true;
+    m_trendRetry->setEnabled(false);
     QList<API::TrendPoint> trend;
+    std::optional<QString> failure;
     try {
         QCoro::Task<QList<API::TrendPoint>> request = API::orderTrend(m_cancel);
         trend = co_await std::move(request);
-    } catch (const APIError &) {
-        trend.clear(); // no trend: the page goes on without its dashboard
+    } catch (const APIError &e) {
+        if (!e.cancelled)
+            failure = e.message.isEmpty() ? u"获取订单趋势失败"_s : e.message;
     }
     if (!self || m_closing)
         co_return;
-    m_trend = std::move(trend);
+    m_trendLoading = false;
+    m_trendRetry->setEnabled(true);
     m_trendLoaded = true;
+    if (failure) {
+        // The figures of an earlier load stay; without any, the error and
+        // 重试 stand where they would be.
+        m_trendErrorText->setText(u"订单趋势加载失败："_s + *failure);
+        m_trendErrorView->setVisible(m_trend.isEmpty());
+        co_return;
+    }
+    m_trendErrorView->hide();
+    m_trend = std::move(trend);
     m_dashboard->setTrend(m_trend);
     m_dashboard->setVisible(!m_trend.isEmpty());
 }
@@ -295,7 +339,9 @@ void OverviewScreen::renderPeriod()
     m_spinnerBox->setVisible(spinner);
     if (content) {
         const OrderSummary &s = *m_vm->summary();
-        m_periodLine->setText(OrderPeriodFigures::periodLine(s));
+        // The server's days: a machine in another zone is told so.
+        const QString zone = s.start.isEmpty() ? QString() : ServerDay::zoneNote();
+        m_periodLine->setText(OrderPeriodFigures::periodLine(s) + (zone.isEmpty() ? QString() : u"  "_s + zone));
         m_metricCards.at(0)->setMetric(s.total, std::nullopt);
         m_metricCards.at(1)->setMetric(s.revenue, OrderPeriodFigures::rate(s.revenue.count, s.total.count));
         m_metricCards.at(2)->setMetric(s.refund, OrderPeriodFigures::rate(s.refund.count, s.total.count));
@@ -345,6 +391,7 @@ void OverviewScreen::applyColors()
     FormStyle::setTextColor(m_refusal, FormStyle::red(pal));
     overviewNoteMark(m_refusal, FormStyle::red(pal));
     FormStyle::setTextColor(m_errorText, FormStyle::red(pal));
+    FormStyle::setTextColor(m_trendErrorText, FormStyle::red(pal));
     FormStyle::setTextColor(m_periodLine, FormStyle::secondary(pal));
 }
 

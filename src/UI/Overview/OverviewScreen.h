@@ -33,8 +33,9 @@ class QVBoxLayout;
 // the notes, and the period block: the period's figures, status cards and
 // per-account breakdown, or the error with "重试", or a spinner.
 //
-// The trend is loaded once, when the page first comes on screen; refresh,
-// retry and the filters reload only the period statistics. A reload with
+// The trend is loaded once, when the page first comes on screen (and again by
+// the 重试 of its error); refresh, retry and the filters reload only the
+// period statistics. A reload with
 // figures on screen keeps them and shows a small spinner at the top.
 class OverviewScreen : public QWidget
 {
@@ -58,6 +59,11 @@ public:
     OverviewDashboard *dashboard() const { return m_dashboard; }
     OverviewFilters *filters() const { return m_filters; }
     QLabel *partialNote() const { return m_partial; }
+    FormButton *partialRetryButton() const { return m_partialRetry; }
+    // Where the dashboard stands while its trend failed to load.
+    QWidget *trendErrorView() const { return m_trendErrorView; }
+    QLabel *trendErrorLabel() const { return m_trendErrorText; }
+    FormButton *trendRetryButton() const { return m_trendRetry; }
     QLabel *refusalNote() const { return m_refusal; }
     QWidget *errorView() const { return m_errorView; }
     QLabel *errorLabel() const { return m_errorText; }
@@ -105,6 +111,11 @@ private:
     QLabel *m_heading = nullptr;
     OverviewFilters *m_filters = nullptr;
     QLabel *m_partial = nullptr;
+    FormButton *m_partialRetry = nullptr;
+    QWidget *m_trendErrorView = nullptr;
+    QLabel *m_trendErrorText = nullptr;
+    FormButton *m_trendRetry = nullptr;
+    bool m_trendLoading = false;
     QLabel *m_refusal = nullptr;
     QWidget *m_errorView = nullptr;
     QLabel *m_errorText = nullptr;

@@ -2,9 +2,11 @@
 
 #include "Features/Overview/OrderPeriodFigures.h"
 #include "Platform/Appearance.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Overview/OverviewStatusCard.h"
 #include "UI/Overview/OverviewStatusStrip.h"
 
+#include <QEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -30,6 +32,13 @@ OverviewStatusSection::OverviewStatusSection(QWidget *parent)
     m_strip = new OverviewStatusStrip(this);
     for (qsizetype i = 0; i < OrderPeriodFigures::statusCards().size(); ++i)
         m_cards.append(new OverviewStatusCard(this));
+    m_rest = new QLabel(this);
+    m_rest->setObjectName(u"statusRest"_s);
+    m_rest->setFont(Appearance::font(12.5));
+    m_rest->setWordWrap(true);
+    m_rest->setTextFormat(Qt::PlainText);
+    m_rest->hide();
+    applyRestColor();
     setSummary(OrderSummary());
 }
 
@@ -40,6 +49,32 @@ void OverviewStatusSection::setSummary(const OrderSummary &summary)
     m_strip->setRows(rows);
     for (int i = 0; i < m_cards.size() && i < rows.size(); ++i)
         m_cards.at(i)->setRow(rows.at(i), denominator);
+    const QString rest = OrderPeriodFigures::restText(OrderPeriodFigures::statusRest(summary),
+                                                      OrderPeriodFigures::statusTotal(rows));
+    const bool shown = !rest.isEmpty();
+    const bool resized = shown == m_rest->isHidden() || rest != m_rest->text();
+    m_rest->setText(rest);
+    m_rest->setVisible(shown);
+    if (resized)
+        updateGeometry(); // the line's height is part of the section's
+    place();
+}
+
+int OverviewStatusSection::restHeight(int content) const
+{
+    return m_rest->isHidden() ? 0 : kStatusSectionSpacing + m_rest->heightForWidth(std::max(content, 1));
+}
+
+void OverviewStatusSection::applyRestColor()
+{
+    FormStyle::setTextColor(m_rest, FormStyle::secondary(palette()));
+}
+
+void OverviewStatusSection::changeEvent(QEvent *event)
+{
+    OverviewCard::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyRestColor();
 }
 
 int OverviewStatusSection::columnsFor(int width) { return std::max(1, (width + kGap) / 192); }
@@ -53,7 +88,8 @@ int OverviewStatusSection::heightForWidth(int width) const
     const int cols = columnsFor(width - 2 * kPadding);
     const int rows = int((m_cards.size() + cols - 1) / cols);
     return 2 * kPadding + m_title->sizeHint().height() + kStatusSectionSpacing + OverviewStatusStrip::kHeight
-           + kStatusSectionSpacing + rows * cardHeight() + std::max(0, rows - 1) * kGap;
+           + kStatusSectionSpacing + rows * cardHeight() + std::max(0, rows - 1) * kGap
+           + restHeight(width - 2 * kPadding);
 }
 
 QSize OverviewStatusSection::sizeHint() const { return QSize(600, heightForWidth(600)); }
@@ -86,5 +122,10 @@ void OverviewStatusSection::place()
         const int left = kPadding + int(std::lround(col * (cellWidth + kGap)));
         const int right = kPadding + int(std::lround(col * (cellWidth + kGap) + cellWidth));
         m_cards.at(i)->setGeometry(left, y + row * (h + kGap), right - left, h);
+    }
+    if (!m_rest->isHidden()) {
+        const int rows = int((m_cards.size() + cols - 1) / cols);
+        const int top = y + rows * h + std::max(0, rows - 1) * kGap + kStatusSectionSpacing;
+        m_rest->setGeometry(kPadding, top, std::max(content, 1), m_rest->heightForWidth(std::max(content, 1)));
     }
 }

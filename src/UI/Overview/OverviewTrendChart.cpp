@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kTrendDayMs = 86400000.0;
 constexpr int kTrendLabelStride = 5;
+// The share of the peak left free above it.
+constexpr double kTrendHeadroom = 1.06;
 // A point mark of symbol size 70 (its area in square points).
 const qreal kTrendMarkerRadius = std::sqrt(70.0 / M_PI);
 
@@ -169,6 +171,9 @@ void OverviewTrendChart::rebuildAxes()
             largest = std::max(largest, v.y());
         }
     }
+    // The smoothed curve may swing above the highest day between two points.
+    for (const QPointF &c : std::as_const(data.curve))
+        largest = std::max(largest, c.y());
     if (maxX - minX < 1) {
         minX -= 0.5;
         maxX += 0.5;
@@ -190,8 +195,10 @@ void OverviewTrendChart::rebuildAxes()
         }
     }
 
-    const double step = trendAxisStep(largest);
+    // The top mark stays clear of the peak, so the curve is never cut flat.
+    const double step = trendAxisStep(largest * kTrendHeadroom);
     data.maxY = 4 * step;
+    m_yMax = data.maxY;
     data.yTickCount = 5;
     data.yLabelFormat = step >= 1 && std::fmod(step, 1.0) == 0 ? u"%.0f"_s : u"%g"_s;
     data.labelFont = Appearance::font(11);

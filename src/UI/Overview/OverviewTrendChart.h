@@ -50,6 +50,8 @@ public:
     // The chart view of the loaded library (null when it could not be loaded).
     QWidget *chartView() const;
     const QList<QPointF> &values() const { return m_values; }
+    // The top of the y axis.
+    double yAxisMax() const { return m_yMax; }
 
 Q_SIGNALS:
     // The pointer moved onto a day, left the chart (none) or clicked a day.
@@ -68,6 +70,7 @@ private:
     QList<QPointF> m_values; // x in days since the epoch, y the value
     QDateTime m_now;
     int m_metric = 0;
+    double m_yMax = 0;
     std::optional<int> m_picked;
     QStringList m_xLabels;
     TrendChartKitView *m_kit = nullptr;

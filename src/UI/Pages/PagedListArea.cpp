@@ -3,6 +3,7 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/Spinner.h"
+#include "UI/Pages/ListBanner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,8 @@ PagedListArea::PagedListArea(const Setup &setup, const std::function<QWidget *(Q
     auto *listColumn = new QVBoxLayout(this);
     listColumn->setContentsMargins(setup.margins);
     listColumn->setSpacing(0);
+    m_banner = new ListBanner(setup.name, setup.retry, this);
+    listColumn->addWidget(m_banner);
     listColumn->addWidget(makeList(this), 1);
     m_moreSpinner = new Spinner(Spinner::Size::Small, this);
     m_moreSpinner->setObjectName(setup.name + u"MoreSpinner"_s);
@@ -46,9 +49,10 @@ PagedListArea::PagedListArea(const Setup &setup, const std::function<QWidget *(Q
 }
 
 void PagedListArea::render(bool empty, bool loading, const std::optional<QString> &error, bool loadingMore,
-                           const QPalette &pal)
+                           const QPalette &pal, const QString &copyText)
 {
     m_overlay->render(loading, empty, error, m_emptyText, pal);
+    m_banner->render(!empty, copyText, error, pal);
     m_moreSpinner->setVisible(loadingMore);
     placeOverlay();
 }

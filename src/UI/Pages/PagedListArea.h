@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class ListBanner;
 class ListStateOverlay;
 class FormButton;
 class Spinner;
@@ -16,7 +17,9 @@ class QPalette;
 // while the next page loads, and over the rows, while the list has none, a
 // spinner while it loads, else the last load's error (red) with "重试", else
 // the screen's empty text (secondary), as plain text. The state keeps itself
-// centred over the list.
+// centred over the list. While rows show, a strip over them (ListBanner)
+// marks a disk copy with its time and shows the last load's error with
+// "重试": an error shows whether or not rows are shown.
 class PagedListArea : public QWidget
 {
     Q_OBJECT
@@ -43,7 +46,7 @@ public:
     // `loadingMore`. The texts take their colours from `pal`, the screen's
     // palette (on a theme change the screen has the new one before the area).
     void render(bool empty, bool loading, const std::optional<QString> &error, bool loadingMore,
-                const QPalette &pal);
+                const QPalette &pal, const QString &copyText = {});
 
     // What shows over the rows: "spinner", "error", "empty" or "" (the rows
     // alone).
@@ -52,6 +55,8 @@ public:
     QString overlayText() const;
     bool showsMoreSpinner() const;
     FormButton *retryButton() const { return m_retry; }
+    // The strip over the rows.
+    ListBanner *banner() const { return m_banner; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,5 +68,6 @@ private:
     Spinner *m_moreSpinner = nullptr;
     ListStateOverlay *m_overlay = nullptr;
     FormButton *m_retry = nullptr;
+    ListBanner *m_banner = nullptr;
     QString m_emptyText;
 };

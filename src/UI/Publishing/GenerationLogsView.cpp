@@ -8,6 +8,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Publishing/GenerationLogCard.h"
+#include "UI/Pages/ListBanner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -64,6 +65,11 @@ GenerationLogsView::GenerationLogsView(QWidget *parent)
     }
     header->addStretch(1);
     column->addWidget(m_header);
+
+    // The last load's error with "重试" over the cards (in their place the
+    // state over the list says it).
+    m_banner = new ListBanner(u"logs"_s, [this] { m_model->load(); }, this);
+    column->addWidget(m_banner);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -147,6 +153,7 @@ void GenerationLogsView::render()
         m_chips.at(i)->setActive(logChips().at(i).value == m_model->filter());
     renderCards();
     const GenerationLogsModel::Overlay state = m_model->overlay();
+    m_banner->render(!m_model->logs().isEmpty(), QString(), m_model->error(), palette());
     m_overlay->setVisible(state != GenerationLogsModel::Overlay::None);
     m_spinner->setVisible(state == GenerationLogsModel::Overlay::Spinner);
     m_emptySymbol->setVisible(state == GenerationLogsModel::Overlay::Empty);

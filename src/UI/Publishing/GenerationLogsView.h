@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class ListBanner;
 class FilterPill;
 class GenerationLogCard;
 class GenerationLogsModel;
@@ -54,6 +55,7 @@ private:
     QToolButton *m_refresh;
     QWidget *m_header;
     QList<FilterPill *> m_chips;
+    ListBanner *m_banner = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_listHost;
     QVBoxLayout *m_list;

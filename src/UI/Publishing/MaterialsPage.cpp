@@ -20,6 +20,7 @@
 #include "UI/Publishing/MaterialEditView.h"
 #include "UI/Publishing/MaterialRowContent.h"
 #include "UI/Form/FormConfirmBox.h"
+#include "UI/Pages/ListBanner.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -114,6 +115,8 @@ MaterialsPage::MaterialsPage(QWidget *parent)
     m_chips = new MaterialCategoryChips(this);
     column->addWidget(m_chips);
 
+    m_banner = new ListBanner(u"materials"_s, [this] { m_vm->reload(); }, this);
+    column->addWidget(m_banner);
     m_list = new QListView(this);
     m_list->setObjectName(u"materialsList"_s);
     ListPaging::prepareList(m_list);
@@ -252,6 +255,7 @@ void MaterialsPage::render()
 {
     const QPalette &pal = palette();
     m_overlay->setState(m_vm->overlay(), m_vm->error(), u"素材库为空，点右上角 + 新建"_s);
+    m_banner->render(m_vm->rowCount() > 0, m_vm->copyText(), m_vm->bannerError(), pal);
     m_more->setVisible(m_vm->showsMoreSpinner());
 
     m_chips->setCategories(m_vm->categories(), m_vm->uncategorized());

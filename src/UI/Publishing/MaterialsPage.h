@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+class ListBanner;
 class ListStateOverlay;
 class FormButton;
 class Spinner;
@@ -102,6 +103,7 @@ private:
     QListView *m_list;
     MaterialRowContent *m_rows;
     Spinner *m_more;
+    ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
     FormButton *m_retry;
     QWidget *m_selectionBar;

@@ -5,7 +5,9 @@
 #include "Platform/Icons.h"
 #include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
+#include "UI/Form/FormButton.h"
 #include "UI/Look/ListPaging.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
@@ -108,6 +110,9 @@ PublishLogsView::PublishLogsView(QWidget *parent)
     row->addWidget(m_clear);
     column->addWidget(header);
 
+    m_banner = new ListBanner(u"logs"_s, [this] { m_vm->reload(); }, this);
+    column->addWidget(m_banner);
+
     m_list = new QListView(this);
     m_list->setObjectName(u"publishLogsList"_s);
     ListPaging::prepareList(m_list);
@@ -125,7 +130,10 @@ PublishLogsView::PublishLogsView(QWidget *parent)
 
     m_overlay = new ListStateOverlay(this, 13.5, ListStateOverlay::Icon::AboveText);
     m_overlay->setObjectName(u"logsOverlay"_s);
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_vm->reload(); },
+                                 m_overlay->buttonRow());
+    retry->setObjectName(u"logsRetry"_s);
+    m_overlay->addButton(retry);
 
     connect(m_vm, &PublishLogsViewModel::changed, this, &PublishLogsView::render);
     connect(m_vm, &QAbstractItemModel::modelReset, this, &PublishLogsView::render);
@@ -205,6 +213,7 @@ void PublishLogsView::render()
     for (int i = 0; i < m_pills.size(); ++i)
         m_pills.at(i)->setActive(PublishLogsViewModel::filters().at(i).status == m_vm->status());
     m_overlay->setState(m_vm->overlay(), m_vm->error(), u"暂无发布记录"_s);
+    m_banner->render(m_vm->rowCount() > 0, QString(), m_vm->bannerError(), palette());
     m_more->setVisible(m_vm->showsMoreSpinner());
     placeOverlay();
     m_list->viewport()->update();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class FilterPill;
+class ListBanner;
 class ListStateOverlay;
 class Spinner;
 class PublishLogCard;
@@ -73,5 +74,6 @@ private:
     QListView *m_list;
     PublishLogCard *m_cards;
     Spinner *m_more;
+    ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
 };

@@ -2,6 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/AuthStore.h"
+#include "Core/ServerDay.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/RiskLogServices.h"
@@ -193,6 +194,12 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     fieldsRow->addWidget(to);
     m_endField = dateField(m_dateFields);
     fieldsRow->addWidget(m_endField);
+    // The days are the server's; on a machine in another zone that is said.
+    m_zoneNote = text(ServerDay::zoneNote(), 12, QFont::Normal, m_dateFields);
+    m_zoneNote->setObjectName(u"riskZoneNote"_s);
+    m_zoneNote->setVisible(!m_zoneNote->text().isEmpty());
+    m_secondary.append(m_zoneNote);
+    fieldsRow->addWidget(m_zoneNote);
     dateRow->addWidget(m_dateFields);
     dateRow->addStretch(1);
     panelColumn->addLayout(dateRow);
@@ -480,6 +487,9 @@ void RiskLogsView::renderRows()
     }
     m_shownItems = items;
     fitCanvas();
+    // A first page (new filters, or the same again) starts at the top.
+    if (!extends)
+        m_scroll->verticalScrollBar()->setValue(0);
 }
 
 bool RiskLogsView::eventFilter(QObject *watched, QEvent *event)

@@ -53,6 +53,8 @@ public:
     QString overlayText() const; // the state over the list: "", an error or the empty text
     bool showsOverlaySpinner() const;
     QLabel *overlayLabel() const { return m_overlayText; }
+    // "按北京时间（UTC+8）" beside the days where the machine's zone differs.
+    QLabel *zoneNote() const { return m_zoneNote; }
     std::optional<QString> processingNote() const;
     QString listHeader() const;        // "共 N 条" and the account, as shown
     std::optional<QString> listError() const; // a failed reload's text above kept entries
@@ -103,6 +105,7 @@ private:
     QLabel *m_processing;
     FilterPill *m_datePill;
     QWidget *m_dateFields;
+    QLabel *m_zoneNote;
     FormDateField *m_startField;
     FormDateField *m_endField;
     QList<FilterPill *> m_pills;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 AccountCommands::AccountCommands(ChatStore *store, OpenWindow openWindow, QObject *parent)
@@ -18,6 +20,16 @@ AccountCommands::AccountCommands(ChatStore *store, OpenWindow openWindow, QObjec
     , m_menu(new QMenu(u"账号"_s))
 {
     m_menu->setObjectName(u"accountsMenu"_s);
+    // The three commands are made once: a rebuild only replaces the account
+    // items, so the host never holds two actions with one shortcut.
+    m_openInWindow = new QAction(u"在新窗口打开当前账号"_s, this);
+    m_openInWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    connect(m_openInWindow, &QAction::triggered, this, &AccountCommands::openCurrentInWindow);
+    m_mergeAll = new QAction(u"合并所有账号窗口"_s, this);
+    connect(m_mergeAll, &QAction::triggered, this, &AccountCommands::mergeAll);
+    m_refresh = new QAction(u"刷新会话"_s, this);
+    m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(m_refresh, &QAction::triggered, this, &AccountCommands::refreshConversations);
     if (store) {
         connect(store, &ChatStore::accountsChanged, this, &AccountCommands::rebuild);
         // Titles (remarks) arrive with the gathered change signal too.
@@ -44,38 +56,39 @@ void AccountCommands::rebuild()
         }
     }
     const bool anyDetached = !ChatWindows::shared().detached().isEmpty();
-    if (m_refresh) {
-        bool same = m_accountActions.size() == accounts.size();
-        for (qsizetype i = 0; same && i < accounts.size(); ++i) {
-            same = m_accountActions.at(i)->data().toString() == accounts.at(i).first
-                   && m_accountActions.at(i)->text() == accounts.at(i).second;
-        }
-        if (same) {
-            m_mergeAll->setEnabled(anyDetached);
-            return;
-        }
+    m_mergeAll->setEnabled(anyDetached);
+    bool same = m_built && m_accountActions.size() == accounts.size();
+    for (qsizetype i = 0; same && i < accounts.size(); ++i) {
+        same = m_accountActions.at(i)->data().toString() == accounts.at(i).first
+               && m_accountActions.at(i)->text() == accounts.at(i).second;
     }
+    if (same)
+        return;
+    m_built = true;
 
+    // QMenu::clear() keeps an action another widget (the host) still shows, so
+    // the old account items leave the host and are deleted here.
+    const QList<QAction *> oldItems = std::exchange(m_accountActions, {});
+    if (m_host) {
+        for (QAction *action : m_menu->actions())
+            m_host->removeAction(action);
+    }
     m_menu->clear();
-    m_accountActions.clear();
+    qDeleteAll(oldItems);
     for (qsizetype i = 0; i < accounts.size(); ++i) {
         const QString id = accounts.at(i).first;
-        QAction *item = m_menu->addAction(accounts.at(i).second);
+        auto *item = new QAction(accounts.at(i).second, this);
         item->setData(id);
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(i))));
         connect(item, &QAction::triggered, this, [this, id] { selectAccount(id); });
+        m_menu->addAction(item);
         m_accountActions.append(item);
     }
     m_menu->addSeparator();
-    m_openInWindow = m_menu->addAction(u"在新窗口打开当前账号"_s, this, &AccountCommands::openCurrentInWindow);
-    m_openInWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    m_mergeAll = m_menu->addAction(u"合并所有账号窗口"_s, this, &AccountCommands::mergeAll);
-    m_mergeAll->setEnabled(anyDetached);
+    m_menu->addAction(m_openInWindow);
+    m_menu->addAction(m_mergeAll);
     m_menu->addSeparator();
-    m_refresh = m_menu->addAction(u"刷新会话"_s, this, &AccountCommands::refreshConversations);
-    m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_refresh->setEnabled(m_refreshEnabled);
-    // The menu's old actions left the host when they were deleted.
+    m_menu->addAction(m_refresh);
     if (m_host)
         m_host->addActions(m_menu->actions());
 }

@@ -63,4 +63,5 @@ private:
     QAction *m_mergeAll = nullptr;
     QAction *m_refresh = nullptr;
     bool m_refreshEnabled = true;
+    bool m_built = false;
 };

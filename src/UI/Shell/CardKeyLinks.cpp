@@ -1,6 +1,8 @@
 #include "UI/Shell/CardKeyLinks.h"
 
+#include "Core/AppEvents.h"
 #include "Features/CardKeys/CardKeyGenerateModel.h"
+#include "UI/CardKeys/CardKeyConfigSheet.h"
 #include "UI/CardKeys/CardKeyDetailView.h"
 #include "UI/CardKeys/CardKeyGenerateView.h"
 #include "UI/Chat/ChatCardIssue.h"
@@ -21,6 +23,12 @@ void install()
     });
     OrderCardKeysTab::setDetailFactory(
         [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
+    OrderCardKeysTab::setConfigOpener([](QWidget *parent, std::function<void()> onClosed) {
+        auto *page = new CardKeyConfigSheet([] { Q_EMIT AppEvents::shared().cardKeysNeedReload(); });
+        SheetFrame *sheet = SheetFrame::present(parent, page, SheetFrame::SizeClass::Plain);
+        if (onClosed)
+            QObject::connect(sheet, &QObject::destroyed, [onClosed] { onClosed(); });
+    });
     ChatCardIssue::setIssueOpener([](QWidget *parent, const ChatCardTarget &target, ChatCardIssue::OnSent onSent,
                                      ChatCardIssue::OnClosed onClosed) {
         auto *page = new CardKeyGenerateView(new CardKeyGenerateModel(target, std::move(onSent)));

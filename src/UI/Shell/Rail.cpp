@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int kTopSpace = 14;
+constexpr int kRailTopSpace = 14;
 constexpr int kBelowAccount = 12;
-constexpr int kTileSpacing = 6;
-constexpr int kSideInset = 8;
+constexpr int kRailTileSpacing = 6;
+constexpr int kRailSideInset = 8;
 constexpr int kDividerInset = 16;
 constexpr int kDividerGap = 8;
 constexpr int kBelowList = 10;
@@ -47,7 +47,7 @@ Rail::Rail(ChatStore *store, QWidget *parent)
     column->setSpacing(0);
 
     m_topSpace = new QWidget(this);
-    m_topSpace->setFixedHeight(kTopSpace);
+    m_topSpace->setFixedHeight(kRailTopSpace);
     column->addWidget(m_topSpace);
 
     m_account = new RailAccountButton(store, this);
@@ -63,12 +63,12 @@ Rail::Rail(ChatStore *store, QWidget *parent)
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("RailList"));
     auto *tiles = new QVBoxLayout(list);
-    tiles->setContentsMargins(kSideInset, 0, kSideInset, 0);
-    tiles->setSpacing(kTileSpacing);
+    tiles->setContentsMargins(kRailSideInset, 0, kRailSideInset, 0);
+    tiles->setSpacing(kRailTileSpacing);
     bool first = true;
     for (const QList<Section> &group : groups()) {
         if (!first)
-            tiles->addWidget(new Hairline({.leading = kDividerInset - kSideInset, .trailing = kDividerInset - kSideInset, .gap = kDividerGap}, list));
+            tiles->addWidget(new Hairline({.leading = kDividerInset - kRailSideInset, .trailing = kDividerInset - kRailSideInset, .gap = kDividerGap}, list));
         first = false;
         for (Section section : group) {
             auto *item = new RailItem(section, list);
@@ -96,8 +96,8 @@ Rail::Rail(ChatStore *store, QWidget *parent)
 
     column->addSpacing(kBelowList);
     auto *bottom = new QVBoxLayout;
-    bottom->setContentsMargins(kSideInset, 0, kSideInset, 0);
-    bottom->setSpacing(kTileSpacing);
+    bottom->setContentsMargins(kRailSideInset, 0, kRailSideInset, 0);
+    bottom->setSpacing(kRailTileSpacing);
     m_theme = new RailItem(QStringLiteral("paintpalette"), QStringLiteral("主题"), this);
     m_logout = new RailItem(QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("退出"), this);
     bottom->addWidget(m_theme, 0, Qt::AlignHCenter);

@@ -9,7 +9,7 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal kDot = 10;
+constexpr qreal kAccountDot = 10;
 constexpr qreal kDotShift = 2;
 constexpr int kMargin = 4; // room for the dot's shift and the focus ring
 } // namespace
@@ -76,7 +76,7 @@ void RailAccountButton::paintEvent(QPaintEvent *)
     const QRectF avatar = avatarRect();
     AccountAvatar::paint(p, avatar, m_account, m_store, this);
     if (m_dot) {
-        const QRectF dot(avatar.right() - kDot + kDotShift, avatar.top() - kDotShift, kDot, kDot);
+        const QRectF dot(avatar.right() - kAccountDot + kDotShift, avatar.top() - kDotShift, kAccountDot, kAccountDot);
         p.setPen(QPen(FormStyle::withAlpha(Qt::white, 0.9), 1.5));
         p.setBrush(Appearance::systemRed(this));
         p.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FakeServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+// One paged list of the fake server for the list-rule tests: every query
+// (the search text) holds `total` rows whose names start with the query
+// ("<query>-<n>", "全部-<n>" without one), answered page by page; the answer
+// can be switched to a refusal (HTTP 500 with a message) or to no answer at
+// all (the connection dropped), as a server that went away.
+struct ListServe
+{
+    enum class Mode { Answer, Refuse, Away };
+
+    Mode mode = Mode::Answer;
+    int total = 60;
+    // Only answers to requests of this query fail (empty: every query).
+    QString failingQuery;
+
+    static inline const QString kRefusal = QStringLiteral("服务器开小差了");
+
+    // The row names of a page of `query`.
+    QStringList names(const QString &query, int page, int size) const
+    {
+        QStringList out;
+        const QString stem = query.isEmpty() ? QStringLiteral("全部") : query;
+        for (int i = (page - 1) * size; i < std::min(total, page * size); ++i)
+            out.append(stem + u'-' + QString::number(i));
+        return out;
+    }
+    int pages(int size) const { return std::max(1, (total + size - 1) / size); }
+
+    bool fails(const QString &query) const
+    {
+        return mode != Mode::Answer && (failingQuery.isEmpty() || failingQuery == query);
+    }
+
+    // The failure of the current mode.
+    FakeServer::Response failure() const
+    {
+        if (mode == Mode::Away) {
+            FakeServer::Response dropped;
+            dropped.drop = true;
+            return dropped;
+        }
+        FakeServer::Response refused = FakeServer::Response::json(
+            QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("message"), kRefusal}});
+        refused.status = 500;
+        return refused;
+    }
+
+    // A handler that reads the query from `searchKey` and the page, and
+    // builds the answer with `answer(names, page, pages)`.
+    FakeServer::Handler handler(const QString &searchKey, int size,
+                                std::function<QJsonObject(const QStringList &, int, int)> answer)
+    {
+        return [this, searchKey, size, answer](const FakeServer::Request &r) {
+            const QString query = r.queryValue(searchKey);
+            if (fails(query))
+                return failure();
+            const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+            return FakeServer::Response::json(answer(names(query, page, size), page, pages(size)));
+        };
+    }
+};
