@@ -16,6 +16,7 @@
 #include "UI/Form/FormText.h"
 #include "UI/Form/FormSwitch.h"
 #include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormPathBox.h"
 #include "UI/Items/ItemDefaultReplyView.h"
 #include "UI/Items/ItemDetailView.h"
 #include "UI/Items/ItemFilterLabel.h"
@@ -378,6 +379,20 @@ private Q_SLOTS:
         detail->showTab(ItemDetailView::OpsTab);
         QVERIFY(detail->opsSection()->categoryRow()->isVisible());
         QVERIFY(detail->opsSection()->priceRow()->isVisible());
+        // The account by its name, the id on hover; an account without a
+        // name by its id.
+        for (int row : {0, 1}) {
+            const ShopItem shown = view->column()->listModel()->item(row);
+            ItemDetailView *d = chooseRow(row);
+            const FormPathBox *account = d->opsSection()->accountBox();
+            if (shown.cookieId == u"acc1"_s) {
+                QCOMPARE(account->path(), u"主号"_s);
+                QCOMPARE(account->toolTip(), u"账号 ID：acc1"_s);
+            } else {
+                QCOMPARE(account->path(), shown.cookieId);
+                QVERIFY(account->toolTip().isEmpty());
+            }
+        }
         ItemDetailView *local = chooseRow(7); // no shop listing, no category
         QVERIFY(local->localForm());
         QVERIFY(!local->sellerForm());

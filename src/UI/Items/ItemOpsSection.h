@@ -29,6 +29,10 @@ public:
     FormButton *actionButton(ItemDetailModel::Confirm confirm) const;
 
     void render();
+    // The item's account by its name (the id stays on hover); the id alone
+    // while no name is known.
+    void setAccountName(const QString &name);
+    FormPathBox *accountBox() const { return m_account; }
 
 Q_SIGNALS:
     void priceRequested();
@@ -38,6 +42,7 @@ private:
     ItemDetailModel *m_model;
     FormPathBox *m_itemId;
     FormPathBox *m_account;
+    QString m_accountName;
     FormPathBox *m_category;
     FormRow *m_categoryRow;
     FormSwitchRow *m_multiQty;
