@@ -21,6 +21,7 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/PageRefreshKey.h"
 #include "UI/Pages/PagedListArea.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -233,7 +234,7 @@ void ItemsColumn::render()
     const QString label = ItemRowText::accountLabel(m_vm->accountId(), m_accounts->accounts());
     m_filterLabel->setText(label);
     m_filterLabel->setFilled(!m_vm->accountId().isEmpty() || m_vm->filterActive());
-    m_menu->setToolTip((u"筛选："_s + label).toHtmlEscaped());
+    m_menu->setToolTip(PlainText::toolTip(u"筛选："_s + label));
     m_menu->setAccessibleName(u"筛选："_s + label);
     m_menu->updateGeometry();
 
@@ -270,8 +271,13 @@ void ItemsColumn::keyPressEvent(QKeyEvent *event)
 void ItemsColumn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_started)
+    if (m_started) {
+        // Shown again after a first load that failed: it tries again, as on
+        // the first showing (the accounts first, when they failed too).
+        if (m_vm->items().isEmpty() && !m_vm->loading() && m_vm->error())
+            firstShow();
         return;
+    }
     m_started = true;
     firstShow();
 }

@@ -164,7 +164,7 @@ GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *par
     if (!channel.isEmpty()) {
         m_channel = logLabel(channel, 12.5, QFont::Normal, FormStyle::secondary(pal), this);
         m_channel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        m_channel->setToolTip(channel.toHtmlEscaped());
+        m_channel->setToolTip(PlainText::toolTip(channel));
         head->addWidget(m_channel, 1);
     } else {
         head->addStretch(1);

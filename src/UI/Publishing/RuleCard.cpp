@@ -225,7 +225,7 @@ void RuleCard::render()
     FormStyle::setTextColor(m_status, color);
     m_spinner->setVisible(m_busy);
     elideName();
-    m_name->setToolTip(fullName().toHtmlEscaped());
+    m_name->setToolTip(PlainText::toolTip(fullName()));
     m_switch->setChecked(m_rule.enabled);
 
     while (QLayoutItem *item = m_tags->takeAt(0)) {
