@@ -38,7 +38,7 @@ const QStringList &ownSymbols()
         QStringLiteral("laptopcomputer.and.iphone"),
         QStringLiteral("xmark.circle"),            QStringLiteral("xmark.circle.fill"),
         QStringLiteral("text.bubble"),             QStringLiteral("bolt.square"),
-        QStringLiteral("key.fill"),
+        QStringLiteral("key.fill"),                QStringLiteral("star"),
     };
     return list;
 }
@@ -150,7 +150,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("view-grid")},
         {QStringLiteral("square.on.square"), QStringLiteral("edit-copy")},
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("view-list-icons")},
-        {QStringLiteral("star"), QStringLiteral("rating")},
         {QStringLiteral("star.bubble"), QStringLiteral("rating")},
         {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left")},
         {QStringLiteral("text.badge.plus"), QStringLiteral("list-add")},

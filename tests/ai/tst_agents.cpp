@@ -1,4 +1,5 @@
 #include "AIFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -14,7 +15,7 @@
 #include "UI/Form/FormLinkLabel.h"
 #include "UI/Form/FormNotice.h"
 #include "UI/Form/FormSwitch.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Pages/SheetFrame.h"
 
@@ -157,8 +158,8 @@ private Q_SLOTS:
         QTRY_COMPARE(view.rows().size(), 2);
         view.rows()[1]->setFocus();
         QTest::keyClick(view.rows()[1], Qt::Key_Delete);
-        QMessageBox *box = nullptr;
-        QTRY_VERIFY((box = view.findChild<QMessageBox *>()));
+        FormConfirmBox *box = nullptr;
+        QTRY_VERIFY((box = view.findChild<FormConfirmBox *>()));
         QCOMPARE(box->text(), u"确认删除智能体？"_s);
         QCOMPARE(ConfirmDialog::destructiveButton(box)->text(), u"删除「图书助手」"_s);
         ConfirmDialog::destructiveButton(box)->click();

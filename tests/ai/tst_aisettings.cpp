@@ -14,6 +14,7 @@
 #include "UI/Form/FormSelect.h"
 #include "UI/Form/FormSwitchRow.h"
 #include "UI/Form/FormText.h"
+#include "UI/Form/FormTextArea.h"
 #include "UI/Form/FormToggleRow.h"
 
 #include <QLineEdit>
@@ -122,8 +123,9 @@ private Q_SLOTS:
         const QString jsonError = u"自定义提示词必须是 JSON 对象，例如 {\"default\": \"...\"}；不需要请清空"_s;
         QTest::newRow("an array is refused") << u"[1,2]"_s << false << u"09:00"_s << u"18:00"_s << jsonError
                                              << QString() << QString() << QString();
-        QTest::newRow("not JSON") << u"{default: 1}"_s << false << u"09:00"_s << u"18:00"_s << jsonError << QString()
-                                  << QString() << QString();
+        QTest::newRow("not JSON") << u"{default: 1}"_s << false << u"09:00"_s << u"18:00"_s
+                                  << u"自定义提示词第 1 行第 2 列：这里应是用英文双引号括起来的键，或对象结尾的 }。不需要请清空"_s
+                                  << QString() << QString() << QString();
         QTest::newRow("blanks become empty") << u" \n\t "_s << false << u"09:00"_s << u"18:00"_s << QString()
                                              << QString() << QString() << QString();
         QTest::newRow("an object is trimmed") << u"\n {\"a\": 1} \n"_s << false << u"09:00"_s << u"18:00"_s
@@ -136,6 +138,30 @@ private Q_SLOTS:
         QTest::newRow("window off sends empty times") << QString() << false << u"08:00"_s << u"08:00"_s << QString()
                                                       << QString() << QString() << QString();
     }
+    // The custom prompts are checked as typed: where the JSON goes wrong,
+    // as the line and column of the text in the field.
+    void promptsProblemSaysWhere_data()
+    {
+        QTest::addColumn<QString>("prompts");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("empty is fine") << u"  "_s << QString();
+        QTest::newRow("an object is fine") << u"{\"default\": \"你好\"}"_s << QString();
+        QTest::newRow("missing colon on line 3")
+            << u"{\n  \"classify\": \"分类\",\n  \"price\" \"议价\"\n}"_s << u"第 3 行"_s;
+        QTest::newRow("leading blank lines count") << u"\n\n{\"a\": 1,}"_s << u"第 3 行"_s;
+        QTest::newRow("unterminated text") << u"{\"a\": \"没有结尾}"_s << u"第 1 行"_s;
+        QTest::newRow("an array") << u"[1]"_s << u"JSON 对象"_s;
+    }
+    void promptsProblemSaysWhere()
+    {
+        QFETCH(QString, prompts);
+        QFETCH(QString, where);
+        const std::optional<QString> problem = AISettingsModel::promptsProblem(prompts);
+        QCOMPARE(problem.has_value(), !where.isEmpty());
+        if (problem)
+            QVERIFY2(problem->contains(where), qPrintable(*problem));
+    }
+
     void prepareForSave()
     {
         QFETCH(QString, prompts);
@@ -262,6 +288,22 @@ private Q_SLOTS:
         awaitTask(view.model()->load());
         QVERIFY(view.saveButton()->isEnabled());
         QVERIFY(view.testButton()->isEnabled());
+    }
+
+    void promptsProblemShowsAsTyped()
+    {
+        routeSettings({{"base_url", "https://own.example/v1"}, {"api_key", "sk-own"}});
+        AISettingsView view(u"shop-1"_s);
+        view.show();
+        QTRY_VERIFY(view.model()->isLoaded());
+        QVERIFY(view.promptsProblem()->isHidden());
+        view.promptsField()->setText(u"{\n  \"price\": \"议价\",\n}"_s);
+        QVERIFY(!view.promptsProblem()->isHidden());
+        QVERIFY2(view.promptsProblem()->text().startsWith(u"自定义提示词第 3 行"_s),
+                 qPrintable(view.promptsProblem()->text()));
+        view.promptsField()->setText(u"{\"price\": \"议价\"}"_s);
+        QVERIFY(view.promptsProblem()->isHidden());
+        QCOMPARE(f->count("PUT", kAISettingsPath), 0); // checked before any save
     }
 
     void escapeNeverSaves()

@@ -1,4 +1,5 @@
 #include "AIFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -7,7 +8,7 @@
 #include "UI/AI/PromptEditorController.h"
 #include "UI/AI/PromptEditorView.h"
 #include "UI/Form/FormButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
@@ -335,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(!page.requestClose());
         QCOMPARE(closed, 1);
         QTest::keyClicks(page.editor()->textView(), u"a"_s);
-        QMessageBox *box = page.requestClose();
+        FormConfirmBox *box = page.requestClose();
         QVERIFY(box);
         QCOMPARE(box->text(), u"放弃未保存的修改？"_s);
         QCOMPARE(ConfirmDialog::cancelButton(box)->text(), u"继续编辑"_s);

@@ -1,4 +1,5 @@
 #include "Core/APIClient.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "Core/Services/AuthServices.h"
@@ -215,7 +216,7 @@ private Q_SLOTS:
         // "退出" asks first; cancelling keeps the session.
         QTest::mouseClick(rail->logoutEntry(), Qt::LeftButton);
         QTRY_VERIFY(root->logoutDialog());
-        QMessageBox *box = root->logoutDialog();
+        FormConfirmBox *box = root->logoutDialog();
         QCOMPARE(box->text(), u"退出登录？"_s);
         QCOMPARE(box->informativeText(), u"当前账号：demo"_s);
         ScreenTest::settle(box);

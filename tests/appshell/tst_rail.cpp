@@ -1,4 +1,5 @@
 #include "Core/AuthStore.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "Core/ChatStore.h"
 #include "UI/Chat/AccountSwitchRow.h"
 #include "UI/Chat/AccountSwitcher.h"
@@ -230,7 +231,7 @@ private Q_SLOTS:
         root.show();
         QTest::mouseClick(root.rail()->logoutEntry(), Qt::LeftButton);
         QTRY_VERIFY(root.logoutDialog());
-        QMessageBox *box = root.logoutDialog();
+        FormConfirmBox *box = root.logoutDialog();
         QCOMPARE(box->text(), u"退出登录？"_s);
         QCOMPARE(box->informativeText(), u"当前账号：operator"_s);
         QVERIFY(railButtonWithText(box, u"退出登录"_s));

@@ -115,7 +115,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error"); // empty: a good reply
         QTest::newRow("401 with a message") << 401 << QByteArray(R"({"message":"nope"})")
-                                            << u"通讯 key 不正确，卡密系统拒绝了请求"_s;
+                                            << u"通讯 Key 不正确，卡密系统拒绝了请求"_s;
         QTest::newRow("404 not an object") << 404 << QByteArray("Not Found")
                                            << u"卡密系统没有这个接口，请确认已升级到支持外部管理接口的版本"_s;
         QTest::newRow("404 object with message") << 404 << QByteArray(R"({"message":"没有这张卡"})") << u"没有这张卡"_s;
@@ -148,7 +148,7 @@ private Q_SLOTS:
     {
         f->cardKeys.routeExternal("GET", "/products", FakeServer::Response::json(QJsonObject{{"items", QJsonArray{}}}));
         CardKeyConfig::setApiKey(u"other"_s);
-        QCOMPARE(cardKeyFailure(CardKeyAPI::options()), u"通讯 key 不正确，卡密系统拒绝了请求"_s);
+        QCOMPARE(cardKeyFailure(CardKeyAPI::options()), u"通讯 Key 不正确，卡密系统拒绝了请求"_s);
     }
 
     void unconfiguredSendsNothing_data()
@@ -165,8 +165,8 @@ private Q_SLOTS:
         CardKeyConfig::clear();
         CardKeyConfig::store(domain, key);
         f->cardKeys.clearRequests();
-        QCOMPARE(cardKeyFailure(CardKeyAPI::list(1, {}, {}, {}, {})), u"请先配置卡密系统的域名和通讯 key"_s);
-        QCOMPARE(cardKeyFailure(CardKeyAPI::vpnSessions()), u"请先配置卡密系统的域名和通讯 key"_s);
+        QCOMPARE(cardKeyFailure(CardKeyAPI::list(1, {}, {}, {}, {})), u"请先配置卡密系统的域名和通讯 Key"_s);
+        QCOMPARE(cardKeyFailure(CardKeyAPI::vpnSessions()), u"请先配置卡密系统的域名和通讯 Key"_s);
         QVERIFY(f->cardKeys.requests().isEmpty());
         QVERIFY(f->seller.requests().isEmpty());
     }
@@ -252,7 +252,7 @@ private Q_SLOTS:
         awaitTask(std::move(running));
         QVERIFY(outcome->has_value());
         QCOMPARE(f->cardKeys.requests().at(0).header("authorization"), QByteArray("Bearer ck-test-key"));
-        QCOMPARE(cardKeyFailure(CardKeyAPI::options()), u"通讯 key 不正确，卡密系统拒绝了请求"_s);
+        QCOMPARE(cardKeyFailure(CardKeyAPI::options()), u"通讯 Key 不正确，卡密系统拒绝了请求"_s);
         QCOMPARE(f->cardKeys.requests().at(1).header("authorization"), QByteArray("Bearer changed"));
     }
 

@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -10,7 +11,7 @@
 #include "UI/CardKeys/CardKeyBatchBar.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Form/FormButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "Platform/Appearance.h"
 #include "ScreenTest.h"
 
@@ -528,7 +529,7 @@ private Q_SLOTS:
                                       u"解冻"_s, u"删除"_s}));
         delete menu;
 
-        QMessageBox *box = bar->askConfirm(CardKeyBatch::Action::Delete);
+        FormConfirmBox *box = bar->askConfirm(CardKeyBatch::Action::Delete);
         QVERIFY(box);
         QCOMPARE(ConfirmDialog::destructiveButton(box)->text(), u"删除 3 张"_s);
         QTest::mouseClick(ConfirmDialog::destructiveButton(box), Qt::LeftButton);

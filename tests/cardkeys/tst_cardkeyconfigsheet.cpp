@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -9,7 +10,7 @@
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSecureInput.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -107,7 +108,7 @@ private Q_SLOTS:
         sheet.domainField()->setText(f->cardKeys.domain());
         sheet.keyField()->setText(u"wrong"_s);
         QTest::mouseClick(sheet.testButton(), Qt::LeftButton);
-        QTRY_COMPARE(sheet.messageText(), u"通讯 key 不正确，卡密系统拒绝了请求"_s);
+        QTRY_COMPARE(sheet.messageText(), u"通讯 Key 不正确，卡密系统拒绝了请求"_s);
         QVERIFY(!sheet.model()->isOk());
         QVERIFY(!CardKeyConfig::isConfigured());
         QVERIFY(!Keychain::get(u"cardkey_api_key"_s).has_value());
@@ -162,7 +163,7 @@ private Q_SLOTS:
         CardKeyConfig::store(u"k.example"_s, u"old"_s);
         int saved = 0;
         CardKeyConfigSheet sheet([&saved] { ++saved; });
-        QMessageBox *box = sheet.confirmClear();
+        FormConfirmBox *box = sheet.confirmClear();
         QVERIFY(box->text() == u"清除卡密系统配置？"_s || box->windowTitle() == u"清除卡密系统配置？"_s);
         ConfirmDialog::cancelButton(box)->click();
         QCOMPARE(saved, 0);

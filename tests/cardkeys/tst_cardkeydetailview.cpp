@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -17,7 +18,7 @@
 #include "UI/Form/FormMenu.h"
 #include "UI/Form/FormTabs.h"
 #include "UI/Form/FormText.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Tag.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Shell/StackHost.h"
@@ -174,7 +175,7 @@ private Q_SLOTS:
                  u"新备注"_s);
         QCOMPARE(edit->text(), u"新备注"_s);
         QVERIFY(!s->noteSaveButton()->isEnabled());
-        if (QMessageBox *box = view.findChild<QMessageBox *>())
+        if (FormConfirmBox *box = view.findChild<FormConfirmBox *>())
             box->close();
     }
 
@@ -189,7 +190,7 @@ private Q_SLOTS:
         view.show();
         QTRY_VERIFY(!view.model()->loadingForm());
 
-        QMessageBox *kick = view.openKick();
+        FormConfirmBox *kick = view.openKick();
         QCOMPARE(kick->text(), u"踢下线？"_s);
         QCOMPARE(kick->informativeText(), u"只断开当前连接，对方可以重连；要长期禁止请冻结卡密。"_s);
         ConfirmDialog::cancelButton(kick)->click();
@@ -201,11 +202,11 @@ private Q_SLOTS:
         QTRY_VERIFY(view.model()->alert().has_value());
         QCOMPARE(view.model()->alert()->title, u"完成"_s);
 
-        QMessageBox *freeze = view.openConfirm(int(CardKeyDetailModel::Confirm::freeze));
+        FormConfirmBox *freeze = view.openConfirm(int(CardKeyDetailModel::Confirm::freeze));
         QCOMPARE(freeze->text(), u"冻结这张卡密？"_s);
         QCOMPARE(ConfirmDialog::destructiveButton(freeze)->text(), u"冻结"_s);
         ConfirmDialog::cancelButton(freeze)->click();
-        QMessageBox *permanent = view.openConfirm(int(CardKeyDetailModel::Confirm::permanent));
+        FormConfirmBox *permanent = view.openConfirm(int(CardKeyDetailModel::Confirm::permanent));
         QCOMPARE(permanent->informativeText(), u"有效期会改成 2099 年底，之后不会再过期。"_s);
         QCOMPARE(ConfirmDialog::destructiveButton(permanent)->text(), u"设为永久"_s);
         ConfirmDialog::cancelButton(permanent)->click();
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(f->cardKeys.externalRequests("POST", "/cards/update").size(), 0);
 
         QSignalSpy removed(&AppEvents::shared(), &AppEvents::cardKeyRemoved);
-        QMessageBox *del = view.openConfirm(int(CardKeyDetailModel::Confirm::deletion));
+        FormConfirmBox *del = view.openConfirm(int(CardKeyDetailModel::Confirm::deletion));
         QCOMPARE(del->text(), u"删除这张卡密？"_s);
         ConfirmDialog::destructiveButton(del)->click();
         QTRY_COMPARE(removed.size(), 1);
@@ -232,7 +233,7 @@ private Q_SLOTS:
         view.model()->chooseChannel(view.model()->channels().at(0)); // the current one: nothing
         QVERIFY(!view.shownDialog());
         view.model()->chooseChannel(view.model()->channels().at(1));
-        QMessageBox *box = view.shownDialog();
+        FormConfirmBox *box = view.shownDialog();
         QVERIFY(box);
         QCOMPARE(box->text(), u"切换通道？"_s);
         QCOMPARE(box->informativeText(), u"这张卡密会从「香港线路」改到「日本线路」；正在访问中的会立即改走新通道。"_s);

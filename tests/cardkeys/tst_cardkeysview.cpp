@@ -1,5 +1,6 @@
 #include "UI/Pages/CompactHost.h"
 #include "CardKeysFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -16,7 +17,7 @@
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSecureInput.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Shell/RootView.h"
@@ -359,7 +360,7 @@ private Q_SLOTS:
         sheet = screen.openConfig();
         page = qobject_cast<CardKeyConfigSheet *>(sheet->page());
         QVERIFY(page->clearRow()->isVisibleTo(page));
-        QMessageBox *confirm = page->confirmClear();
+        FormConfirmBox *confirm = page->confirmClear();
         QVERIFY(confirm);
         ConfirmDialog::destructiveButton(confirm)->click();
         QTRY_VERIFY(!screen.shownSheet());

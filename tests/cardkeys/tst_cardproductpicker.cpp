@@ -219,7 +219,7 @@ private Q_SLOTS:
         CardKeyConfig::clear();
         CardProductPickerView view(pickerKey(), CardProductPickMode::main, {});
         view.show();
-        QTRY_COMPARE(view.listMessage(), u"请先配置卡密系统的域名和通讯 key"_s);
+        QTRY_COMPARE(view.listMessage(), u"请先配置卡密系统的域名和通讯 Key"_s);
         QCOMPARE(view.currentLabel()->text(), u"周卡"_s);
     }
 };

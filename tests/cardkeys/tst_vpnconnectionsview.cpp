@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -8,7 +9,7 @@
 #include "UI/CardKeys/CardKeysScreen.h"
 #include "UI/CardKeys/VPNConnectionsView.h"
 #include "UI/Form/FormButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SegmentedControl.h"
 #include "UI/Look/SearchField.h"
 #include "UI/Pages/SheetFrame.h"
@@ -236,7 +237,7 @@ private Q_SLOTS:
         if (kind == u"renew") {
             view.renewRow(0);
         } else {
-            QMessageBox *box = kind == u"kick" ? view.confirmKick(0) : view.confirmFreeze(0);
+            FormConfirmBox *box = kind == u"kick" ? view.confirmKick(0) : view.confirmFreeze(0);
             QVERIFY(box);
             ConfirmDialog::destructiveButton(box)->click();
         }
@@ -260,7 +261,7 @@ private Q_SLOTS:
             QCOMPARE(f->cardKeys.externalRequests("POST", "/cards/update").at(0).json().toObject(), expected);
         }
         // Esc or 取消 sends nothing.
-        QMessageBox *box = view.confirmKick(0);
+        FormConfirmBox *box = view.confirmKick(0);
         ConfirmDialog::cancelButton(box)->click();
         QTest::qWait(0);
         QCOMPARE(f->cardKeys.externalRequests("POST", "/vpn/kick").size(), kind == u"kick" ? 1 : 0);

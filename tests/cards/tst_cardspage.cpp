@@ -1,4 +1,5 @@
 #include "CardsFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -11,7 +12,7 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormTextArea.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
 
 #include <QAbstractButton>
@@ -161,7 +162,7 @@ private Q_SLOTS:
         }
         view.list()->setCurrentIndex(view.listModel()->index(1));
         QTest::keyClick(view.list(), Qt::Key_Delete);
-        QMessageBox *box = view.findChild<QMessageBox *>(u"confirmDialog"_s);
+        FormConfirmBox *box = view.findChild<FormConfirmBox *>(u"confirmDialog"_s);
         QVERIFY(box);
         QCOMPARE(box->text(), u"确认删除卡券？"_s);
         QCOMPARE(ConfirmDialog::destructiveButton(box)->text(), u"删除「说明」"_s);

@@ -20,7 +20,7 @@
 #include "UI/Chat/SendTextView.h"
 #include "UI/Chat/MessageRowLayout.h"
 #include "UI/Chat/StoreMessageMedia.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Tag.h"
 #include "UI/Media/ImagePreview.h"
 #include "UI/QuickReply/ImagesManagerSheet.h"

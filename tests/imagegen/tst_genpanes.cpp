@@ -1,4 +1,5 @@
 #include "GenFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
 
@@ -23,8 +24,8 @@
 #include "UI/ImagePacks/PackPromptEditPage.h"
 #include "UI/ImagePacks/PackPromptRow.h"
 #include "UI/ImagePacks/PackTaskCard.h"
+#include "UI/Form/ConfirmDialog.h"
 #include <QPointer>
-#include "UI/Look/ConfirmDialog.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QAbstractButton>
@@ -288,7 +289,7 @@ private Q_SLOTS:
         awaitTask(store.bind(5));
         s.server.clearRequests();
         QTest::mouseClick(pane.clearFinishedButton(), Qt::LeftButton);
-        QMessageBox *box = pane.confirmation();
+        FormConfirmBox *box = pane.confirmation();
         QVERIFY(box);
         QCOMPARE(box->text(), u"清除所有已结束的任务记录？"_s);
         QCOMPARE(box->informativeText(), u"只清除记录，已经生成的图片不受影响。"_s);
@@ -418,7 +419,7 @@ private Q_SLOTS:
         pane.rows().first()->checkbox()->click();
         pane.rows().last()->checkbox()->click();
         QTest::mouseClick(pane.deleteSelectedButton(), Qt::LeftButton);
-        QMessageBox *box = pane.confirmation();
+        FormConfirmBox *box = pane.confirmation();
         QVERIFY(box);
         QCOMPARE(box->text(), u"删除所选的 2 条提示词？"_s);
         QCOMPARE(box->informativeText(), u"已经生成的图片不受影响。"_s);

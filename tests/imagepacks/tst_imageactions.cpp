@@ -10,7 +10,7 @@
 #include "UI/ImagePacks/PackActionBar.h"
 #include "UI/ImagePacks/PackImageGrid.h"
 #include "UI/ImagePacks/PackImagesPane.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -20,7 +20,7 @@
 #include "UI/ImagePacks/PackImagesPane.h"
 #include "UI/ImagePacks/PackNameDialog.h"
 #include "UI/ImagePacks/PackSidebar.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Manage/ManageCard.h"
 #include "UI/Manage/ManageScreen.h"

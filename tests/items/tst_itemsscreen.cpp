@@ -17,6 +17,7 @@
 #include "UI/Form/FormText.h"
 #include "UI/Form/FormSwitch.h"
 #include "UI/Form/FormSwitchRow.h"
+#include "UI/Form/FormPathBox.h"
 #include "UI/Items/ItemDefaultReplyView.h"
 #include "UI/Items/ItemDetailView.h"
 #include "UI/Items/ItemFilterLabel.h"
@@ -27,7 +28,7 @@
 #include "UI/Items/ItemsEmptyView.h"
 #include "UI/Items/ItemsPage.h"
 #include "UI/Items/ItemsScreen.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Pages/DetailPane.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Shell/RootView.h"
@@ -423,6 +424,20 @@ private Q_SLOTS:
         detail->showTab(ItemDetailView::OpsTab);
         QVERIFY(detail->opsSection()->categoryRow()->isVisible());
         QVERIFY(detail->opsSection()->priceRow()->isVisible());
+        // The account by its name, the id on hover; an account without a
+        // name by its id.
+        for (int row : {0, 1}) {
+            const ShopItem shown = view->column()->listModel()->item(row);
+            ItemDetailView *d = chooseRow(row);
+            const FormPathBox *account = d->opsSection()->accountBox();
+            if (shown.cookieId == u"acc1"_s) {
+                QCOMPARE(account->path(), u"主号"_s);
+                QCOMPARE(account->toolTip(), u"账号 ID：acc1"_s);
+            } else {
+                QCOMPARE(account->path(), shown.cookieId);
+                QVERIFY(account->toolTip().isEmpty());
+            }
+        }
         ItemDetailView *local = chooseRow(7); // no shop listing, no category
         QVERIFY(local->localForm());
         QVERIFY(!local->sellerForm());
@@ -448,6 +463,28 @@ private Q_SLOTS:
         QVERIFY(page.enabledSwitch()->isOn());
         QVERIFY(page.typeHint()->isVisible());
         QCOMPARE(page.typeHint()->text(), u"该商品的回复类型是接口，请在网页端调整接口地址。"_s);
+    }
+
+    void deleteOfferedOnlyForAConfiguredReply_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::newRow("未配置") << false;
+        QTest::newRow("已配置") << true;
+    }
+
+    void deleteOfferedOnlyForAConfiguredReply()
+    {
+        QFETCH(bool, configured);
+        ShopItem item = ShopItem::fromJson(ItemsServer::item(1));
+        item.hasDefaultReply = configured;
+        f->server.route(u"GET"_s, ItemsServer::itemPath(ItemsServer::item(1), u"/default-reply"_s),
+                        ItemsServer::ok({{u"data"_s, QJsonObject{{u"reply_type"_s, u"text"_s}, {u"enabled"_s, configured}}}}));
+        ItemDefaultReplyView page(item, {});
+        page.resize(620, 600);
+        page.show();
+        QTRY_VERIFY(page.saveButton()->isEnabled());
+        QCOMPARE(page.deleteButton()->isVisibleTo(&page), configured);
+        closeAlerts(&page);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ManageFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -10,7 +11,7 @@
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Form/FormSwitch.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Manage/AgentsScreen.h"
 #include "UI/Manage/ManageFrame.h"
@@ -207,7 +208,7 @@ private Q_SLOTS:
         open();
         view->setMode(ManageMode::prompt(1));
         const Agent agent = view->viewModel()->agents().at(view->viewModel()->indexOf(deleted));
-        QMessageBox *box = view->confirmDelete(agent);
+        FormConfirmBox *box = view->confirmDelete(agent);
         QCOMPARE(box->text(), u"确认删除智能体？"_s);
         QCOMPARE(box->informativeText(), u"删除后无法恢复，关联商品将不再使用该智能体。"_s);
         QCOMPARE(ConfirmDialog::destructiveButton(box)->text(), u"删除「"_s + agent.name + u"」"_s);

@@ -1,4 +1,5 @@
 #include "ManageFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -13,7 +14,7 @@
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormTextArea.h"
 #include "UI/Form/FormMenu.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Manage/CardsScreen.h"
 #include "UI/Manage/ManageFrame.h"
@@ -270,7 +271,7 @@ private Q_SLOTS:
         view->setMode(mode);
         QCOMPARE(view->frame()->editorIdentity(), start);
         const int row = view->viewModel()->indexOf(deleted);
-        QMessageBox *box = view->confirmDelete(view->viewModel()->cards().at(row));
+        FormConfirmBox *box = view->confirmDelete(view->viewModel()->cards().at(row));
         QCOMPARE(box->text(), u"确认删除卡券？"_s);
         QCOMPARE(box->informativeText(), u"删除后无法恢复，已关联商品将失去该卡券。"_s);
         QAbstractButton *destroy = ConfirmDialog::destructiveButton(box);

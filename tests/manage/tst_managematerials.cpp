@@ -1,11 +1,12 @@
 #include "ManageFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
 #include "Features/Publishing/MaterialsViewModel.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormMenu.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Look/MaterialCategoryChips.h"
 #include "UI/Manage/MaterialsScreen.h"
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QTest::mouseClick(view->selectButton(), Qt::LeftButton);
         view->press(0);
         view->press(withEdited ? 1 : 2);
-        QMessageBox *box = view->confirmBatchDelete();
+        FormConfirmBox *box = view->confirmBatchDelete();
         QVERIFY(box);
         QCOMPARE(box->text(), u"删除选中的 2 条素材？"_s);
         ConfirmDialog::destructiveButton(box)->click();
@@ -313,7 +314,7 @@ private Q_SLOTS:
     {
         open();
         view->press(1);
-        QMessageBox *box = view->confirmDelete(vm()->items().at(1));
+        FormConfirmBox *box = view->confirmDelete(vm()->items().at(1));
         QCOMPARE(box->text(), u"删除这条素材？"_s);
         ConfirmDialog::destructiveButton(box)->click();
         QTRY_COMPARE(rowOf(2), -1);

@@ -3,7 +3,7 @@
 
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Orders/OrderDetailPane.h"
 #include "UI/Orders/OrderActionBar.h"
 #include "UI/Orders/OrderCardKeysCard.h"

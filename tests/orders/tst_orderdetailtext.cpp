@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("no name") << QString() << u"acc1"_s << u"acc1"_s;
         QTest::newRow("name is the id") << u"acc1"_s << u"acc1"_s << u"acc1"_s;
-        QTest::newRow("name and id") << u"主号"_s << u"acc1"_s << u"主号（acc1）"_s;
+        QTest::newRow("name and id") << u"主号"_s << u"acc1"_s << u"主号"_s;
     }
     void sellerText()
     {
@@ -103,6 +103,8 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QString, text);
         QCOMPARE(OrderDetailText::sellerText(name, id), text);
+        // The id is on hover only, and only beside a name that is not the id.
+        QCOMPARE(OrderDetailText::sellerHint(name, id), text == id ? QString() : u"账号 ID："_s + id);
     }
 
     void receiverSection_data()
@@ -177,7 +179,8 @@ private Q_SLOTS:
         o.buyerNick = u"<b>小明</b>"_s;
         o.cookieId = u"acc1"_s;
         QCOMPARE(labels(OrderDetailText::buyerFields(o, u"主号"_s)),
-                 QStringList({u"买家昵称=<b>小明</b>+copy"_s, u"买家 ID=-"_s, u"卖家账号=主号（acc1）"_s}));
+                 QStringList({u"买家昵称=<b>小明</b>+copy"_s, u"买家 ID=-"_s, u"卖家账号=主号"_s}));
+        QCOMPARE(OrderDetailText::buyerFields(o, u"主号"_s).last().hint, u"账号 ID：acc1"_s);
     }
 
     void money_data()

@@ -5,7 +5,7 @@
 #include "Core/ToastCenter.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormTabs.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/Tag.h"
 #include "UI/Orders/OrderDetailPane.h"
@@ -145,7 +145,7 @@ private Q_SLOTS:
         auto *info = qobject_cast<OrderInfoTab *>(view->tabContent());
         QVERIFY(info);
         QCOMPARE(sectionTitles(info->sections()), QStringList({u"买家与店铺"_s, u"收货信息"_s, u"订单信息!"_s}));
-        QCOMPARE(fieldValue(info, u"卖家账号"_s), u"主号（acc1）"_s);
+        QCOMPARE(fieldValue(info, u"卖家账号"_s), u"主号"_s);
         QCOMPARE(fieldValue(info, u"买家昵称"_s), u"小明+copy"_s);
         QCOMPARE(fieldValue(info, u"规格"_s), u"颜色:白色"_s);
 

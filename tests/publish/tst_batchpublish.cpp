@@ -236,7 +236,7 @@ private Q_SLOTS:
         page.resize(860, 760);
         ScreenTest::settle(&page);
         QTRY_COMPARE(page.accountList()->options().size(), 3);
-        QCOMPARE(page.accountList()->options().at(2).tag, u"已禁用"_s);
+        QCOMPARE(page.accountList()->options().at(2).tag, u"已停用"_s);
         QCOMPARE(page.accountList()->options().at(0).title, u"旗舰店"_s);
         QCOMPARE(page.accountList()->options().at(1).title, u"a2"_s);
         QVERIFY(!page.saveButton()->isEnabled());
@@ -274,8 +274,11 @@ private Q_SLOTS:
         page.resize(860, 900);
         ScreenTest::settle(&page);
         QTRY_COMPARE(page.accountList()->options().size(), 3);
+        // No materials yet: no empty bordered box (a bare line) over "选择素材".
+        QVERIFY(!page.materialsBox()->isVisible());
         page.model()->setSelectedAccounts({u"a1"_s, u"a2"_s});
         page.model()->setMaterials(bpMaterials({3, 2, 1}));
+        QTRY_VERIFY(page.materialsBox()->isVisible());
         QTest::mouseClick(page.saveButton(), Qt::LeftButton);
         QTRY_COMPARE(page.accountNames().size(), 2);
         QVERIFY(page.progressRow()->isVisible());

@@ -200,7 +200,10 @@ private Q_SLOTS:
         const QList<GenerationLogCard *> cards = view->cards();
         QVERIFY(cards.at(0)->thumbnail());
         QVERIFY(cards.at(0)->resultIsPath());
-        QCOMPARE(cards.at(0)->resultText(), u"/static/uploads/gen/1.png"_s);
+        // The picture reads by its name; the server path is on hover only.
+        QCOMPARE(cards.at(0)->resultText(), u"1.png"_s);
+        QCOMPARE(GenerationLogsModel::pictureName(u"/static/uploads/publish/gen-105.png?v=2"_s), u"gen-105.png"_s);
+        QCOMPARE(GenerationLogsModel::pictureName(u"/"_s), u"/"_s);
         QCOMPARE(cards.at(0)->channelText(), u"通道A · qwen-plus"_s);
         QCOMPARE(cards.at(0)->statusText(), u"成功"_s);
         QVERIFY(cards.at(0)->thumbnail()->url().endsWith(u"/api/v1/thumb?path=gen/1.png&w=200"_s));

@@ -1,4 +1,5 @@
 #include "PageTestUtil.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "PublishFixture.h"
 #include "TestRegistry.h"
 
@@ -14,7 +15,7 @@
 #include "UI/Form/FormSelect.h"
 #include "UI/Form/FormTabs.h"
 #include "UI/Form/FormText.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/MaterialCategoryChips.h"
 #include "UI/Pages/Navigation.h"
 #include "UI/Pages/Section.h"
@@ -181,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(entries, (QStringList{u"删除"_s, u"复制"_s}));
         const int asked = materialRequests();
         menu->actions().at(0)->trigger();
-        QMessageBox *ask = page.findChild<QMessageBox *>();
+        FormConfirmBox *ask = page.findChild<FormConfirmBox *>();
         QVERIFY(ask);
         QCOMPARE(ask->text(), u"删除这条素材？"_s);
         ConfirmDialog::destructiveButton(ask)->click();

@@ -1,10 +1,11 @@
 #include "EndpointHarness.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "PageTestUtil.h"
 #include "PublishFixture.h"
 #include "TestRegistry.h"
 
 #include "Features/Publishing/PublishLogsViewModel.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/Publishing/PublishLogCard.h"
 #include "UI/Publishing/PublishLogsView.h"
@@ -272,7 +273,7 @@ private Q_SLOTS:
         }
         QCOMPARE(entries, (QStringList{u"清空失败记录"_s, u"清空 10 天前"_s, u"清空全部"_s}));
         delete menu;
-        QMessageBox *ask = page.confirmClear(u"failed"_s);
+        FormConfirmBox *ask = page.confirmClear(u"failed"_s);
         QCOMPARE(ask->text(), u"清空全部失败记录？"_s);
         ConfirmDialog::destructiveButton(ask)->click();
         QTRY_COMPARE(openAlerts(&page).size(), 1);

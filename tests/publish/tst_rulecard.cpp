@@ -6,6 +6,7 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormSwitch.h"
 #include "UI/Look/Spinner.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Publishing/RuleCard.h"
 
 #include <QAbstractButton>
@@ -157,6 +158,29 @@ private Q_SLOTS:
                  u"2020年3月4日 09:05"_s);
         QCOMPARE(RuleCardText::runTitle(true), u"执行中…"_s);
         QCOMPARE(RuleCardText::runTitle(false), u"立即执行"_s);
+    }
+
+    // A long error shows two lines, the second ending in "…", with the whole
+    // text on hover; a click shows it whole; a short one is never cut.
+    void longErrorIsElidedWithTheWholeTextOnHover()
+    {
+        const QString whole = QString(u"账号 demo-shop-3 未登录，已跳过本轮。请在账号管理中重新扫码登录后再启用这条规则；"_s)
+                                  .repeated(4);
+        RuleCard card;
+        card.resize(480, 400);
+        card.setRule(cardRule({{"last_error", whole}}), false, cardAccounts());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_VERIFY(card.errorLabel()->text().endsWith(u"…"_s));
+        QCOMPARE(card.errorLabel()->text().count(u'\n'), RuleCard::kErrorLines - 1);
+        QVERIFY(whole.startsWith(card.errorLabel()->text().section(u'\n', 0, 0)));
+        QCOMPARE(card.errorBox()->toolTip(), PlainText::toolTip(whole));
+        QTest::mouseClick(card.errorBox(), Qt::LeftButton);
+        QCOMPARE(card.errorLabel()->text(), whole);
+
+        card.setRule(cardRule({{"id", 99}, {"last_error", "账号掉线"}}), false, cardAccounts());
+        QTRY_COMPARE(card.errorLabel()->text(), u"账号掉线"_s);
+        QVERIFY(card.errorBox()->toolTip().isEmpty());
     }
 
     // Busy disables the three buttons, not the switch nor the error box.

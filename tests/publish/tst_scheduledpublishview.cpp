@@ -1,4 +1,5 @@
 #include "EndpointHarness.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "ScheduleFixture.h"
 #include "TestRegistry.h"
 
@@ -7,7 +8,7 @@
 #include "Features/Publishing/PublishAccountsVM.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormSwitch.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/PublishScreen.h"
@@ -233,12 +234,12 @@ private Q_SLOTS:
         f->server.route("POST", f->ruleAddress(1) + u"/run"_s, ScheduleFixture::accepted().heldBy(gate));
         auto view = showPage();
         QTRY_COMPARE(view->cards().size(), 2);
-        QMessageBox *empty = view->askRun(view->cards().at(1)->rule());
+        FormConfirmBox *empty = view->askRun(view->cards().at(1)->rule());
         QCOMPARE(empty->text(), u"立即执行「」？"_s);
         ConfirmDialog::cancelButton(empty)->click();
         RuleCard *card = view->cards().first();
         QTest::mouseClick(card->runButton(), Qt::LeftButton);
-        QMessageBox *box = view->confirmBox();
+        FormConfirmBox *box = view->confirmBox();
         QVERIFY(box);
         QCOMPARE(box->text(), u"立即执行「甲」？"_s);
         QCOMPARE(box->informativeText(), u"会马上按这条规则发布一轮，不影响原来的定时计划。"_s);
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QTRY_COMPARE(view->cards().size(), 1);
         const int loads = f->ruleLoads();
         QTest::mouseClick(view->cards().first()->deleteButton(), Qt::LeftButton);
-        QMessageBox *box = view->confirmBox();
+        FormConfirmBox *box = view->confirmBox();
         QCOMPARE(box->text(), u"删除这条定时发布规则？"_s);
         QCOMPARE(box->informativeText(), u"已发布的商品不受影响。"_s);
         ConfirmDialog::destructiveButton(box)->click();

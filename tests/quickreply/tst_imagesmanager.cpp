@@ -1,4 +1,5 @@
 #include "ImageManagerServer.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "ScreenTest.h"
 #include "TestImages.h"
 #include "TestRegistry.h"
@@ -6,7 +7,7 @@
 #include "Core/ToastCenter.h"
 #include "Features/QuickReply/ImagesManagerModel.h"
 #include "Features/QuickReply/QuickImageList.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormInput.h"
 #include "UI/Look/SearchBox.h"
@@ -305,8 +306,8 @@ private Q_SLOTS:
         f->server.route(u"DELETE"_s, ImageManagerServer::kImages + u"/1"_s,
                         FakeServer::Response::json(QJsonObject{{u"success"_s, true}}));
         Q_EMIT sheet->tileOf(1)->deleteRequested();
-        QMessageBox *box = nullptr;
-        QTRY_VERIFY((box = sheet->findChild<QMessageBox *>()) != nullptr);
+        FormConfirmBox *box = nullptr;
+        QTRY_VERIFY((box = sheet->findChild<FormConfirmBox *>()) != nullptr);
         QCOMPARE(box->text(), u"删除这张快捷图片？"_s);
         QTest::mouseClick(ConfirmDialog::destructiveButton(box), Qt::LeftButton);
         QTRY_COMPARE(titles(*sheet), QStringList({u"发货说明"_s, u"售后流程"_s}));

@@ -5,7 +5,7 @@
 #include "Features/QuickReply/PhraseCategoryOrder.h"
 #include "Features/QuickReply/PhraseManagerModel.h"
 #include "UI/Look/ChatText.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormTextArea.h"

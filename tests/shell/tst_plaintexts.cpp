@@ -9,6 +9,7 @@
 #include "UI/Chat/BuyerPanel.h"
 #include "UI/Chat/ChatRoomHeader.h"
 #include "UI/Form/FormButton.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "UI/QuickReply/PhrasesManagerSheet.h"
 #include "UI/QuickReply/PhraseCategoryColumn.h"
 #include "UI/QuickReply/PhraseCategoryRow.h"
@@ -63,6 +64,13 @@ void addBoxLabels(Shown &shown, QMessageBox *box)
         if (auto *label = box->findChild<QLabel *>(QLatin1String(name)))
             shown.labels.append(label);
     }
+}
+
+// The labels of a confirmation that carry its question and message.
+void addBoxLabels(Shown &shown, FormConfirmBox *box)
+{
+    shown.labels.append(box->titleLabel());
+    shown.labels.append(box->messageLabel());
 }
 
 ChatAccount plainAccount(const QString &id, const QString &remark)

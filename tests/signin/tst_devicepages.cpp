@@ -1,10 +1,11 @@
 #include "SigninFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
 #include "Core/ToastCenter.h"
 #include "UI/Accounts/FaceVerificationView.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Settings/DeviceCard.h"
 #include "UI/Settings/DevicesPage.h"
 #include "UI/Form/FormButton.h"
@@ -120,7 +121,7 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE(view.cards().size(), 2);
         card(view, u"w"_s)->revokeButton()->click();
-        QMessageBox *box = view.confirmation();
+        FormConfirmBox *box = view.confirmation();
         QVERIFY(box);
         QCOMPARE(box->text(), u"退出「设备 w」？"_s);
         QCOMPARE(box->informativeText(), u"该设备会回到登录页，并且不再收到推送。"_s);
@@ -139,7 +140,7 @@ private Q_SLOTS:
         view.show();
         QTRY_COMPARE(view.cards().size(), 2);
         QTest::mouseClick(view.revokeOthersButton(), Qt::LeftButton);
-        QMessageBox *box = view.confirmation();
+        FormConfirmBox *box = view.confirmation();
         QVERIFY(box);
         QCOMPARE(box->text(), u"退出除本机外的所有设备？"_s);
         ConfirmDialog::cancelButton(box)->click();
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(view.reloadButton()->isEnabled());
 
         QTest::mouseClick(view.deleteButton(), Qt::LeftButton);
-        QMessageBox *box = view.shownDialog();
+        FormConfirmBox *box = view.shownConfirm();
         QVERIFY(box);
         QCOMPARE(box->text(), u"确认删除验证截图？"_s);
         ConfirmDialog::destructiveButton(box)->click();

@@ -1,10 +1,11 @@
 #include "ScreenTest.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "SigninFixture.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
 #include "Core/ToastCenter.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Settings/DeviceSessionRow.h"
 #include "UI/Settings/DeviceSessionsView.h"
 #include "UI/Form/FormButton.h"
@@ -183,7 +184,7 @@ private Q_SLOTS:
         QTRY_COMPARE(view.rows().size(), 2);
         row(view, u"w"_s)->revokeButton()->click();
         QVERIFY(view.pending().has_value());
-        QMessageBox *box = view.confirmation();
+        FormConfirmBox *box = view.confirmation();
         QVERIFY(box);
         QCOMPARE(box->text(), u"退出「设备 w」？"_s);
         ConfirmDialog::cancelButton(box)->click();

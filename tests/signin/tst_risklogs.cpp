@@ -1,10 +1,11 @@
 #include "SigninFixture.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
 #include "Core/ServerDay.h"
 #include "Features/RiskLogs/RiskLogsViewModel.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogRow.h"
@@ -321,7 +322,7 @@ private Q_SLOTS:
         view.viewModel()->setAccountId(u"a&b"_s);
         QCOMPARE(view.listHeader(), u"共 1 条 账号：回收店"_s);
         view.clearButton()->click();
-        QMessageBox *box = view.shownDialog();
+        FormConfirmBox *box = view.shownDialog();
         QVERIFY(box);
         QCOMPARE(box->text(), u"清空该账号的风控日志？"_s);
         ConfirmDialog::destructiveButton(box)->click();

@@ -32,7 +32,7 @@ std::chrono::milliseconds g_idleTimeout{20000};
 std::chrono::milliseconds g_totalTimeout{60000};
 QPointer<QNetworkAccessManager> g_session;
 
-const QString kNotConfigured = u"请先配置卡密系统的域名和通讯 key"_s;
+const QString kNotConfigured = u"请先配置卡密系统的域名和通讯 Key"_s;
 
 // Resumes the waiting coroutine from the event loop, never from inside the
 // reply's own `finished` signal.
@@ -190,7 +190,7 @@ QJsonObject interpret(int status, const QByteArray &body)
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
     const bool isObject = parseError.error == QJsonParseError::NoError && doc.isObject();
     if (status == 401)
-        throw APIError(u"通讯 key 不正确，卡密系统拒绝了请求"_s);
+        throw APIError(u"通讯 Key 不正确，卡密系统拒绝了请求"_s);
     if (status == 404 && !isObject)
         throw APIError(u"卡密系统没有这个接口，请确认已升级到支持外部管理接口的版本"_s);
     if (!isObject)

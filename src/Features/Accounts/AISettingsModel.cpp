@@ -5,6 +5,8 @@
 #include "Models/Agent.h"
 
 #include <QJsonDocument>
+
+#include <algorithm>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -149,12 +151,8 @@ AISettingsModel::Prepared AISettingsModel::prepareForSave(API::AISettings st, bo
             return {aiSettingsMissingText(missing), st};
     }
     const QString prompts = st.customPrompts.trimmed();
-    if (!prompts.isEmpty()) {
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(prompts.toUtf8(), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject())
-            return {u"自定义提示词必须是 JSON 对象，例如 {\"default\": \"...\"}；不需要请清空"_s, st};
-    }
+    if (const std::optional<QString> problem = promptsProblem(st.customPrompts))
+        return {*problem, st};
     const QString startText = start.toString(u"HH:mm"_s);
     const QString endText = end.toString(u"HH:mm"_s);
     if (limitTime && startText == endText)
@@ -163,6 +161,56 @@ AISettingsModel::Prepared AISettingsModel::prepareForSave(API::AISettings st, bo
     st.timeStart = limitTime ? startText : QString();
     st.timeEnd = limitTime ? endText : QString();
     return {std::nullopt, st};
+}
+
+namespace {
+
+QString jsonProblemText(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject: return u"这里应是用英文双引号括起来的键，或对象结尾的 }"_s;
+    case QJsonParseError::MissingNameSeparator: return u"键后面缺少冒号"_s;
+    case QJsonParseError::UnterminatedArray: return u"数组缺少结尾的 ]"_s;
+    case QJsonParseError::MissingValueSeparator: return u"两项之间缺少逗号"_s;
+    case QJsonParseError::IllegalValue: return u"这里不是合法的值（文字要用英文双引号括起来）"_s;
+    case QJsonParseError::TerminationByNumber: return u"数字后面意外结束"_s;
+    case QJsonParseError::IllegalNumber: return u"数字写法不对"_s;
+    case QJsonParseError::IllegalEscapeSequence: return u"转义写法不对"_s;
+    case QJsonParseError::IllegalUTF8String: return u"含有无效字符"_s;
+    case QJsonParseError::UnterminatedString: return u"文字缺少结尾的双引号"_s;
+    case QJsonParseError::MissingObject: return u"最外层必须是 { } 对象"_s;
+    case QJsonParseError::DeepNesting: return u"嵌套太深"_s;
+    case QJsonParseError::DocumentTooLarge: return u"内容太长"_s;
+    case QJsonParseError::GarbageAtEnd: return u"结尾有多余的内容"_s;
+    case QJsonParseError::NoError: break;
+    }
+    return u"格式不对"_s;
+}
+
+} // namespace
+
+std::optional<QString> AISettingsModel::promptsProblem(const QString &text)
+{
+    const QString prompts = text.trimmed();
+    if (prompts.isEmpty())
+        return std::nullopt;
+    const QByteArray utf8 = prompts.toUtf8();
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
+    if (err.error != QJsonParseError::NoError) {
+        // The offset counts bytes of the trimmed text; say it as the line and
+        // column of the text as typed.
+        const QString before = text.left(text.indexOf(prompts) + QString::fromUtf8(utf8.left(err.offset)).size());
+        const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+        const qsizetype line = before.count(u'\n') + 1;
+        // Qt's offset stands just past the character it stumbled on.
+        const qsizetype column = std::max<qsizetype>(1, before.size() - lineStart);
+        return u"自定义提示词第 "_s + QString::number(line) + u" 行第 "_s + QString::number(column) + u" 列："_s
+               + jsonProblemText(err.error) + u"。不需要请清空"_s;
+    }
+    if (!doc.isObject())
+        return u"自定义提示词必须是 JSON 对象，例如 {\"default\": \"...\"}；不需要请清空"_s;
+    return std::nullopt;
 }
 
 QString AISettingsModel::creditHint(bool creditCheck, std::optional<bool> ruleEnabled)

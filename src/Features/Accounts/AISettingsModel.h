@@ -78,6 +78,9 @@ public:
     // The record as saved: prompts trimmed (must be empty or a JSON object),
     // the window's times written as "HH:mm" (both empty when off; equal ends refused).
     static Prepared prepareForSave(API::AISettings st, bool limitTime, QTime start, QTime end);
+    // What is wrong with the custom prompts as typed, with the line and
+    // column where the JSON goes wrong; none for an empty text or an object.
+    static std::optional<QString> promptsProblem(const QString &text);
     // The hint under the credit-check switch.
     static QString creditHint(bool creditCheck, std::optional<bool> ruleEnabled);
     // "HH:mm" of a stored time, or the current time when it cannot be read.

@@ -79,9 +79,14 @@ std::optional<QString> statusAfter(Action action)
 
 QString sellerText(const QString &accountName, const QString &cookieId)
 {
-    if (accountName.isEmpty() || accountName == cookieId)
-        return accountName.isEmpty() ? cookieId : accountName;
-    return accountName + u"（"_s + cookieId + u"）"_s;
+    return accountName.isEmpty() ? cookieId : accountName;
+}
+
+QString sellerHint(const QString &accountName, const QString &cookieId)
+{
+    if (accountName.isEmpty() || accountName == cookieId || cookieId.isEmpty())
+        return {};
+    return u"账号 ID："_s + cookieId;
 }
 
 bool showsReceiver(const Order &order) { return !order.receiverName.isEmpty() || !order.receiverAddress.isEmpty(); }
@@ -90,7 +95,7 @@ QList<Field> buyerFields(const Order &order, const QString &accountName)
 {
     return {{u"买家昵称"_s, order.buyerNick, true},
             {u"买家 ID"_s, order.buyerId, true},
-            {u"卖家账号"_s, sellerText(accountName, order.cookieId), false}};
+            {u"卖家账号"_s, sellerText(accountName, order.cookieId), false, sellerHint(accountName, order.cookieId)}};
 }
 
 QList<Field> receiverFields(const Order &order)

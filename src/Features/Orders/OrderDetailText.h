@@ -35,6 +35,8 @@ struct Field
     QString label;
     QString value;
     bool copy = false;
+    // Shown on hover (the account id behind an account's name).
+    QString hint;
 
     // What the row shows: the value, or "-" when it is empty.
     QString shown() const;
@@ -64,9 +66,11 @@ QString money(const QString &amount);
 // The label of a delivery method ("manual" → "手动发货", …); another value
 // as it is; "-" for none.
 QString deliveryLabel(const QString &method);
-// The seller row: the account id alone while no name is known or when the
-// name is the id, else "name（id）".
+// The seller row: the account's name, or its id while no name is known. The
+// id itself is the row's hint (sellerHint), never part of the text.
 QString sellerText(const QString &accountName, const QString &cookieId);
+// "账号 ID：id" while the row shows a name other than the id; else empty.
+QString sellerHint(const QString &accountName, const QString &cookieId);
 // The receiver section shows for a name or an address (a phone alone does not).
 bool showsReceiver(const Order &order);
 

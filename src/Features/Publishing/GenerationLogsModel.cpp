@@ -119,6 +119,17 @@ QString GenerationLogsModel::channelLine(const GenerationLogItem &item)
     return parts.join(u" · "_s);
 }
 
+QString GenerationLogsModel::pictureName(const QString &summary)
+{
+    QString path = summary.trimmed();
+    if (const qsizetype query = path.indexOf(u'?'); query >= 0)
+        path.truncate(query);
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    return name.isEmpty() ? summary : name;
+}
+
 QString GenerationLogsModel::thumbnailURL(const QString &summary)
 {
     return productThumbURL(serverAbsoluteURL(summary), 200);

@@ -55,6 +55,10 @@ public:
     static QString channelLine(const GenerationLogItem &item);
     // The thumbnail address of a server path, 200 pixels wide.
     static QString thumbnailURL(const QString &summary);
+    // What a picture's row reads: the picture's file name ("gen-105.png"),
+    // not the server path it is stored under; the path itself when it names
+    // no file.
+    static QString pictureName(const QString &summary);
 
 Q_SIGNALS:
     void changed();

@@ -8,12 +8,13 @@
 #include "UI/Form/FormSelect.h"
 #include "UI/Form/FormSwitch.h"
 #include "UI/Form/FormSection.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/TitleBar.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -287,7 +288,7 @@ void AIChannelEditView::presentAlert()
     });
 }
 
-QMessageBox *AIChannelEditView::confirmDelete()
+FormConfirmBox *AIChannelEditView::confirmDelete()
 {
     QPointer<AIChannelEditModel> model(m_model);
     return ConfirmDialog::present(this, u"删除这个通道？"_s,

@@ -2,6 +2,7 @@
 
 #include "Core/Services/AIServices.h"
 #include "Features/AI/AIChannelEditModel.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -51,7 +52,7 @@ public:
     FormSection *savedSection() const { return m_savedSection; }
     QMessageBox *alertBox() const { return m_alertBox; }
     // Asks "删除这个通道？" (what "删除通道" does); returns the dialog.
-    QMessageBox *confirmDelete();
+    FormConfirmBox *confirmDelete();
 
     QSize sizeHint() const override { return QSize(560, 700); }
 

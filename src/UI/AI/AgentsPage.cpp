@@ -7,7 +7,7 @@
 #include "UI/AI/PromptEditorView.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormSwitch.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Look/Spinner.h"
@@ -16,6 +16,7 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/BarToolButton.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -54,7 +55,7 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new TitleBar(u"AI 智能体"_s, this);
+    m_bar = new TitleBar(u"AI 客服"_s, this);
     m_search = new SearchBox(u"搜索智能体名称"_s, false, m_bar);
     m_search->setObjectName(u"agentsSearch"_s);
     m_search->setFixedWidth(220);
@@ -192,7 +193,7 @@ SheetFrame *AgentsPage::openPrompt(const Agent &agent)
     return present(new PromptEditorView(agent.id, agent.name, [vm] { return agentsReload(vm); }), false);
 }
 
-QMessageBox *AgentsPage::confirmDelete(const Agent &agent)
+FormConfirmBox *AgentsPage::confirmDelete(const Agent &agent)
 {
     QPointer<AgentsViewModel> vm(m_vm);
     const qint64 id = agent.id;

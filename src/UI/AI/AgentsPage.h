@@ -2,6 +2,7 @@
 
 #include "Models/Agent.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -52,7 +53,7 @@ public:
     SheetFrame *openForm(const Agent &agent);
     SheetFrame *openCreator();
     SheetFrame *openPrompt(const Agent &agent);
-    QMessageBox *confirmDelete(const Agent &agent);
+    FormConfirmBox *confirmDelete(const Agent &agent);
     // The row's menu, built fresh (not shown).
     QMenu *rowMenu(const Agent &agent);
 

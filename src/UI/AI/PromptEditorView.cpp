@@ -5,7 +5,7 @@
 #include "UI/AI/PromptEditorController.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormMenu.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
@@ -13,6 +13,7 @@
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/PageHeader.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -255,7 +256,7 @@ void PromptEditorView::presentAlert()
         });
 }
 
-QMessageBox *PromptEditorView::requestClose()
+FormConfirmBox *PromptEditorView::requestClose()
 {
     if (!m_editor->isDirty()) {
         closeNow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/AI/PromptEditorModel.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -46,12 +47,12 @@ public:
     FormMenu *variableMenu() const { return m_variables; }
     Spinner *loadingSpinner() const { return m_loading; }
     QMessageBox *alertBox() const { return m_alertBox; }
-    QMessageBox *discardBox() const { return m_discardBox; }
+    FormConfirmBox *discardBox() const { return m_discardBox; }
 
     void setEmbedded(bool embedded) { m_embedded = embedded; }
     bool isEmbedded() const;
     // Closes the page; with unsaved edits it asks first (returns the question then).
-    QMessageBox *requestClose();
+    FormConfirmBox *requestClose();
     void save();
 
     QSize sizeHint() const override { return QSize(620, 660); }
@@ -86,7 +87,7 @@ private:
     QLabel *m_count;
     Spinner *m_loading;
     QPointer<QMessageBox> m_alertBox;
-    QPointer<QMessageBox> m_discardBox;
+    QPointer<FormConfirmBox> m_discardBox;
     QPointer<QWidget> m_watchedWindow;
     std::optional<bool> m_embedded;
     bool m_started = false;

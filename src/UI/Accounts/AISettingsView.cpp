@@ -144,11 +144,24 @@ AISettingsView::AISettingsView(const QString &accountId, QWidget *parent)
         addRow(row);
     m_prompts = new FormTextArea(u"{ }"_s, {}, std::nullopt, 170, 480, true);
     m_prompts->setObjectName(u"aiSettingsPrompts"_s);
+    // The JSON is checked as it is typed: what is wrong and where shows
+    // under the field before any save.
+    auto *promptsBox = new QWidget(this);
+    auto *promptsColumn = new QVBoxLayout(promptsBox);
+    promptsColumn->setContentsMargins(0, 0, 0, 0);
+    promptsColumn->setSpacing(6);
+    m_prompts->setParent(promptsBox);
+    promptsColumn->addWidget(m_prompts);
+    m_promptsProblem = new FormText(QString(), 12, [](const QPalette &pal) { return FormStyle::red(pal); }, promptsBox);
+    m_promptsProblem->setObjectName(u"aiSettingsPromptsProblem"_s);
+    m_promptsProblem->setFixedWidth(480);
+    m_promptsProblem->hide();
+    promptsColumn->addWidget(m_promptsProblem);
     auto *promptsRow = new FormRow(
         u"自定义提示词"_s, false,
         u"JSON 格式，留空使用系统默认提示词。例如：{\"classify\": \"分类提示词\", \"price\": \"议价提示词\", "
         u"\"tech\": \"技术提示词\", \"default\": \"默认提示词\"}"_s,
-        m_prompts);
+        promptsBox);
     addRow(promptsRow);
 
     m_tabRows = {{m_enabledRow, m_windowRow, m_creditRow},
@@ -194,6 +207,7 @@ AISettingsView::AISettingsView(const QString &accountId, QWidget *parent)
     connect(m_rounds, &FormIntInput::valueChanged, this,
             [edit](qint64 v) { edit([v](API::AISettings &st) { st.maxBargainRounds = v; }); });
     connect(m_prompts, &FormTextArea::textChanged, this, [this, edit](const QString &t) {
+        showPromptsProblem(t);
         if (t != m_model->settings().customPrompts)
             edit([t](API::AISettings &st) { st.customPrompts = t; });
     });
@@ -310,4 +324,12 @@ void AISettingsView::render()
         m_rounds->setValue(st.maxBargainRounds);
     if (m_prompts->text() != st.customPrompts)
         m_prompts->setText(st.customPrompts);
+    showPromptsProblem(st.customPrompts);
+}void AISettingsView::showPromptsProblem(const QString &text)
+{
+    const std::optional<QString> problem = AISettingsModel::promptsProblem(text);
+    m_promptsProblem->setText(problem.value_or(QString()));
+    m_promptsProblem->setVisible(problem.has_value());
 }
+
+

@@ -14,6 +14,7 @@ class FormRow;
 class FormSecureInput;
 class FormSelect;
 class FormSwitchRow;
+class FormText;
 class FormTextArea;
 class FormTimeField;
 class FormToggleRow;
@@ -54,6 +55,8 @@ public:
     FormIntInput *amountField() const { return m_amount; }
     FormIntInput *roundsField() const { return m_rounds; }
     FormTextArea *promptsField() const { return m_prompts; }
+    // What is wrong with the prompts' JSON as typed; hidden while nothing is.
+    FormText *promptsProblem() const { return m_promptsProblem; }
     // The rows of each tab, in order.
     QList<QWidget *> tabRows(int tab) const { return m_tabRows.value(tab); }
 
@@ -63,6 +66,7 @@ private:
     void render() override;
     // 保存并测试连接 saves first: no second save while it runs.
     bool saveBlocked() const override;
+    void showPromptsProblem(const QString &text);
 
     AISettingsModel *m_model;
     FormButton *m_test;
@@ -92,5 +96,6 @@ private:
     FormIntInput *m_amount;
     FormIntInput *m_rounds;
     FormTextArea *m_prompts;
+    FormText *m_promptsProblem = nullptr;
     QList<QList<QWidget *>> m_tabRows;
 };

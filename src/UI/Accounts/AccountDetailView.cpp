@@ -61,8 +61,7 @@ std::function<QWidget *(const Account &)> pageFor()
 
 QList<AccountDetailView::Link> AccountDetailView::links()
 {
-    // Pages not yet part of the application have no destination and stay
-    // out of the grid until they are.
+    // Every link opens its page; the tab lists them in this order.
     return {
         Link{3, u"sparkles"_s, u"AI 设置"_s, u"智能回复、议价、提示词"_s, pageFor<AISettingsView>()},
         Link{3, u"text.bubble"_s, u"默认回复"_s, u"没匹配到关键词时的回复"_s, pageFor<DefaultReplyView>()},
@@ -304,13 +303,7 @@ QWidget *AccountDetailView::buildLinkTab(int tab)
         grid->addCard(card);
         m_links.append({link, card});
     }
-    if (grid->cards().isEmpty()) {
-        delete grid;
-        auto *note = new FormText(u"这些设置页面尚未接入，敬请期待后续版本"_s, 13, tertiaryColor(), page);
-        column->addWidget(note);
-    } else {
-        column->addWidget(grid);
-    }
+    column->addWidget(grid);
     return page;
 }
 

@@ -1,13 +1,13 @@
 #include "UI/Accounts/ExcludedItemsDelegate.h"
 
 #include "Features/Accounts/ExcludedItemsModel.h"
+#include "UI/Look/ElidedLines.h"
 #include "UI/Look/FormStyle.h"
 #include "Platform/Appearance.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -29,26 +29,7 @@ ExcludedItemsModel::RowKind kindOf(const QModelIndex &index)
 
 QStringList ExcludedItemsDelegate::twoLines(const QString &text, const QFont &font, int width)
 {
-    if (text.isEmpty() || width <= 0)
-        return {text};
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList out;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (out.size() == 1) {
-            // The second line takes the rest, cut to fit.
-            const QString rest = text.mid(line.textStart());
-            out.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        out.append(text.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    return out;
+    return ElidedLines::lines(text, font, width, 2);
 }
 
 int ExcludedItemsDelegate::textWidth(const QStyleOptionViewItem &option) const

@@ -3,7 +3,8 @@
 #include "UI/Look/ResultAlertBox.h"
 #include "Core/ImageStore.h"
 #include "Core/MediaURL.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
@@ -358,3 +359,9 @@ QMessageBox *FaceVerificationView::shownDialog() const
 {
     return findChild<QMessageBox *>();
 }
+
+FormConfirmBox *FaceVerificationView::shownConfirm() const
+{
+    return findChild<FormConfirmBox *>();
+}
+

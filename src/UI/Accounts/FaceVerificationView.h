@@ -8,6 +8,7 @@
 class FormButton;
 class Spinner;
 class QLabel;
+class FormConfirmBox;
 class QMessageBox;
 class QToolButton;
 
@@ -35,6 +36,7 @@ public:
     QToolButton *backButton() const { return m_back; }
     FormButton *deleteButton() const { return m_delete; }
     QMessageBox *shownDialog() const;
+    FormConfirmBox *shownConfirm() const;
 
 Q_SIGNALS:
     void backRequested();

@@ -5,10 +5,11 @@
 #include "Platform/Icons.h"
 #include "Platform/Pasteboard.h"
 #include "UI/Form/FormButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -133,7 +134,7 @@ void CardKeyBatchBar::copySelected()
     ToastCenter::shared().confirmCopy(m_batch->copyMessage());
 }
 
-QMessageBox *CardKeyBatchBar::askConfirm(CardKeyBatch::Action action)
+FormConfirmBox *CardKeyBatchBar::askConfirm(CardKeyBatch::Action action)
 {
     if (m_batch->selectedCount() == 0 || m_batch->isBusy())
         return nullptr;

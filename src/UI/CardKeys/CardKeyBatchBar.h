@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/CardKeys/CardKeyBatch.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -34,10 +35,10 @@ public:
 
     // The menu's entries, also for tests.
     void copySelected();
-    QMessageBox *askConfirm(CardKeyBatch::Action action);
+    FormConfirmBox *askConfirm(CardKeyBatch::Action action);
     QInputDialog *askNote();
     QInputDialog *askCustomHours();
-    QMessageBox *shownConfirm() const { return m_confirm; }
+    FormConfirmBox *shownConfirm() const { return m_confirm; }
     QMessageBox *shownAlert() const { return m_alertBox; }
 
 protected:
@@ -52,7 +53,7 @@ private:
     QLabel *m_count;
     QToolButton *m_menuButton;
     Spinner *m_spinner;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
     QPointer<QMessageBox> m_alertBox;
     QPointer<QInputDialog> m_prompt;
 };

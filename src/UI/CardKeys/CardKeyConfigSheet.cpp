@@ -8,9 +8,10 @@
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSecureInput.h"
 #include "UI/Form/FormText.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +41,7 @@ CardKeyConfigSheet::CardKeyConfigSheet(std::function<void()> onSaved, QWidget *p
     m_domain = new FormInput(u"keys.example.com"_s, m_model->domain(), std::nullopt, {}, 480, Qt::AlignLeft, domainBox);
     m_domain->setObjectName(u"cardKeyDomain"_s);
     domainColumn->addWidget(m_domain);
-    m_warning = new FormText(u"这个地址用 http:// 明文连接，通讯 key 会不加密地经过网络，建议改用 https://。"_s, 12,
+    m_warning = new FormText(u"这个地址用 http:// 明文连接，通讯 Key 会不加密地经过网络，建议改用 https://。"_s, 12,
                            [](const QPalette &) { return NamedColor::orange(); }, domainBox);
     m_warning->setObjectName(u"cardKeyInsecureWarning"_s);
     m_warning->setWrap(true);
@@ -143,7 +144,7 @@ void CardKeyConfigSheet::save()
     close();
 }
 
-QMessageBox *CardKeyConfigSheet::confirmClear()
+FormConfirmBox *CardKeyConfigSheet::confirmClear()
 {
     return ConfirmDialog::present(this, u"清除卡密系统配置？"_s, u"清除后卡密页面会回到未连接状态，可以随时重新配置。"_s,
                                   u"清除"_s, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Form/FormPage.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <functional>
 
@@ -40,7 +41,7 @@ public:
     FormText *insecureWarning() const { return m_warning; }
 
     void save();
-    QMessageBox *confirmClear();
+    FormConfirmBox *confirmClear();
 
 private:
     void render();

@@ -15,7 +15,7 @@
 #include "UI/Form/FormButtonFace.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Form/FormTabs.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
@@ -23,6 +23,7 @@
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -139,7 +140,7 @@ CardKeyDetailView::CardKeyDetailView(const CardKey &card, QWidget *parent)
 
 CardKeyDetailView::~CardKeyDetailView() = default;
 
-QMessageBox *CardKeyDetailView::shownDialog() const
+FormConfirmBox *CardKeyDetailView::shownDialog() const
 {
     return m_dialog.data();
 }
@@ -346,7 +347,7 @@ void CardKeyDetailView::openPendingChannel()
         });
 }
 
-QMessageBox *CardKeyDetailView::openConfirm(int confirm)
+FormConfirmBox *CardKeyDetailView::openConfirm(int confirm)
 {
     if (m_dialog)
         m_dialog->close();
@@ -387,7 +388,7 @@ QMessageBox *CardKeyDetailView::openConfirm(int confirm)
     return m_dialog;
 }
 
-QMessageBox *CardKeyDetailView::openKick()
+FormConfirmBox *CardKeyDetailView::openKick()
 {
     if (m_dialog)
         m_dialog->close();

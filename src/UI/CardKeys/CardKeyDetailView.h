@@ -2,6 +2,7 @@
 
 #include "Features/CardKeys/CardProductPickMode.h"
 #include "Models/CardKey.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -57,12 +58,12 @@ public:
     bool isVPNLoopRunning() const { return m_vpnTimer.isActive() || m_vpnBusy; }
 
     // The dialogs and sheets the pane opens (tests drive them).
-    QMessageBox *openConfirm(int confirm);
-    QMessageBox *openKick();
+    FormConfirmBox *openConfirm(int confirm);
+    FormConfirmBox *openKick();
     QDialog *openCustomRenew();
     SheetFrame *openPicker(CardProductPickMode mode);
     SheetFrame *openFormEditor();
-    QMessageBox *shownDialog() const;
+    FormConfirmBox *shownDialog() const;
     SheetFrame *shownSheet() const;
 
 protected:
@@ -109,7 +110,7 @@ private:
     CardKeyDetailSections *m_sections = nullptr;
     QWidget *m_busy = nullptr;
 
-    QPointer<QMessageBox> m_dialog;
+    QPointer<FormConfirmBox> m_dialog;
     QPointer<QMessageBox> m_alertBox;
     QPointer<SheetFrame> m_sheet;
     QTimer m_vpnTimer;

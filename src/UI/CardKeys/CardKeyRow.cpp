@@ -159,6 +159,9 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     p->setPen(FormStyle::secondary(pal));
     int x = left;
     const int detailRight = right - expiryWidth - 10;
+    // The parts ("产品", "· 渠道", …) stand one space apart, as in a sentence:
+    // a space on each side of every "·".
+    const int detailGap = smallMetrics.horizontalAdvance(u' ');
     for (const QString &part : CardKeyRowText::detailParts(card)) {
         if (x >= detailRight)
             break;
@@ -166,7 +169,7 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
         const QString shown = smallMetrics.elidedText(part, Qt::ElideRight, room);
         const int w = smallMetrics.horizontalAdvance(shown);
         p->drawText(QRect(x, line2Top, w + 1, kCardKeyLine2), Qt::AlignLeft | Qt::AlignVCenter, shown);
-        x += w + 8;
+        x += w + detailGap;
     }
 
     // Line 3: the note.

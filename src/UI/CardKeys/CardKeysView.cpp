@@ -75,7 +75,7 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     m_panelTitle->setAlignment(Qt::AlignCenter);
     m_panelTitle->setFont(FormStyle::font(15, QFont::DemiBold));
     panelColumn->addWidget(m_panelTitle);
-    m_panelText = new QLabel(u"填写卡密系统的接口域名和通讯 key 后，就能在这里查看、编辑和生成卡密。"_s, m_panel);
+    m_panelText = new QLabel(u"填写卡密系统的接口域名和通讯 Key 后，就能在这里查看、编辑和生成卡密。"_s, m_panel);
     m_panelText->setTextFormat(Qt::PlainText);
     m_panelText->setWordWrap(true);
     m_panelText->setAlignment(Qt::AlignCenter);

@@ -76,6 +76,7 @@ CardProductPickerView::CardProductPickerView(const CardKey &card, CardProductPic
     m_title = new QLabel(mode == CardProductPickMode::main ? u"绑定产品"_s : u"设置附加产品"_s, header);
     m_title->setFont(FormStyle::font(16, QFont::DemiBold));
     titles->addWidget(m_title);
+    PageContext::setPageTitle(this, m_title->text());
     auto *currentRow = new QHBoxLayout;
     currentRow->setSpacing(6);
     m_currentCaption = new QLabel(mode == CardProductPickMode::main ? u"当前绑定"_s : u"当前附加"_s, header);

@@ -12,10 +12,11 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SegmentedControl.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Look/SearchField.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -59,6 +60,7 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     m_title = new QLabel(u"连接管理"_s, header);
     m_title->setFont(FormStyle::font(20, QFont::DemiBold));
     headerRow->addWidget(m_title);
+    PageContext::setPageTitle(this, m_title->text());
     m_dot = new QWidget(header);
     m_dot->setObjectName(u"stateDot"_s);
     m_dot->setFixedSize(6, 6);
@@ -87,7 +89,7 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     m_placeholderTitle->setAlignment(Qt::AlignCenter);
     m_placeholderTitle->setFont(FormStyle::font(17, QFont::DemiBold));
     placeholder->addWidget(m_placeholderTitle);
-    m_placeholderText = new QLabel(u"请先在卡密页的设置里填写域名和通讯 key"_s, m_placeholder);
+    m_placeholderText = new QLabel(u"请先在卡密页的设置里填写域名和通讯 Key"_s, m_placeholder);
     m_placeholderText->setAlignment(Qt::AlignCenter);
     m_placeholderText->setFont(FormStyle::font(13));
     placeholder->addWidget(m_placeholderText);
@@ -269,7 +271,7 @@ QMenu *VPNConnectionsView::rowMenu(int row)
     return menu;
 }
 
-QMessageBox *VPNConnectionsView::confirmKick(int row)
+FormConfirmBox *VPNConnectionsView::confirmKick(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return nullptr;
@@ -283,7 +285,7 @@ QMessageBox *VPNConnectionsView::confirmKick(int row)
     return m_confirm;
 }
 
-QMessageBox *VPNConnectionsView::confirmFreeze(int row)
+FormConfirmBox *VPNConnectionsView::confirmFreeze(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return nullptr;

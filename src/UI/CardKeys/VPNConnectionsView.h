@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormConfirmBox.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -55,8 +57,8 @@ public:
 
     // The row menu and its confirmations (tests drive them).
     QMenu *rowMenu(int row);
-    QMessageBox *confirmKick(int row);
-    QMessageBox *confirmFreeze(int row);
+    FormConfirmBox *confirmKick(int row);
+    FormConfirmBox *confirmFreeze(int row);
     void renewRow(int row);
     void copyRow(int row);
 
@@ -95,5 +97,5 @@ private:
     QLabel *m_foot;
     QTimer m_spin;
     int m_spinStep = 0;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
 };

@@ -77,6 +77,7 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
     titleRow->setSpacing(10);
     m_title = new QLabel(readonly ? u"关联商品"_s : u"管理关联商品"_s, titleBar);
     m_title->setFont(FormStyle::font(17, QFont::DemiBold));
+    PageContext::setPageTitle(this, m_title->text());
     titleRow->addWidget(m_title);
     m_subtitle = new QLabel(titleBar);
     m_subtitle->setTextFormat(Qt::PlainText);

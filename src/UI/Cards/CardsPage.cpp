@@ -9,7 +9,7 @@
 #include "UI/Cards/CardTypeChips.h"
 #include "UI/Cards/RefundWebhookView.h"
 #include "UI/Form/FormButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SearchBox.h"
@@ -18,6 +18,7 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/BarToolButton.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "UI/Pages/ListBanner.h"
 
 #include <QEvent>
@@ -58,7 +59,7 @@ CardsPage::CardsPage(CardsViewModel *shared, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new TitleBar(u"卡券管理"_s, this);
+    m_bar = new TitleBar(u"发货卡片"_s, this);
     m_search = new SearchBox(u"搜索卡券名称"_s, false, m_bar);
     m_search->setFixedWidth(240);
     m_bar->addTrailing(m_search);
@@ -250,7 +251,7 @@ SheetFrame *CardsPage::openWebhook(const Card &card)
     return present(new RefundWebhookView(card.id, card.name));
 }
 
-QMessageBox *CardsPage::confirmDelete(const Card &card)
+FormConfirmBox *CardsPage::confirmDelete(const Card &card)
 {
     const Card target = card;
     return ConfirmDialog::present(this, u"确认删除卡券？"_s, u"删除后无法恢复，已关联商品将失去该卡券。"_s,

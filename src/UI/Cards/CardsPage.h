@@ -2,6 +2,7 @@
 
 #include "Models/Card.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -62,7 +63,7 @@ public:
     SheetFrame *openCopy(const Card &card);
     SheetFrame *openLinkedItems(const Card &card);
     SheetFrame *openWebhook(const Card &card);
-    QMessageBox *confirmDelete(const Card &card);
+    FormConfirmBox *confirmDelete(const Card &card);
     void toggleCard(const Card &card, bool on);
     // The row's menu, built fresh (not shown).
     QMenu *rowMenu(int row);

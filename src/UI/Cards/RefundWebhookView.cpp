@@ -12,8 +12,9 @@
 #include "UI/Form/FormSwitchRow.h"
 #include "UI/Form/FormTextArea.h"
 #include "UI/Form/FormToggleRow.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -198,7 +199,7 @@ void RefundWebhookView::build()
                                  u"info.circle"_s, kOrange, 480)));
 }
 
-QMessageBox *RefundWebhookView::confirmDelete()
+FormConfirmBox *RefundWebhookView::confirmDelete()
 {
     QPointer<RefundWebhookModel> model(m_model);
     return ConfirmDialog::present(this, u"确定删除「"_s + m_cardName + u"」的退款通知配置吗？"_s, {}, u"删除"_s,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Form/FormPage.h"
+#include "UI/Form/FormConfirmBox.h"
 
 class FormButton;
 class FormCards;
@@ -48,7 +49,7 @@ public:
     FormTextArea *queryTemplateField() const { return m_queryTemplate; }
     QWidget *loadFailedRow() const { return m_failed; }
     FormButton *retryButton() const { return m_retry; }
-    QMessageBox *confirmDelete();
+    FormConfirmBox *confirmDelete();
 
     QSize sizeHint() const override { return QSize(760, 640); }
 

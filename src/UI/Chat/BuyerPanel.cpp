@@ -9,7 +9,7 @@
 #include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Chat/ChatCardIssue.h"
 #include "UI/Chat/BuyerCardSection.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/CachedImage.h"
 #include "Platform/Appearance.h"

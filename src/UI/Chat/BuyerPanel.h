@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormConfirmBox.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -44,7 +46,7 @@ public:
     BuyerCardSection *cardSection() const { return m_cardSection; }
     void issueCard();
     // The confirmation while it is open.
-    QMessageBox *confirmation() const { return m_confirm; }
+    FormConfirmBox *confirmation() const { return m_confirm; }
     QMessageBox *alertBox() const { return m_alertBox; }
 
     void sync();
@@ -78,7 +80,7 @@ private:
     BuyerCardSection *m_cardSection = nullptr;
     QString m_cardCid;
     QWidget *m_actions = nullptr;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
     QPointer<QMessageBox> m_alertBox;
     bool m_factsQueued = false;
 };

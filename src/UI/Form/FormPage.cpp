@@ -1,6 +1,7 @@
 #include "UI/Form/FormPage.h"
 
 #include "UI/Form/FormButton.h"
+#include "UI/Form/FormSectionTitle.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Form/FormTabs.h"
 #include "UI/Form/FormText.h"
@@ -168,6 +169,7 @@ FormPage::FormPage(const QString &title, QWidget *parent)
     : QWidget(parent), m_title(title), m_saveTitle(QStringLiteral("保存")), m_cancelTitle(QStringLiteral("取消"))
 {
     markPage(this);
+    PageContext::setPageTitle(this, title);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -306,6 +308,7 @@ void FormPage::setTitle(const QString &title)
 {
     m_title = title;
     m_titleText->setText(title);
+    PageContext::setPageTitle(this, title);
 }
 
 void FormPage::setTabs(const QStringList &tabs)
@@ -410,8 +413,11 @@ void FormPage::setDismiss(Action dismiss)
 
 void FormPage::addRow(QWidget *row)
 {
-    // Before the closing stretch; leading-aligned at its preferred width.
-    m_content->insertWidget(m_content->count() - 1, row, 0, Qt::AlignLeft);
+    // Before the closing stretch; leading-aligned at its preferred width. A
+    // section heading spans the width, so its rule runs to the edge instead
+    // of stopping short after the title.
+    const Qt::Alignment align = qobject_cast<FormSectionTitle *>(row) ? Qt::Alignment() : Qt::AlignLeft;
+    m_content->insertWidget(m_content->count() - 1, row, 0, align);
     // Tab visits the fields in reading order, then 取消, then 保存.
     QWidget::setTabOrder(row, m_cancel);
     QWidget::setTabOrder(m_cancel, m_save);

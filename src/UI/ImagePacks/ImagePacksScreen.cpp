@@ -12,7 +12,7 @@
 #include "UI/ImagePacks/PackImagesPane.h"
 #include "UI/ImagePacks/PackNameDialog.h"
 #include "UI/ImagePacks/PackSidebar.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
@@ -290,7 +290,7 @@ QMenu *ImagePacksScreen::tileMenu(qint64 id)
             vm->setCover(item);
     });
     menu->addAction(Icons::tinted(u"pencil"_s, ink), u"重命名"_s, this, [this, item] { openRenameItem(item); });
-    QMenu *moveMenu = menu->addMenu(u"移动到"_s);
+    QMenu *moveMenu = menu->addMenu(Icons::tinted(u"folder"_s, ink), u"移动到"_s);
     moveMenu->setObjectName(u"packTileMoveMenu"_s);
     for (const ImagePack &pack : m_vm->moveTargets()) {
         const qint64 target = pack.id;

@@ -2,6 +2,7 @@
 
 #include "Core/ResultAlert.h"
 #include "Models/ImagePack.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -50,7 +51,7 @@ public:
     // The dialogs and alert shown now (tests drive them).
     QDialog *nameDialog() const { return m_nameDialog; }
     QDialog *deleteDialog() const { return m_deleteDialog; }
-    QMessageBox *confirmBox() const { return m_confirm; }
+    FormConfirmBox *confirmBox() const { return m_confirm; }
     // A tile's context menu for image `id`, built fresh (not shown); null
     // when the image is not listed.
     QMenu *tileMenu(qint64 id);
@@ -101,7 +102,7 @@ private:
 
     QPointer<QDialog> m_nameDialog;
     QPointer<QDialog> m_deleteDialog;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
     QPointer<QMessageBox> m_alert;
     QPointer<QDialog> m_preview;
     QPointer<QFileDialog> m_importer;

@@ -15,7 +15,7 @@
 #include "UI/ImagePacks/PackGeneratePage.h"
 #include "UI/ImagePacks/PackPromptEditPage.h"
 #include "UI/ImagePacks/PackPromptRow.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"

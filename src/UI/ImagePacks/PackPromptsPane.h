@@ -3,6 +3,7 @@
 #include "Features/ImagePacks/PackTasksStore.h"
 #include "Models/PackPrompt.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QHash>
 #include <QList>
@@ -78,7 +79,7 @@ public:
     QList<GenPagerButton *> pageButtons() const { return m_pageButtons; }
     FormInput *jumpInput() const { return m_jump; }
     SheetFrame *sheet() const { return m_sheet; }
-    QMessageBox *confirmation() const { return m_confirm; }
+    FormConfirmBox *confirmation() const { return m_confirm; }
 
     // The actions of the buttons.
     SheetFrame *openEditor(std::optional<PackPrompt> prompt);
@@ -130,5 +131,5 @@ private:
     QList<GenPagerButton *> m_pageButtons;
     FormInput *m_jump = nullptr;
     QPointer<SheetFrame> m_sheet;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
 };

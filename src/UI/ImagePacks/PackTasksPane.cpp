@@ -6,7 +6,7 @@
 #include "UI/ImagePacks/GenCapsule.h"
 #include "UI/ImagePacks/GenSymbol.h"
 #include "UI/ImagePacks/PackTaskCard.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"

@@ -2,6 +2,7 @@
 
 #include "Features/ImagePacks/PackTasksStore.h"
 #include "Models/PackPrompt.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -40,7 +41,7 @@ public:
     // The empty state; shown only while the store has no task.
     QWidget *emptyState() const { return m_empty; }
     // The open "清除已结束" confirmation, if any.
-    QMessageBox *confirmation() const { return m_confirm; }
+    FormConfirmBox *confirmation() const { return m_confirm; }
 
     void askClearFinished();
 
@@ -62,5 +63,5 @@ private:
     QVBoxLayout *m_list = nullptr;
     QWidget *m_empty = nullptr;
     QList<PackTaskCard *> m_cards;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
 };

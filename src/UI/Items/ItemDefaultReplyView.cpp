@@ -5,7 +5,7 @@
 #include "UI/Form/FormSwitchRow.h"
 #include "UI/Form/FormText.h"
 #include "UI/Form/FormTextArea.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 
@@ -56,7 +56,10 @@ ItemDefaultReplyView::ItemDefaultReplyView(const ShopItem &item, ItemReplyModel:
     });
     m_delete->setDanger(true);
     m_delete->setObjectName(u"itemReplyDelete"_s);
-    addRow(new FormRow(QString(), m_delete));
+    m_deleteRow = new FormRow(QString(), m_delete);
+    addRow(m_deleteRow);
+    // An item without a reply of its own ("未配置") has nothing to delete.
+    m_deleteRow->setVisible(m_model->item().hasDefaultReply);
 
     const auto edit = [this](auto change) {
         API::ItemReply reply = m_model->reply();

@@ -4,10 +4,12 @@
 
 #include "Features/Items/ItemReplyModel.h"
 #include "UI/Form/SettingsFormPage.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QPointer>
 
 class FormButton;
+class FormRow;
 class FormSwitchRow;
 class FormText;
 class FormTextArea;
@@ -30,7 +32,7 @@ public:
     FormTextArea *contentField() const { return m_content; }
     FormText *typeHint() const { return m_hint; }
     FormButton *deleteButton() const { return m_delete; }
-    QMessageBox *confirmBox() const { return m_confirm; }
+    FormConfirmBox *confirmBox() const { return m_confirm; }
 
     QSize sizeHint() const override { return QSize(620, 600); }
 
@@ -43,5 +45,6 @@ private:
     FormTextArea *m_content;
     FormText *m_hint;
     FormButton *m_delete;
-    QPointer<QMessageBox> m_confirm;
+    FormRow *m_deleteRow = nullptr;
+    QPointer<FormConfirmBox> m_confirm;
 };

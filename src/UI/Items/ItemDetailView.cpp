@@ -8,7 +8,7 @@
 #include "UI/Items/ItemReplySection.h"
 #include "UI/Items/LocalItemEditView.h"
 #include "UI/Items/SellerItemEditView.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"

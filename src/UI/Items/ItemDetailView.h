@@ -5,6 +5,7 @@
 
 #include "Features/Items/ItemDetailModel.h"
 #include "UI/Form/FormPage.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QPointer>
 
@@ -45,7 +46,7 @@ public:
     bool showsBusy() const;
     // The dialogs the page opened, while open.
     QMessageBox *alertBox() const { return m_alertBox; }
-    QMessageBox *confirmBox() const { return m_confirmBox; }
+    FormConfirmBox *confirmBox() const { return m_confirmBox; }
     SheetFrame *priceSheet() const { return m_priceSheet; }
     SheetFrame *editSheet() const { return m_editSheet; }
 
@@ -75,7 +76,7 @@ private:
     FormButton *m_edit = nullptr;
     QWidget *m_busy = nullptr;
     QPointer<QMessageBox> m_alertBox;
-    QPointer<QMessageBox> m_confirmBox;
+    QPointer<FormConfirmBox> m_confirmBox;
     QPointer<SheetFrame> m_priceSheet;
     QPointer<SheetFrame> m_editSheet;
 };

@@ -3,6 +3,7 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormPathBox.h"
 #include "UI/Form/FormRow.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Form/FormSwitchRow.h"
 
 #include "Core/ToastCenter.h"
@@ -107,7 +108,9 @@ void ItemOpsSection::render()
     const ShopItem &item = m_model->item();
     m_itemId->setPath(item.itemId);
     m_copyId->setVisible(!item.itemId.isEmpty());
-    m_account->setPath(item.cookieId);
+    const bool named = !m_accountName.isEmpty() && m_accountName != item.cookieId;
+    m_account->setPath(named ? m_accountName : item.cookieId);
+    m_account->setToolTip(named ? PlainText::toolTip(u"账号 ID："_s + item.cookieId) : QString());
     m_category->setPath(item.category);
     m_categoryRow->setVisible(!item.category.isEmpty());
     if (m_multiQty->isOn() != item.multiQuantityDelivery)
@@ -117,6 +120,12 @@ void ItemOpsSection::render()
     m_multiQty->setEnabled(!m_model->flagPending(ItemDetailModel::Flag::multiQuantity));
     m_multiSpec->setEnabled(!m_model->flagPending(ItemDetailModel::Flag::multiSpec));
     m_priceRow->setVisible(item.isSellerItem);
+}
+
+void ItemOpsSection::setAccountName(const QString &name)
+{
+    m_accountName = name;
+    render();
 }
 
 #include "moc_ItemOpsSection.cpp"

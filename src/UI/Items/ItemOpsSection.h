@@ -32,6 +32,10 @@ public:
     QToolButton *copyIdButton() const { return m_copyId; }
 
     void render();
+    // The item's account by its name (the id stays on hover); the id alone
+    // while no name is known.
+    void setAccountName(const QString &name);
+    FormPathBox *accountBox() const { return m_account; }
 
 Q_SIGNALS:
     void priceRequested();
@@ -42,6 +46,7 @@ private:
     FormPathBox *m_itemId;
     QToolButton *m_copyId;
     FormPathBox *m_account;
+    QString m_accountName;
     FormPathBox *m_category;
     FormRow *m_categoryRow;
     FormSwitchRow *m_multiQty;

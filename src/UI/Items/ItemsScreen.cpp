@@ -1,6 +1,9 @@
 #include "UI/Items/ItemsScreen.h"
 
+#include "Features/Items/ItemRowText.h"
+#include "Features/Publishing/PublishAccountsVM.h"
 #include "UI/Items/ItemDetailView.h"
+#include "UI/Items/ItemOpsSection.h"
 #include "UI/Items/ItemListView.h"
 #include "UI/Items/ItemsColumn.h"
 #include "UI/Items/ItemsEmptyView.h"
@@ -44,6 +47,11 @@ void ItemsScreen::select(const ShopItem &item)
     m_selected = item;
     m_empty = nullptr;
     m_detail = new ItemDetailView(item);
+    // The account by the name the list's account menu gives it.
+    for (const Account &account : m_column->accounts()->accounts()) {
+        if (account.id == item.cookieId)
+            m_detail->opsSection()->setAccountName(ItemRowText::accountTitle(account));
+    }
     m_pane->setContent(m_detail);
 }
 

@@ -135,3 +135,33 @@ bool PageContext::hasPageMark(const QWidget *root)
     }
     return false;
 }
+
+void PageContext::setPageTitle(QWidget *page, const QString &title)
+{
+    if (page)
+        page->setProperty(PageTitleKey, title);
+}
+
+QString PageContext::pageTitle(const QWidget *root, const QWidget **carrier)
+{
+    if (carrier)
+        *carrier = nullptr;
+    if (!root)
+        return {};
+    auto titleOf = [](const QWidget *w) { return w->property(PageTitleKey).toString(); };
+    const QWidget *found = titleOf(root).isEmpty() ? nullptr : root;
+    if (!found) {
+        const auto children = root->findChildren<QWidget *>();
+        for (const QWidget *child : children) {
+            if (!titleOf(child).isEmpty()) {
+                found = child;
+                break;
+            }
+        }
+    }
+    if (!found)
+        return {};
+    if (carrier)
+        *carrier = found;
+    return titleOf(found);
+}

@@ -12,6 +12,11 @@ class QWidget;
 // adds no close button of its own. Set it with PageContext::markSelfChrome.
 inline constexpr char FormPageMarkKey[] = "velmoraFormPageMark";
 
+// The name of the dynamic property (QString) that carries a page's title:
+// the text its header shows. A sheet frame names its window after it. Set it
+// with PageContext::setPageTitle.
+inline constexpr char PageTitleKey[] = "velmoraPageTitle";
+
 // How a page learns how it is hosted. Values are set on a widget and read by
 // any widget below it (the nearest setting up the parent chain wins):
 //  - pageClose: how to close the enclosing sheet (none outside a sheet);
@@ -39,5 +44,12 @@ AppRouter *router(const QWidget *widget);
 void markSelfChrome(QWidget *page, bool mark = true);
 // True when the widget or any widget below it carries the mark.
 bool hasPageMark(const QWidget *root);
+
+// Records the title `page` shows in its header (sets PageTitleKey).
+void setPageTitle(QWidget *page, const QString &title);
+// The title of the page: the widget's own, else that of the first widget
+// below it that carries a non-empty one; empty when none does. `carrier`, when given,
+// receives the widget the title was read from.
+QString pageTitle(const QWidget *root, const QWidget **carrier = nullptr);
 
 } // namespace PageContext

@@ -1,4 +1,5 @@
 #include "UI/Manage/AgentsScreen.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include "Core/ResultAlert.h"
 #include "Features/AI/AgentsViewModel.h"
@@ -8,7 +9,7 @@
 #include "UI/AI/PromptEditorView.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Look/BarToolButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Manage/ManageFrame.h"
@@ -53,7 +54,7 @@ AgentsScreen::AgentsScreen(QWidget *parent)
     fill->setSpacing(0);
     auto *placeholder = new ManagePlaceholder(u"选择一个智能体"_s, u"sparkles"_s,
                                               u"从左侧选择智能体编辑，或点右上角 + 新增"_s);
-    m_frame = new ManageFrame(u"AI 智能体"_s, u"搜索智能体名称"_s, u"暂无智能体"_s, placeholder, this);
+    m_frame = new ManageFrame(u"AI 客服"_s, u"搜索智能体名称"_s, u"暂无智能体"_s, placeholder, this);
     fill->addWidget(m_frame);
 
     TitleBar *bar = m_frame->titleBar();
@@ -237,7 +238,7 @@ QMenu *AgentsScreen::contextMenu(const Agent &agent)
     return menu;
 }
 
-QMessageBox *AgentsScreen::confirmDelete(const Agent &agent)
+FormConfirmBox *AgentsScreen::confirmDelete(const Agent &agent)
 {
     if (m_confirm)
         m_confirm->done(0);

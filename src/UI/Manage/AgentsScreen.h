@@ -3,6 +3,7 @@
 #include "Features/Manage/ManageMode.h"
 #include "Models/Agent.h"
 #include "UI/Form/FormMenuItem.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
 #include <QPointer>
@@ -46,7 +47,7 @@ public:
 
     QList<FormMenuItem> rowItems(const Agent &agent);
     QMenu *contextMenu(const Agent &agent);
-    QMessageBox *confirmDelete(const Agent &agent);
+    FormConfirmBox *confirmDelete(const Agent &agent);
     void refresh();
 
     QCoro::Task<void> remove(qint64 id);
@@ -70,6 +71,6 @@ private:
     QList<AgentRow *> m_rows;
     QList<FormMenu *> m_menus;
     ManageMode m_mode;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
     bool m_started = false;
 };

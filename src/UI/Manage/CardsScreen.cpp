@@ -1,4 +1,5 @@
 #include "UI/Manage/CardsScreen.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include "Core/ResultAlert.h"
 #include "Features/Cards/CardListModel.h"
@@ -10,7 +11,7 @@
 #include "UI/Cards/CardTypeChips.h"
 #include "UI/Cards/RefundWebhookView.h"
 #include "UI/Look/BarToolButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Manage/ManageFrame.h"
@@ -56,7 +57,7 @@ CardsScreen::CardsScreen(QWidget *parent)
     fill->setSpacing(0);
     auto *placeholder = new ManagePlaceholder(u"选择一张卡券"_s, u"creditcard"_s,
                                               u"从左侧选择卡券编辑，或点右上角 + 新增"_s);
-    m_frame = new ManageFrame(u"卡券"_s, u"搜索卡券名称"_s, u"暂无卡券"_s, placeholder, this);
+    m_frame = new ManageFrame(u"发货卡片"_s, u"搜索卡券名称"_s, u"暂无卡券"_s, placeholder, this);
     fill->addWidget(m_frame);
 
     TitleBar *bar = m_frame->titleBar();
@@ -280,7 +281,7 @@ QCoro::Task<void> CardsScreen::toggle(qint64 id, bool on)
     m_frame->presentAlert(ResultAlert(u"操作失败"_s, *failure, ResultAlert::Outcome::Failed));
 }
 
-QMessageBox *CardsScreen::confirmDelete(const Card &card)
+FormConfirmBox *CardsScreen::confirmDelete(const Card &card)
 {
     if (m_confirm)
         m_confirm->done(0);

@@ -4,6 +4,7 @@
 #include "Models/Card.h"
 #include "UI/Form/FormMenuItem.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
 #include <QPointer>
@@ -56,7 +57,7 @@ public:
     // The context menu of a row, built fresh (not shown).
     QMenu *contextMenu(int row);
     void openRowMenu(int row);
-    QMessageBox *confirmDelete(const Card &card);
+    FormConfirmBox *confirmDelete(const Card &card);
     SheetFrame *openLinkedItems(const Card &card);
     SheetFrame *openWebhook(const Card &card);
     SheetFrame *shownSheet() const { return m_sheet; }
@@ -93,6 +94,6 @@ private:
     // whose card the reload after the save did not bring back.
     QString m_kept;
     QPointer<SheetFrame> m_sheet;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
     bool m_started = false;
 };

@@ -1,4 +1,5 @@
 #include "UI/Manage/MaterialsScreen.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include "Core/ImageStore.h"
 #include "Core/ResultAlert.h"
@@ -7,7 +8,7 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Look/BarToolButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Look/MaterialCategoryChips.h"
@@ -373,7 +374,7 @@ QCoro::Task<void> MaterialsScreen::duplicate(Material material)
     co_await std::move(request);
 }
 
-QMessageBox *MaterialsScreen::confirmDelete(const Material &material)
+FormConfirmBox *MaterialsScreen::confirmDelete(const Material &material)
 {
     if (m_confirm)
         m_confirm->done(0);
@@ -402,7 +403,7 @@ QCoro::Task<void> MaterialsScreen::remove(Material material)
         setMode(ManageMode::none());
 }
 
-QMessageBox *MaterialsScreen::confirmBatchDelete()
+FormConfirmBox *MaterialsScreen::confirmBatchDelete()
 {
     if (!m_vm->canBatchDelete())
         return nullptr;

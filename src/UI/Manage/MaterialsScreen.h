@@ -4,6 +4,7 @@
 #include "Models/Publish.h"
 #include "UI/Form/FormMenuItem.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
 #include <QPointer>
@@ -66,8 +67,8 @@ public:
     QMenu *contextMenu(int row);
     // The categories as "归入分类" offers them.
     QList<FormMenuItem> assignItems();
-    QMessageBox *confirmDelete(const Material &material);
-    QMessageBox *confirmBatchDelete();
+    FormConfirmBox *confirmDelete(const Material &material);
+    FormConfirmBox *confirmBatchDelete();
     SheetFrame *openCategories();
     SheetFrame *shownSheet() const { return m_sheet; }
 
@@ -107,5 +108,5 @@ private:
     // its save (or after a row action of the page) did not bring it back.
     QString m_kept;
     QPointer<SheetFrame> m_sheet;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
 };

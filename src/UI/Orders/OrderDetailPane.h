@@ -2,6 +2,7 @@
 
 #include "Features/Orders/OrderDetailModel.h"
 #include "UI/Look/BusyCard.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -60,7 +61,7 @@ public:
     QWidget *cardKeysTab() const { return m_cardKeys; }
     QWidget *busyCard() const { return m_busyCard; }
     QMessageBox *alertBox() const { return m_alertBox; }
-    QMessageBox *confirmBox() const { return m_confirmBox; }
+    FormConfirmBox *confirmBox() const { return m_confirmBox; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -102,7 +103,7 @@ private:
     QString m_cardKeysOrder;
     BusyCard *m_busyCard = nullptr;
     QPointer<QMessageBox> m_alertBox;
-    QPointer<QMessageBox> m_confirmBox;
+    QPointer<FormConfirmBox> m_confirmBox;
     Shown m_shown;
     bool m_started = false;
     bool m_rebuildQueued = false;

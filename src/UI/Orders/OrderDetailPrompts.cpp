@@ -1,8 +1,9 @@
 #include "UI/Orders/OrderDetailPrompts.h"
 
 #include "Features/Orders/OrderDetailModel.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Form/FormConfirmBox.h"
 
 namespace OrderDetailPrompts {
 
@@ -23,7 +24,7 @@ void showAlert(OrderDetailModel *model, QWidget *parent, QPointer<QMessageBox> &
     });
 }
 
-void showConfirm(OrderDetailModel *model, QWidget *parent, QPointer<QMessageBox> &box)
+void showConfirm(OrderDetailModel *model, QWidget *parent, QPointer<FormConfirmBox> &box)
 {
     const auto &pending = model->confirm();
     if (!pending || box)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormConfirmBox.h"
+
 #include <QMessageBox>
 #include <QPointer>
 
@@ -17,6 +19,6 @@ void showAlert(OrderDetailModel *model, QWidget *parent, QPointer<QMessageBox> &
 // Asks the model's pending question unless one is open. Closing the dialog in
 // any way ends the question (that runs first); the confirming button then runs
 // the action it was asked for.
-void showConfirm(OrderDetailModel *model, QWidget *parent, QPointer<QMessageBox> &box);
+void showConfirm(OrderDetailModel *model, QWidget *parent, QPointer<FormConfirmBox> &box);
 
 } // namespace OrderDetailPrompts

@@ -1,6 +1,7 @@
 #include "UI/Orders/OrderFieldRow.h"
 
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Orders/OrderGridLayout.h"
 #include "UI/Orders/OrderIconButton.h"
 #include "UI/Orders/OrderPaneParts.h"
@@ -29,6 +30,8 @@ OrderFieldRow::OrderFieldRow(const OrderDetailText::Field &field, QWidget *paren
     m_value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setForegroundRole(QPalette::WindowText);
     m_value->setForegroundRole(QPalette::WindowText);
+    if (!field.hint.isEmpty())
+        m_value->setToolTip(PlainText::toolTip(field.hint));
     if (field.copyable())
         m_copy = OrderPaneParts::copyButton(field.value, this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

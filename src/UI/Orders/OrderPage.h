@@ -3,6 +3,7 @@
 #include "Features/Orders/OrderDetailModel.h"
 #include "Features/Orders/OrderPageText.h"
 #include "UI/Look/BusyCard.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -56,7 +57,7 @@ public:
     QWidget *busyCard() const { return m_busyCard; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QMessageBox *alertBox() const { return m_alertBox; }
-    QMessageBox *confirmBox() const { return m_confirmBox; }
+    FormConfirmBox *confirmBox() const { return m_confirmBox; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -96,7 +97,7 @@ private:
     OrderUnconfirmedBanner *m_unconfirmed = nullptr;
     BusyCard *m_busyCard = nullptr;
     QPointer<QMessageBox> m_alertBox;
-    QPointer<QMessageBox> m_confirmBox;
+    QPointer<FormConfirmBox> m_confirmBox;
     Shown m_shown;
     bool m_expanded = false;
     bool m_started = false;

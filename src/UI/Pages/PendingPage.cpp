@@ -34,7 +34,7 @@ PendingPage::PendingPage(const QString &pageName, QWidget *parent)
 
 QString PendingPage::notice()
 {
-    return QStringLiteral("这个页面尚未接入，敬请期待后续版本");
+    return QStringLiteral("这个页面无法在这里打开");
 }
 
 void PendingPage::applyColors()

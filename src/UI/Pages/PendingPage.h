@@ -5,9 +5,9 @@
 
 class QLabel;
 
-// What a navigation stack or a mode column shows for a page that is not part
-// of the application yet: the page's name and a line saying so. It never
-// pretends to be the page. With an empty name it is the deliberately empty
+// What a navigation stack or a mode column shows for a page name it builds no
+// page for: the page's name and a line saying it cannot be opened there. It
+// never pretends to be the page. With an empty name it is the deliberately empty
 // page of a route that opens nothing.
 class PendingPage : public QWidget
 {

@@ -34,8 +34,6 @@ SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
         page->setParent(this);
         layout->addWidget(page);
         page->installEventFilter(this);
-        if (!page->windowTitle().isEmpty())
-            setWindowTitle(page->windowTitle());
     }
     PageContext::setPageClose(this, [this] { close(); });
 
@@ -47,6 +45,7 @@ SheetFrame::SheetFrame(QWidget *page, SizeClass sizeClass, QWidget *parent)
 
     applySheetStyle(this);
     refreshChrome();
+    refreshTitle();
     resize(sizeHint());
 }
 
@@ -68,6 +67,25 @@ QSize SheetFrame::sizeHint() const
 }
 
 void SheetFrame::applySheetStyle(QWidget *sheet) { ToastHost::attach(sheet); }
+
+void SheetFrame::refreshTitle()
+{
+    if (!m_page)
+        return;
+    // A title the page gives its window wins; else the one its header shows,
+    // so the task bar and the window switcher tell the sheets apart.
+    QString title = m_page->windowTitle();
+    if (title.isEmpty()) {
+        const QWidget *carrier = nullptr;
+        title = PageContext::pageTitle(m_page, &carrier);
+        if (carrier && carrier != m_page && carrier != m_titleCarrier) {
+            m_titleCarrier = const_cast<QWidget *>(carrier);
+            m_titleCarrier->installEventFilter(this);
+        }
+    }
+    if (!title.isEmpty() && title != windowTitle())
+        setWindowTitle(title);
+}
 
 void SheetFrame::refreshChrome()
 {
@@ -119,8 +137,11 @@ void SheetFrame::placeCloseButton()
 
 bool SheetFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ChildPolished)
+    if (watched == m_page && (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ChildPolished))
         refreshChrome();
+    if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ChildPolished
+        || event->type() == QEvent::WindowTitleChange)
+        refreshTitle();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -133,6 +154,7 @@ void SheetFrame::resizeEvent(QResizeEvent *event)
 void SheetFrame::showEvent(QShowEvent *event)
 {
     refreshChrome();
+    refreshTitle();
     QDialog::showEvent(event);
 }
 

@@ -8,8 +8,9 @@ class TitleBar;
 class FormButton;
 class QPushButton;
 
-// A sheet: a window-modal dialog that frames one page. It gives the window
-// one of two size classes, hosts the toast, lets the page close it through
+// A sheet: a window-modal dialog that frames one page. It names the window
+// after the page (the page's own window title, else the title its header
+// shows, kept up to date), gives the window one of two size classes, hosts the toast, lets the page close it through
 // PageContext::pageClose, and, for a plain page (one that does not carry
 // FormPageMarkKey), adds the kit's "关闭" button bound to Escape: in the top
 // trailing corner, or, when the page opens with a title bar, at the end of
@@ -57,6 +58,7 @@ protected:
 
 private:
     void refreshChrome();
+    void refreshTitle();
     void placeCloseButton();
     TitleBar *topTitleBar() const;
 
@@ -64,5 +66,6 @@ private:
     SizeClass m_sizeClass;
     FormButton *m_close = nullptr;
     QPointer<QWidget> m_hostBar;
+    QPointer<QWidget> m_titleCarrier;
     bool m_selfChrome = false;
 };

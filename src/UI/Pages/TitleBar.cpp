@@ -3,6 +3,7 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "UI/Look/PlainText.h"
+#include "UI/Look/PageContext.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,11 +28,16 @@ TitleBar::TitleBar(const QString &title, QWidget *parent)
     m_trailing = new QHBoxLayout;
     m_trailing->setSpacing(8);
     row->addLayout(m_trailing);
+    PageContext::setPageTitle(this, title);
 }
 
 QString TitleBar::title() const { return m_title->text(); }
 
-void TitleBar::setTitle(const QString &title) { m_title->setText(title); }
+void TitleBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    PageContext::setPageTitle(this, title);
+}
 
 void TitleBar::setBackAction(std::function<void()> back)
 {

@@ -210,7 +210,7 @@ void BatchPublishView::rebuildAccounts()
 {
     QList<FormCheckList::Option> options;
     for (const Account &a : m_model->accounts()->accounts())
-        options.append({a.id, a.remark.isEmpty() ? a.id : a.remark, a.enabled ? QString() : u"已禁用"_s});
+        options.append({a.id, a.remark.isEmpty() ? a.id : a.remark, a.enabled ? QString() : u"已停用"_s});
     auto *list = new FormCheckList(options, m_model->selectedAccounts(), kBatchWidth);
     list->setObjectName(u"batchAccounts"_s);
     connect(list, &FormCheckList::selectedChanged, m_model, &BatchPublishModel::setSelectedAccounts);
@@ -236,6 +236,9 @@ void BatchPublishView::buildMaterials()
     m_materialsLayout = new QVBoxLayout(m_materialsBox);
     m_materialsLayout->setContentsMargins(1, 1, 1, 1);
     m_materialsLayout->setSpacing(0);
+    // Empty, the bordered box would draw as a bare line over "选择素材": it
+    // shows once a material is chosen.
+    m_materialsBox->hide();
     column->addWidget(m_materialsBox, 0, Qt::AlignLeft);
     m_pick = new FormButton(u"选择素材"_s, FormButton::Look::Plain, [this] { openPicker(); });
     m_pick->setObjectName(u"batchPick"_s);

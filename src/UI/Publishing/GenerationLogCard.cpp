@@ -82,18 +82,19 @@ private:
     QColor m_color;
 };
 
-// One line of text cut in the middle where it does not fit (server paths).
+// A picture's name on one line, cut in the middle where it does not fit;
+// the server path it is stored under on hover.
 class LogPathLine : public QWidget
 {
 public:
-    LogPathLine(const QString &text, QWidget *parent)
+    LogPathLine(const QString &path, QWidget *parent)
         : QWidget(parent)
-        , m_text(text)
+        , m_text(GenerationLogsModel::pictureName(path))
     {
         setFont(FormStyle::monoFont(12));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFixedHeight(QFontMetrics(font()).height());
-        setToolTip(PlainText::toolTip(text));
+        setToolTip(PlainText::toolTip(path));
     }
     QString text() const { return m_text; }
 

@@ -6,7 +6,7 @@
 #include "Platform/Icons.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/BarToolButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/ListPaging.h"
 #include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/FormStyle.h"
@@ -19,6 +19,7 @@
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/MaterialEditView.h"
 #include "UI/Publishing/MaterialRowContent.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "UI/Pages/ListBanner.h"
 
 #include <QContextMenuEvent>
@@ -328,7 +329,7 @@ SheetFrame *MaterialsPage::openCreator()
     return m_sheet;
 }
 
-QMessageBox *MaterialsPage::confirmDelete(const Material &material)
+FormConfirmBox *MaterialsPage::confirmDelete(const Material &material)
 {
     const Material target = material;
     QPointer<MaterialsViewModel> vm(m_vm);
@@ -338,7 +339,7 @@ QMessageBox *MaterialsPage::confirmDelete(const Material &material)
     });
 }
 
-QMessageBox *MaterialsPage::confirmBatchDelete()
+FormConfirmBox *MaterialsPage::confirmBatchDelete()
 {
     if (!m_vm->canBatchDelete())
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "Models/Publish.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -73,8 +74,8 @@ public:
     void press(int row);
     SheetFrame *openEditor(const Material &material);
     SheetFrame *openCreator();
-    QMessageBox *confirmDelete(const Material &material);
-    QMessageBox *confirmBatchDelete();
+    FormConfirmBox *confirmDelete(const Material &material);
+    FormConfirmBox *confirmBatchDelete();
     // The row's menu, built fresh (not shown).
     QMenu *rowMenu(int row);
     // The categories of "归入分类", built fresh (not shown).

@@ -3,7 +3,7 @@
 #include "Core/ResultAlert.h"
 #include "Features/Publishing/PublishLogsViewModel.h"
 #include "Platform/Icons.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/ListPaging.h"
@@ -14,6 +14,7 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Publishing/PublishLogCard.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -258,7 +259,7 @@ void PublishLogsView::fillClearMenu(QMenu *menu)
     all->setObjectName(u"clearAll"_s);
 }
 
-QMessageBox *PublishLogsView::confirmClear(const QString &mode)
+FormConfirmBox *PublishLogsView::confirmClear(const QString &mode)
 {
     QPointer<PublishLogsViewModel> vm(m_vm);
     const QString chosen = mode;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormConfirmBox.h"
+
 #include <QList>
 #include <QUrl>
 #include <QWidget>
@@ -50,7 +52,7 @@ public:
     // The clear menu, built fresh (not shown).
     QMenu *clearMenu();
     // Asks before clearing in a mode ("failed", "expired", "all").
-    QMessageBox *confirmClear(const QString &mode);
+    FormConfirmBox *confirmClear(const QString &mode);
 
 protected:
     void showEvent(QShowEvent *event) override;

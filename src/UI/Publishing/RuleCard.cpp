@@ -7,6 +7,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/CompactTag.h"
+#include "UI/Look/ElidedLines.h"
 #include "UI/Look/PlainText.h"
 
 #include <QAbstractButton>
@@ -166,6 +167,7 @@ RuleCard::RuleCard(QWidget *parent)
     m_errorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_errorText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_errorText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_errorText->installEventFilter(this);
     errorRow->addWidget(m_errorText, 1);
     connect(errorBox, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
     column->addWidget(m_errorBox);
@@ -245,7 +247,6 @@ void RuleCard::render()
     }
 
     m_errorBox->setVisible(!m_rule.lastError.isEmpty());
-    m_errorText->setText(m_rule.lastError);
     FormStyle::setTextColor(m_errorText, FormStyle::red(pal));
     setExpanded(m_expanded);
 
@@ -259,7 +260,27 @@ void RuleCard::setExpanded(bool expanded)
     const int line = QFontMetrics(m_errorText->font()).lineSpacing();
     m_errorText->setMaximumHeight(expanded ? QWIDGETSIZE_MAX : line * 2 + 2);
     m_errorBox->setAccessibleName(m_rule.lastError);
+    fitErrorText();
     updateGeometry();
+}
+
+void RuleCard::fitErrorText()
+{
+    // Collapsed, the error shows two lines, the second ending in "…" when
+    // the text goes on; the whole text is on hover and one click away.
+    const QString whole = m_rule.lastError;
+    const QString shown =
+        m_expanded ? whole : ElidedLines::text(whole, m_errorText->font(), m_errorText->width(), kErrorLines);
+    if (m_errorText->text() != shown)
+        m_errorText->setText(shown);
+    m_errorBox->setToolTip(shown == whole ? QString() : PlainText::toolTip(whole));
+}
+
+bool RuleCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_errorText && event->type() == QEvent::Resize)
+        fitErrorText();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RuleCard::elideName()

@@ -42,6 +42,8 @@ public:
     QString fact(const QString &label) const;
     QAbstractButton *errorBox() const;
     QLabel *errorLabel() const { return m_errorText; }
+    // Lines of the error shown while it is collapsed.
+    static constexpr int kErrorLines = 2;
     FormButton *deleteButton() const { return m_delete; }
     FormButton *editButton() const { return m_edit; }
     FormButton *runButton() const { return m_run; }
@@ -57,8 +59,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitErrorText();
     void render();
     void setExpanded(bool expanded);
     void elideName();

@@ -5,7 +5,7 @@
 #include "Platform/Icons.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/BarToolButton.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
@@ -15,6 +15,7 @@
 #include "UI/Publishing/RuleEditView.h"
 #include "UI/Publishing/RuleGridLayout.h"
 #include "UI/Publishing/RuleStatTile.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -228,7 +229,7 @@ SheetFrame *ScheduledPublishView::openEditor(const ScheduledRule &rule)
     return presentEditor(new RuleEditView(rule, m_accounts->accounts(), [vm] { return scheduledReloadAfterSave(vm); }));
 }
 
-QMessageBox *ScheduledPublishView::askRun(const ScheduledRule &rule)
+FormConfirmBox *ScheduledPublishView::askRun(const ScheduledRule &rule)
 {
     QPointer<ScheduledRulesViewModel> vm(m_vm);
     m_confirm = ConfirmDialog::ask(this, u"立即执行「"_s + rule.name + u"」？"_s,
@@ -240,7 +241,7 @@ QMessageBox *ScheduledPublishView::askRun(const ScheduledRule &rule)
     return m_confirm;
 }
 
-QMessageBox *ScheduledPublishView::askDelete(const ScheduledRule &rule)
+FormConfirmBox *ScheduledPublishView::askDelete(const ScheduledRule &rule)
 {
     QPointer<ScheduledRulesViewModel> vm(m_vm);
     const qint64 id = rule.id;

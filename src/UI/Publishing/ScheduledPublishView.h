@@ -5,6 +5,7 @@
 #include "Features/Publishing/ScheduledRulesViewModel.h"
 #include "Models/Publish.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -56,8 +57,8 @@ public:
     // Actions of the page.
     SheetFrame *openCreator();
     SheetFrame *openEditor(const ScheduledRule &rule);
-    QMessageBox *askRun(const ScheduledRule &rule);
-    QMessageBox *askDelete(const ScheduledRule &rule);
+    FormConfirmBox *askRun(const ScheduledRule &rule);
+    FormConfirmBox *askDelete(const ScheduledRule &rule);
 
     // Parts, for tests.
     TitleBar *titleBar() const { return m_bar; }
@@ -74,7 +75,7 @@ public:
     FormButton *firstRuleButton() const { return m_first; }
     SheetFrame *shownSheet() const { return m_sheet; }
     QMessageBox *alertBox() const { return m_alertBox; }
-    QMessageBox *confirmBox() const { return m_confirm; }
+    FormConfirmBox *confirmBox() const { return m_confirm; }
     // The loop runs (started by showing the page, ended by hiding it).
     bool loopRunning() const { return m_loopRunning; }
 
@@ -120,5 +121,5 @@ private:
     FormButton *m_first;
     QPointer<SheetFrame> m_sheet;
     QPointer<QMessageBox> m_alertBox;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
 };

@@ -8,7 +8,7 @@
 #include "Features/QuickReply/QuickImageImport.h"
 #include "Features/QuickReply/QuickImageList.h"
 #include "UI/Look/ChatText.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SearchBox.h"

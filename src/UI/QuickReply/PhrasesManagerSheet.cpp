@@ -6,7 +6,7 @@
 #include "Features/QuickReply/PhraseManagerModel.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/ChatText.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/SearchBox.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/ChatSide.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QDialog>
 #include <QInputDialog>
@@ -38,7 +39,7 @@ public:
     FormButton *doneButton() const { return m_done; }
     // The dialogs on screen (null when none).
     QInputDialog *renameDialog() const { return m_renameDialog; }
-    QMessageBox *confirmDialog() const { return m_confirm; }
+    FormConfirmBox *confirmDialog() const { return m_confirm; }
     QMessageBox *alertBox() const { return m_alert; }
 
     void askRename(const QuickPhraseCategory &category);
@@ -58,7 +59,7 @@ private:
     PhraseEditor *m_editor;
     FormButton *m_done;
     QPointer<QInputDialog> m_renameDialog;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<FormConfirmBox> m_confirm;
     QPointer<QMessageBox> m_alert;
     bool m_started = false;
 };

@@ -7,7 +7,7 @@
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/RiskLogServices.h"
 #include "Models/NamedColor.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormDateField.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Look/FormStyle.h"
@@ -19,6 +19,7 @@
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
 #include "UI/Look/Hairline.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QEvent>
 
@@ -602,9 +603,9 @@ FilterPill *RiskLogsView::pill(const QString &title) const
     return nullptr;
 }
 
-QMessageBox *RiskLogsView::shownDialog() const
+FormConfirmBox *RiskLogsView::shownDialog() const
 {
-    return findChild<QMessageBox *>();
+    return findChild<FormConfirmBox *>();
 }
 
 void RiskLogsView::changeEvent(QEvent *event)

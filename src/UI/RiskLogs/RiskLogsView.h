@@ -3,6 +3,7 @@
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "Models/Account.h"
 #include "UI/Form/FormMenuItem.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QDateTime>
 #include <QList>
@@ -64,7 +65,7 @@ public:
     FormDateField *startField() const { return m_startField; }
     FormDateField *endField() const { return m_endField; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    QMessageBox *shownDialog() const;
+    FormConfirmBox *shownDialog() const;
 
     // Day picked in a date field → the moment the view model holds (that day
     // at midnight in the server's zone, so the day sent is the day picked).

@@ -1,7 +1,8 @@
 #include "UI/Settings/DeviceSessionsView.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Settings/DeviceSessionRow.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
@@ -253,9 +254,9 @@ std::optional<QString> DeviceSessionsView::shownError() const
     return m_error->text();
 }
 
-QMessageBox *DeviceSessionsView::confirmation() const
+FormConfirmBox *DeviceSessionsView::confirmation() const
 {
-    return findChild<QMessageBox *>(u"confirmDialog"_s);
+    return findChild<FormConfirmBox *>(u"confirmDialog"_s);
 }
 
 #include "moc_DeviceSessionsView.cpp"

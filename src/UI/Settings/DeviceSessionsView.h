@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Settings/DeviceSessionsModel.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QDateTime>
 #include <QList>
@@ -47,7 +48,7 @@ public:
     std::optional<QString> shownError() const;
     std::optional<DeviceSession> pending() const { return m_pending; }
     bool confirmingOthers() const { return m_confirmOthers; }
-    QMessageBox *confirmation() const;
+    FormConfirmBox *confirmation() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,7 +1,7 @@
 #include "UI/Settings/DevicesPage.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Settings/DeviceCard.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
@@ -10,6 +10,7 @@
 #include "UI/Pages/TitleBar.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QEvent>
 #include <QShowEvent>
@@ -296,7 +297,7 @@ bool DevicesPage::showsSpinner() const
     return !m_spinner->isHidden();
 }
 
-QMessageBox *DevicesPage::confirmation() const
+FormConfirmBox *DevicesPage::confirmation() const
 {
-    return findChild<QMessageBox *>(u"confirmDialog"_s);
+    return findChild<FormConfirmBox *>(u"confirmDialog"_s);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Settings/DeviceSessionsModel.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,7 +52,7 @@ public:
     std::optional<QString> shownError() const;
     bool showsSpinner() const;
     // The confirmation being shown, if any.
-    QMessageBox *confirmation() const;
+    FormConfirmBox *confirmation() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

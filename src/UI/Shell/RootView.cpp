@@ -1,6 +1,7 @@
 #include "UI/Shell/RootView.h"
+#include "UI/Form/FormConfirmBox.h"
 
-#include "UI/Look/ConfirmDialog.h"
+#include "UI/Form/ConfirmDialog.h"
 
 #include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
@@ -217,7 +218,7 @@ void RootView::confirmLogout()
     }
     // The same confirmation as every destructive action of the pages.
     QPointer<AuthStore> auth = m_auth;
-    QMessageBox *box = ConfirmDialog::present(this, QStringLiteral("退出登录？"),
+    FormConfirmBox *box = ConfirmDialog::present(this, QStringLiteral("退出登录？"),
                                               QStringLiteral("当前账号：") + (m_auth ? m_auth->username() : QString()),
                                               QStringLiteral("退出登录"), [auth] {
                                                   if (auth)

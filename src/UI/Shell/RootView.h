@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Pages/Section.h"
+#include "UI/Form/FormConfirmBox.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -34,7 +35,7 @@ public:
     QWidget *screen() const { return m_screen; }
     Rail *rail() const { return m_rail; }
     // The logout confirmation while it is shown.
-    QMessageBox *logoutDialog() const { return m_logoutDialog; }
+    FormConfirmBox *logoutDialog() const { return m_logoutDialog; }
 
     // Shows the logout confirmation (the rail's "退出").
     void confirmLogout();
@@ -71,6 +72,6 @@ private:
     QWidget *m_screen = nullptr;
     Section m_section = Section::messages;
     bool m_hasSection = false;
-    QPointer<QMessageBox> m_logoutDialog;
+    QPointer<FormConfirmBox> m_logoutDialog;
     QShortcut *m_refreshKey = nullptr;
 };

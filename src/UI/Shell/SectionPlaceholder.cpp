@@ -45,7 +45,7 @@ SectionPlaceholder::SectionPlaceholder(Section section, QWidget *parent)
 
 QString SectionPlaceholder::notice()
 {
-    return QStringLiteral("这一栏的页面尚未接入，敬请期待后续版本");
+    return QStringLiteral("这一栏无法在这个窗口中打开");
 }
 
 void SectionPlaceholder::applyColors()

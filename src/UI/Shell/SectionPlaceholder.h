@@ -6,10 +6,10 @@
 
 class QLabel;
 
-// What the root view shows for a section whose screen is not part of the
-// application yet: the section's title row and, in the middle, its symbol,
-// its name and a line saying that the screen is still to come. It never
-// pretends to be the screen itself.
+// What a window shows for a section it builds no screen for (an account's own
+// window holds only some sections): the section's title row and, in the
+// middle, its symbol, its name and a line saying it cannot be opened in this
+// window. It never pretends to be the screen itself.
 class SectionPlaceholder : public QWidget
 {
     Q_OBJECT

@@ -56,7 +56,7 @@ QHash<QString, StackHost::PageFactory> &routeFactories()
     return table;
 }
 
-// What a page is called on screen while it is not part of the application.
+// What a page is called on the placeholder shown when no page is built for its name.
 QString pageTitle(const QString &pageName)
 {
     static const QHash<QString, QString> titles = {
