@@ -583,7 +583,7 @@ private Q_SLOTS:
         CardKeyBatchBar *bar = view.batchBar();
         QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
         QTRY_COMPARE(bar->countLabel()->text(), u"已选 1200"_s);
-        QMessageBox *confirm = bar->askConfirm(CardKeyBatch::Action::Freeze);
+        FormConfirmBox *confirm = bar->askConfirm(CardKeyBatch::Action::Freeze);
         QVERIFY(confirm);
         QTest::mouseClick(ConfirmDialog::destructiveButton(confirm), Qt::LeftButton);
         QTRY_VERIFY(bar->shownAlert());
