@@ -12,7 +12,7 @@
 OrdersViewModel::OrdersViewModel(QObject *parent)
     : QObject(parent)
     , m_cancel(CancelToken::make())
-    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); }, this)
 {
 }
 
