@@ -1,3 +1,4 @@
+#include "UI/Pages/CompactHost.h"
 #include "AIFixture.h"
 #include "TestRegistry.h"
 
@@ -26,7 +27,7 @@ private Q_SLOTS:
         // The hub's "AI 客服" is the agents beside their editors; the route
         // still opens the agents page.
         std::unique_ptr<QWidget> agents(RootView::makeScreen(Section::agents, nullptr));
-        QVERIFY(qobject_cast<AgentsScreen *>(agents.get()));
+        QVERIFY(qobject_cast<AgentsScreen *>(qobject_cast<CompactHost *>(agents.get())->wide()));
         const std::unique_ptr<QWidget> routed(StackHost::makePage(QVariant::fromValue(SettingsRoute::agents), nullptr));
         QVERIFY(qobject_cast<AgentsPage *>(routed.get()));
         std::unique_ptr<QWidget> channels(RootView::makeScreen(Section::aiChannels, nullptr));

@@ -114,10 +114,10 @@ private Q_SLOTS:
         } else if (shown == Section::accounts) {
             QVERIFY(qobject_cast<AccountsScreen *>(root.screen())); // the account page is built
         } else if (shown == Section::orders) {
-            QVERIFY(qobject_cast<OrdersScreen *>(root.screen())); // every account's orders
+            QVERIFY(root.screen()->findChild<OrdersScreen *>()); // every account's orders, in its host
         } else if (shown == Section::cards) {
             // The delivery cards beside their editor.
-            QVERIFY(qobject_cast<CardsScreen *>(root.screen()));
+            QVERIFY(root.screen()->findChild<CardsScreen *>());
         } else if (shown == Section::overview) {
             QVERIFY(qobject_cast<OverviewScreen *>(root.screen())); // the order statistics
         } else {
@@ -192,7 +192,7 @@ private Q_SLOTS:
         Navigation::shared().show(Section::orders);
         Navigation::shared().show(Section::items);
         // Without the factory the section's own screen is back.
-        QVERIFY(qobject_cast<ItemsScreen *>(root.screen()));
+        QVERIFY(root.screen()->findChild<ItemsScreen *>());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "UI/Pages/CompactHost.h"
 #include "CardKeysFixture.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -316,7 +317,8 @@ private Q_SLOTS:
     void theSectionShowsTheScreen()
     {
         std::unique_ptr<QWidget> screen(RootView::makeScreen(Section::cardKeys, nullptr));
-        QVERIFY(qobject_cast<CardKeysScreen *>(screen.get()));
+        QVERIFY(qobject_cast<CompactHost *>(screen.get()));
+        QVERIFY(screen->findChild<CardKeysScreen *>());
     }
 
     void sectionScreen()

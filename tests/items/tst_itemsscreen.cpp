@@ -1,3 +1,4 @@
+#include "UI/Pages/CompactHost.h"
 #include "ItemsServer.h"
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
@@ -32,6 +33,9 @@
 #include "UI/Shell/RootView.h"
 #include "UI/Shell/StackHost.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -111,7 +115,7 @@ private Q_SLOTS:
     void reachableFromTheRailAndTheStack()
     {
         std::unique_ptr<QWidget> screen(RootView::makeScreen(Section::items, nullptr));
-        QVERIFY(qobject_cast<ItemsScreen *>(screen.get()));
+        QVERIFY(qobject_cast<ItemsScreen *>(qobject_cast<CompactHost *>(screen.get())->wide()));
         std::unique_ptr<QWidget> page(StackHost::makePage(QVariant::fromValue(SettingsRoute::items), nullptr));
         QVERIFY(qobject_cast<ItemsPage *>(page.get()));
         ShopItem item = ShopItem::fromJson(ItemsServer::item(1));
@@ -173,6 +177,47 @@ private Q_SLOTS:
         view->column()->retryButton()->click();
         QTRY_COMPARE(view->column()->list()->model()->rowCount(), 3);
         QCOMPARE(view->column()->listState(), QString());
+    }
+
+    void shownAgainAfterAFailedFirstLoadItTriesAgain()
+    {
+        ItemsServer::serveAccounts(f->server);
+        f->server.route(u"GET"_s, ItemsServer::kList, ItemsServer::refused(u"服务器忙"_s));
+        view = std::make_unique<ItemsScreen>();
+        view->show();
+        QTRY_COMPARE(view->column()->listState(), u"error"_s);
+        const qsizetype asked = listRequests().size();
+        ItemsServer::serve(f->server, ItemsServer::items(3));
+        view->hide();
+        view->show();
+        QTRY_COMPARE(view->column()->list()->model()->rowCount(), 3);
+        QCOMPARE(listRequests().size(), asked + 1);
+        // Shown again with rows: nothing is fetched.
+        view->hide();
+        view->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(listRequests().size(), asked + 1);
+    }
+
+    void itemIdIsCopiedFromTheRowAndTheDetail()
+    {
+        open(3);
+        ItemListView *list = view->column()->list();
+        const ShopItem item = view->column()->listModel()->item(1);
+        std::unique_ptr<QMenu> menu(list->rowMenu(1));
+        QAction *copy = menu->findChild<QAction *>(u"copyItemId"_s);
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), u"复制商品ID"_s);
+        QGuiApplication::clipboard()->clear();
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), item.itemId);
+
+        view->select(view->column()->listModel()->item(2));
+        auto *ops = view->detail()->findChild<ItemOpsSection *>();
+        QVERIFY(ops);
+        QGuiApplication::clipboard()->clear();
+        ops->copyIdButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), view->column()->listModel()->item(2).itemId);
     }
 
     void filterMenuCyclesAndSends()

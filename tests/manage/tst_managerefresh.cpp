@@ -52,6 +52,7 @@ private Q_SLOTS:
         QTest::newRow("cards") << u"cards"_s << true;
         QTest::newRow("agents") << u"agents"_s << true;
         QTest::newRow("statistics") << u"overview"_s << true;
+        QTest::newRow("card keys") << u"cardKeys"_s << true;
         QTest::newRow("materials") << u"materials"_s << false;
         QTest::newRow("messages") << u"messages"_s << false;
         QTest::newRow("items") << u"items"_s << false;
@@ -85,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(commands.refreshAction()->isEnabled());
 
         Navigation::shared().show(Section::cards);
-        auto *cards = qobject_cast<CardsScreen *>(root.screen());
+        // The section's host holds the screen (and its single column).
+        auto *cards = root.screen()->findChild<CardsScreen *>();
         QVERIFY(cards);
         QVERIFY(!commands.refreshAction()->isEnabled());
         QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/cards"_s), 1);
@@ -99,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(!commands.refreshAction()->isEnabled());
 
         Navigation::shared().show(Section::agents);
-        QVERIFY(qobject_cast<AgentsScreen *>(root.screen()));
+        QVERIFY(root.screen()->findChild<AgentsScreen *>());
         QTRY_COMPARE(f->requests(u"GET"_s, u"/api/v1/ai-knowledge-bases"_s), 1);
         root.rail()->setFocus();
         QTest::keyClick(root.rail(), Qt::Key_R, Qt::ControlModifier);
@@ -107,7 +109,7 @@ private Q_SLOTS:
 
         // The material library leaves Ctrl+R to the conversations.
         Navigation::shared().show(Section::materials);
-        QVERIFY(qobject_cast<MaterialsScreen *>(root.screen()));
+        QVERIFY(root.screen()->findChild<MaterialsScreen *>());
         QVERIFY(commands.refreshAction()->isEnabled());
         QVERIFY(!root.refreshScreen());
         const int lists = f->requests(u"GET"_s, u"/api/v1/product-publish/materials"_s);

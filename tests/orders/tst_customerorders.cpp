@@ -1,4 +1,5 @@
 #include "OrderServer.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 
 #include "Core/ToastCenter.h"
@@ -244,10 +245,16 @@ private Q_SLOTS:
         open();
         QVERIFY(sheet->modeButton()->isVisible());
         QCOMPARE(sheet->modeButton()->text(), u"卡密管理 5"_s);
+        QCOMPARE(sheet->modeButton()->symbol(), u"key.horizontal"_s);
+        for (const bool dark : {false, true})
+            QVERIFY(!captureThemed(sheet.get(), u"customer-orders-mode"_s, dark, QSize(1120, 720)).isEmpty());
         QTest::mouseClick(sheet->modeButton(), Qt::LeftButton);
         QTRY_VERIFY(sheet->cardManager());
         QCOMPARE(sheet->titleLabel()->text(), u"卡密管理"_s);
         QCOMPARE(sheet->modeButton()->text(), u"返回订单"_s);
+        QCOMPARE(sheet->modeButton()->symbol(), u"chevron.left"_s);
+        for (const bool dark : {false, true})
+            QVERIFY(!captureThemed(sheet.get(), u"customer-orders-card-mode"_s, dark, QSize(1120, 720)).isEmpty());
         QCOMPARE(seen.currentOrderNo, u"4001"_s);
         QCOMPARE(seen.listWidth, 330);
         QVERIFY(seen.onBack);

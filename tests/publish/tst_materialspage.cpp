@@ -274,7 +274,7 @@ private Q_SLOTS:
         QSettings().setValue(Navigation::kSectionKey, u"materials"_s);
         ChatStore store;
         RootView root(&AuthStore::shared(), &store);
-        QVERIFY(qobject_cast<MaterialsScreen *>(root.screen()));
+        QVERIFY(root.screen()->findChild<MaterialsScreen *>());
         const std::unique_ptr<QWidget> made(
             StackHost::makePage(QVariant::fromValue(SettingsRoute::materials), nullptr));
         QVERIFY(qobject_cast<MaterialsPage *>(made.get()));

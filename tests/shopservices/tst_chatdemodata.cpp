@@ -8,6 +8,7 @@
 #include "Core/Services/OrderServices.h"
 #include "Core/Services/QuickReplyServices.h"
 #include "Core/Services/ShopItemServices.h"
+#include "Core/ServerDay.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -133,10 +134,10 @@ private Q_SLOTS:
         const std::optional<Order> detail = awaitTask(API::orderDetail(orderNo, false));
         QVERIFY(detail);
         QCOMPARE(detail->status, u"cancelled"_s);
-        // Thirty days of the trend, the last one today, as "MM-dd".
+        // Thirty days of the trend, the last one the server's today, as "MM-dd".
         const QList<API::TrendPoint> trend = awaitTask(API::orderTrend());
         QCOMPARE(trend.size(), 30);
-        QCOMPARE(trend.last().date, QDate::currentDate().toString(u"MM-dd"_s));
+        QCOMPARE(trend.last().date, ServerDay::today().toString(u"MM-dd"_s));
         // The statistics of one account; the third cannot be counted over 30 days.
         QVERIFY(awaitTask(API::orderSummary(1, u"recent7d"_s, QString())).total.count > 0);
         try {

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,8 +43,13 @@ QCoro::Task<void> agentsReload(QPointer<AgentsViewModel> vm)
 } // namespace
 
 AgentsPage::AgentsPage(QWidget *parent)
+    : AgentsPage(nullptr, parent)
+{
+}
+
+AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     : QWidget(parent)
-    , m_vm(new AgentsViewModel(this))
+    , m_vm(shared ? shared : new AgentsViewModel(this))
 {
     ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"AgentsPage"_s);
@@ -64,7 +70,7 @@ AgentsPage::AgentsPage(QWidget *parent)
     m_bar->addTrailing(m_add);
     column->addWidget(m_bar);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_listHost = new QWidget(scroll);
@@ -125,6 +131,11 @@ bool AgentsPage::showsSpinner() const
     return m_overlay->isVisibleTo(this) && m_spinner->isVisibleTo(m_overlay);
 }
 
+QScrollBar *AgentsPage::listScrollBar() const
+{
+    return m_scroll->verticalScrollBar();
+}
+
 void AgentsPage::render()
 {
     const QList<Agent> &agents = m_vm->agents();
@@ -168,6 +179,7 @@ SheetFrame *AgentsPage::present(QWidget *page, bool form)
 
 SheetFrame *AgentsPage::openForm(const Agent &agent)
 {
+    Q_EMIT agentOpened(agent.id);
     QPointer<AgentsViewModel> vm(m_vm);
     return present(new AgentFormView(agent.id, [vm] { return agentsReload(vm); }), true);
 }

@@ -16,6 +16,7 @@ class Spinner;
 class TitleBar;
 class QLabel;
 class QMenu;
+class QScrollBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -31,6 +32,10 @@ class AgentsPage : public QWidget
 
 public:
     explicit AgentsPage(QWidget *parent = nullptr);
+    // The page over another screen's agents (the AI 客服 section's single
+    // column): the same rows and search; `shared` outlives the page.
+    explicit AgentsPage(AgentsViewModel *shared, QWidget *parent = nullptr);
+    QScrollBar *listScrollBar() const;
 
     AgentsViewModel *viewModel() const { return m_vm; }
     SearchBox *searchBox() const { return m_search; }
@@ -51,6 +56,10 @@ public:
     // The row's menu, built fresh (not shown).
     QMenu *rowMenu(const Agent &agent);
 
+Q_SIGNALS:
+    // An agent's settings form opened: the agent the page is on now.
+    void agentOpened(qint64 id);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -67,6 +76,7 @@ private:
     SearchBox *m_search;
     QToolButton *m_refresh;
     QToolButton *m_add;
+    class QScrollArea *m_scroll;
     QWidget *m_listHost;
     QVBoxLayout *m_list;
     QList<AgentRow *> m_rows;

@@ -5,6 +5,8 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolTip>
 
 CardKeyListView::CardKeyListView(CardKeyListModel *model, QWidget *parent)
@@ -22,7 +24,44 @@ CardKeyListView::CardKeyListView(CardKeyListModel *model, QWidget *parent)
 
 QRect CardKeyListView::copyRectAt(int row) const
 {
-    return CardKeyRow::copyRect(visualRect(m_model->index(row)));
+    return CardKeyRow::copyRect(visualRect(m_model->index(row)), chevrons());
+}
+
+void CardKeyListView::setChevrons(bool on)
+{
+    if (auto *row = qobject_cast<CardKeyRow *>(itemDelegate()))
+        row->setChevrons(on);
+    m_pull = 0;
+    viewport()->update();
+}
+
+bool CardKeyListView::chevrons() const
+{
+    const auto *row = qobject_cast<const CardKeyRow *>(itemDelegate());
+    return row && row->chevrons();
+}
+
+void CardKeyListView::wheelEvent(QWheelEvent *event)
+{
+    // Pulling on at the top (a wheel turned up, a touchpad dragged down)
+    // gathers until it is far enough to reload, once per pull.
+    const int dy = event->angleDelta().y();
+    if (!m_pullClock.isValid() || m_pullClock.elapsed() > kPullPauseMs)
+        m_pull = 0;
+    m_pullClock.restart();
+    if (chevrons() && dy > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
+        const bool before = m_pull >= kPullToReload;
+        m_pull += dy;
+        if (!before && m_pull >= kPullToReload)
+            Q_EMIT pulledPastTop();
+        event->accept();
+        if (event->phase() == Qt::ScrollEnd)
+            m_pull = 0;
+        return;
+    }
+    if (dy < 0 || event->phase() == Qt::ScrollEnd)
+        m_pull = 0;
+    RowListView::wheelEvent(event);
 }
 
 void CardKeyListView::clickRow(int row, const QPoint &pos)

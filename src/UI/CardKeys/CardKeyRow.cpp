@@ -4,6 +4,7 @@
 #include "Features/CardKeys/CardKeyRowText.h"
 #include "Models/CardKey.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/RowChevron.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -41,9 +42,16 @@ const QFont &cardKeyTagFont()
 
 } // namespace
 
-QRect CardKeyRow::copyRect(const QRect &rowRect)
+QRect CardKeyRow::copyRect(const QRect &rowRect, bool chevrons)
 {
-    return QRect(rowRect.right() - kPadH - kCopySize + 1, rowRect.top() + kCardKeyRowTop - 1, kCopySize, kCopySize);
+    const int end = rowRect.right() - kPadH - (chevrons ? kChevronRoom : 0);
+    return QRect(end - kCopySize + 1, rowRect.top() + kCardKeyRowTop - 1, kCopySize, kCopySize);
+}
+
+QRect CardKeyRow::chevronRect(const QRect &rowRect)
+{
+    const int left = rowRect.right() - kPadH - RowChevron::kWidth + 1;
+    return QRect(left, rowRect.center().y() - RowChevron::kHeight / 2, RowChevron::kWidth, RowChevron::kHeight);
 }
 
 QRect CardKeyRow::checkRect(const QRect &rowRect)
@@ -88,6 +96,15 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
         FormStyle::symbol(*p, on ? u"checkmark.circle.fill"_s : u"circle"_s, check,
                         on ? FormStyle::accent(pal) : FormStyle::secondary(pal));
         left = check.right() + 9;
+    } else if (m_chevrons) {
+        RowChevron::draw(*p, chevronRect(r), FormStyle::tertiary(pal));
+        // The copy button shows under the pointer and on the keyboard's row;
+        // its room stays reserved, so the texts never move.
+        const QRect copy = copyRect(r, true);
+        const bool reachable = (option.state & QStyle::State_MouseOver) || (option.state & QStyle::State_HasFocus);
+        if (reachable)
+            FormStyle::symbol(*p, u"doc.on.doc"_s, copy.adjusted(4, 4, -4, -4), FormStyle::secondary(pal));
+        right = copy.left() - 8;
     } else {
         const QRect copy = copyRect(r);
         FormStyle::symbol(*p, u"doc.on.doc"_s, copy.adjusted(4, 4, -4, -4), FormStyle::tertiary(pal));

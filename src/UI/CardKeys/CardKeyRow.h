@@ -11,7 +11,10 @@
 //     full width;
 //  3. the note, when there is one.
 // In multi-select mode a check circle leads the row; outside it a copy
-// button ends it. Everything comes from the card-key list model.
+// button ends it. In a single column (`setChevrons`) a row opens its key as
+// a page: outside multi-select mode the chevron ends it, with the copy
+// button before it while the pointer is over the row. Everything comes from
+// the card-key list model.
 class CardKeyRow : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -23,12 +26,22 @@ public:
     static constexpr int kCopySize = 22;
     static constexpr int kCheckSize = 18;
 
+    static constexpr int kChevronRoom = 18;
+
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // Where the copy button and the check circle of a row drawn in `rowRect` sit.
-    static QRect copyRect(const QRect &rowRect);
+    void setChevrons(bool on) { m_chevrons = on; }
+    bool chevrons() const { return m_chevrons; }
+
+    // Where the copy button, the check circle and the chevron of a row drawn
+    // in `rowRect` sit.
+    static QRect copyRect(const QRect &rowRect, bool chevrons = false);
     static QRect checkRect(const QRect &rowRect);
+    static QRect chevronRect(const QRect &rowRect);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    bool m_chevrons = false;
 };

@@ -15,10 +15,12 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/DetailPane.h"
+#include "UI/Pages/PageRefreshKey.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QEvent>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -52,7 +54,7 @@ CardKeysScreen::CardKeysScreen(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto *left = new QWidget(this);
+    auto *left = m_left = new QWidget(this);
     left->setFixedWidth(kListWidth);
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +86,8 @@ CardKeysScreen::CardKeysScreen(QWidget *parent)
         m_router, [this] { openConfig(); }, [this](const CardKey &card) { select(card); }, left);
     column->addWidget(m_list, 1);
     row->addWidget(left);
-    row->addWidget(new Hairline(Qt::Vertical, this));
+    m_divider = new Hairline(Qt::Vertical, this);
+    row->addWidget(m_divider);
 
     m_right = new QStackedWidget(this);
     m_empty = new QWidget(m_right);
@@ -118,6 +121,12 @@ CardKeysScreen::CardKeysScreen(QWidget *parent)
         if (m_selected && m_selected->code == code)
             clearSelection();
     });
+    // The refresh keys (the pull of a touch list): Ctrl+R, F5.
+    new PageRefreshKey(this, [this] { m_list->refresh(); });
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setObjectName(u"cardKeysF5"_s);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { m_list->refresh(); });
     applyColors();
     refreshConnectionsButton();
 }
@@ -202,11 +211,38 @@ SheetFrame *CardKeysScreen::openConfig()
     return m_sheet;
 }
 
+void CardKeysScreen::setCompact(OpenKey open)
+{
+    m_open = std::move(open);
+    const bool compact = bool(m_open);
+    m_list->setCompact(compact);
+    m_divider->setVisible(!compact);
+    m_right->setVisible(!compact);
+    if (compact) {
+        m_left->setMinimumWidth(0);
+        m_left->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        m_left->setFixedWidth(kListWidth);
+        // The selected key beside the list again, as it was or as it is now.
+        if (m_selected && !m_detail)
+            select(*m_selected);
+    }
+}
+
 void CardKeysScreen::select(const CardKey &card)
 {
     const bool sameKey = m_selected && m_selected->code == card.code;
     m_selected = card;
     m_list->setHighlighted(card.code);
+    if (m_open) {
+        // The pane is out of sight: it shows the key again when it widens.
+        if (!sameKey) {
+            m_detail = nullptr;
+            m_pane->setContent(nullptr);
+        }
+        m_open(card);
+        return;
+    }
     if (sameKey && m_detail)
         return; // the detail keeps its own state while the same code stays selected
     m_detail = nullptr;

@@ -66,6 +66,13 @@ public:
     void select(const CardKey &card);
     void clearSelection();
 
+    // The single column of a narrow window: the list across the screen, a
+    // key opened through `open` (pushed as a page) instead of beside it.
+    // Null goes back to the two panes, the selected key beside the list.
+    using OpenKey = std::function<void(const CardKey &card)>;
+    void setCompact(OpenKey open);
+    bool isCompact() const { return bool(m_open); }
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -88,6 +95,9 @@ private:
     QLabel *m_emptyTitle;
     QLabel *m_emptyText;
     QWidget *m_detail = nullptr;
+    QWidget *m_left = nullptr;
+    QWidget *m_divider = nullptr;
+    OpenKey m_open;
     std::optional<CardKey> m_selected;
     QPointer<SheetFrame> m_sheet;
 };

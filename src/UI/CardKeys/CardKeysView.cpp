@@ -159,6 +159,7 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
         menu->popup(pos);
     });
     connect(m_list, &CardKeyListView::lastRowVisible, this, [this] { m_vm->loadMore(); });
+    connect(m_list, &CardKeyListView::pulledPastTop, this, &CardKeysView::requestReload);
 
     if (m_router) {
         connect(m_router, &AppRouter::cardKeySelectingChanged, this, [this] {
@@ -226,6 +227,12 @@ void CardKeysView::requestReload()
 void CardKeysView::setHighlighted(const QString &code)
 {
     m_model->setHighlighted(code);
+}
+
+void CardKeysView::setCompact(bool compact)
+{
+    m_compact = compact;
+    m_list->setChevrons(compact);
 }
 
 void CardKeysView::clickRow(int row)

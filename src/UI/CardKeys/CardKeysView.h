@@ -75,6 +75,12 @@ public:
 
     // Marks the key shown beside the list.
     void setHighlighted(const QString &code);
+    // The single-column look of the list: rows with a chevron, the copy
+    // button under the pointer, a pull past the top reloads.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+    // The list from its first page (the refresh keys, a pull, "重试").
+    void refresh() { requestReload(); }
     // Re-reads the configuration (after the settings sheet closed).
     void refreshConfiguration();
     // The actions of a row (the button, the menu and the keys call them).
@@ -127,4 +133,5 @@ private:
     bool m_vpnBusy = false;
     bool m_configured = false;
     bool m_reloadPending = false;
+    bool m_compact = false;
 };

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -44,8 +45,13 @@ QCoro::Task<void> reloadList(QPointer<CardsViewModel> vm)
 } // namespace
 
 CardsPage::CardsPage(QWidget *parent)
+    : CardsPage(nullptr, parent)
+{
+}
+
+CardsPage::CardsPage(CardsViewModel *shared, QWidget *parent)
     : QWidget(parent)
-    , m_vm(new CardsViewModel(this))
+    , m_vm(shared ? shared : new CardsViewModel(this))
     , m_model(new CardListModel(m_vm, this))
 {
     ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
@@ -130,6 +136,11 @@ CardsPage::CardsPage(QWidget *parent)
 
 CardsPage::~CardsPage() = default;
 
+QScrollBar *CardsPage::listScrollBar() const
+{
+    return m_list->verticalScrollBar();
+}
+
 void CardsPage::requestReload()
 {
     // A cleared search both empties the text and submits: one reload.
@@ -208,6 +219,7 @@ SheetFrame *CardsPage::present(QWidget *page)
 
 SheetFrame *CardsPage::openEditor(const Card &card)
 {
+    Q_EMIT cardOpened(card.id);
     auto *form = new CardFormView(card);
     QPointer<CardsViewModel> vm(m_vm);
     form->setOnSaved([vm] { return reloadList(vm); });

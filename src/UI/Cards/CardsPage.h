@@ -19,6 +19,7 @@ class SearchBox;
 class Spinner;
 class TitleBar;
 class QMenu;
+class QScrollBar;
 class QMessageBox;
 class QToolButton;
 
@@ -35,6 +36,10 @@ class CardsPage : public QWidget
 
 public:
     explicit CardsPage(QWidget *parent = nullptr);
+    // The page over another screen's cards (the 发货卡片 section's single
+    // column): the same rows, search and type; `shared` outlives the page.
+    explicit CardsPage(CardsViewModel *shared, QWidget *parent = nullptr);
+    QScrollBar *listScrollBar() const;
     ~CardsPage() override;
 
     CardsViewModel *viewModel() const { return m_vm; }
@@ -64,6 +69,10 @@ public:
 
     // The sheet or dialog open over the page, if any (tests).
     SheetFrame *shownSheet() const { return m_sheet; }
+
+Q_SIGNALS:
+    // A card's editor opened (a row, 编辑): the card the page is on now.
+    void cardOpened(qint64 id);
 
 protected:
     void showEvent(QShowEvent *event) override;

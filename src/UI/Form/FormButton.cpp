@@ -52,7 +52,16 @@ QString FormButton::title() const
 
 QSize FormButton::sizeHint() const
 {
-    return FormButtonFace::sizeFor(title());
+    return FormButtonFace::sizeFor(title(), m_symbol);
+}
+
+void FormButton::setSymbol(const QString &symbol)
+{
+    if (m_symbol == symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
 }
 
 void FormButton::changeEvent(QEvent *e)
@@ -66,7 +75,8 @@ void FormButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRectF r = rect();
-    FormButtonFace::paint(p, r, title(), FormButtonFace::lookFor(m_primary, m_danger), isEnabled(), palette());
+    FormButtonFace::paint(p, r, title(), FormButtonFace::lookFor(m_primary, m_danger), isEnabled(), palette(),
+                          m_symbol);
     // Only the platform's pressed effect: a light dimming while held.
     if (isDown() && isEnabled())
         FormStyle::fillRounded(p, r, FormStyle::kButtonRadius, FormStyle::primary(palette(), 0.08));

@@ -32,6 +32,9 @@ public:
     // as "&&", so the button registers no mnemonic).
     void setTitle(const QString &title);
     QString title() const;
+    // An icon before the title (a symbol name; none when empty).
+    void setSymbol(const QString &symbol);
+    QString symbol() const { return m_symbol; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -44,5 +47,6 @@ protected:
 private:
     bool m_primary = false;
     bool m_danger = false;
+    QString m_symbol;
     std::function<void()> m_action;
 };

@@ -8,6 +8,8 @@
 
 namespace {
 constexpr qreal kFaceTitleSize = 13.5;
+constexpr int kFaceSymbolSize = 13;
+constexpr int kFaceSymbolGap = 5;
 constexpr int kPadding = 20;
 } // namespace
 
@@ -45,10 +47,11 @@ FormButtonFace::Look FormButtonFace::lookFor(bool primary, bool danger)
     return danger ? Look::Danger : Look::Plain;
 }
 
-QSize FormButtonFace::sizeFor(const QString &title)
+QSize FormButtonFace::sizeFor(const QString &title, const QString &symbol)
 {
     const QFontMetricsF fm(FormStyle::font(kFaceTitleSize, QFont::Medium));
-    return QSize(qCeil(fm.horizontalAdvance(title)) + 2 * kPadding, FormStyle::kButtonHeight);
+    const int icon = symbol.isEmpty() ? 0 : kFaceSymbolSize + kFaceSymbolGap;
+    return QSize(qCeil(fm.horizontalAdvance(title)) + icon + 2 * kPadding, FormStyle::kButtonHeight);
 }
 
 QSize FormButtonFace::sizeHint() const
@@ -57,7 +60,7 @@ QSize FormButtonFace::sizeHint() const
 }
 
 void FormButtonFace::paint(QPainter &p, const QRectF &rect, const QString &title, Look look, bool enabled,
-                         const QPalette &pal)
+                         const QPalette &pal, const QString &symbol)
 {
     QColor text, fill, stroke;
     if (!enabled) {
@@ -77,7 +80,17 @@ void FormButtonFace::paint(QPainter &p, const QRectF &rect, const QString &title
     p.save();
     p.setFont(FormStyle::font(kFaceTitleSize, QFont::Medium));
     p.setPen(text);
-    p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
+    if (symbol.isEmpty()) {
+        p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
+    } else {
+        // The icon and the title side by side, centred together.
+        const qreal titleWidth = QFontMetricsF(p.font()).horizontalAdvance(title);
+        const qreal left = rect.center().x() - (kFaceSymbolSize + kFaceSymbolGap + titleWidth) / 2.0;
+        const QRectF icon(left, rect.center().y() - kFaceSymbolSize / 2.0, kFaceSymbolSize, kFaceSymbolSize);
+        FormStyle::symbol(p, symbol, icon.toRect(), text);
+        p.drawText(QRectF(icon.right() + kFaceSymbolGap, rect.top(), titleWidth + 1, rect.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    }
     p.restore();
 }
 

@@ -30,9 +30,10 @@ public:
 
     // Primary wins over danger.
     static Look lookFor(bool primary, bool danger);
-    static QSize sizeFor(const QString &title);
+    // `symbol` (an icon name, none when empty) leads the title.
+    static QSize sizeFor(const QString &title, const QString &symbol = {});
     static void paint(QPainter &p, const QRectF &rect, const QString &title, Look look, bool enabled,
-                      const QPalette &pal);
+                      const QPalette &pal, const QString &symbol = {});
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -4,6 +4,13 @@
 #include "UI/Items/ItemRow.h"
 #include "UI/Look/ListPaging.h"
 
+#include "Core/ToastCenter.h"
+#include "Platform/Icons.h"
+#include "Platform/Pasteboard.h"
+#include "UI/Look/FormStyle.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -55,6 +62,40 @@ void ItemListView::setSelectedId(const QString &id)
         return;
     m_row->setSelectedId(id);
     viewport()->update();
+}
+
+void ItemListView::setChevrons(bool on)
+{
+    m_row->setChevrons(on);
+    viewport()->update();
+}
+
+QMenu *ItemListView::rowMenu(int row)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("itemRowMenu"));
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return menu;
+    const QString itemId = m_model->item(row).itemId;
+    QAction *copy = menu->addAction(Icons::tinted(QStringLiteral("doc.on.doc"), FormStyle::primary(palette(), 0.8)),
+                                    QStringLiteral("复制商品ID"));
+    copy->setObjectName(QStringLiteral("copyItemId"));
+    copy->setEnabled(!itemId.isEmpty());
+    connect(copy, &QAction::triggered, this, [itemId] {
+        Pasteboard::copy(itemId);
+        ToastCenter::shared().confirmCopy(QStringLiteral("已复制"));
+    });
+    return menu;
+}
+
+void ItemListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex at = indexAt(event->pos());
+    if (!at.isValid())
+        return;
+    QMenu *menu = rowMenu(at.row());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 bool ItemListView::lastRowShown() const

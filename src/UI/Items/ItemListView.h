@@ -3,6 +3,8 @@
 #include "Models/ShopItem.h"
 
 #include <QListView>
+
+class QMenu;
 #include <QPointer>
 #include <QString>
 
@@ -26,6 +28,10 @@ public:
 
     QString selectedId() const;
     void setSelectedId(const QString &id);
+    // Rows end in a chevron (the single column, where a row opens a page).
+    void setChevrons(bool on);
+    // The right button's menu of a row: "复制商品ID" (built fresh, not shown).
+    QMenu *rowMenu(int row);
     // Whether the last row meets the viewport.
     bool lastRowShown() const;
 
@@ -36,6 +42,7 @@ Q_SIGNALS:
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void checkLastRow();

@@ -5,7 +5,13 @@
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSwitchRow.h"
 
+#include "Core/ToastCenter.h"
+#include "Platform/Icons.h"
+#include "Platform/Pasteboard.h"
+#include "UI/Look/FormStyle.h"
+
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -20,7 +26,23 @@ ItemOpsSection::ItemOpsSection(ItemDetailModel *model, QWidget *parent)
     column->setSpacing(20);
     const auto add = [column](QWidget *row) { column->addWidget(row, 0, Qt::AlignLeft); };
 
-    m_itemId = new FormPathBox({}, u"未选择"_s, 480);
+    // The item id, copied by the button at its end.
+    m_copyId = new QToolButton;
+    m_copyId->setObjectName(u"itemCopyId"_s);
+    m_copyId->setAutoRaise(true);
+    m_copyId->setToolTip(u"复制"_s);
+    m_copyId->setAccessibleName(u"复制商品ID"_s);
+    m_copyId->setIconSize(QSize(13, 13));
+    m_copyId->setFixedSize(24, 24);
+    m_copyId->setCursor(Qt::PointingHandCursor);
+    m_copyId->setIcon(Icons::tinted(u"doc.on.doc"_s, FormStyle::tertiary(palette())));
+    connect(m_copyId, &QToolButton::clicked, this, [this] {
+        if (m_itemId->path().isEmpty())
+            return;
+        Pasteboard::copy(m_itemId->path());
+        ToastCenter::shared().confirmCopy(u"已复制"_s);
+    });
+    m_itemId = new FormPathBox({}, u"未选择"_s, 480, m_copyId);
     add(new FormRow(u"商品ID"_s, m_itemId));
     m_account = new FormPathBox({}, u"未选择"_s, 480);
     add(new FormRow(u"所属账号"_s, m_account));
@@ -84,6 +106,7 @@ void ItemOpsSection::render()
 {
     const ShopItem &item = m_model->item();
     m_itemId->setPath(item.itemId);
+    m_copyId->setVisible(!item.itemId.isEmpty());
     m_account->setPath(item.cookieId);
     m_category->setPath(item.category);
     m_categoryRow->setVisible(!item.category.isEmpty());

@@ -8,8 +8,9 @@ class FormButton;
 class FormPathBox;
 class FormRow;
 class FormSwitchRow;
+class QToolButton;
 
-// The item detail's "商品操作" tab: the item's id, account and category, the
+// The item detail's "商品操作" tab: the item's id (with its copy button), account and category, the
 // multi-quantity delivery and multi-variant switches (each disabled while its
 // own request runs), "改价 / 改库存" for a shop listing, and the three
 // confirmed actions. The section only reports what the operator asked for;
@@ -27,6 +28,8 @@ public:
     FormRow *priceRow() const { return m_priceRow; }
     FormButton *priceButton() const { return m_price; }
     FormButton *actionButton(ItemDetailModel::Confirm confirm) const;
+    // Copies the item id ("已复制").
+    QToolButton *copyIdButton() const { return m_copyId; }
 
     void render();
 
@@ -37,6 +40,7 @@ Q_SIGNALS:
 private:
     ItemDetailModel *m_model;
     FormPathBox *m_itemId;
+    QToolButton *m_copyId;
     FormPathBox *m_account;
     FormPathBox *m_category;
     FormRow *m_categoryRow;

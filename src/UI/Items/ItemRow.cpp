@@ -5,6 +5,7 @@
 #include "Features/Items/ItemRowText.h"
 #include "Platform/Icons.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/RowChevron.h"
 #include "UI/Look/CompactTag.h"
 
 #include <QAbstractScrollArea>
@@ -135,7 +136,14 @@ void ItemRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMode
 
     // Text column.
     const qreal left = thumb.right() + kGap;
-    const qreal width = std::max<qreal>(0, plate.right() - kPadH - left);
+    qreal textRight = plate.right() - kPadH;
+    if (m_chevrons) {
+        const QRectF chevron(textRight - RowChevron::kWidth, option.rect.center().y() - RowChevron::kHeight / 2.0,
+                             RowChevron::kWidth, RowChevron::kHeight);
+        RowChevron::draw(*p, chevron, FormStyle::tertiary(pal));
+        textRight = chevron.left() - 8;
+    }
+    const qreal width = std::max<qreal>(0, textRight - left);
     const QStringList lines = itemTitleLines(ItemRowText::title(item), width);
     const QFontMetricsF titleMetrics(itemTitleFont());
     // The column is centred beside the thumbnail, whatever its title's lines.

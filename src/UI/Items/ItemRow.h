@@ -37,6 +37,9 @@ public:
     // The id of the chosen item ("" for none).
     void setSelectedId(const QString &id) { m_selected = id; }
     QString selectedId() const { return m_selected; }
+    // Rows that open their item as a page end in a chevron.
+    void setChevrons(bool on) { m_chevrons = on; }
+    bool chevrons() const { return m_chevrons; }
 
     static int rowHeight();
     // Paint calls so far (the long-list checks count them).
@@ -45,5 +48,6 @@ public:
 private:
     QPointer<QAbstractScrollArea> m_view;
     QString m_selected;
+    bool m_chevrons = false;
     mutable int m_paints = 0;
 };

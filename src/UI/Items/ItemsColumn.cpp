@@ -272,8 +272,13 @@ void ItemsColumn::keyPressEvent(QKeyEvent *event)
 void ItemsColumn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_started)
+    if (m_started) {
+        // Shown again after a first load that failed: it tries again, as on
+        // the first showing (the accounts first, when they failed too).
+        if (m_vm->items().isEmpty() && !m_vm->loading() && m_vm->error())
+            firstShow();
         return;
+    }
     m_started = true;
     firstShow();
 }

@@ -26,7 +26,10 @@ ItemsScreen::ItemsScreen(QWidget *parent)
     m_pane->setContent(m_empty);
     row->addWidget(m_pane, 1);
 
-    connect(m_column, &ItemsColumn::itemChosen, this, &ItemsScreen::select);
+    connect(m_column, &ItemsColumn::itemChosen, this, [this](const ShopItem &item) {
+        if (m_column->parentWidget() == this)
+            select(item);
+    });
     connect(m_column, &ItemsColumn::itemRemoved, this, [this](const ShopItem &item) {
         if (m_selected && m_selected->id() == item.id())
             clearSelection();
@@ -42,6 +45,23 @@ void ItemsScreen::select(const ShopItem &item)
     m_empty = nullptr;
     m_detail = new ItemDetailView(item);
     m_pane->setContent(m_detail);
+}
+
+ItemsColumn *ItemsScreen::lendColumn()
+{
+    layout()->removeWidget(m_column);
+    return m_column;
+}
+
+void ItemsScreen::reclaimColumn()
+{
+    if (m_column->parentWidget() == this && layout()->indexOf(m_column) >= 0)
+        return;
+    m_column->setParent(this);
+    m_column->setFixedWidth(kColumnWidth);
+    m_column->list()->setChevrons(false);
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, m_column);
+    m_column->show();
 }
 
 void ItemsScreen::clearSelection()

@@ -39,6 +39,11 @@ public:
     // Chooses an item as a click on its row does.
     void select(const ShopItem &item);
 
+    // Lends the column to the single-column layout (the screen keeps no list
+    // meanwhile, and ignores its clicks); `reclaim` puts it back in place.
+    ItemsColumn *lendColumn();
+    void reclaimColumn();
+
 private:
     void clearSelection();
 

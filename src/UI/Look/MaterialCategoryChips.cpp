@@ -2,6 +2,8 @@
 
 #include "UI/Look/FormStyle.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,7 +101,7 @@ protected:
             QWidget::keyPressEvent(event);
             return;
         }
-        m_owner->ensureVisible(m_owner->chipRect(m_owner->m_focus).center().x(), 0, 60, 0);
+        m_owner->ensureChipVisible(m_owner->m_focus);
         update();
     }
 
@@ -119,20 +121,15 @@ private:
 };
 
 MaterialCategoryChips::MaterialCategoryChips(QWidget *parent)
-    : QScrollArea(parent)
+    : DragScroll(nullptr, parent)
 {
     setObjectName(u"materialCategoryChips"_s);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Wide rows scroll with the wheel or the keyboard; no bar takes room.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
+    // Wide rows scroll by dragging, with the wheel, the arrows or the
+    // keyboard; no bar takes room.
     auto *strip = new MaterialChipStrip(this);
-    setWidget(strip);
-    // setWidget() turns the strip's background on; the row stays see-through.
     strip->setAutoFillBackground(false);
+    setContent(strip);
     setFocusPolicy(Qt::NoFocus);
     rebuild();
 }
@@ -152,7 +149,7 @@ void MaterialCategoryChips::setCategories(const QList<MaterialCategory> &categor
 void MaterialCategoryChips::setSelection(std::optional<qint64> selection)
 {
     m_selection = selection;
-    widget()->update();
+    strip()->update();
 }
 
 int MaterialCategoryChips::selectedIndex() const
@@ -179,7 +176,7 @@ void MaterialCategoryChips::press(int i)
         return;
     m_focus = i;
     m_selection = m_chips.at(i).value;
-    widget()->update();
+    strip()->update();
     Q_EMIT picked(m_selection);
 }
 
@@ -187,25 +184,30 @@ void MaterialCategoryChips::rebuild()
 {
     if (m_chips.isEmpty())
         m_chips.append({u"全部"_s, std::nullopt, false});
-    widget()->resize(widget()->sizeHint());
-    widget()->update();
+    // The strip is measured again (its size hint changed).
+    QEvent changed(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(strip(), &changed);
+    strip()->update();
     updateGeometry();
+}
+
+void MaterialCategoryChips::ensureChipVisible(int i)
+{
+    const QRect chip = chipRect(i);
+    const qreal shownLeft = -offset();
+    const qreal shownRight = shownLeft + width();
+    if (chip.left() - kInsetH < shownLeft)
+        setOffset(-(chip.left() - kInsetH), true);
+    else if (chip.right() + kInsetH > shownRight)
+        setOffset(-(chip.right() + kInsetH - width()), true);
 }
 
 QSize MaterialCategoryChips::sizeHint() const
 {
-    return widget()->sizeHint();
+    return QSize(strip()->sizeHint().width(), strip()->sizeHint().height());
 }
 
 QSize MaterialCategoryChips::minimumSizeHint() const
 {
-    return QSize(80, widget()->sizeHint().height());
-}
-
-void MaterialCategoryChips::wheelEvent(QWheelEvent *event)
-{
-    const QPoint delta = event->angleDelta();
-    const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
-    event->accept();
+    return QSize(80, strip()->sizeHint().height());
 }

@@ -11,20 +11,28 @@ RowChevron::RowChevron(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize RowChevron::sizeHint() const { return {8, 13}; }
+QSize RowChevron::sizeHint() const { return {kWidth, kHeight}; }
 
-void RowChevron::paintEvent(QPaintEvent *)
+void RowChevron::draw(QPainter &p, const QRectF &box, const QColor &color)
 {
     // Drawn as a stroke rather than an icon so it stays crisp at this size.
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1.5, 2, -1.5, -2);
+    const QRectF r = box.adjusted(1.5, 2, -1.5, -2);
     QPainterPath path;
     path.moveTo(r.left(), r.top());
     path.lineTo(r.right(), r.center().y());
     path.lineTo(r.left(), r.bottom());
-    p.setPen(QPen(Appearance::tertiary(this), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
     p.drawPath(path);
+    p.restore();
+}
+
+void RowChevron::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    draw(p, QRectF(rect()), Appearance::tertiary(this));
 }
 
 #include "moc_RowChevron.cpp"

@@ -241,6 +241,7 @@ void CustomerOrdersSheet::sync()
     m_count->setVisible(!m_model->countText().isEmpty());
     FormStyle::setTextColor(m_count, FormStyle::secondary(palette()));
     m_mode->setText(m_model->modeButtonTitle());
+    m_mode->setSymbol(m_model->cardMode() ? u"chevron.left"_s : u"key.horizontal"_s);
     m_mode->updateGeometry();
 
     const bool loading = m_model->loading();

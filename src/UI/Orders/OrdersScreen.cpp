@@ -103,7 +103,8 @@ OrdersScreen::OrdersScreen(ChatStore *chat, QWidget *parent)
     column->addWidget(m_listArea, 1);
 
     row->addWidget(m_column);
-    row->addWidget(new Hairline(Qt::Vertical, this));
+    m_divider = new Hairline(Qt::Vertical, this);
+    row->addWidget(m_divider);
 
     // The detail side.
     m_detailHost = new QWidget(this);
@@ -178,11 +179,43 @@ void OrdersScreen::chooseAccount(const QString &accountId)
 
 void OrdersScreen::select(const QString &orderId)
 {
-    if (orderId.isEmpty() || orderId == m_selected)
+    if (m_open) {
+        if (orderId.isEmpty())
+            return;
+        // The pane is out of sight: it loads the order when it widens.
+        if (orderId != m_selected && m_detail) {
+            m_detailLayout->removeWidget(m_detail);
+            m_detail->hide();
+            m_detail->deleteLater();
+            m_detail = nullptr;
+        }
+        m_selected = orderId;
+        m_list->setSelectedOrderId(orderId);
+        m_open(orderId);
+        return;
+    }
+    if (orderId.isEmpty() || (orderId == m_selected && m_detail))
         return;
     m_selected = orderId;
     m_list->setSelectedOrderId(orderId);
     showDetail();
+}
+
+void OrdersScreen::setCompact(OpenOrder open)
+{
+    m_open = std::move(open);
+    const bool compact = bool(m_open);
+    m_divider->setVisible(!compact);
+    m_detailHost->setVisible(!compact);
+    if (compact) {
+        m_column->setMinimumWidth(0);
+        m_column->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        m_column->setFixedWidth(kColumnWidth);
+        if (!m_selected.isEmpty() && !m_detail)
+            showDetail();
+    }
+    update();
 }
 
 OrderDetailPane *OrdersScreen::detail() const
@@ -290,5 +323,6 @@ void OrdersScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Appearance::textBackground(this));
-    p.fillRect(m_detailHost->geometry(), Color::pageBackground().resolve(this));
+    if (m_detailHost->isVisible())
+        p.fillRect(m_detailHost->geometry(), Color::pageBackground().resolve(this));
 }

@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 class ChatStore;
 class FormButton;
 class FormMenu;
@@ -59,6 +61,13 @@ public:
     OrderDetailPane *detail() const;
     QWidget *emptyDetail() const { return m_emptyDetail; }
 
+    // The single column of a narrow window: the list across the screen, an
+    // order opened through `open` (pushed as its page) instead of beside
+    // it. Null goes back to the two panes, the chosen order beside the list.
+    using OpenOrder = std::function<void(const QString &orderId)>;
+    void setCompact(OpenOrder open);
+    bool isCompact() const { return bool(m_open); }
+
     // What the list shows over its rows: "spinner", "error", "empty" or ""
     // (the rows alone).
     QString listState() const;
@@ -96,6 +105,8 @@ private:
     QVBoxLayout *m_detailLayout = nullptr;
     QPointer<OrderDetailPane> m_detail;
     QWidget *m_emptyDetail = nullptr;
+    QWidget *m_divider = nullptr;
+    OpenOrder m_open;
     QString m_selected;
     bool m_started = false;
     bool m_starting = false; // the accounts load before the first page

@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
+class QToolButton;
 
 // The title row of a page: the title (17 pt semibold), a flexible space
 // and trailing controls, 52 px high on the text background with a divider
@@ -21,6 +24,11 @@ public:
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return m_title; }
 
+    // A back button ("chevron.left", "返回") before the title that runs
+    // `back`; none for an empty action. A page pushed on a stack gets one.
+    void setBackAction(std::function<void()> back);
+    QToolButton *backButton() const { return m_back; }
+
     // Adds a control at the trailing end (after the ones added before).
     void addTrailing(QWidget *widget);
     QHBoxLayout *trailingLayout() const { return m_trailing; }
@@ -30,6 +38,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void tintBack();
+
+    QHBoxLayout *m_row;
+    QToolButton *m_back = nullptr;
     QLabel *m_title;
     QHBoxLayout *m_trailing;
 };

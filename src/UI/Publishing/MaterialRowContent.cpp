@@ -5,6 +5,7 @@
 #include "Features/Publishing/MaterialPickerModel.h"
 #include "Features/Publishing/MaterialRowText.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/RowChevron.h"
 #include "UI/Look/Tag.h"
 
 #include <QFontMetrics>
@@ -165,7 +166,14 @@ void MaterialRowContent::paint(QPainter *p, const QStyleOptionViewItem &option, 
             FormStyle::symbol(*p, u"circle"_s, tick, FormStyle::secondary(pal));
         left += kTick + 10;
     }
-    paintContent(p, QRect(left, r.top(), r.right() - kInsetH - left + 1, r.height()), material, pal);
+    int right = r.right() - kInsetH;
+    if (m_chevrons && !picked.isValid()) {
+        const QRectF chevron(right - RowChevron::kWidth + 1, r.center().y() - RowChevron::kHeight / 2.0,
+                             RowChevron::kWidth, RowChevron::kHeight);
+        RowChevron::draw(*p, chevron, FormStyle::tertiary(pal));
+        right = int(chevron.left()) - 10;
+    }
+    paintContent(p, QRect(left, r.top(), right - left + 1, r.height()), material, pal);
 
     p->setPen(QPen(FormStyle::primary(pal, 0.07), 1));
     p->drawLine(QPointF(r.left() + kInsetH, r.bottom() + 0.5), QPointF(r.right() - kInsetH, r.bottom() + 0.5));

@@ -43,6 +43,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Rows that open their material end in a chevron, except while ticks
+    // are shown (a list's selection mode).
+    void setChevrons(bool on) { m_chevrons = on; }
+    bool chevrons() const { return m_chevrons; }
+
     // Rows painted since the counter was last reset (benchmarks).
     qint64 paintedRows() const { return m_painted; }
     void resetPaintedRows() { m_painted = 0; }
@@ -52,4 +57,5 @@ private:
 
     mutable QSet<QString> m_requested;
     mutable qint64 m_painted = 0;
+    bool m_chevrons = false;
 };

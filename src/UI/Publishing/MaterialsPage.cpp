@@ -81,8 +81,13 @@ MaterialsPage::CategoryManager MaterialsPage::categoryManager()
 }
 
 MaterialsPage::MaterialsPage(QWidget *parent)
+    : MaterialsPage(nullptr, parent)
+{
+}
+
+MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
     : QWidget(parent)
-    , m_vm(new MaterialsViewModel(this))
+    , m_vm(shared ? shared : new MaterialsViewModel(this))
 {
     ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"MaterialsPage"_s);
@@ -123,6 +128,7 @@ MaterialsPage::MaterialsPage(QWidget *parent)
     ListPaging::prepareList(m_list);
     m_list->setModel(m_vm);
     m_rows = new MaterialRowContent(m_list);
+    m_rows->setChevrons(true);
     m_list->setItemDelegate(m_rows);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
@@ -307,6 +313,7 @@ void MaterialsPage::press(int row)
 
 SheetFrame *MaterialsPage::openEditor(const Material &material)
 {
+    Q_EMIT materialOpened(material.id);
     auto *editor = new MaterialEditView(material);
     QPointer<MaterialsViewModel> vm(m_vm);
     editor->setOnSaved([vm] { return reloadMaterials(vm); });

@@ -44,6 +44,9 @@ public:
     static CategoryManager categoryManager();
 
     explicit MaterialsPage(QWidget *parent = nullptr);
+    // The page over another screen's materials (the 素材库 section's single
+    // column): the same rows, search and category; `shared` outlives the page.
+    explicit MaterialsPage(MaterialsViewModel *shared, QWidget *parent = nullptr);
     ~MaterialsPage() override;
 
     MaterialsViewModel *viewModel() const { return m_vm; }
@@ -77,6 +80,10 @@ public:
     // The categories of "归入分类", built fresh (not shown).
     QMenu *assignMenu();
     SheetFrame *shownSheet() const { return m_sheet; }
+
+Q_SIGNALS:
+    // A material's editor opened: the material the page is on now.
+    void materialOpened(qint64 id);
 
 protected:
     void showEvent(QShowEvent *event) override;

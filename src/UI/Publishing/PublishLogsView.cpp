@@ -12,6 +12,7 @@
 #include "UI/Look/ListStateOverlay.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Publishing/PublishLogCard.h"
 
@@ -80,6 +81,8 @@ PublishLogsView::PublishLogsView(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_bar = new TitleBar(u"发布日志"_s, this);
+    column->addWidget(m_bar);
 
     auto *header = new QWidget(this);
     auto *row = new QHBoxLayout(header);

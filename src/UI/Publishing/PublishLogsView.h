@@ -10,6 +10,7 @@ class FilterPill;
 class ListBanner;
 class ListStateOverlay;
 class Spinner;
+class TitleBar;
 class PublishLogCard;
 class PublishLogsViewModel;
 class QListView;
@@ -18,7 +19,7 @@ class QMessageBox;
 class QToolButton;
 struct ResultAlert;
 
-// "发布记录": the publish log. A row of state pills (全部, 成功, 失败, 发布中,
+// "发布记录": the publish log under its title "发布日志". A row of state pills (全部, 成功, 失败, 发布中,
 // 等待; pressing one reloads, also the chosen one) and "清理" (失败记录, 10 天前,
 // 全部; each asks first), then the records as cards, 20 a page, the next page
 // when the last card comes into view. "查看商品" opens the listing in the
@@ -36,6 +37,7 @@ public:
     void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
 
     QList<FilterPill *> pills() const { return m_pills; }
+    TitleBar *titleBar() const { return m_bar; }
     QToolButton *clearButton() const { return m_clear; }
     QListView *list() const { return m_list; }
     PublishLogCard *cardPainter() const { return m_cards; }
@@ -68,6 +70,7 @@ private:
     PublishLogsViewModel *m_vm;
     LinkOpener m_opener;
     QList<FilterPill *> m_pills;
+    TitleBar *m_bar;
     QToolButton *m_clear;
     QListView *m_list;
     PublishLogCard *m_cards;

@@ -12,6 +12,7 @@
 #include "UI/Accounts/AccountsScreen.h"
 #include "UI/Settings/DevicesPage.h"
 #include "UI/Shell/ChatWindows.h"
+#include "UI/Shell/CompactSections.h"
 #include "UI/Shell/Coordinator.h"
 #include "UI/Manage/AgentsScreen.h"
 #include "UI/Manage/CardsScreen.h"
@@ -138,6 +139,9 @@ QWidget *RootView::makeScreen(Section section, ChatStore *store)
         if (QWidget *screen = factory(section, store))
             return screen;
     }
+    // A list beside its detail, or the list alone in a narrow window.
+    if (QWidget *host = CompactSections::make(section, store))
+        return host;
     // The screens that are part of the application already.
     switch (section.value()) {
     case Section::messages:

@@ -15,6 +15,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Pages/PendingPage.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Orders/OrderPage.h"
 #include "UI/Overview/OverviewScreen.h"
@@ -30,6 +31,7 @@
 #include "Platform/Icons.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QLabel>
@@ -290,8 +292,15 @@ void StackHost::syncPages()
                 m_router->pop();
         };
         PageContext::setBackAction(content, back);
-        if (auto *form = qobject_cast<FormPage *>(content))
+        if (auto *form = qobject_cast<FormPage *>(content)) {
             form->setDismiss(back);
+            // Its own header is the only one here: it shows the way back.
+            if (m_compactChrome)
+                form->setForceBack(true);
+        } else if (m_compactChrome) {
+            if (auto *bar = content->findChild<TitleBar *>())
+                bar->setBackAction(back);
+        }
         auto *page = new PageFrame(content, kPushedMaxWidth, false);
         page->setObjectName(u"stackPage"_s);
         m_pages.append(page);
@@ -300,9 +309,47 @@ void StackHost::syncPages()
     m_shownPath = path;
     m_stack->setCurrentWidget(m_pages.last());
     m_back->setVisible(!path.isEmpty());
+    syncHeader();
     // Back on a page: the control that opened the page above has the keyboard again.
     if (popped && path.size() == keep)
         m_coveredFocus.take(m_pages.last()).restore();
+}
+
+void StackHost::setCompactChrome(bool compact)
+{
+    m_compactChrome = compact;
+    syncHeader();
+}
+
+void StackHost::syncHeader()
+{
+    const QVariantList &path = m_router->path();
+    if (!m_compactChrome) {
+        m_titleLabel->setText(m_title);
+        m_header->show();
+        return;
+    }
+    QWidget *content = path.isEmpty() ? nullptr : m_pages.last()->content();
+    const bool ownChrome = !content || qobject_cast<FormPage *>(content) || content->findChild<TitleBar *>();
+    if (content) {
+        const QVariant &top = path.last();
+        const QString name = top.metaType() == QMetaType::fromType<SettingsRoute>()
+                                 ? routePage(top.value<SettingsRoute>())
+                                 : valuePage(top.metaType());
+        m_titleLabel->setText(pageTitle(name));
+    }
+    m_header->setVisible(!ownChrome);
+}
+
+void StackHost::keyPressEvent(QKeyEvent *event)
+{
+    if (m_compactChrome && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && !m_router->isEmpty()) {
+        m_router->pop();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool StackHost::eventFilter(QObject *watched, QEvent *event)

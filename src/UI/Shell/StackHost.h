@@ -45,6 +45,14 @@ public:
     QList<PageFrame *> pages() const { return m_pages; }
     PageFrame *currentPage() const;
     QToolButton *backButton() const { return m_back; }
+    QWidget *header() const { return m_header; }
+
+    // The chrome of a section's single-column layout: the root page brings
+    // its own title bar, so the header shows only over a pushed page that
+    // has none; a pushed page with a title bar gets the back button in it.
+    // Esc goes back too.
+    void setCompactChrome(bool compact);
+    bool compactChrome() const { return m_compactChrome; }
 
     // The router of the host a widget stands in; null outside any host.
     static AppRouter *routerFor(const QWidget *widget);
@@ -65,10 +73,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void syncPages();
+    void syncHeader();
     void applyColors();
 
     QString m_title;
@@ -82,4 +92,5 @@ private:
     QHash<PageFrame *, FocusMemo> m_coveredFocus;
     // The values the pushed pages were built for, in order.
     QVariantList m_shownPath;
+    bool m_compactChrome = false;
 };
