@@ -88,6 +88,8 @@ public:
     // Every list load that `owner` holds as a child follows `view`.
     static void followShown(QObject *view, QObject *owner);
     bool shown() const { return m_shown; }
+    // The gentle retry's timer runs.
+    bool retryArmed() const { return m_retry.isActive(); }
 
     // The gentle retry's first and longest wait (tests shorten them).
     static void setRetryWaits(std::chrono::milliseconds first, std::chrono::milliseconds last);

@@ -668,6 +668,35 @@ private Q_SLOTS:
         QTRY_COMPARE(k.names(screen.get()).value(0), k.queries.at(3) + u"-0"_s);
         ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
     }
+
+    // The gentle retry waits while the list's view is hidden; shown again,
+    // a list that failed for want of an answer asks at once. Hidden or not,
+    // the next answered request of its client brings it back.
+    void retriesOnlyWhileShown()
+    {
+        QWidget view;
+        int reloads = 0;
+        ListLoad load(ListLoad::Source::SellerServer, [&] { ++reloads; });
+        load.followShown(&view);
+        QVERIFY(!load.shown());
+        APIError away(u"网络错误"_s);
+        away.unreachable = true;
+        load.beginFirst(u"q"_s);
+        load.failed(away, true);
+        QVERIFY(load.waitingForServer());
+        QVERIFY(!load.retryArmed());
+
+        view.show();
+        QTRY_COMPARE(reloads, 1);
+        load.beginFirst(u"q"_s);
+        load.failed(away, true);
+        QVERIFY(load.retryArmed());
+        view.hide();
+        QVERIFY(!load.retryArmed());
+        QVERIFY(load.waitingForServer());
+        answerAnotherRequest(kind(Kind::Orders));
+        QTRY_COMPARE(reloads, 2);
+    }
 };
 
 VELMORA_TEST(TestListRules)
