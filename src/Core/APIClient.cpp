@@ -1,6 +1,7 @@
 #include "Core/APIClient.h"
 
 #include "Core/NetworkErrorText.h"
+#include "Core/RedirectGuard.h"
 #include "Core/RequestPath.h"
 
 #include "Core/AppInfo.h"
@@ -22,6 +23,7 @@
 #include <QCoroFuture>
 
 #include <algorithm>
+#include <utility>
 #include <coroutine>
 
 using namespace Qt::StringLiterals;
@@ -171,6 +173,12 @@ QByteArray MultipartForm::body() const
     return m_parts + "--" + m_boundary.toUtf8() + "--\r\n";
 }
 
+QByteArray MultipartForm::takeBody()
+{
+    m_parts += "--" + m_boundary.toUtf8() + "--\r\n";
+    return std::exchange(m_parts, QByteArray());
+}
+
 // ---- APIClient --------------------------------------------------------------
 
 namespace {
@@ -205,6 +213,7 @@ void APIClient::endShared()
     // Deleting the manager stops its HTTP thread and waits for it.
     delete client->m_nam;
     client->m_nam = new QNetworkAccessManager(client);
+    RedirectGuard::apply(client->m_nam);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -212,6 +221,7 @@ APIClient::APIClient(QObject *parent)
     : QObject(parent)
     , m_nam(new QNetworkAccessManager(this))
 {
+    RedirectGuard::apply(m_nam);
     connect(&AuthStore::shared(), &AuthStore::loggedOut, this,
             [this](const QString &oldToken) { serverLogout(oldToken); });
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -325,6 +335,7 @@ QCoro::Task<APIClient::RawReply> APIClient::execute(QNetworkRequest request, HTT
         out.body = reply->readAll();
     out.errorString = NetworkErrorText::describe(error);
     out.detail = reply->errorString();
+    out.refusedRedirect = RedirectGuard::refusedTarget(reply);
     if (aborted) {
         out.cancelled = true;
         out.errorString = u"已取消"_s;
@@ -383,6 +394,12 @@ QCoro::Task<QByteArray> APIClient::perform(Call call, bool retried)
 
     const RawReply reply = co_await execute(request, call.method, call.body, call.cancel);
 
+    if (reply.refusedRedirect) {
+        // The server answered, with a redirect away from itself: the token
+        // is not sent there.
+        Q_EMIT serverAnswered();
+        throw APIError(kRedirectRefused + RedirectGuard::shown(*reply.refusedRedirect));
+    }
     if (reply.status >= 0)
         Q_EMIT serverAnswered();
     else if (!reply.cancelled)
@@ -562,10 +579,16 @@ QCoro::Task<QJsonObject> APIClient::uploadMany(QString path, QString fileField,
                                                QList<UploadFile> files, CancelToken cancel)
 {
     MultipartForm form;
-    for (const UploadFile &file : files)
+    for (UploadFile &file : files) {
         form.addFile(fileField, file);
-    const QByteArray reply = co_await send(HTTPMethod::POST, std::move(path), {}, form.body(),
-                                           form.contentType(), kUploadTimeout, std::move(cancel));
+        file.data = QByteArray();
+    }
+    files.clear();
+    const QString contentType = form.contentType();
+    QByteArray body = form.takeBody();
+    QCoro::Task<QByteArray> request = send(HTTPMethod::POST, std::move(path), {}, std::move(body), contentType,
+                                           kUploadTimeout, std::move(cancel));
+    const QByteArray reply = co_await std::move(request);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(reply, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())

@@ -72,6 +72,8 @@ public:
     QString contentType() const;
     // The body with its closing line.
     QByteArray body() const;
+    // The same, handed over without a copy; the form is empty afterwards.
+    QByteArray takeBody();
 
     static QByteArray escapeName(const QString &name);
 
@@ -120,9 +122,16 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
     static constexpr std::chrono::milliseconds kUploadTimeout{300'000};
     static constexpr std::chrono::milliseconds kLogoutTimeout{8'000};
+    // The failure of a redirect away from the server, followed by the address.
+    static inline const QString kRedirectRefused =
+        QStringLiteral("服务器把请求重定向到了其他地址，为保护登录信息已拒绝：");
 
     // The body of a 2xx reply (possibly empty), or an APIError:
     // "请先填写服务器地址", "地址无效", "网络错误：…" (cancelled only when the
+    // caller's token aborted it), a refused redirect to another address
+    // (kRedirectRefused and the address; redirects are followed only within
+    // the server's own scheme, host and port), "登录已过期，请重新登录"
+    // (after logging out),
     // caller's token aborted it), "登录已过期，请重新登录" (after logging out),
     // the reply's "detail" or "message" text, or "请求失败（<status>）".
     // `contentType` is applied only together with a body; `timeout` defaults
@@ -149,7 +158,9 @@ public:
                                     CancelToken cancel = {});
 
     // POST of a multipart form with one part per file under `fileField`
-    // (300 s); the answer must be a JSON object, else "数据解析失败".
+    // (300 s); the answer must be a JSON object, else "数据解析失败". Each
+    // file's bytes are let go as they are written into the body, so the
+    // request holds one copy of them: the body being sent.
     QCoro::Task<QJsonObject> uploadMany(QString path, QString fileField, QList<UploadFile> files,
                                         CancelToken cancel = {});
 
@@ -216,6 +227,7 @@ private:
         QString detail;             // Qt's text of it
         bool cancelled = false;     // aborted through the caller's token
         bool timedOut = false;
+        std::optional<QUrl> refusedRedirect; // a redirect away from the server, not followed
     };
 
     struct Call

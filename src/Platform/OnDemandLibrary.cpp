@@ -10,15 +10,6 @@
 
 namespace {
 
-// Every library loaded so far. The list is never freed: the libraries stay
-// loaded for the whole run, and a pointer held here keeps them reachable
-// until the process ends (a leak checker at exit sees them as kept, not lost).
-QList<QLibrary *> &onDemandLoaded()
-{
-    static auto *const loaded = new QList<QLibrary *>;
-    return *loaded;
-}
-
 std::mutex &onDemandLock()
 {
     static std::mutex lock;
@@ -48,18 +39,28 @@ bool loadAll(const char *fileName, const char *pathVariable, std::initializer_li
 {
     const QString name = QString::fromLatin1(fileName);
     QStringList problems;
+    // One load at a time in the whole process: QLibrary shares one handle per
+    // file among its objects and counts their loads, and a load racing an
+    // unload of the same file could hand out functions of a mapping that is
+    // being removed.
+    const std::lock_guard<std::mutex> guard(onDemandLock());
     for (const QString &path : onDemandCandidates(name, pathVariable)) {
         if (!QFileInfo::exists(path))
             continue;
-        auto *library = new QLibrary(path);
-        if (!library->load()) {
-            problems.append(library->errorString());
-            delete library;
+        // Once mapped, never unmapped (RTLD_NODELETE), and its load is never
+        // undone: a function handed out by any call stays valid for the whole
+        // run, also after a call that found a symbol missing. The QLibrary
+        // object itself goes; Qt keeps the loaded library on its own list
+        // until it ends.
+        QLibrary library(path);
+        library.setLoadHints(library.loadHints() | QLibrary::PreventUnloadHint);
+        if (!library.load()) {
+            problems.append(library.errorString());
             continue;
         }
         QList<QFunctionPointer> found;
         for (const char *symbol : symbols) {
-            const QFunctionPointer function = library->resolve(symbol);
+            const QFunctionPointer function = library.resolve(symbol);
             if (!function) {
                 // QLibrary gives no reason of its own for a missing symbol.
                 problems.append(QStringLiteral("%1 has no %2").arg(path, QString::fromLatin1(symbol)));
@@ -67,18 +68,15 @@ bool loadAll(const char *fileName, const char *pathVariable, std::initializer_li
             }
             found.append(function);
         }
+        // Only a complete set is handed out.
         if (found.size() == qsizetype(symbols.size())) {
-            {
-                const std::lock_guard<std::mutex> guard(onDemandLock());
-                onDemandLoaded().append(library);
-            }
             if (resolved)
                 *resolved = found;
             return true;
         }
-        library->unload();
-        delete library;
     }
+    if (resolved)
+        resolved->clear();
     if (error)
         *error = problems.isEmpty() ? QStringLiteral("%1 not found").arg(name) : problems.join(QLatin1Char('\n'));
     return false;

@@ -16,7 +16,9 @@ namespace OnDemandLibrary {
 // `symbols` in it into `resolved`, in order. All or nothing: false when no
 // candidate loads with all of them, with the reasons in `error`. Without an
 // application object the executable's folder is unknown and only the path in
-// `pathVariable` is tried. The library stays loaded for the rest of the run.
+// `pathVariable` is tried. A library once loaded stays loaded for the rest of the
+// run (also when a symbol was missing), so no function handed out ever
+// points into a mapping that went away; loads run one at a time.
 // Safe to call from any thread.
 bool loadAll(const char *fileName, const char *pathVariable, std::initializer_list<const char *> symbols,
              QList<QFunctionPointer> *resolved, QString *error);

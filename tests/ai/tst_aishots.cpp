@@ -17,6 +17,9 @@
 
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +75,45 @@ private Q_SLOTS:
         f->server.route("GET", u"/api/v1/cookies/shop-1/delivery-block-rules"_s, AIFixture::ok({{"data", QJsonArray{}}}));
     }
     void cleanup() { f.reset(); }
+
+    // A 40-character agent name in a 420 px list: the name is cut to what
+    // the row leaves, the switch and the menu button stay inside the row.
+    void longAgentName_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void longAgentName()
+    {
+        QFETCH(bool, dark);
+        const QString longName = QString(u"超长名字的智能体客服"_s).repeated(4);
+        QCOMPARE(longName.size(), 40);
+        f->server.route("GET", u"/api/v1/ai-knowledge-bases"_s,
+                        AIFixture::ok({{"items", QJsonArray{AIFixture::agent(1, longName, {{"description", "售前售后"}}),
+                                                            AIFixture::agent(2, u"图书助手"_s, {})}}}));
+        AgentsPage agents;
+        agents.resize(420, 420);
+        agents.show();
+        QTRY_COMPARE(agents.rows().size(), 2);
+        QCoreApplication::processEvents();
+        for (AgentRow *row : agents.rows()) {
+            const QRect inside = row->rect();
+            QList<QWidget *> ends{row->findChild<QWidget *>(u"agentRowSwitch"_s)};
+            for (QAbstractButton *button : row->findChildren<QAbstractButton *>())
+                ends.append(button);
+            for (QWidget *end : ends) {
+                QVERIFY(end);
+                QVERIFY(end->isVisible());
+                QVERIFY2(inside.contains(end->geometry()), qPrintable(end->objectName()));
+            }
+            QVERIFY(row->width() <= agents.width());
+        }
+        auto *name = agents.rows().first()->findChildren<QLabel *>().first();
+        QVERIFY(name->text().endsWith(u"…"_s));
+        QVERIFY(name->text().size() < longName.size());
+        QVERIFY(!aiCapture(&agents, u"ai-agents-long-name"_s, dark, QSize(420, 420)).isEmpty());
+    }
 
     void shots_data()
     {

@@ -128,6 +128,24 @@ private Q_SLOTS:
             QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-issue-result"_s, dark, CardKeyGenerateView::kIdeal).isEmpty());
         }
         {
+            // The card-key system answers with an empty first code: an
+            // error on the sheet, no spinner waiting for a send.
+            f->cardKeys.routeExternal("POST", "/cards/generate", FakeServer::Response::json(QJsonObject{
+                {"success", true}, {"items", QJsonArray{"", "QVX-9D1R-6T3W"}}}));
+            auto *model = new CardKeyGenerateModel(ChatCardTarget{u"acc1"_s, u"c1"_s, u"buyer_1002"_s, u"买家"_s});
+            CardKeyGenerateView sheet(model);
+            sheet.resize(CardKeyGenerateView::kIdeal);
+            ScreenTest::settle(&sheet);
+            QTRY_VERIFY(sheet.showsForm());
+            f->seller.clearRequests();
+            model->generate();
+            QTRY_COMPARE(model->error().value_or(QString()), CardKeyGenerateModel::kNoCodeToSend);
+            QVERIFY(!model->generating());
+            QVERIFY(model->result().isEmpty());
+            QCOMPARE(f->seller.requestsTo("POST", "/api/v1/chat-new/send-message/acc1").size(), 0);
+            QVERIFY(!captureCardKeysThemed(&sheet, u"cardkeys-issue-empty-code"_s, dark, CardKeyGenerateView::kIdeal).isEmpty());
+        }
+        {
             OrderCardKeysProvider::Args args;
             args.accountId = u"acc1"_s;
             args.buyerId = u"buyer_1002"_s;

@@ -214,10 +214,10 @@ private Q_SLOTS:
         QTest::newRow("delay from 1") << c << u"固定文字"_s << QStringList{u"已发货 0 次"_s, u"延迟 1s"_s} << false;
         c = make(u"foo"_s);
         c.delaySeconds = 5;
-        QTest::newRow("unknown type's raw tag") << c << u"foo"_s << QStringList{u"已发货 0 次"_s, u"延迟 5s"_s}
-                                                << false;
+        QTest::newRow("unknown type's tag") << c << u"未知类型"_s << QStringList{u"已发货 0 次"_s, u"延迟 5s"_s}
+                                            << false;
         c = make(u"Text"_s);
-        QTest::newRow("type compared exactly") << c << u"Text"_s << QStringList{u"已发货 0 次"_s} << false;
+        QTest::newRow("type compared exactly") << c << u"未知类型"_s << QStringList{u"已发货 0 次"_s} << false;
     }
     void figures()
     {
@@ -226,6 +226,9 @@ private Q_SLOTS:
         QFETCH(QStringList, figures);
         QFETCH(bool, red);
         QCOMPARE(CardRowText::typeTag(card), tag);
+        // The raw type of a kind the app does not know stays in the tooltip.
+        QCOMPARE(CardRowText::typeToolTip(card),
+                 card.cardType() ? QString() : u"类型："_s + card.type);
         QStringList texts;
         bool anyRed = false;
         for (const CardRowText::Figure &f : CardRowText::figures(card, card.remaining())) {

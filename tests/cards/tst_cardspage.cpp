@@ -68,7 +68,10 @@ private Q_SLOTS:
                  (QStringList{u"剩余 0 条"_s, u"已发货 0 次"_s}));
         QCOMPARE(m->index(1).data(CardListModel::FlagTagsRole).toStringList(),
                  (QStringList{u"可对接"_s, u"多规格"_s}));
-        QCOMPARE(m->index(2).data(CardListModel::TypeTagRole).toString(), u"foo"_s);
+        // A kind the app does not know: "未知类型", the raw type in the tooltip.
+        QCOMPARE(m->index(2).data(CardListModel::TypeTagRole).toString(), u"未知类型"_s);
+        QCOMPARE(m->index(2).data(CardListModel::TypeToolTipRole).toString(), u"类型：foo"_s);
+        QCOMPARE(m->index(0).data(CardListModel::TypeToolTipRole).toString(), QString());
         QCOMPARE(m->index(2).data(CardListModel::FiguresRole).toStringList(),
                  (QStringList{u"已发货 0 次"_s, u"延迟 5s"_s}));
         QCOMPARE(view.overlayText(), QString());

@@ -27,6 +27,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QSettings>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QTest>
 #include <QToolButton>
 
@@ -268,6 +271,30 @@ private Q_SLOTS:
         QCOMPARE(section->hintText(), u"这位买家共 2 张卡密，点「管理」查看全部"_s);
         QVERIFY(view.composer()->issueCardButton());
         QVERIFY(view.composer()->cardsButton());
+    }
+
+    // A long code cut in the middle on screen is still whole underneath:
+    // Ctrl+C on it copies every character.
+    void longCodeCopiesWhole()
+    {
+        const QString code = u"VPN-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789-ZYXWVUTSRQPONMLKJIHGFEDCBA-END"_s;
+        serverCards(QJsonArray{QJsonObject{{"order_no", "O1"}, {"cards", QJsonArray{
+            QJsonObject{{"code", code}, {"status", "unredeemed"}, {"status_text", "未兑换"}}}}}});
+        details.insert(code, FakeCardKeySystem::card(code, "unredeemed", {{"created_at", cardsTime(-60)}}));
+        ChatRoomView view(store);
+        view.resize(1100, 700);
+        view.show();
+        view.open(u"acc1"_s, cardsConversation());
+        BuyerCardSection *section = view.panel()->cardSection();
+        QTRY_COMPARE(section->rowText(u"卡密"_s), code);
+        auto *label = section->findChild<QLabel *>(u"buyerCardCode"_s);
+        QVERIFY(label);
+        QCOMPARE(label->text(), code);
+        QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(code)); // painted cut
+        QGuiApplication::clipboard()->clear();
+        label->setFocus();
+        QTest::keySequence(label, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), code);
     }
 
     void noKeysNoSection()

@@ -4,7 +4,10 @@
 #include "Core/SealKitLoader.h"
 #include "Platform/OnDemandLibrary.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <optional>
 
 // Loading a library of ours on first use: found next to the build's
 // programs, all its functions or none, and a reason when it fails.
@@ -43,6 +46,42 @@ private Q_SLOTS:
         QVERIFY2(kit.seal && kit.open, qPrintable(error));
         QCOMPARE(reinterpret_cast<void *>(resolved.at(0)), reinterpret_cast<void *>(kit.seal));
         QCOMPARE(reinterpret_cast<void *>(resolved.at(1)), reinterpret_cast<void *>(kit.open));
+    }
+
+    // However often a load finds a symbol missing, the library is mapped
+    // once and stays: the sealing functions handed out before still work.
+    void mappedOnceAndKept()
+    {
+        QString error;
+        const SealKitLoader::Functions kit = SealKitLoader::functions(&error);
+        QVERIFY2(kit.seal && kit.open, qPrintable(error));
+        for (int i = 0; i < 3; ++i) {
+            QList<QFunctionPointer> resolved;
+            QVERIFY(!OnDemandLibrary::loadAll(kSealKitLibrary, "VELMORA_SEAL_LIBRARY",
+                                              {kSealKitSealSymbol, "velmoraNoSuchFunction"}, &resolved, &error));
+        }
+        QCOMPARE(sealMappings(), 1);
+        const QByteArray key(32, 'k');
+        const std::optional<QByteArray> sealed = kit.seal(QByteArrayLiteral("secret"), key);
+        QVERIFY(sealed);
+        QCOMPARE(kit.open(*sealed, key), std::optional<QByteArray>(QByteArrayLiteral("secret")));
+    }
+
+private:
+    // How many separate mappings of the sealing library's file the process
+    // has (its first segment, at file offset 0, once per mapping).
+    static int sealMappings()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return -1;
+        int count = 0;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 6 && fields.at(2) == "00000000" && fields.at(5).endsWith(kSealKitLibrary))
+                ++count;
+        }
+        return count;
     }
 };
 

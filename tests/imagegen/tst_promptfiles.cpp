@@ -4,8 +4,11 @@
 #include "Features/ImagePacks/PackPromptsModel.h"
 #include "Features/ImagePacks/PromptFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace EndpointHarness;
@@ -185,6 +188,49 @@ private Q_SLOTS:
         awaitTask(m.importFile(path));
         QCOMPARE(m.statusText(), u"导入失败"_s);
         QCOMPARE(m.notice().value_or(QString()), u"已导入 2 条"_s);
+    }
+
+    // Only a regular text file up to 4 MiB is read and sent: a FIFO named
+    // like a prompt file, a large file and a picture are refused with a line
+    // that says why, without reading them, and nothing is sent.
+    void importRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("FIFO") << u"fifo"_s << u"prompts.json"_s << u"无法导入：不是普通文件"_s;
+        QTest::newRow("folder") << u"folder"_s << u"prompts.txt"_s << u"无法导入：不是普通文件"_s;
+        QTest::newRow("over 4 MiB") << u"large"_s << u"prompts.json"_s << u"无法导入：文件超过 4 MB"_s;
+        QTest::newRow("a picture") << u"binary"_s << u"photo.txt"_s
+                                   << u"无法导入：不是文本文件（请选择 JSON 或纯文本）"_s;
+    }
+    void importRefusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        s.server.route(u"GET"_s, GenFixture::promptsPath(5), GenFixture::list({}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (kind == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"folder"_s) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == u"large"_s)
+                QVERIFY(f.resize(PromptFiles::kMaxImportBytes + 1)); // sparse: nothing written
+            else
+                f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        }
+        PackPromptsModel m;
+        awaitTask(m.setPack(5, u"封面"_s));
+        s.server.clearRequests();
+        awaitTask(m.importFile(path));
+        QVERIFY(m.statusIsError());
+        QCOMPARE(m.statusText(), line);
+        QCOMPARE(s.server.requests().size(), 0);
     }
 
     void exportCountZero()

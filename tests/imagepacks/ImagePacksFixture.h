@@ -4,6 +4,7 @@
 #include "FakeServer.h"
 
 #include <QJsonArray>
+#include <QStringList>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -42,6 +43,18 @@ struct ImagePacksFixture
         extra.insert("image_url", QStringLiteral("/static/packs/%1.png").arg(id));
         extra.insert("original_name", name);
         return extra;
+    }
+
+    // The file names of a multipart upload's parts, in order.
+    static QStringList uploadNames(const FakeServer::Request &r)
+    {
+        QStringList names;
+        const QByteArray marker = "filename=\"";
+        for (qsizetype at = r.body.indexOf(marker); at >= 0; at = r.body.indexOf(marker, at + 1)) {
+            const qsizetype start = at + marker.size();
+            names.append(QString::fromUtf8(r.body.mid(start, r.body.indexOf('"', start) - start)));
+        }
+        return names;
     }
 
     void routePacks(const QJsonArray &packs)

@@ -396,8 +396,11 @@ private Q_SLOTS:
         QTRY_COMPARE(page->viewModel()->items().size(), 200);
         PackImageGrid *grid = page->imagesPane()->grid();
         PackImageDelegate *delegate = grid->tileDelegate();
-        grid->viewport()->repaint();
-        QCOMPARE(delegate->thumbnailRequests(), PackImageDelegate::kMaxLoading);
+        // The grid lays its new rows out on a zero timer after the model has
+        // them, and paints (and asks) only then: a repaint before that paints
+        // no tile. Under load the items arrive just before a check, so wait
+        // for the painting that follows the layout.
+        QTRY_COMPARE(delegate->thumbnailRequests(), PackImageDelegate::kMaxLoading);
         QVERIFY(!delegate->isIdle());
         QSet<qint64> firstScreen;
         for (int i = 0; i < 200; ++i) {

@@ -21,18 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Files of one multipart request: the part names in order.
-QStringList packUploadNames(const FakeServer::Request &r)
-{
-    QStringList names;
-    const QByteArray marker = "filename=\"";
-    for (qsizetype at = r.body.indexOf(marker); at >= 0; at = r.body.indexOf(marker, at + 1)) {
-        const qsizetype start = at + marker.size();
-        names.append(QString::fromUtf8(r.body.mid(start, r.body.indexOf('"', start) - start)));
-    }
-    return names;
-}
-
 QStringList packUploadTypes(const FakeServer::Request &r)
 {
     QStringList types;
@@ -442,7 +430,7 @@ private Q_SLOTS:
                 seen.append(vm->progress());
         });
         f->server.route("POST", "/api/v1/image-packs/1/items", [](const FakeServer::Request &r) {
-            return uploadAnswer(int(packUploadNames(r).size()));
+            return uploadAnswer(int(ImagePacksFixture::uploadNames(r).size()));
         });
         QSignalSpy alerts(vm.get(), &ImagePacksViewModel::alertRaised);
         vm->upload({dir.path()}, 1);
@@ -451,10 +439,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!vm->isUploading());
         const QList<FakeServer::Request> sent = f->server.requestsTo("POST", "/api/v1/image-packs/1/items");
         QCOMPARE(sent.size(), 3);
-        QCOMPARE(packUploadNames(sent.at(0)).size(), 15);
-        QCOMPARE(packUploadNames(sent.at(1)).size(), 15);
-        QCOMPARE(packUploadNames(sent.at(2)).size(), 1);
-        QStringList all = packUploadNames(sent.at(0)) + packUploadNames(sent.at(1)) + packUploadNames(sent.at(2));
+        QCOMPARE(ImagePacksFixture::uploadNames(sent.at(0)).size(), 15);
+        QCOMPARE(ImagePacksFixture::uploadNames(sent.at(1)).size(), 15);
+        QCOMPARE(ImagePacksFixture::uploadNames(sent.at(2)).size(), 1);
+        QStringList all = ImagePacksFixture::uploadNames(sent.at(0)) + ImagePacksFixture::uploadNames(sent.at(1)) + ImagePacksFixture::uploadNames(sent.at(2));
         QVERIFY(!all.contains(u".hidden.png"_s));
         QVERIFY(!all.contains(u"inside.png"_s));
         QVERIFY(!all.contains(u"notes.txt"_s));
@@ -553,7 +541,7 @@ private Q_SLOTS:
         int calls = 0;
         f->server.route("POST", "/api/v1/image-packs/1/items", [&calls, files](const FakeServer::Request &r) {
             ++calls;
-            const int n = int(packUploadNames(r).size());
+            const int n = int(ImagePacksFixture::uploadNames(r).size());
             if (files == 10)
                 return uploadAnswer(n - 2, 2, 0,
                                     QJsonArray{QJsonObject{{"success", false}, {"skipped", true}, {"message", "重复"}}});
@@ -587,20 +575,22 @@ private Q_SLOTS:
         QTRY_VERIFY(!vm->isUploading());
     }
 
-    // A file that cannot be read counts as failed and the batch goes on.
+    // A file that cannot be read counts as failed, is named with its reason
+    // under the summary, and the batch goes on.
     void unreadableFilesCountAsFailed()
     {
         auto vm = loaded();
         QTemporaryDir dir;
         writePackFile(dir.filePath(u"ok.png"_s));
         f->server.route("POST", "/api/v1/image-packs/1/items", [](const FakeServer::Request &r) {
-            return uploadAnswer(int(packUploadNames(r).size()));
+            return uploadAnswer(int(ImagePacksFixture::uploadNames(r).size()));
         });
         QSignalSpy alerts(vm.get(), &ImagePacksViewModel::alertRaised);
         vm->upload({dir.filePath(u"ok.png"_s), dir.filePath(u"missing.png"_s)}, 1);
         QTRY_COMPARE_WITH_TIMEOUT(alerts.size(), 1, 10000);
-        QCOMPARE(alerts.first().first().value<ResultAlert>().message, u"成功 1 张，失败 1 张"_s);
-        QCOMPARE(packUploadNames(f->server.requestsTo("POST", "/api/v1/image-packs/1/items").first()),
+        QCOMPARE(alerts.first().first().value<ResultAlert>().message,
+                 u"成功 1 张，失败 1 张\nmissing.png：无法读取：文件不存在"_s);
+        QCOMPARE(ImagePacksFixture::uploadNames(f->server.requestsTo("POST", "/api/v1/image-packs/1/items").first()),
                  QStringList{u"ok.png"_s});
     }
 
@@ -614,14 +604,14 @@ private Q_SLOTS:
         writePackFile(dir.filePath(u"second.png"_s));
         auto gate = std::make_shared<FakeServerGate>();
         f->server.route("POST", "/api/v1/image-packs/1/items", [gate](const FakeServer::Request &r) {
-            const int n = int(packUploadNames(r).size());
+            const int n = int(ImagePacksFixture::uploadNames(r).size());
             FakeServer::Response answer = uploadAnswer(n);
-            if (packUploadNames(r).contains(u"first.png"_s))
+            if (ImagePacksFixture::uploadNames(r).contains(u"first.png"_s))
                 answer.heldBy(gate);
             return answer;
         });
         f->server.route("POST", "/api/v1/image-packs/2/items", [](const FakeServer::Request &r) {
-            return uploadAnswer(0, int(packUploadNames(r).size()));
+            return uploadAnswer(0, int(ImagePacksFixture::uploadNames(r).size()));
         });
         QSignalSpy alerts(vm.get(), &ImagePacksViewModel::alertRaised);
         vm->upload({dir.filePath(u"first.png"_s)}, 1);

@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QLabel>
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,34 @@ private Q_SLOTS:
         QVERIFY(rowOf(1)->showsDescription());
         QVERIFY(!rowOf(2)->showsDescription());
         QCOMPARE(view->rowMenus().size(), 3);
+    }
+
+    // A 40-character name in the list beside the editor: every row keeps
+    // its switch and its ⋯ inside the list, the long name is cut.
+    void longNameKeepsSwitchAndMenu()
+    {
+        const QString longName = QString(u"超长名字的智能体客服"_s).repeated(4);
+        f->agents.prepend(ManageFixture::agent(9, longName, {{"description", "售前售后"}, {"is_active", true}}));
+        f->serveLists();
+        open();
+        QTRY_COMPARE(view->rows().size(), 4);
+        QCoreApplication::processEvents();
+        QWidget *list = view->rows().first()->parentWidget();
+        const int listWidth = list->width();
+        QVERIFY2(listWidth <= 440, qPrintable(QString::number(listWidth)));
+        for (AgentRow *row : view->rows()) {
+            QVERIFY(row->geometry().right() < listWidth);
+            auto *on = row->findChild<QWidget *>(u"agentRowSwitch"_s);
+            QVERIFY(on && on->isVisible());
+            QVERIFY(row->rect().contains(on->geometry()));
+        }
+        for (FormMenu *menu : view->rowMenus()) {
+            QVERIFY(menu->isVisible());
+            QVERIFY(menu->parentWidget()->rect().contains(menu->geometry()));
+        }
+        auto *name = rowOf(9)->findChildren<QLabel *>().first();
+        QVERIFY(name->text().endsWith(u"…"_s));
+        QVERIFY(!ScreenTest::capture(view.get(), u"manage-agents-long-name"_s).isEmpty());
     }
 
     // A row opens the prompt editor; "编辑设置" the settings form (a fresh

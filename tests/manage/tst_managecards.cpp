@@ -115,7 +115,7 @@ private Q_SLOTS:
             << false;
         QTest::newRow("no delay at 0") << ManageFixture::card(4, u"接口"_s, u"api"_s, {{"delay_seconds", 0}})
                                        << u"API 接口"_s << QStringList() << QStringList{u"已发货 0 次"_s} << false;
-        QTest::newRow("unknown type") << ManageFixture::card(5, u"旧卡"_s, u"legacy"_s) << u"legacy"_s << QStringList()
+        QTest::newRow("unknown type") << ManageFixture::card(5, u"旧卡"_s, u"legacy"_s) << u"未知类型"_s << QStringList()
                                       << QStringList{u"已发货 0 次"_s} << false;
     }
     void rowTexts()
@@ -129,6 +129,9 @@ private Q_SLOTS:
         open();
         const QModelIndex row = view->listModel()->index(0);
         QCOMPARE(row.data(CardListModel::TypeTagRole).toString(), tag);
+        // The raw type of a kind the app does not know is kept for the tooltip.
+        QCOMPARE(row.data(CardListModel::TypeToolTipRole).toString(),
+                 tag == u"未知类型"_s ? u"类型："_s + card.value(u"type"_s).toString() : QString());
         QCOMPARE(row.data(CardListModel::FlagTagsRole).toStringList(), flags);
         QCOMPARE(row.data(CardListModel::FiguresRole).toStringList(), figures);
         const QList<CardRowText::Figure> drawn =

@@ -37,6 +37,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -337,6 +339,39 @@ private Q_SLOTS:
         QTRY_VERIFY(filters->queryButton()->isEnabled());
         QCOMPARE(requestBodies(f->server, u"POST"_s, OverviewServer::kSummary).last().value(u"date_type"_s).toString(),
                  u"customDate"_s);
+    }
+
+    // 查询 pressed from the keyboard on a short window: while the load runs
+    // the page stays where it was, the filters in view, and the focus comes
+    // back to 查询 afterwards.
+    void queryKeepsTheFiltersInView()
+    {
+        open(QSize(1200, 420));
+        QTRY_VERIFY(view->viewModel()->summary() && !view->viewModel()->loading());
+        OverviewFilters *filters = view->filters();
+        QTest::mouseClick(filters->chips().last(), Qt::LeftButton); // 自定义
+        QVERIFY(filters->customRow()->isVisible());
+        QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // The filters at the top of the view.
+        view->scrollArea()->ensureWidgetVisible(filters->queryButton());
+        const int before = bar->value();
+        script->hold = true;
+        const int gatesBefore = int(script->gates.size());
+        filters->queryButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(filters->queryButton(), Qt::Key_Space);
+        QVERIFY(view->viewModel()->loading());
+        QVERIFY(!filters->queryButton()->isEnabled());
+        QCOMPARE(bar->value(), before);
+        const QRect shown = view->scrollArea()->viewport()->rect();
+        const QPoint at = filters->queryButton()->mapTo(view->scrollArea()->viewport(), QPoint(0, 0));
+        QVERIFY(shown.contains(QRect(at, filters->queryButton()->size())));
+        QTRY_VERIFY(int(script->gates.size()) > gatesBefore);
+        for (auto gate : script->gates)
+            gate->open();
+        QTRY_VERIFY(filters->queryButton()->isEnabled());
+        QCOMPARE(bar->value(), before);
+        QVERIFY(filters->queryButton()->hasFocus());
     }
 
     void perAccountCard()

@@ -4,6 +4,7 @@
 #include "ScreenTest.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/ToastHost.h"
+#include "Platform/Appearance.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -181,6 +182,27 @@ private Q_SLOTS:
         QTRY_COMPARE(host->capsuleGeometry().bottom() + 1, 200 - ToastHost::kBottomSpace);
         QTRY_COMPARE(host->progress(), 1.0); // the fade-in has finished
         QVERIFY(!ScreenTest::capture(&window, QStringLiteral("toast")).isEmpty());
+    }
+
+    // A failure toast's warning icon is drawn red, a confirmation's green;
+    // the painted capsule shows it.
+    void failureIconIsRed()
+    {
+        QWidget probe;
+        QCOMPARE(ToastHost::iconColor(QStringLiteral("exclamationmark.triangle.fill"), &probe),
+                 Appearance::systemRed(&probe));
+        QCOMPARE(ToastHost::iconColor(QStringLiteral("xmark.circle.fill"), &probe), Appearance::systemRed(&probe));
+        QCOMPARE(ToastHost::iconColor(QStringLiteral("checkmark.circle.fill"), &probe),
+                 Appearance::systemGreen(&probe));
+
+        ToastCenter center;
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(460, 200);
+        auto *host = ToastHost::attach(&window, &center);
+        center.show(QStringLiteral("订单刷新失败：网络错误"), QStringLiteral("exclamationmark.triangle.fill"));
+        QTRY_COMPARE(host->progress(), 1.0);
+        QVERIFY(!ScreenTest::capture(&window, QStringLiteral("toast-failure")).isEmpty());
     }
 };
 

@@ -27,6 +27,7 @@
 #include "UI/SignIn/LoginView.h"
 
 #include "FakeServer.h"
+#include "PlainTextShown.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -35,6 +36,7 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -54,15 +56,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What a place shows of an outside text: labels, tooltips and menu items.
-struct Shown
-{
-    std::vector<std::shared_ptr<QObject>> keep; // the screens, alive until checked
-    QList<QPointer<QLabel>> labels;
-    QStringList toolTips;
-    QStringList menuTexts;
-};
-
 // The labels of a message box that carry its texts.
 void addBoxLabels(Shown &shown, QMessageBox *box)
 {
@@ -70,26 +63,6 @@ void addBoxLabels(Shown &shown, QMessageBox *box)
         if (auto *label = box->findChild<QLabel *>(QLatin1String(name)))
             shown.labels.append(label);
     }
-}
-
-// The characters a tooltip shows: Qt reads it as rich text when it looks
-// like markup, else as it is.
-QString shownToolTip(const QString &tip)
-{
-    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
-}
-
-// The characters a menu item shows: "&&" is one "&", a single "&" marks
-// the mnemonic and is not shown.
-QString shownMenuText(const QString &text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&' && i + 1 < text.size())
-            ++i;
-        out.append(text.at(i));
-    }
-    return out;
 }
 
 ChatAccount plainAccount(const QString &id, const QString &remark)
@@ -119,8 +92,10 @@ public Q_SLOTS:
 // Every text from outside that looks like markup (a link and a picture on a
 // local port) is shown as written, in every place that shows one: the
 // confirmations, the sign-in error line, the detached window's rail, the
-// accounts page's error, and tooltips and menus with server texts. Nothing
-// reaches the port and no link opens.
+// accounts page's error, tooltips and menus with server texts, the title bar,
+// buttons and link rows titled with a record's name. Nothing reaches the port
+// and no link opens. Titles and tooltips also show a name with "&" as
+// written ("B&Q 门店": no mnemonic, no "&amp;").
 class TestPlainTexts : public QObject
 {
     Q_OBJECT
@@ -128,7 +103,9 @@ class TestPlainTexts : public QObject
     FakeServer server;
     FakeServer trap; // the port the markup points at
     PlainTextLinkCatcher links;
-    QString markup;
+    QString markup;     // the outside text of the running row
+    QString linkMarkup; // the link and the picture, with a name holding "&"
+    QString marker;     // a part of it that survives hand escaping
 
     void signIn(const QString &user = u"demo"_s)
     {
@@ -401,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         QVERIFY(trap.listen());
         const QString base = u"http://127.0.0.1:%1"_s.arg(QUrl(trap.baseUrl()).port());
-        markup = u"<a href=\"%1/x\">x</a><img src=\"%1/y\">"_s.arg(base);
+        linkMarkup = u"<a href=\"%1/x\">x</a><img src=\"%1/y\">B&Q"_s.arg(base);
         QDesktopServices::setUrlHandler(u"http"_s, &links, "open");
         QDesktopServices::setUrlHandler(u"https"_s, &links, "open");
     }
@@ -424,16 +401,27 @@ private Q_SLOTS:
     void outsideMarkupShowsAsWritten_data()
     {
         QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("entity"); // the plain name "B&Q 门店" instead of the markup
         for (const char *place : {"revoking a device (settings)", "revoking a device (devices page)", "blocking a buyer",
                                   "deleting a phrase category", "logging out", "sign-in error line",
                                   "detached window rail", "accounts page error", "rail account button",
                                   "tray menu and tooltip", "room header item title", "quick image title"})
-            QTest::newRow(place) << QString::fromUtf8(place);
+            QTest::newRow(place) << QString::fromUtf8(place) << false;
+        for (const char *place : {"title bar", "folder delete button", "category link row", "folder row tooltip",
+                                  "image tile tooltip", "AI channel card tooltip", "items filter tooltip",
+                                  "listing form tooltip", "rule card tooltip", "generation log tooltip"}) {
+            QTest::newRow(place) << QString::fromUtf8(place) << false;
+            QTest::newRow(qPrintable(QString::fromUtf8(place) + u", B&Q"_s)) << QString::fromUtf8(place) << true;
+        }
     }
 
     void outsideMarkupShowsAsWritten()
     {
         QFETCH(QString, place);
+        QFETCH(bool, entity);
+        markup = entity ? u"B&Q 门店"_s : linkMarkup;
+        marker = entity ? u"门店"_s : u"href"_s;
+        using namespace PlainTextPlaces;
         const QHash<QString, std::function<Shown()>> places = {
             {u"revoking a device (settings)"_s, [this] { return revokeInSettings(); }},
             {u"revoking a device (devices page)"_s, [this] { return revokeOnDevicesPage(); }},
@@ -447,10 +435,21 @@ private Q_SLOTS:
             {u"tray menu and tooltip"_s, [this] { return trayMenuAndToolTip(); }},
             {u"room header item title"_s, [this] { return roomHeaderItem(); }},
             {u"quick image title"_s, [this] { return quickImageTitle(); }},
+            {u"title bar"_s, [this] { return titleBar(markup); }},
+            {u"folder delete button"_s, [this] { return folderDeleteButton(markup); }},
+            {u"category link row"_s, [this] { return categoryLinkRow(server, markup); }},
+            {u"folder row tooltip"_s, [this] { return folderRowToolTip(markup, marker); }},
+            {u"image tile tooltip"_s, [this] { return imageTileToolTip(markup); }},
+            {u"AI channel card tooltip"_s, [this] { return channelCardToolTip(markup, marker); }},
+            {u"items filter tooltip"_s, [this] { return itemsFilterToolTip(markup); }},
+            {u"listing form tooltip"_s, [this] { return listingFormToolTip(server, markup, marker); }},
+            {u"rule card tooltip"_s, [this] { return ruleCardToolTip(markup, marker); }},
+            {u"generation log tooltip"_s, [this] { return generationLogToolTip(markup, marker); }},
         };
         QVERIFY(places.contains(place));
         const Shown shown = places.value(place)();
-        QVERIFY2(!shown.labels.isEmpty() || !shown.toolTips.isEmpty() || !shown.menuTexts.isEmpty(),
+        QVERIFY2(!shown.labels.isEmpty() || !shown.toolTips.isEmpty() || !shown.menuTexts.isEmpty()
+                     || !shown.buttons.isEmpty(),
                  "the place showed nothing to check");
 
         int withMarkup = 0;
@@ -475,6 +474,15 @@ private Q_SLOTS:
         for (const QString &text : shown.menuTexts) {
             QVERIFY2(shownMenuText(text).contains(markup.left(30)),
                      qPrintable(u"menu item shows: "_s + shownMenuText(text)));
+            ++withMarkup;
+        }
+        // A button or link row shows the title as written and takes no Alt
+        // shortcut from it.
+        for (const QPointer<QAbstractButton> &button : shown.buttons) {
+            QVERIFY(button);
+            QVERIFY2(shownMenuText(button->text()).contains(markup),
+                     qPrintable(u"button shows: "_s + shownMenuText(button->text())));
+            QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
             ++withMarkup;
         }
         QVERIFY2(withMarkup > 0, "the outside text was not shown");

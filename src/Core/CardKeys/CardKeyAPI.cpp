@@ -3,6 +3,7 @@
 
 #include "Core/APIError.h"
 #include "Core/NetworkErrorText.h"
+#include "Core/RedirectGuard.h"
 #include "Core/Services/CardKeyPaths.h"
 #include "Models/Lenient.h"
 #include "Models/RecordJson.h"
@@ -155,7 +156,13 @@ QCoro::Task<QJsonObject> call(QString path, CardKeyQuery query, std::optional<QJ
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
+    const std::optional<QUrl> refusedRedirect = RedirectGuard::refusedTarget(reply);
     reply->deleteLater();
+
+    // A redirect away from the card-key domain is not followed: the key
+    // would go with it.
+    if (refusedRedirect)
+        throw APIError(kRedirectRefused + RedirectGuard::shown(*refusedRedirect));
 
     const int code = int(error);
     const bool transport = !statusAttr.isValid() || (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
@@ -204,6 +211,7 @@ QNetworkAccessManager *session()
     if (!g_session) {
         g_session = new QNetworkAccessManager(QCoreApplication::instance());
         g_session->setCache(nullptr);
+        RedirectGuard::apply(g_session);
     }
     return g_session;
 }

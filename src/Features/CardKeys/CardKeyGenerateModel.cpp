@@ -247,6 +247,13 @@ QCoro::Task<void> CardKeyGenerateModel::generate()
         const QStringList codes = co_await std::move(request);
         if (!self)
             co_return;
+        if (m_chat && (codes.isEmpty() || codes.first().trimmed().isEmpty())) {
+            // Nothing that could go to the buyer: the sheet says so instead
+            // of waiting for a send that never starts. Keys the system may
+            // still have made show in the lists.
+            Q_EMIT AppEvents::shared().cardKeysNeedReload();
+            throw APIError(kNoCodeToSend);
+        }
         m_result = codes;
         Q_EMIT changed();
         Q_EMIT AppEvents::shared().cardKeysNeedReload();

@@ -38,6 +38,9 @@ public:
     static constexpr int kMaxNote = 80;
     static constexpr int kMaxHours = 8760;
     static constexpr int kMaxRenewals = 1000;
+    // The error of an issue whose answer holds no code to send (none, or an
+    // empty first one).
+    static inline const QString kNoCodeToSend = QStringLiteral("卡密系统没有返回可发送的卡密，未发给买家");
 
     // Minutes as text: "3 天", "2 小时" or "90 分钟".
     static QString hoursText(qint64 minutes);

@@ -48,6 +48,8 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
         return c.id;
     case TypeTagRole:
         return CardRowText::typeTag(c);
+    case TypeToolTipRole:
+        return CardRowText::typeToolTip(c);
     case FlagTagsRole:
         return CardRowText::flagTags(c);
     case FiguresRole: {
@@ -70,6 +72,7 @@ QHash<int, QByteArray> CardListModel::roleNames() const
     QHash<int, QByteArray> names = QAbstractListModel::roleNames();
     names.insert(IdRole, "id");
     names.insert(TypeTagRole, "typeTag");
+    names.insert(TypeToolTipRole, "typeToolTip");
     names.insert(FlagTagsRole, "flagTags");
     names.insert(FiguresRole, "figures");
     names.insert(EnabledRole, "enabled");

@@ -16,6 +16,7 @@ public:
     enum Role {
         IdRole = Qt::UserRole + 1,
         TypeTagRole,   // QString
+        TypeToolTipRole, // QString: the raw type of an unknown kind, else empty
         FlagTagsRole,  // QStringList
         FiguresRole,   // QStringList, the figure texts in order
         EnabledRole,   // bool

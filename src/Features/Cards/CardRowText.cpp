@@ -8,7 +8,14 @@ QString typeTag(const Card &card)
 {
     if (const std::optional<CardType> type = card.cardType())
         return CardTypes::label(*type);
-    return card.type;
+    return QStringLiteral("未知类型");
+}
+
+QString typeToolTip(const Card &card)
+{
+    if (card.cardType())
+        return {};
+    return QStringLiteral("类型：") + card.type;
 }
 
 QList<Figure> figures(const Card &card, qint64 remaining)

@@ -8,9 +8,12 @@
 // What a delivery-card row says about its card, apart from the name.
 namespace CardRowText {
 
-// The type tag: the kind's label, or the raw type text of a kind the app does
-// not know.
+// The type tag: the kind's label, or "未知类型" for a kind the app does not
+// know.
 QString typeTag(const Card &card);
+// The tooltip of a row whose kind the app does not know: "类型：" and the
+// raw type as received; empty for known kinds.
+QString typeToolTip(const Card &card);
 
 struct Figure
 {

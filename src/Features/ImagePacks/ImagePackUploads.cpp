@@ -1,7 +1,8 @@
 #include "Features/ImagePacks/ImagePackUploads.h"
 
+#include "Platform/PickedFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -75,25 +76,33 @@ Batch readBatch(const QStringList &paths)
 {
     Batch batch;
     for (const QString &path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ++batch.unreadable;
+        const QString name = QFileInfo(path).fileName();
+        PickedFile::Read read = PickedFile::read(path, kMaxImageBytes);
+        if (!read.bytes) {
+            batch.refused.append(Refusal{name, read.refusal});
             continue;
         }
         UploadFile upload;
-        upload.name = QFileInfo(path).fileName();
+        upload.name = name;
         upload.mime = mimeType(path);
-        upload.data = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            ++batch.unreadable;
-            continue;
-        }
+        upload.data = std::move(*read.bytes);
         batch.files.append(std::move(upload));
     }
     return batch;
 }
 
-QString summary(qint64 ok, qint64 skipped, qint64 failed, const QString &reason)
+QString refusalLines(const QList<Refusal> &refused)
+{
+    constexpr qsizetype kShownRefusals = 10;
+    QStringList lines;
+    for (qsizetype i = 0; i < refused.size() && i < kShownRefusals; ++i)
+        lines.append(refused.at(i).name + u"："_s + refused.at(i).reason);
+    if (refused.size() > kShownRefusals)
+        lines.append(u"另有 "_s + QString::number(refused.size() - kShownRefusals) + u" 个文件未上传"_s);
+    return lines.join(u'\n');
+}
+
+QString summary(qint64 ok, qint64 skipped, qint64 failed, const QString &reason, const QList<Refusal> &refused)
 {
     QString text = u"成功 "_s + QString::number(ok) + u" 张"_s;
     if (skipped >= 1)
@@ -103,6 +112,8 @@ QString summary(qint64 ok, qint64 skipped, qint64 failed, const QString &reason)
         if (!reason.isEmpty())
             text += u"："_s + reason;
     }
+    if (!refused.isEmpty())
+        text += u'\n' + refusalLines(refused);
     return text;
 }
 

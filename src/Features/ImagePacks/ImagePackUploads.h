@@ -26,18 +26,38 @@ QString mimeType(const QString &path);
 // (whether it exists is not checked). Duplicates stay.
 QStringList collectImages(const QStringList &paths);
 
-// One batch read whole: the files that could be read, in order, and how many
-// could not.
+// The largest file an upload sends (25 MiB): the size up to which the app
+// sends images unchanged elsewhere, before re-encoding them.
+inline constexpr qint64 kMaxImageBytes = 25 * 1024 * 1024;
+
+// A file left out of an upload, with the reason shown for it.
+struct Refusal
+{
+    QString name;   // the file's name
+    QString reason; // "不是普通文件", "文件超过 25 MB", "无法读取：…"
+};
+
+// One batch read whole: the files that could be read, in order, and the
+// others with their reasons. Only regular files up to kMaxImageBytes are
+// read (PickedFile): a FIFO or a device named like an image is refused
+// without waiting on it, a larger file without reading it.
 struct Batch
 {
     QList<UploadFile> files;
-    int unreadable = 0;
+    QList<Refusal> refused;
+    int unreadable() const { return int(refused.size()); }
 };
 Batch readBatch(const QStringList &paths);
 
+// The lines under the summary naming the files left out, one
+// "name：reason" each, the first ten and then "另有 N 个文件未上传".
+QString refusalLines(const QList<Refusal> &refused);
+
 // The summary of an upload: "成功 N 张", then "，重复跳过 N 张" when any were
 // skipped, then "，失败 N 张" and "：" + the reason when any failed.
-QString summary(qint64 ok, qint64 skipped, qint64 failed, const QString &reason);
+// The refused files' lines (refusalLines) follow on lines of their own.
+QString summary(qint64 ok, qint64 skipped, qint64 failed, const QString &reason,
+                const QList<Refusal> &refused = {});
 QString summaryTitle(qint64 failed);
 
 } // namespace ImagePackUploads

@@ -389,6 +389,7 @@ QCoro::Task<void> ImagePacksViewModel::uploadOne(UploadJob job)
     qint64 skipped = 0;
     qint64 failed = 0;
     QString reason;
+    QList<ImagePackUploads::Refusal> refused;
     setProgress(Progress{0, total});
     for (int start = 0; start < total; start += API::kImagePackUploadBatch) {
         const int end = std::min(start + API::kImagePackUploadBatch, total);
@@ -397,7 +398,8 @@ QCoro::Task<void> ImagePacksViewModel::uploadOne(UploadJob job)
         ImagePackUploads::Batch batch = co_await read;
         if (!self)
             co_return;
-        failed += batch.unreadable;
+        failed += batch.unreadable();
+        refused += batch.refused;
         const qsizetype carried = batch.files.size();
         try {
             QCoro::Task<API::ImagePackUploadResult> request =
@@ -421,7 +423,7 @@ QCoro::Task<void> ImagePacksViewModel::uploadOne(UploadJob job)
     co_await std::move(reload);
     if (!self)
         co_return;
-    raise(ImagePackUploads::summaryTitle(failed), ImagePackUploads::summary(ok, skipped, failed, reason),
+    raise(ImagePackUploads::summaryTitle(failed), ImagePackUploads::summary(ok, skipped, failed, reason, refused),
           failed >= 1 ? ResultAlert::Outcome::Failed : ResultAlert::Outcome::Saved);
     setProgress(std::nullopt);
 }

@@ -1,9 +1,9 @@
 #include "Features/ImagePacks/PromptFiles.h"
 
 #include "Models/Lenient.h"
+#include "Platform/PickedFile.h"
 #include "Platform/SafeFileName.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +16,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kPromptNotText = u"无法导入：不是文本文件（请选择 JSON 或纯文本）"_s;
+
+// A text file holds no NUL byte; a picture or an archive does. (Text in
+// another encoding is still text: its odd bytes become U+FFFD.)
+bool isPromptText(const QByteArray &bytes)
+{
+    return !bytes.contains('\0');
+}
 
 // The elements of an array when every one of them is an object.
 std::optional<QJsonArray> promptObjectArray(const QJsonValue &value)
@@ -68,6 +77,12 @@ ImportPlan plan(const QString &fileName, const QByteArray &bytes)
     ImportPlan out;
     const QString text = QString::fromUtf8(bytes);
     if (QFileInfo(fileName).suffix().toLower() != "json"_L1) {
+        // The server splits plain text into prompts; anything else (a
+        // picture, an archive) is not sent to it.
+        if (!isPromptText(bytes)) {
+            out.error = kPromptNotText;
+            return out;
+        }
         out.text = text;
         return out;
     }
@@ -87,19 +102,14 @@ ImportPlan plan(const QString &fileName, const QByteArray &bytes)
 
 ImportPlan planFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    PickedFile::Read read = PickedFile::read(path, kMaxImportBytes);
+    if (!read.bytes) {
         ImportPlan out;
-        out.error = u"无法读取文件："_s + file.errorString();
+        out.error = read.unreadable.isEmpty() ? u"无法导入："_s + read.refusal
+                                              : u"无法读取文件："_s + read.unreadable;
         return out;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ImportPlan out;
-        out.error = u"无法读取文件："_s + file.errorString();
-        return out;
-    }
-    return plan(QFileInfo(path).fileName(), bytes);
+    return plan(QFileInfo(path).fileName(), *read.bytes);
 }
 
 QFuture<ImportPlan> planLater(const QString &path)

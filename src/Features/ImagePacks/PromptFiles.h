@@ -25,15 +25,23 @@ struct ImportPlan
     bool ok() const { return error.isEmpty(); }
 };
 
+// The largest file an import reads (4 MiB).
+inline constexpr qint64 kMaxImportBytes = 4 * 1024 * 1024;
+
 // A file whose extension is "json" in any letter case is read here: an array
 // of objects, or an object's "items" (an array of objects), else its
 // "prompts" (used only when it is an array of objects), each object giving
 // "title" and "content" (else "prompt"), numbers as text, anything else "".
-// Any other file is sent as its text. Bytes that are not UTF-8 become U+FFFD.
+// Any other file is sent as its text when it is text (no NUL byte), else
+// refused: "无法导入：不是文本文件（请选择 JSON 或纯文本）". Bytes that are
+// not UTF-8 become U+FFFD.
 ImportPlan plan(const QString &fileName, const QByteArray &bytes);
 // The entries of a parsed JSON file by the rules above.
 QList<API::PromptImportItem> items(const QJsonValue &root);
 // Reads the whole file and plans it; blocks, so call it off the GUI thread.
+// Only a regular file up to kMaxImportBytes is read: others give
+// "无法导入：" and the reason (PickedFile), a failed read "无法读取文件："
+// and the system's reason; nothing is sent then.
 ImportPlan planFile(const QString &path);
 // `planFile` on the thread pool.
 QFuture<ImportPlan> planLater(const QString &path);

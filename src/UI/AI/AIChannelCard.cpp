@@ -7,6 +7,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/Tag.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -151,7 +152,7 @@ void AIChannelCard::elideAddress()
     const QString full = addressText();
     const int width = std::max(40, m_address->width());
     m_address->setText(m_address->fontMetrics().elidedText(full, Qt::ElideMiddle, width));
-    m_address->setToolTip(full.toHtmlEscaped());
+    m_address->setToolTip(PlainText::toolTip(full));
 }
 
 void AIChannelCard::resizeEvent(QResizeEvent *event)

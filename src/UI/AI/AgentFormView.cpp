@@ -253,8 +253,8 @@ void AgentFormView::render()
         m_riskAction->setSelection(a.riskAction);
     if (m_riskRow->hint())
         m_riskRow->hint()->setText(AgentEdits::riskActionHint(a.riskAction));
-    m_linked->setText(AgentEdits::linkedTitle(a.linked.size()));
-    m_tools->setText(AgentEdits::toolsTitle(a.mcpIds.size()));
+    m_linked->setTitle(AgentEdits::linkedTitle(a.linked.size()));
+    m_tools->setTitle(AgentEdits::toolsTitle(a.mcpIds.size()));
     setTitle(m_model->title());
 }
 

@@ -1,3 +1,4 @@
+#include "UI/Look/PlainText.h"
 #include "UI/AI/AgentPickerDialog.h"
 
 #include "Core/APIError.h"
@@ -31,7 +32,9 @@ AgentPickerRow::AgentPickerRow(const QString &title, const QString &caption, con
     , m_note(note)
     , m_check(check)
 {
-    setText(title);
+    m_title = title;
+    // A record's name: "&" is shown, never a mnemonic.
+    setText(PlainText::buttonText(title));
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(check == Check::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -62,7 +65,7 @@ void AgentPickerRow::paintEvent(QPaintEvent *)
     p.setFont(FormStyle::font(13));
     p.setPen(FormStyle::primary(pal));
     p.drawText(QRectF(16, y, right - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, right - 16));
+               p.fontMetrics().elidedText(m_title, Qt::ElideRight, right - 16));
     y += 19;
     if (!m_caption.isEmpty()) {
         p.setFont(FormStyle::font(11));

@@ -33,6 +33,8 @@ public:
     AgentPickerRow(const QString &title, const QString &caption, const QString &note, Check check,
                    QWidget *parent = nullptr);
     QString caption() const { return m_caption; }
+    // The title as written (text() holds it with "&" doubled).
+    QString title() const { return m_title; }
     Check check() const { return m_check; }
     QSize sizeHint() const override;
 
@@ -41,6 +43,7 @@ protected:
 
 private:
     QString m_caption;
+    QString m_title;
     QString m_note;
     Check m_check;
 };

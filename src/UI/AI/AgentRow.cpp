@@ -3,6 +3,7 @@
 #include "Features/AI/AgentEdits.h"
 #include "UI/Form/FormSwitch.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -12,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +32,11 @@ AgentRow::AgentRow(QWidget *parent)
     m_name = new QLabel(this);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(FormStyle::font(13, QFont::Bold));
+    // The name takes the width the row leaves beside the switch and the
+    // menu button, and is cut to it (a long name never pushes them out).
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->setMinimumWidth(0);
+    m_name->installEventFilter(this);
     column->addWidget(m_name);
     m_description = new QLabel(this);
     m_description->setTextFormat(Qt::PlainText);
@@ -39,6 +47,9 @@ AgentRow::AgentRow(QWidget *parent)
     m_info = new QLabel(this);
     m_info->setTextFormat(Qt::PlainText);
     m_info->setFont(FormStyle::font(10.5));
+    m_info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_info->setMinimumWidth(0);
+    m_info->installEventFilter(this);
     column->addWidget(m_info);
     row->addLayout(column, 1);
     m_switch = new FormSwitch(false, this);
@@ -70,12 +81,27 @@ void AgentRow::addTrailing(QWidget *widget)
 void AgentRow::setAgent(const Agent &agent)
 {
     m_agent = agent;
-    m_name->setText(m_name->fontMetrics().elidedText(agent.name, Qt::ElideRight, 520));
     m_description->setText(agent.description);
     m_description->setVisible(!agent.description.isEmpty());
-    m_info->setText(infoText());
+    elideTexts();
     m_switch->setChecked(agent.isActive);
     setAccessibleName(agent.name);
+}
+
+void AgentRow::elideTexts()
+{
+    m_name->setText(m_name->fontMetrics().elidedText(m_agent.name, Qt::ElideRight, std::max(0, m_name->width())));
+    const QString info = infoText();
+    m_info->setText(m_info->fontMetrics().elidedText(info, Qt::ElideRight, std::max(0, m_info->width())));
+    m_info->setToolTip(m_info->text() == info ? QString() : PlainText::toolTip(info));
+    m_name->setToolTip(m_name->text() == m_agent.name ? QString() : PlainText::toolTip(m_agent.name));
+}
+
+bool AgentRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_name || watched == m_info) && event->type() == QEvent::Resize)
+        elideTexts();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString AgentRow::infoText() const

@@ -13,6 +13,7 @@
 #include "UI/Form/FormTextArea.h"
 #include "UI/Form/FormToggleRow.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Look/PlainText.h"
 
 #include <QVBoxLayout>
 
@@ -135,7 +136,7 @@ void RuleBlock::render()
         m_scope->setSelection(rule.sameItemOnly());
         m_scopeRow->hint()->setText(DeliveryBlockRulesModel::scopeHint(rule.code, rule.sameItemOnly()));
     }
-    m_excludedButton->setText(DeliveryBlockRulesModel::excludedButtonTitle(rule));
+    m_excludedButton->setText(PlainText::buttonText(DeliveryBlockRulesModel::excludedButtonTitle(rule)));
     m_excludedButton->updateGeometry();
     if (m_autoClose->isOn() != rule.autoClose)
         m_autoClose->setOn(rule.autoClose);

@@ -228,7 +228,7 @@ void CardKeyDetailSections::render()
     m_product->setLines({{u"绑定产品"_s, mainProductShown(card), u"-"_s}});
     m_pendingTag->setVisible(card.productPending);
     m_extra->setLines({{u"附加产品"_s, extraProductShown(card), u"未设置"_s}});
-    m_extraButton->setText(card.extraProductId.isEmpty() ? u"设置…"_s : u"更换…"_s);
+    m_extraButton->setText(card.extraProductId.isEmpty() ? u"设置…"_s : u"更换…"_s); // plain-text: ok (own titles)
     m_extraButton->setEnabled(m_model->extraProductEnabled());
     m_extraButton->updateGeometry();
 

@@ -9,6 +9,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/SearchField.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -233,7 +234,7 @@ void CardProductPickerView::render()
     m_summary->setVisible(m_model->hasSummary());
     m_summaryTitle->setText(m_model->summaryTitle());
     m_summaryDetail->setText(m_model->summaryDetail());
-    m_confirm->setText(m_model->confirmTitle());
+    m_confirm->setText(PlainText::buttonText(m_model->confirmTitle()));
     m_confirm->setEnabled(m_model->canConfirm());
     QColor confirmFill = FormStyle::accent(pal);
     if (!m_model->canConfirm())

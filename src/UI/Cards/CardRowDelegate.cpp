@@ -5,7 +5,11 @@
 #include "Models/Card.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/CompactTag.h"
+#include "UI/Look/PlainText.h"
 
+#include <QAbstractItemView>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -164,4 +168,17 @@ void CardRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     p->setPen(QPen(FormStyle::primary(pal, 0.08), 1));
     p->drawLine(QPointF(left, r.bottom() + 0.5), QPointF(r.right() - kPadH, r.bottom() + 0.5));
     p->restore();
+}
+
+bool CardRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const QString tip = index.data(CardListModel::TypeToolTipRole).toString();
+        if (!tip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), PlainText::toolTip(tip), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

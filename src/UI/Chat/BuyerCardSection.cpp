@@ -10,11 +10,17 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/VPNStateTag.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QKeySequence>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +56,9 @@ QToolButton *buyerCardButton(const QString &tip, QWidget *parent)
 }
 
 // The code on one line, shortened in the middle, selectable.
+// The key's code: the label holds the whole code (what Ctrl+C and the
+// context menu's 复制 copy); only its painting is cut in the middle to the
+// width it has.
 class BuyerCardCode : public QLabel
 {
 public:
@@ -57,7 +66,8 @@ public:
         : QLabel(parent)
     {
         setTextFormat(Qt::PlainText);
-        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::ClickFocus);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
         QFont mono = Appearance::font(13);
         mono.setFamilies({u"monospace"_s});
         mono.setStyleHint(QFont::Monospace);
@@ -67,21 +77,34 @@ public:
     }
     void setCode(const QString &code)
     {
-        m_code = code;
-        relabel();
+        setText(code);
+        update();
     }
-    const QString &code() const { return m_code; }
+    QString code() const { return text(); }
+    // What the label paints at its width.
+    QString shownCode() const { return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(40, width())); }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        QLabel::resizeEvent(event);
-        relabel();
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shownCode());
     }
-
-private:
-    void relabel() { setText(fontMetrics().elidedText(m_code, Qt::ElideMiddle, std::max(40, width()))); }
-    QString m_code;
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            Pasteboard::copy(text());
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu menu(this);
+        menu.addAction(u"复制"_s, this, [this] { Pasteboard::copy(text()); });
+        menu.exec(event->globalPos());
+    }
 };
 
 QCoro::Task<void> buyerCardRefreshThen(QPointer<BuyerCardModel> model, std::function<void()> done)
@@ -250,7 +273,7 @@ void BuyerCardSection::redraw(const QDateTime &now)
         return;
     const CardStatusItem &card = *m_shown;
     static_cast<BuyerCardCode *>(m_code)->setCode(card.code);
-    m_code->setToolTip(card.code.toHtmlEscaped());
+    m_code->setToolTip(PlainText::toolTip(card.code));
     m_status->setItem(card);
     m_vpn->setItem(card);
     m_vpn->setVisible(!card.vpnState.isEmpty());

@@ -1,5 +1,7 @@
 #include "UI/Form/FormButton.h"
 
+#include "UI/Look/PlainText.h"
+
 #include "UI/Look/FocusRing.h"
 #include "UI/Look/FormStyle.h"
 
@@ -40,8 +42,7 @@ void FormButton::setDanger(bool danger)
 
 void FormButton::setTitle(const QString &title)
 {
-    QString escaped = title;
-    setText(escaped.replace(QLatin1Char('&'), QLatin1String("&&")));
+    setText(PlainText::buttonText(title));
 }
 
 QString FormButton::title() const

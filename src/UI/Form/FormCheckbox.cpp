@@ -2,6 +2,7 @@
 
 #include "UI/Look/FocusRing.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,9 +14,11 @@ constexpr int kCheckboxSpacing = 8;
 constexpr qreal kCheckboxSize = 13.5;
 } // namespace
 
-FormCheckbox::FormCheckbox(const QString &title, bool isOn, QWidget *parent) : QAbstractButton(parent)
+FormCheckbox::FormCheckbox(const QString &title, bool isOn, QWidget *parent)
+    : QAbstractButton(parent), m_title(title)
 {
-    setText(title);
+    // Titles name accounts and items: "&" is shown, never a mnemonic.
+    setText(PlainText::buttonText(title));
     setCheckable(true);
     setChecked(isOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -27,10 +30,10 @@ FormCheckbox::FormCheckbox(const QString &title, bool isOn, QWidget *parent) : Q
 
 QSize FormCheckbox::sizeHint() const
 {
-    if (text().isEmpty())
+    if (m_title.isEmpty())
         return QSize(kBox, kBox);
     const QFontMetricsF fm(FormStyle::font(kCheckboxSize));
-    return QSize(kBox + kCheckboxSpacing + qCeil(fm.horizontalAdvance(text())), std::max(kBox, qCeil(fm.height())));
+    return QSize(kBox + kCheckboxSpacing + qCeil(fm.horizontalAdvance(m_title)), std::max(kBox, qCeil(fm.height())));
 }
 
 void FormCheckbox::paintEvent(QPaintEvent *)
@@ -48,11 +51,11 @@ void FormCheckbox::paintEvent(QPaintEvent *)
     }
     if (!isEnabled())
         FormStyle::fillRounded(p, box, 4.5, FormStyle::withAlpha(FormStyle::textBackground(pal), 0.4));
-    if (!text().isEmpty()) {
+    if (!m_title.isEmpty()) {
         p.setFont(FormStyle::font(kCheckboxSize));
         p.setPen(isEnabled() ? FormStyle::primary(pal) : FormStyle::primary(pal, 0.4));
         p.drawText(QRectF(kBox + kCheckboxSpacing, 0, width() - kBox - kCheckboxSpacing, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
     }
 }
 

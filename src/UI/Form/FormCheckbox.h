@@ -12,6 +12,8 @@ public:
     explicit FormCheckbox(const QString &title = {}, bool isOn = false, QWidget *parent = nullptr);
 
     bool isOn() const { return isChecked(); }
+    // The title as written (text() holds it with "&" doubled).
+    QString title() const { return m_title; }
     void setOn(bool on) { setChecked(on); }
 
     QSize sizeHint() const override;
@@ -20,4 +22,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+private:
+    QString m_title;
 };

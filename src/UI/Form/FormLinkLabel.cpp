@@ -1,6 +1,7 @@
 #include "UI/Form/FormLinkLabel.h"
 
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QPainter>
 
@@ -13,9 +14,16 @@ constexpr qreal kLinkSpacing = 6;
 FormLinkLabel::FormLinkLabel(const QString &title, const QString &icon, QWidget *parent)
     : QAbstractButton(parent), m_icon(icon)
 {
-    setText(title);
+    setTitle(title);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void FormLinkLabel::setTitle(const QString &title)
+{
+    m_title = title;
+    setText(PlainText::buttonText(title));
+    update();
 }
 
 qreal FormLinkLabel::titleX() const
@@ -42,7 +50,7 @@ void FormLinkLabel::paintEvent(QPaintEvent *)
     p.setPen(FormStyle::primary(pal));
     const QRectF tr(x, 0, chevRect.left() - kLinkSpacing - x, box.height());
     p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, int(tr.width())));
+               p.fontMetrics().elidedText(m_title, Qt::ElideRight, int(tr.width())));
     if (FormStyle::showsFocus(this))
         FormStyle::focusRing(p, box, FormStyle::kFieldRadius, pal);
 }

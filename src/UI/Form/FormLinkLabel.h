@@ -13,6 +13,11 @@ public:
 
     QString icon() const { return m_icon; }
 
+    // The title as written ("&" is no mnemonic); set it through here, not
+    // through setText.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+
     QSize sizeHint() const override { return QSize(480, 38); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -24,4 +29,5 @@ protected:
 
 private:
     QString m_icon;
+    QString m_title;
 };

@@ -5,6 +5,7 @@
 #include "UI/Form/FormTabs.h"
 #include "UI/Form/FormText.h"
 #include "UI/Look/PageContext.h"
+#include "UI/Look/PlainText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -463,7 +464,7 @@ void FormPage::refresh()
 
     const bool hasCancel = dialog;
     m_cancel->setVisible(hasCancel);
-    m_cancel->setText(m_onCancel ? m_cancelTitle : QStringLiteral("关闭"));
+    m_cancel->setText(PlainText::buttonText(m_onCancel ? m_cancelTitle : QStringLiteral("关闭")));
     m_cancel->updateGeometry();
     m_spinner->setVisible(m_showSave && m_saving);
     m_save->setVisible(m_showSave && !m_saving);
@@ -487,3 +488,4 @@ void FormPage::paintEvent(QPaintEvent *)
 }
 
 #include "moc_FormPage.cpp"
+#include "UI/Look/PlainText.h"

@@ -86,7 +86,7 @@ void MaterialCategoryEditor::refresh()
         m_desc->setText(m_model->desc());
     }
     for (Pick pick : {Pick::Packs, Pick::Agents, Pick::Cards}) {
-        link(pick)->setText(m_model->summaryText(pick));
+        link(pick)->setTitle(m_model->summaryText(pick));
         link(pick)->setAccessibleName(m_model->summaryText(pick));
         link(pick)->update();
     }

@@ -112,7 +112,7 @@ void PackFolderRow::setPack(const ImagePack &pack)
     const bool coverChanged = pack.previews != m_pack.previews || m_cover->children().size() <= 1;
     m_pack = pack;
     elideTexts();
-    setToolTip(pack.name.toHtmlEscaped());
+    setToolTip(PlainText::toolTip(pack.name));
     setAccessibleName(pack.name);
     if (coverChanged)
         rebuildCover();

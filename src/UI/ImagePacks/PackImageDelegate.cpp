@@ -5,6 +5,7 @@
 #include "Features/ImagePacks/ImagePackItemsModel.h"
 #include "Platform/Appearance.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -506,10 +507,10 @@ bool PackImageDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, co
         const ImagePackItem item = index.data(ImagePackItemsModel::ItemRole).value<ImagePackItem>();
         if (item.promptId && promptBadgeRect(option.rect, *item.promptId).contains(event->pos())) {
             QToolTip::showText(event->globalPos(),
-                               (u"由提示词 #"_s + QString::number(*item.promptId) + u" 生成"_s).toHtmlEscaped(), view);
+                               PlainText::toolTip(u"由提示词 #"_s + QString::number(*item.promptId) + u" 生成"_s), view);
             return true;
         }
-        QToolTip::showText(event->globalPos(), ImagePackItemsModel::caption(item).toHtmlEscaped(), view);
+        QToolTip::showText(event->globalPos(), PlainText::toolTip(ImagePackItemsModel::caption(item)), view);
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

@@ -300,7 +300,7 @@ void PackImagePickerSheet::refresh()
 
 void PackImagePickerSheet::refreshSelection()
 {
-    m_confirm->setText(m_model->confirmTitle());
+    m_confirm->setText(PlainText::buttonText(m_model->confirmTitle()));
     m_confirm->setEnabled(m_model->canConfirm());
     m_count->setText(m_model->countText());
     m_bar->setTitle(m_bar->title());

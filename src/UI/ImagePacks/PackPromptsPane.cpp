@@ -66,7 +66,7 @@ protected:
 QString defaultOpenPromptFile(QWidget *parent)
 {
     return QFileDialog::getOpenFileName(parent, u"导入提示词"_s, QString(),
-                                        u"文本或 JSON (*.txt *.json *.text *.md *.csv);;所有文件 (*)"_s);
+                                        u"文本或 JSON (*.txt *.json *.text *.md *.csv)"_s);
 }
 
 QString defaultSavePromptFile(QWidget *parent, const QString &suggested)

@@ -22,6 +22,7 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/PageRefreshKey.h"
 #include "UI/Pages/PagedListArea.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -235,7 +236,7 @@ void ItemsColumn::render()
     const QString label = ItemRowText::accountLabel(m_vm->accountId(), m_accounts->accounts());
     m_filterLabel->setText(label);
     m_filterLabel->setFilled(!m_vm->accountId().isEmpty() || m_vm->filterActive());
-    m_menu->setToolTip((u"筛选："_s + label).toHtmlEscaped());
+    m_menu->setToolTip(PlainText::toolTip(u"筛选："_s + label));
     m_menu->setAccessibleName(u"筛选："_s + label);
     m_menu->updateGeometry();
 

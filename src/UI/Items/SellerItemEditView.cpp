@@ -14,6 +14,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
+#include "UI/Look/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -244,7 +245,7 @@ void SellerItemEditView::rebuildSkuRows()
         label->setTextFormat(Qt::PlainText);
         label->setFont(FormStyle::font(13.5));
         label->setFixedWidth(150);
-        label->setToolTip(row.text.toHtmlEscaped());
+        label->setToolTip(PlainText::toolTip(row.text));
         h->addWidget(label);
         auto *price = new FormInput(u"0.00"_s, row.price, std::nullopt, u"元"_s, 150);
         auto *stock = new FormInput(u"0"_s, row.stock, std::nullopt, u"件"_s, 130);

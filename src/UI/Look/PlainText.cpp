@@ -11,6 +11,12 @@ QString PlainText::toolTip(const QString &text)
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
+QString PlainText::buttonText(const QString &text)
+{
+    // A menu item and a button read "&" the same way.
+    return menuText(text);
+}
+
 QString PlainText::menuText(const QString &text)
 {
     QString out = text;

@@ -19,6 +19,12 @@ QString toolTip(const QString &text);
 // as spaces.
 QString menuText(const QString &text);
 
+// The text as the title of a button or a link row (QAbstractButton reads
+// "&x" as a mnemonic: "A&B" would show "AB" and Alt+B press it): "&"
+// doubled, line breaks and tabs as spaces. A title made of our own text and
+// a record's text goes through here whole.
+QString buttonText(const QString &text);
+
 // A label that shows its text as written.
 void setPlain(QLabel *label);
 

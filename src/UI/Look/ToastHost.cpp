@@ -15,6 +15,11 @@ constexpr int kToastPadH = 16;
 constexpr int kPadV = 10;
 constexpr int kToastSpacing = 8;
 constexpr int kIconSize = 16;
+
+bool toastIconWarns(const QString &icon)
+{
+    return icon.startsWith(u"exclamationmark") || icon.startsWith(u"xmark");
+}
 constexpr auto kObjectName = "velmoraToastHost";
 
 QFont toastFont() { return Appearance::font(14, QFont::Medium); }
@@ -180,7 +185,7 @@ void ToastHost::paintEvent(QPaintEvent *)
     p.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
 
     const qreal dpr = devicePixelRatioF();
-    const QPixmap icon = Icons::pixmap(m_icon, kIconSize, Appearance::systemGreen(this), dpr);
+    const QPixmap icon = Icons::pixmap(m_icon, kIconSize, iconColor(m_icon, this), dpr);
     const int contentY = int(capsule.top());
     const int iconY = contentY + (int(capsule.height()) - kIconSize) / 2;
     p.drawPixmap(int(capsule.left()) + kToastPadH, iconY, icon);
@@ -194,3 +199,9 @@ void ToastHost::paintEvent(QPaintEvent *)
 }
 
 #include "moc_ToastHost.cpp"
+
+QColor ToastHost::iconColor(const QString &icon, const QWidget *widget)
+{
+    // A warning or failure icon in green would read as a success.
+    return toastIconWarns(icon) ? Appearance::systemRed(widget) : Appearance::systemGreen(widget);
+}

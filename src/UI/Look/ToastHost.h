@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QColor>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -21,6 +22,9 @@ public:
     // existing host). The host lives as long as the window.
     static ToastHost *attach(QWidget *window, ToastCenter *center = nullptr);
     static ToastHost *find(const QWidget *window);
+    // The icon's colour: red for a warning or failure icon
+    // ("exclamationmark…", "xmark…"), green for the others.
+    static QColor iconColor(const QString &icon, const QWidget *widget);
 
     // The capsule is on screen (entering, shown or leaving).
     bool isToastVisible() const { return isVisible(); }

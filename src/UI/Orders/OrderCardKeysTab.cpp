@@ -10,6 +10,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/RowButton.h"
 #include "UI/Look/Spinner.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ public:
         mono.setFamilies({u"monospace"_s});
         mono.setStyleHint(QFont::Monospace);
         setFont(mono);
-        setToolTip(code.toHtmlEscaped());
+        setToolTip(PlainText::toolTip(code));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setText(code);
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Icons.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QPainter>
 
@@ -13,7 +14,7 @@ OrderIconButton::OrderIconButton(const QString &symbol, qreal size, Tone tone, c
     , m_size(size)
     , m_tone(tone)
 {
-    setToolTip(help.toHtmlEscaped());
+    setToolTip(PlainText::toolTip(help));
     setAccessibleName(help);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

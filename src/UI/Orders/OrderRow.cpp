@@ -18,6 +18,9 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -324,8 +327,12 @@ void OrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMod
                     Qt::AlignLeft | Qt::AlignVCenter, g.titleLines.at(i));
     qreal x = g.title.left();
     const QColor orange = NamedColor::orange();
+    // The quantity keeps its room: the tags before it are cut first.
+    const QString quantity = order.quantity >= 2 ? u"x"_s + QString::number(order.quantity) : QString();
+    const qreal quantityWidth = quantity.isEmpty() ? 0 : std::ceil(QFontMetricsF(smallFont()).horizontalAdvance(quantity));
+    const qreal tagsRight = g.title.right() - (quantity.isEmpty() ? 0 : quantityWidth + 5);
     const auto outlineTag = [&](const QString &text) {
-        const qreal w = std::min(tagWidth(text), std::max<qreal>(0, g.title.right() - x));
+        const qreal w = std::min(tagWidth(text), std::max<qreal>(0, tagsRight - x));
         if (w <= 10)
             return;
         const QRectF tag(x, g.tagsTop, w, tagHeight());
@@ -344,11 +351,11 @@ void OrderRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QMod
         outlineTag(order.skuInfo);
     if (order.isBargain)
         outlineTag(u"小刀"_s);
-    if (order.quantity >= 2) {
+    if (!quantity.isEmpty()) {
         p->setFont(smallFont());
         p->setPen(FormStyle::secondary(pal));
-        p->drawText(QRectF(x, g.tagsTop, std::max<qreal>(0, g.title.right() - x), tagHeight()),
-                    Qt::AlignLeft | Qt::AlignVCenter, u"x"_s + QString::number(order.quantity));
+        p->drawText(QRectF(x, g.tagsTop, std::max(quantityWidth + 1, g.title.right() - x), tagHeight()),
+                    Qt::AlignLeft | Qt::AlignVCenter, quantity);
     }
 
     // Price, on one baseline.

@@ -19,6 +19,7 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/PageRefreshKey.h"
 #include "UI/Pages/PagedListArea.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -265,7 +266,7 @@ void OrdersScreen::render()
         m_vm->accountId().isEmpty() ? u"全部账号"_s : m_vm->accountName(m_vm->accountId());
     m_accountLabel->setText(accountText);
     m_accountMenu->setToolTip(m_vm->accountId().isEmpty() ? u"按账号筛选"_s
-                                                          : (u"账号："_s + accountText).toHtmlEscaped());
+                                                          : PlainText::toolTip(u"账号："_s + accountText));
     m_accountMenu->setAccessibleName(u"账号："_s + accountText);
     m_accountMenu->updateGeometry();
     m_chips->setStatus(m_vm->status());

@@ -183,7 +183,20 @@ void OverviewFilters::render()
         m_start->setDate(m_vm->customStart());
     if (m_end->date() != m_vm->customEnd())
         m_end->setDate(m_vm->customEnd());
-    m_query->setEnabled(!m_vm->loading());
+    const bool loading = m_vm->loading();
+    if (loading && m_query->hasFocus()) {
+        // Disabling the focused button would hand the focus to the next
+        // widget of the page, and the page would scroll to it, away from
+        // the filters: the row holds the focus meanwhile, and gives it back.
+        m_customRow->setFocus(Qt::OtherFocusReason);
+        m_queryHadFocus = true;
+    }
+    m_query->setEnabled(!loading);
+    if (!loading && m_queryHadFocus) {
+        m_queryHadFocus = false;
+        if (m_customRow->hasFocus())
+            m_query->setFocus(Qt::OtherFocusReason);
+    }
     const bool pending = m_vm->periodPending();
     m_pending->setText(pending ? pendingText(m_vm->shownPeriod()) : QString());
     m_pending->setVisible(pending);

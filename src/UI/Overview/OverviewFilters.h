@@ -58,4 +58,5 @@ private:
     FormButton *m_query = nullptr;
     QLabel *m_pending = nullptr;
     QLabel *m_zoneNote = nullptr;
+    bool m_queryHadFocus = false;
 };

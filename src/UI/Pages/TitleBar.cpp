@@ -2,6 +2,7 @@
 
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@ TitleBar::TitleBar(const QString &title, QWidget *parent)
     row->setSpacing(8);
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("titleBarTitle"));
+    // Titles carry names from the server (an agent, an account remark).
+    PlainText::setPlain(m_title);
     m_title->setFont(Appearance::font(17, QFont::DemiBold));
     row->addWidget(m_title);
     row->addStretch(1);

@@ -5,6 +5,7 @@
 #include "UI/Form/FormInput.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -91,9 +92,9 @@ void AIDescriptionButton::generate()
 void AIDescriptionButton::render()
 {
     const bool busy = m_model->isGenerating();
-    const QString title = m_model->buttonTitle(m_inputs.description);
+    const QString title = PlainText::buttonText(m_model->buttonTitle(m_inputs.description));
     if (m_button->text() != title)
-        m_button->setText(title);
+        m_button->setText(title); // plain-text: ok (through the helper above)
     m_button->setEnabled(!busy);
     m_spinner->setVisible(busy);
     m_button->setIcon(busy ? QIcon() : Icons::tinted(u"sparkles"_s, kAIPurple));

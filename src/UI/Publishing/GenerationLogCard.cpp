@@ -5,6 +5,7 @@
 #include "Platform/Icons.h"
 #include "UI/Look/CachedImage.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ public:
         setFont(FormStyle::monoFont(12));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFixedHeight(QFontMetrics(font()).height());
-        setToolTip(text.toHtmlEscaped());
+        setToolTip(PlainText::toolTip(text));
     }
     QString text() const { return m_text; }
 
@@ -162,7 +163,7 @@ GenerationLogCard::GenerationLogCard(const GenerationLogItem &item, QWidget *par
     if (!channel.isEmpty()) {
         m_channel = logLabel(channel, 12.5, QFont::Normal, FormStyle::secondary(pal), this);
         m_channel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        m_channel->setToolTip(channel.toHtmlEscaped());
+        m_channel->setToolTip(PlainText::toolTip(channel));
         head->addWidget(m_channel, 1);
     } else {
         head->addStretch(1);

@@ -7,6 +7,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/CompactTag.h"
+#include "UI/Look/PlainText.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -222,7 +223,7 @@ void RuleCard::render()
     FormStyle::setTextColor(m_status, color);
     m_spinner->setVisible(m_busy);
     elideName();
-    m_name->setToolTip(fullName().toHtmlEscaped());
+    m_name->setToolTip(PlainText::toolTip(fullName()));
     m_switch->setChecked(m_rule.enabled);
 
     while (QLayoutItem *item = m_tags->takeAt(0)) {

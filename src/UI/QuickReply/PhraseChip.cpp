@@ -1,3 +1,4 @@
+#include "UI/Look/PlainText.h"
 #include "UI/QuickReply/PhraseChip.h"
 
 #include "UI/Look/FormStyle.h"
@@ -21,7 +22,9 @@ PhraseChip::PhraseChip(const QString &title, const QString &key, QWidget *parent
     : QAbstractButton(parent)
     , m_key(key)
 {
-    setText(title);
+    m_title = title;
+    // A record's name: "&" is shown, never a mnemonic.
+    setText(PlainText::buttonText(title));
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -51,7 +54,7 @@ QSize PhraseChip::sizeHint() const
 {
     const QFontMetricsF title(FormStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal));
     const QFontMetricsF count(FormStyle::font(kCountSize));
-    const qreal w = title.horizontalAdvance(text()) + kChipGap + count.horizontalAdvance(QString::number(m_count));
+    const qreal w = title.horizontalAdvance(m_title) + kChipGap + count.horizontalAdvance(QString::number(m_count));
     return QSize(int(std::ceil(w + 2 * kChipPadding)), kHeight);
 }
 
@@ -68,11 +71,11 @@ void PhraseChip::paintEvent(QPaintEvent *)
 
     const QFont titleFont = FormStyle::font(kTitleSize, m_selected ? QFont::DemiBold : QFont::Normal);
     const QFont countFont = FormStyle::font(kCountSize);
-    const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
+    const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(m_title);
     p.setFont(titleFont);
     p.setPen(m_selected ? FormStyle::accent(pal) : FormStyle::primary(pal));
     p.drawText(QRectF(kChipPadding, 0, titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               text());
+               m_title);
     p.setFont(countFont);
     p.setPen(m_selected ? FormStyle::accent(pal, 0.8) : FormStyle::secondary(pal, 0.8));
     p.drawText(QRectF(kChipPadding + titleWidth + kChipGap, 0, r.width() - kChipPadding - titleWidth - kChipGap, r.height()),

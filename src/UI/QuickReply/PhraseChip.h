@@ -13,6 +13,8 @@ public:
     PhraseChip(const QString &title, const QString &key, QWidget *parent = nullptr);
 
     QString key() const { return m_key; }
+    // The title as written (text() holds it with "&" doubled).
+    QString title() const { return m_title; }
     int count() const { return m_count; }
     void setCount(int count);
     bool isSelected() const { return m_selected; }
@@ -25,6 +27,7 @@ protected:
 
 private:
     QString m_key;
+    QString m_title;
     int m_count = 0;
     bool m_selected = false;
 };

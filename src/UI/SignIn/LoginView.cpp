@@ -195,7 +195,7 @@ void LoginView::setError(std::optional<QString> error, const QString &detail)
     m_error = std::move(error);
     m_errorText->setText(m_error.value_or(QString()));
     // Qt's own words for a failed connection, for whoever wants them.
-    m_errorText->setToolTip(detail.toHtmlEscaped());
+    m_errorText->setToolTip(PlainText::toolTip(detail));
     m_errorLine->setVisible(m_error.has_value());
     Q_EMIT stateChanged();
 }
