@@ -3,6 +3,8 @@
 #include "Core/APIClient.h"
 #include "Core/CardKeys/CardKeyReach.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,8 @@ bool ListLoad::firstLanded()
     m_loading = false;
     m_error.reset();
     disarm();
+    if (fresh)
+        Q_EMIT freshRows();
     return fresh;
 }
 
@@ -108,11 +112,68 @@ void ListLoad::setRetryWaits(std::chrono::milliseconds first, std::chrono::milli
     g_listRetryLast = last;
 }
 
+void ListLoad::followShown(QObject *view)
+{
+    if (m_view == view)
+        return;
+    if (m_view)
+        m_view->removeEventFilter(this);
+    m_view = view;
+    if (!view) {
+        setShown(true);
+        return;
+    }
+    view->installEventFilter(this);
+    connect(view, &QObject::destroyed, this, [this, view] {
+        if (m_view == view) {
+            m_view = nullptr;
+            m_shown = true;
+        }
+    });
+    // A widget's "visible" is whether it is on screen (its window shown).
+    setShown(view->property("visible").toBool());
+}
+
+void ListLoad::followShown(QObject *view, QObject *owner)
+{
+    if (!owner)
+        return;
+    for (ListLoad *load : owner->findChildren<ListLoad *>(Qt::FindDirectChildrenOnly))
+        load->followShown(view);
+}
+
+bool ListLoad::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::Show)
+            setShown(true);
+        else if (event->type() == QEvent::Hide)
+            setShown(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ListLoad::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (!shown) {
+        m_retry.stop(); // a failed list keeps waiting for an answer
+        return;
+    }
+    // Back on screen after a failure for want of an answer: ask now, not
+    // after the rest of a wait that ran while nobody looked.
+    if (m_waiting && !m_loading)
+        QTimer::singleShot(0, this, &ListLoad::revive);
+}
+
 void ListLoad::arm()
 {
     m_waiting = true;
     m_wait = m_wait.count() == 0 ? g_listRetryFirst : std::min(m_wait * 2, g_listRetryLast);
-    m_retry.start(m_wait);
+    if (m_shown)
+        m_retry.start(m_wait);
 }
 
 void ListLoad::disarm()

@@ -24,7 +24,9 @@
 // - A load that failed because the server gave no answer at all is asked for
 //   again on its own: as soon as any request of the same client gets an answer
 //   again, and meanwhile now and then (a gentle retry, growing from
-//   kRetryFirst to kRetryLast).
+//   kRetryFirst to kRetryLast). The gentle retry runs only while the list
+//   is on screen when its view is followed (`followShown`); a list shown
+//   again after such a failure asks at once.
 // - Rows read from the disk copy are marked with the time of the copy until a
 //   first page lands.
 class ListLoad : public QObject
@@ -78,13 +80,33 @@ public:
     QString copyText() const;
     static QString copyText(const QDateTime &at);
 
+    // Follows `view` (a widget showing the list): the gentle retry waits
+    // while it is hidden, and a list that failed for want of an answer asks
+    // again when it is shown. Without a followed view the list counts as
+    // shown.
+    void followShown(QObject *view);
+    // Every list load that `owner` holds as a child follows `view`.
+    static void followShown(QObject *view, QObject *owner);
+    bool shown() const { return m_shown; }
+    // The gentle retry's timer runs.
+    bool retryArmed() const { return m_retry.isActive(); }
+
     // The gentle retry's first and longest wait (tests shorten them).
     static void setRetryWaits(std::chrono::milliseconds first, std::chrono::milliseconds last);
     static constexpr std::chrono::milliseconds kRetryFirst{5'000};
     static constexpr std::chrono::milliseconds kRetryLast{60'000};
 
+Q_SIGNALS:
+    // A first page landed whose rows are of another query than those shown
+    // before (or replace the disk copy): the view starts at its first row.
+    void freshRows();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void arm();
+    void setShown(bool shown);
     void disarm();
     void revive();
 
@@ -102,4 +124,6 @@ private:
     QString m_askedQuery;
     bool m_rowsKnown = false;
     std::optional<QDateTime> m_copyTime;
+    QObject *m_view = nullptr;
+    bool m_shown = true;
 };

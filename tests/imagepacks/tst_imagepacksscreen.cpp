@@ -24,7 +24,9 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Manage/ManageCard.h"
 #include "UI/Manage/ManageScreen.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Pages/Navigation.h"
+#include "Platform/Appearance.h"
 #include "UI/ImagePacks/PackPromptsPane.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Shell/RootView.h"
@@ -468,6 +470,60 @@ private Q_SLOTS:
         QTRY_COMPARE(f->server.requestsTo("GET", "/api/v1/image-packs/1/items").size(), 1);
         page.reset();
         QTest::qWait(500);
+    }
+
+    // A reload of the shown folder that fails: its images stay (they are
+    // this folder's) and the strip over them says what failed, with "重试"
+    // that loads them again; another folder that fails shows no images of
+    // the folder before and no upload hint, only the strip.
+    void failedImageLoadShowsOverTheGrid()
+    {
+        auto page = shown();
+        QTRY_COMPARE(page->viewModel()->items().size(), 12);
+        ListBanner *banner = page->imagesPane()->banner();
+        QCOMPARE(banner->shownText(), QString());
+
+        f->server.route("GET", "/api/v1/image-packs/1/items",
+                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "图库<b>忙</b>"}}, 500));
+        page->viewModel()->loadItems();
+        QTRY_COMPARE(banner->shownText(), u"图库<b>忙</b>"_s);
+        QCOMPARE(page->viewModel()->items().size(), 12);
+        QVERIFY(banner->retryButton()->isVisible());
+        QVERIFY(!page->imagesPane()->emptyHint()->isVisible());
+        for (const bool dark : {false, true}) {
+            page->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+            ScreenTest::captureAt(page.get(), dark ? u"grid-failed-dark"_s : u"grid-failed-light"_s, 2);
+        }
+        page->setPalette(Appearance::lightPalette());
+
+        routeLibrary();
+        QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(banner->shownText(), QString());
+        QCOMPARE(page->viewModel()->items().size(), 12);
+
+        f->server.route("GET", "/api/v1/image-packs/2/items",
+                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "图库忙"}}, 500));
+        QTest::mouseClick(page->sidebar()->rows().at(1), Qt::LeftButton);
+        QTRY_COMPARE(banner->shownText(), u"图库忙"_s);
+        QCOMPARE(page->viewModel()->items().size(), 0);
+        QVERIFY(!page->imagesPane()->emptyHint()->isVisible());
+        QVERIFY(banner->retryButton()->isVisible());
+    }
+
+    // The folders fail to load: the strip over the sidebar says so with
+    // "重试", in place of the empty folder hint; "重试" brings them.
+    void failedFolderLoadShowsOverTheSidebar()
+    {
+        f->server.route("GET", "/api/v1/image-packs",
+                        FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "文件夹读不出"}}, 500));
+        auto page = shown();
+        ListBanner *banner = page->sidebar()->banner();
+        QTRY_COMPARE(banner->shownText(), u"文件夹读不出"_s);
+        QVERIFY(!page->sidebar()->emptyHint()->isVisible());
+        routeLibrary();
+        QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->sidebar()->rows().size(), 3);
+        QCOMPARE(banner->shownText(), QString());
     }
 };
 

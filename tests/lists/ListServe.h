@@ -56,6 +56,16 @@ struct ListServe
         return refused;
     }
 
+    // The page a request asks for: its "page" (from 1), or its "offset"
+    // over pages of `size` rows.
+    static int pageOf(const FakeServer::Request &r, int size)
+    {
+        const QString offset = r.queryValue(QStringLiteral("offset"));
+        if (!offset.isEmpty())
+            return offset.toInt() / std::max(1, size) + 1;
+        return std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+    }
+
     // A handler that reads the query from `searchKey` and the page, and
     // builds the answer with `answer(names, page, pages)`.
     FakeServer::Handler handler(const QString &searchKey, int size,
@@ -65,8 +75,17 @@ struct ListServe
             const QString query = r.queryValue(searchKey);
             if (fails(query))
                 return failure();
-            const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+            const int page = pageOf(r, size);
             return FakeServer::Response::json(answer(names(query, page, size), page, pages(size)));
+        };
+    }
+
+    // A request beside the list (a count, a rate): answered with `reply`,
+    // but not while the server is away.
+    FakeServer::Handler beside(const QJsonObject &reply)
+    {
+        return [this, reply](const FakeServer::Request &) {
+            return mode == Mode::Away ? failure() : FakeServer::Response::json(reply);
         };
     }
 };

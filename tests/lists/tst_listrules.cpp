@@ -20,6 +20,8 @@
 #include "Features/Orders/OrdersViewModel.h"
 #include "Features/Publishing/MaterialsViewModel.h"
 #include "Features/Publishing/PublishLogsViewModel.h"
+#include "Features/AI/AgentsViewModel.h"
+#include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "UI/CardKeys/CardKeyListView.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Cards/CardListView.h"
@@ -33,9 +35,15 @@
 #include "UI/Pages/ListBanner.h"
 #include "UI/Publishing/MaterialsPage.h"
 #include "UI/Publishing/PublishLogsView.h"
+#include "UI/Manage/AgentsScreen.h"
+#include "UI/Manage/ManageFrame.h"
+#include "UI/Form/FormButton.h"
+#include "UI/Look/FilterPill.h"
+#include "UI/RiskLogs/RiskLogsView.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -59,8 +67,12 @@ struct ListKind
     QString path;
     QString searchKey;
     int pageSize = 20;
+    // Asks further pages as it scrolls (else one answer holds the list).
+    bool paged = true;
     // On the card-key system rather than the seller server.
     bool cardKeys = false;
+    // Routes of the requests the screen sends beside its list.
+    std::function<void(FakeServer &, ListServe &)> besides;
     // The answer of one page: the row names, the page, the page count.
     std::function<QJsonObject(const QStringList &, int, int)> answer;
     // The screen, not shown yet.
@@ -69,6 +81,9 @@ struct ListKind
     std::function<QStringList(QWidget *)> names;
     std::function<bool(QWidget *)> loading;
     std::function<QAbstractScrollArea *(QWidget *)> list;
+    // The error over an empty list where the screen draws it itself (not
+    // through the shared overlay), "" when none.
+    std::function<QString(QWidget *)> overlayError;
     // Four queries the test asks for, and how the screen is made to ask for
     // one (a search typed and submitted, unless the kind says otherwise).
     QStringList queries{QStringLiteral("新查询"), QStringLiteral("已使用"), QStringLiteral("断网"), QStringLiteral("重连")};
@@ -240,11 +255,103 @@ ListKind publishLogsKind()
     return k;
 }
 
+ListKind agentsKind()
+{
+    ListKind k;
+    k.path = u"/api/v1/ai-knowledge-bases"_s;
+    k.searchKey = u"keyword"_s;
+    k.pageSize = 100;
+    k.paged = false;
+    k.answer = [](const QStringList &names, int page, int) {
+        QJsonArray items;
+        for (int i = 0; i < names.size(); ++i)
+            items.append(QJsonObject{{u"id"_s, page * 1000 + i + 1}, {u"name"_s, names.at(i)}, {u"is_active"_s, true}});
+        return QJsonObject{{u"items"_s, items}, {u"total"_s, items.size()}};
+    };
+    k.make = [] { return new AgentsScreen; };
+    k.names = [](QWidget *w) {
+        QStringList out;
+        for (const Agent &a : static_cast<AgentsScreen *>(w)->viewModel()->agents())
+            out.append(a.name);
+        return out;
+    };
+    k.loading = [](QWidget *w) { return static_cast<AgentsScreen *>(w)->viewModel()->isLoading(); };
+    k.overlayError = [](QWidget *w) {
+        const ManageFrame *frame = static_cast<AgentsScreen *>(w)->frame();
+        return frame->overlay() == ManageFrame::Overlay::Error ? frame->overlayText() : QString();
+    };
+    k.list = [](QWidget *w) {
+        return qobject_cast<QAbstractScrollArea *>(static_cast<AgentsScreen *>(w)->frame()->list());
+    };
+    return k;
+}
+
+ListKind riskLogsKind()
+{
+    ListKind k;
+    k.path = u"/api/v1/risk-control-logs"_s;
+    k.searchKey = u"processing_status"_s;
+    k.pageSize = RiskLogsViewModel::kPageSize;
+    k.answer = [](const QStringList &names, int page, int pages) {
+        QJsonArray data;
+        for (int i = 0; i < names.size(); ++i)
+            data.append(QJsonObject{{u"id"_s, QString::number(page * 1000 + i)}, {u"cookie_id"_s, u"acc1"_s},
+                                    {u"event_type"_s, u"滑块验证"_s}, {u"event_description"_s, names.at(i)},
+                                    {u"processing_status"_s, u"success"_s}});
+        return QJsonObject{{u"data"_s, data}, {u"total"_s, pages * RiskLogsViewModel::kPageSize}};
+    };
+    k.besides = [](FakeServer &server, ListServe &serve) {
+        server.route(u"GET"_s, u"/api/v1/risk-control-logs/today-success-rate"_s,
+                     serve.beside(QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonObject{{u"total"_s, 0}}}}));
+        server.route(u"GET"_s, u"/api/v1/cookies/details/paginated"_s,
+                     serve.beside(QJsonObject{{u"data"_s, QJsonArray()}, {u"total"_s, 0}}));
+    };
+    k.make = [] { return new RiskLogsView; };
+    k.names = [](QWidget *w) {
+        QStringList out;
+        for (const API::RiskLogItem &item : static_cast<RiskLogsView *>(w)->viewModel()->items())
+            out.append(item.message);
+        return out;
+    };
+    k.loading = [](QWidget *w) { return static_cast<RiskLogsView *>(w)->viewModel()->loading(); };
+    k.overlayError = [](QWidget *w) {
+        const RiskLogsView *view = static_cast<RiskLogsView *>(w);
+        return view->viewModel()->error() ? view->overlayText() : QString();
+    };
+    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<RiskLogsView *>(w)->scrollArea()); };
+    // Its state pills are its queries.
+    k.queries = {u"success"_s, u"failed"_s, u"processing"_s, u"cancelled"_s};
+    k.ask = [](QWidget *w, const QString &status) {
+        static const QHash<QString, QString> labels{
+            {u"success"_s, u"成功"_s}, {u"failed"_s, u"失败"_s}, {u"processing"_s, u"处理中"_s}, {u"cancelled"_s, u"已取消"_s}};
+        RiskLogsView *view = static_cast<RiskLogsView *>(w);
+        FilterPill *pill = view->pill(labels.value(status));
+        QVERIFY(pill);
+        // The pill already chosen asks nothing: its query again is "重试".
+        if (pill->isActive()) {
+            FormButton *retry = view->overlayRetry()->isVisible() ? view->overlayRetry()
+                                                                  : view->listBanner()->retryButton();
+            QVERIFY(retry->isVisible());
+            QTest::mouseClick(retry, Qt::LeftButton);
+            return;
+        }
+        // The pills scroll with the entries: brought into view as the
+        // operator would, then clicked.
+        view->scrollArea()->ensureWidgetVisible(pill);
+        QTest::mouseClick(pill, Qt::LeftButton);
+    };
+    return k;
+}
+
 // Every error text the screen shows: over the list or in the strip above
 // its rows.
-QStringList shownErrors(QWidget *screen)
+QStringList shownErrors(const ListKind &k, QWidget *screen)
 {
     QStringList out;
+    if (k.overlayError) {
+        if (const QString shown = k.overlayError(screen); !shown.isEmpty())
+            out.append(shown);
+    }
     for (ListBanner *banner : screen->findChildren<ListBanner *>()) {
         if (banner->isVisible() && !banner->shownText().isEmpty())
             out.append(banner->shownText());
@@ -256,9 +363,9 @@ QStringList shownErrors(QWidget *screen)
     return out;
 }
 
-bool showsError(QWidget *screen, const QString &text)
+bool showsError(const ListKind &k, QWidget *screen, const QString &text)
 {
-    const QStringList errors = shownErrors(screen);
+    const QStringList errors = shownErrors(k, screen);
     return std::any_of(errors.cbegin(), errors.cend(), [&](const QString &e) { return e.contains(text); });
 }
 
@@ -320,7 +427,7 @@ private:
     std::unique_ptr<ChatStore> chat;
     ListServe serve;
 
-    enum class Kind { Orders, Items, CardKeys, Cards, Materials, PublishLogs };
+    enum class Kind { Orders, Items, CardKeys, Cards, Materials, PublishLogs, Agents, RiskLogs };
 
     ListKind kind(Kind k)
     {
@@ -331,6 +438,8 @@ private:
         case Kind::Cards: return cardsKind();
         case Kind::Materials: return materialsKind();
         case Kind::PublishLogs: return publishLogsKind();
+        case Kind::Agents: return agentsKind();
+        case Kind::RiskLogs: return riskLogsKind();
         }
         return {};
     }
@@ -349,7 +458,13 @@ private:
             cardKeySystem.routeExternal(u"GET"_s, k.path, handler);
         else
             seller.route(u"GET"_s, k.path, handler);
+        if (k.besides)
+            k.besides(seller, serve);
     }
+
+    // The rows a list holds after `pages` pages (its one answer when it is
+    // not paged).
+    static int rowsOf(const ListKind &k, int pages) { return k.paged ? k.pageSize * pages : k.pageSize; }
 
     // The screen, shown, with its first page of every row in.
     std::unique_ptr<QWidget> open(const ListKind &k)
@@ -370,7 +485,7 @@ private:
         return QTest::qWaitFor([&] {
             QScrollBar *bar = k.list(screen)->verticalScrollBar();
             bar->setValue(bar->maximum());
-            return k.names(screen).size() >= rows && !k.loading(screen);
+            return k.names(screen).size() >= rows && !k.loading(screen) && bar->value() > 0;
         });
     }
 
@@ -386,7 +501,8 @@ private:
     // A request of the list's own client that gets an answer (any status).
     void answerAnotherRequest(const ListKind &k) { servers.answerAnotherRequest(k.cardKeys); }
 
-    void kinds()
+    // Every kind; with `pagedOnly` only those that ask further pages.
+    void kinds(bool pagedOnly = false)
     {
         QTest::addColumn<int>("kind");
         QTest::newRow("订单") << int(Kind::Orders);
@@ -395,6 +511,9 @@ private:
         QTest::newRow("发货卡片") << int(Kind::Cards);
         QTest::newRow("素材库") << int(Kind::Materials);
         QTest::newRow("发布记录") << int(Kind::PublishLogs);
+        QTest::newRow("风控日志") << int(Kind::RiskLogs);
+        if (!pagedOnly)
+            QTest::newRow("AI 智能体") << int(Kind::Agents);
     }
 
 private Q_SLOTS:
@@ -424,7 +543,7 @@ private Q_SLOTS:
         const ListKind k = this->kind(Kind(kind));
         serve.total = k.pageSize * 4;
         std::unique_ptr<QWidget> screen = open(k);
-        QVERIFY(scrollDown(k, screen.get(), k.pageSize * 3));
+        QVERIFY(scrollDown(k, screen.get(), rowsOf(k, 3)));
         QVERIFY(k.list(screen.get())->verticalScrollBar()->value() > 0);
 
         const qsizetype before = listRequests(k).size();
@@ -439,7 +558,7 @@ private Q_SLOTS:
         for (const QString &name : k.names(screen.get()))
             QVERIFY2(name.startsWith(query + u'-'), qPrintable(name));
         const QList<FakeServer::Request> asked = listRequests(k).mid(before);
-        QCOMPARE(asked.first().queryValue(u"page"_s), u"1"_s);
+        QCOMPARE(ListServe::pageOf(asked.first(), k.pageSize), 1);
         for (const FakeServer::Request &r : asked)
             QCOMPARE(r.queryValue(k.searchKey), query);
     }
@@ -454,7 +573,7 @@ private Q_SLOTS:
         const ListKind k = this->kind(Kind(kind));
         serve.total = k.pageSize * 3;
         std::unique_ptr<QWidget> screen = open(k);
-        QVERIFY(scrollDown(k, screen.get(), k.pageSize * 2));
+        QVERIFY(scrollDown(k, screen.get(), rowsOf(k, 2)));
 
         serve.mode = ListServe::Mode::Refuse;
         const QString query = k.queries.at(1);
@@ -463,7 +582,7 @@ private Q_SLOTS:
         QTRY_VERIFY(listRequests(k).size() > asked);
         QTRY_VERIFY(!k.loading(screen.get()));
         QCOMPARE(k.names(screen.get()), QStringList());
-        QTRY_VERIFY2(showsError(screen.get(), ListServe::kRefusal), qPrintable(shownErrors(screen.get()).join(u'|')));
+        QTRY_VERIFY2(showsError(k, screen.get(), ListServe::kRefusal), qPrintable(shownErrors(k, screen.get()).join(u'|')));
         QVERIFY(offersRetry(screen.get()));
         captureThemed(screen.get(), u"failed-filter"_s);
         // Nothing pages on from the failed query.
@@ -479,13 +598,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!k.loading(screen.get()) && !k.names(screen.get()).isEmpty());
         for (const QString &name : k.names(screen.get()))
             QVERIFY2(name.startsWith(query + u'-'), qPrintable(name));
-        QTRY_COMPARE(shownErrors(screen.get()), QStringList());
+        QTRY_COMPARE(shownErrors(k, screen.get()), QStringList());
     }
 
     // A further page that fails while rows show: the rows stay (they are
     // this query's) and the error shows above them with "重试", which asks
     // for that page again.
-    void failedNextPageShowsOverTheRows_data() { kinds(); }
+    void failedNextPageShowsOverTheRows_data() { kinds(true); }
     void failedNextPageShowsOverTheRows()
     {
         QFETCH(int, kind);
@@ -504,7 +623,7 @@ private Q_SLOTS:
         });
         QVERIFY(asked);
         QCOMPARE(k.names(screen.get()), first);
-        QTRY_VERIFY2(showsError(screen.get(), ListServe::kRefusal), qPrintable(shownErrors(screen.get()).join(u'|')));
+        QTRY_VERIFY2(showsError(k, screen.get(), ListServe::kRefusal), qPrintable(shownErrors(k, screen.get()).join(u'|')));
         QVERIFY(offersRetry(screen.get()));
         captureThemed(screen.get(), u"failed-next-page"_s);
     }
@@ -524,7 +643,7 @@ private Q_SLOTS:
         const qsizetype asked = listRequests(k).size();
         ask(k, screen.get(), query);
         QTRY_VERIFY(listRequests(k).size() > asked);
-        QTRY_VERIFY(!k.loading(screen.get()) && !shownErrors(screen.get()).isEmpty());
+        QTRY_VERIFY(!k.loading(screen.get()) && !shownErrors(k, screen.get()).isEmpty());
         QCOMPARE(k.names(screen.get()), QStringList());
 
         serve.mode = ListServe::Mode::Answer;
@@ -533,7 +652,7 @@ private Q_SLOTS:
         QTRY_VERIFY(listRequests(k).size() > before);
         QTRY_VERIFY(!k.loading(screen.get()) && !k.names(screen.get()).isEmpty());
         QCOMPARE(k.names(screen.get()).first(), query + u"-0"_s);
-        QTRY_COMPARE(shownErrors(screen.get()), QStringList());
+        QTRY_COMPARE(shownErrors(k, screen.get()), QStringList());
     }
 
     // The same without any other request: the gentle retry brings it back.
@@ -544,10 +663,39 @@ private Q_SLOTS:
         ListLoad::setRetryWaits(std::chrono::milliseconds(50), std::chrono::milliseconds(100));
         serve.mode = ListServe::Mode::Away;
         ask(k, screen.get(), k.queries.at(3));
-        QTRY_VERIFY(!k.loading(screen.get()) && !shownErrors(screen.get()).isEmpty());
+        QTRY_VERIFY(!k.loading(screen.get()) && !shownErrors(k, screen.get()).isEmpty());
         serve.mode = ListServe::Mode::Answer;
         QTRY_COMPARE(k.names(screen.get()).value(0), k.queries.at(3) + u"-0"_s);
         ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
+    }
+
+    // The gentle retry waits while the list's view is hidden; shown again,
+    // a list that failed for want of an answer asks at once. Hidden or not,
+    // the next answered request of its client brings it back.
+    void retriesOnlyWhileShown()
+    {
+        QWidget view;
+        int reloads = 0;
+        ListLoad load(ListLoad::Source::SellerServer, [&] { ++reloads; });
+        load.followShown(&view);
+        QVERIFY(!load.shown());
+        APIError away(u"网络错误"_s);
+        away.unreachable = true;
+        load.beginFirst(u"q"_s);
+        load.failed(away, true);
+        QVERIFY(load.waitingForServer());
+        QVERIFY(!load.retryArmed());
+
+        view.show();
+        QTRY_COMPARE(reloads, 1);
+        load.beginFirst(u"q"_s);
+        load.failed(away, true);
+        QVERIFY(load.retryArmed());
+        view.hide();
+        QVERIFY(!load.retryArmed());
+        QVERIFY(load.waitingForServer());
+        answerAnotherRequest(kind(Kind::Orders));
+        QTRY_COMPARE(reloads, 2);
     }
 };
 

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 AgentsViewModel::AgentsViewModel(QObject *parent)
     : QObject(parent)
-    , m_load(ListLoad::Source::SellerServer, [this] { load(); })
+    , m_load(ListLoad::Source::SellerServer, [this] { load(); }, this)
 {
 }
 

@@ -25,7 +25,7 @@ const QList<CardKeysViewModel::Filter> &CardKeysViewModel::filters()
 
 CardKeysViewModel::CardKeysViewModel(QObject *parent)
     : QObject(parent)
-    , m_load(ListLoad::Source::CardKeySystem, [this] { reload(); })
+    , m_load(ListLoad::Source::CardKeySystem, [this] { reload(); }, this)
 {
 }
 

@@ -162,5 +162,5 @@ private:
     std::optional<RowKind> m_stateLine; // the state row shown, if any
     QString m_stateText;
     // The search's loads (ListLoad, as every list).
-    ListLoad m_load{ListLoad::Source::SellerServer, [this] { reload(); }};
+    ListLoad m_load{ListLoad::Source::SellerServer, [this] { reload(); }, this};
 };

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 CardsViewModel::CardsViewModel(QObject *parent)
     : QObject(parent)
-    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); }, this)
 {
 }
 

@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 ImagePacksViewModel::ImagePacksViewModel(QObject *parent)
     : QObject(parent)
-    , m_packsLoad(ListLoad::Source::SellerServer, [this] { reloadPacksAndItems(); })
-    , m_itemsLoad(ListLoad::Source::SellerServer, [this] { loadItems(); })
+    , m_packsLoad(ListLoad::Source::SellerServer, [this] { reloadPacksAndItems(); }, this)
+    , m_itemsLoad(ListLoad::Source::SellerServer, [this] { loadItems(); }, this)
 {
 }
 

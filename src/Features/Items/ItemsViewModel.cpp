@@ -31,7 +31,7 @@ QString itemsTriKeyPart(std::optional<bool> value)
 ItemsViewModel::ItemsViewModel(QObject *parent)
     : QObject(parent)
     , m_cancel(CancelToken::make())
-    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); }, this)
 {
 }
 

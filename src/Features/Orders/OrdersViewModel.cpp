@@ -13,7 +13,7 @@
 OrdersViewModel::OrdersViewModel(QObject *parent)
     : QObject(parent)
     , m_cancel(CancelToken::make())
-    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); }, this)
 {
     connect(&AppEvents::shared(), &AppEvents::orderUpdated, this, &OrdersViewModel::applyOrder);
 }

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 GenerationLogsModel::GenerationLogsModel(QObject *parent)
     : QObject(parent)
-    , m_load(ListLoad::Source::SellerServer, [this] { load(); })
+    , m_load(ListLoad::Source::SellerServer, [this] { load(); }, this)
 {
 }
 

@@ -139,7 +139,7 @@ private:
     std::optional<qint64> m_filter;
     int m_page = 1;
     int m_totalPages = 1;
-    ListLoad m_load{ListLoad::Source::SellerServer, [this] { reload(); }};
+    ListLoad m_load{ListLoad::Source::SellerServer, [this] { reload(); }, this};
     QList<MaterialCategory> m_categories;
     qint64 m_uncategorized = 0;
     bool m_selecting = false;

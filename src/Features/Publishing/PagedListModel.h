@@ -153,5 +153,5 @@ private:
     QList<Item> m_items;
     int m_page = 1;
     int m_totalPages = 1;
-    ListLoad m_load{ListLoad::Source::SellerServer, [this] { firstPage(); }};
+    ListLoad m_load{ListLoad::Source::SellerServer, [this] { firstPage(); }, this};
 };

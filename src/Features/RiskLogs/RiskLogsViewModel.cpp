@@ -27,7 +27,7 @@ RiskLogsViewModel::RiskLogsViewModel(QObject *parent)
     : QObject(parent)
     , m_start(QDateTime::currentDateTime())
     , m_end(m_start)
-    , m_load(ListLoad::Source::SellerServer, [this] { reload(); })
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); }, this)
     , m_cancel(this)
 {
 }

@@ -1,5 +1,7 @@
 #include "UI/AI/AgentsPage.h"
 
+#include "Core/ListLoad.h"
+#include "UI/Look/ListPaging.h"
 #include "Features/AI/AgentsViewModel.h"
 #include "Platform/Icons.h"
 #include "UI/AI/AgentFormView.h"
@@ -50,6 +52,7 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     : QWidget(parent)
     , m_vm(shared ? shared : new AgentsViewModel(this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"AgentsPage"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -79,6 +82,7 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     m_list->addStretch(1);
     scroll->setWidget(m_listHost);
     column->addWidget(scroll, 1);
+    ListPaging::topOnFreshRows(scroll, m_vm);
 
     m_overlay = new QWidget(this);
     auto *overlay = new QVBoxLayout(m_overlay);

@@ -1,5 +1,6 @@
 #include "UI/CardKeys/CardKeysView.h"
 
+#include "Core/ListLoad.h"
 #include "Core/AppEvents.h"
 #include "Core/AppRouter.h"
 #include "Core/CardKeys/CardKeyConfig.h"
@@ -53,6 +54,7 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     , m_model(new CardKeyListModel(m_vm, this))
     , m_batch(new CardKeyBatch(m_vm, m_model, this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"CardKeysView"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

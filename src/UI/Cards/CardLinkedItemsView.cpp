@@ -1,5 +1,6 @@
 #include "UI/Cards/CardLinkedItemsView.h"
 
+#include "Core/ListLoad.h"
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "UI/Cards/AccountChips.h"
 #include "UI/Cards/LinkedItemsDelegate.h"
@@ -62,6 +63,7 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
     : QWidget(parent)
     , m_model(new CardLinkedItemsModel(cardId, cardName, readonly, this))
 {
+    ListLoad::followShown(this, m_model); // its gentle retry runs while it is on screen
     setObjectName(u"CardLinkedItemsView"_s);
     setMinimumSize(720, 560);
     PageContext::markSelfChrome(this);

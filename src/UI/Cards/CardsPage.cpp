@@ -1,5 +1,6 @@
 #include "UI/Cards/CardsPage.h"
 
+#include "Core/ListLoad.h"
 #include "Features/Cards/CardListModel.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Platform/Icons.h"
@@ -54,6 +55,7 @@ CardsPage::CardsPage(CardsViewModel *shared, QWidget *parent)
     , m_vm(shared ? shared : new CardsViewModel(this))
     , m_model(new CardListModel(m_vm, this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"CardsPage"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

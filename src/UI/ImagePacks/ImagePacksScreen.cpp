@@ -1,5 +1,6 @@
 #include "UI/ImagePacks/ImagePacksScreen.h"
 
+#include "Core/ListLoad.h"
 #include "Core/MediaURL.h"
 #include "Features/ImagePacks/ImagePackUploads.h"
 #include "Features/ImagePacks/ImagePacksViewModel.h"
@@ -35,6 +36,7 @@ ImagePacksScreen::ImagePacksScreen(QWidget *parent)
     : QWidget(parent)
     , m_vm(new ImagePacksViewModel(this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"ImagePacksScreen"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
+#include "UI/Pages/ListBanner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,6 +38,8 @@ PackImagesPane::PackImagesPane(ImagePacksViewModel *vm, QWidget *parent)
     column->setSpacing(0);
     m_bar = new PackActionBar(vm, this);
     column->addWidget(m_bar);
+    m_banner = new ListBanner(u"packImages"_s, [this] { m_vm->loadItems(); }, this);
+    column->addWidget(m_banner);
 
     m_area = new QWidget(this);
     m_area->setObjectName(u"PackGridArea"_s);
@@ -130,7 +133,11 @@ void PackImagesPane::refresh()
 {
     const bool empty = m_vm->items().isEmpty();
     m_spinner->setVisible(empty && m_vm->isItemsLoading());
-    m_empty->setVisible(empty && !m_vm->isItemsLoading());
+    // A failed load speaks in the strip; the upload hint is for a folder
+    // known to be empty.
+    const std::optional<QString> error = m_vm->itemsError();
+    m_empty->setVisible(empty && !m_vm->isItemsLoading() && !error);
+    m_banner->render(true, {}, m_vm->isItemsLoading() ? std::nullopt : error, palette());
     m_progress->setVisible(m_vm->progress().has_value());
     m_progressText->setText(progressText());
     place();
@@ -201,8 +208,10 @@ bool PackImagesPane::eventFilter(QObject *watched, QEvent *event)
 void PackImagesPane::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         applyColors();
+        refresh();
+    }
 }
 
 void PackImagesPane::applyColors()

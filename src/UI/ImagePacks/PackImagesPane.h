@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ImagePacksViewModel;
+class ListBanner;
 class Spinner;
 class PackActionBar;
 class PackImageGrid;
@@ -11,7 +12,9 @@ class QLabel;
 // The image tab of a folder: the action strip and the grid area with what
 // stands over it: the spinner while the first list loads, the hint of an
 // empty folder, the frame "松开上传到「…」" while files are dragged over it,
-// and the capsule "正在上传 done/total" while an upload runs.
+// the capsule "正在上传 done/total" while an upload runs, and over the grid
+// the strip with a failed load of the images and "重试", whether or not
+// images show (the images shown stay: they are this folder's).
 class PackImagesPane : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ public:
 
     PackActionBar *actionBar() const { return m_bar; }
     PackImageGrid *grid() const { return m_grid; }
+    // The strip over the grid with the last failed load of the images.
+    ListBanner *banner() const { return m_banner; }
     QWidget *emptyHint() const { return m_empty; }
     Spinner *spinner() const { return m_spinner; }
     QWidget *dropFrame() const { return m_dropFrame; }
@@ -42,6 +47,7 @@ private:
 
     ImagePacksViewModel *m_vm;
     PackActionBar *m_bar = nullptr;
+    ListBanner *m_banner = nullptr;
     QWidget *m_area = nullptr;
     PackImageGrid *m_grid = nullptr;
     Spinner *m_spinner = nullptr;

@@ -6,6 +6,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Pages/TitleBar.h"
 
 #include <QContextMenuEvent>
@@ -34,6 +35,8 @@ PackSidebar::PackSidebar(ImagePacksViewModel *vm, QWidget *parent)
     m_add = barToolButton(u"新建文件夹"_s, m_title);
     m_title->addTrailing(m_add);
     column->addWidget(m_title);
+    m_banner = new ListBanner(u"packFolders"_s, [this] { m_vm->loadPacks(); }, this);
+    column->addWidget(m_banner);
     connect(m_add, &QToolButton::clicked, this, &PackSidebar::newFolderRequested);
 
     m_scroll = new QScrollArea(this);
@@ -121,7 +124,10 @@ void PackSidebar::refreshOverlay()
 {
     const bool none = m_vm->packs().isEmpty();
     m_spinner->setVisible(none && m_vm->isLoading());
-    m_empty->setVisible(none && !m_vm->isLoading());
+    // A failed load speaks in the strip, over the folders or none.
+    const std::optional<QString> error = m_vm->packsError();
+    m_empty->setVisible(none && !m_vm->isLoading() && !error);
+    m_banner->render(true, {}, m_vm->isLoading() ? std::nullopt : error, palette());
     placeOverlay();
 }
 
@@ -146,8 +152,10 @@ void PackSidebar::resizeEvent(QResizeEvent *event)
 void PackSidebar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         applyColors();
+        refreshOverlay();
+    }
 }
 
 void PackSidebar::applyColors()

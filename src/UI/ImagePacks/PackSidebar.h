@@ -10,6 +10,7 @@
 #include <optional>
 
 class ImagePacksViewModel;
+class ListBanner;
 class Spinner;
 class TitleBar;
 class QLabel;
@@ -35,6 +36,8 @@ public:
     QToolButton *newFolderButton() const { return m_add; }
     QLabel *emptyHint() const { return m_empty; }
     Spinner *spinner() const { return m_spinner; }
+    // The strip over the folders with the last failed load of the list.
+    ListBanner *banner() const { return m_banner; }
     QScrollArea *scrollArea() const { return m_scroll; }
     static QString emptyText();
 
@@ -62,5 +65,6 @@ private:
     QVBoxLayout *m_column = nullptr;
     QList<PackFolderRow *> m_rows;
     Spinner *m_spinner = nullptr;
+    ListBanner *m_banner = nullptr;
     QLabel *m_empty = nullptr;
 };

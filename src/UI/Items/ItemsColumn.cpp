@@ -1,5 +1,6 @@
 #include "UI/Items/ItemsColumn.h"
 
+#include "Core/ListLoad.h"
 #include "Core/APIError.h"
 #include "Core/ResultAlert.h"
 #include "Core/Services/ShopItemServices.h"
@@ -38,6 +39,7 @@ ItemsColumn::ItemsColumn(const QString &title, QWidget *parent)
     , m_accounts(new PublishAccountsVM(this))
     , m_model(new ItemListModel(m_vm, this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"itemsColumn"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

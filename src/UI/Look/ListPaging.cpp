@@ -1,5 +1,7 @@
 #include "UI/Look/ListPaging.h"
 
+#include "Core/ListLoad.h"
+
 #include "UI/Look/Spinner.h"
 
 #include <QAbstractItemModel>
@@ -47,6 +49,12 @@ void topOnReset(QAbstractScrollArea *area, QAbstractItemModel *model)
 {
     QObject::connect(model, &QAbstractItemModel::modelReset, area,
                      [area] { area->verticalScrollBar()->setValue(0); });
+}
+
+void topOnFreshRows(QAbstractScrollArea *area, QObject *owner)
+{
+    for (ListLoad *load : owner->findChildren<ListLoad *>(Qt::FindDirectChildrenOnly))
+        QObject::connect(load, &ListLoad::freshRows, area, [area] { area->verticalScrollBar()->setValue(0); });
 }
 
 void watchLastRow(QListView *list, QObject *context, std::function<void()> check)

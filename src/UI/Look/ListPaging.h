@@ -30,6 +30,11 @@ int lastRowInView(const QListView *list);
 // of the same one: `area` then starts at its first row.
 void topOnReset(QAbstractScrollArea *area, QAbstractItemModel *model);
 
+// Every list load `owner` holds (as children) that lands rows of another
+// query puts `area` back at its first row: for lists whose rows are not a
+// model's.
+void topOnFreshRows(QAbstractScrollArea *area, QObject *owner);
+
 // Runs `check` whenever the list scrolls, and once the event loop is free
 // after its model resets or gains rows (a page that leaves its last row on
 // screen asks for the next one). Call after the list has its model. A reset

@@ -1,6 +1,8 @@
 #include "UI/Manage/AgentsScreen.h"
 #include "UI/Form/FormConfirmBox.h"
 
+#include "Core/ListLoad.h"
+#include "UI/Look/ListPaging.h"
 #include "Core/ResultAlert.h"
 #include "Features/AI/AgentsViewModel.h"
 #include "Platform/Icons.h"
@@ -48,6 +50,7 @@ AgentsScreen::AgentsScreen(QWidget *parent)
     : QWidget(parent)
     , m_vm(new AgentsViewModel(this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"AgentsScreen"_s);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +83,7 @@ AgentsScreen::AgentsScreen(QWidget *parent)
     m_listLayout->addStretch(1);
     scroll->setWidget(m_listHost);
     m_frame->setList(scroll);
+    ListPaging::topOnFreshRows(scroll, m_vm);
 
     connect(m_frame->searchBox(), &SearchBoxBase::textChanged, this,
             [this](const QString &text) { m_vm->setKeyword(text); });

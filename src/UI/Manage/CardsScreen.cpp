@@ -1,6 +1,7 @@
 #include "UI/Manage/CardsScreen.h"
 #include "UI/Form/FormConfirmBox.h"
 
+#include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
 #include "Features/Cards/CardListModel.h"
 #include "Features/Cards/CardsViewModel.h"
@@ -51,6 +52,7 @@ CardsScreen::CardsScreen(QWidget *parent)
     , m_vm(new CardsViewModel(this))
     , m_model(new CardListModel(m_vm, this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"CardsScreen"_s);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

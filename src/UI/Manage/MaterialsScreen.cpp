@@ -1,6 +1,7 @@
 #include "UI/Manage/MaterialsScreen.h"
 #include "UI/Form/FormConfirmBox.h"
 
+#include "Core/ListLoad.h"
 #include "Core/ImageStore.h"
 #include "Core/ResultAlert.h"
 #include "Features/Publishing/MaterialsViewModel.h"
@@ -72,6 +73,7 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
     : QWidget(parent)
     , m_vm(new MaterialsViewModel(this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"MaterialsScreen"_s);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

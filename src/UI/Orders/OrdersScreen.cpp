@@ -1,5 +1,6 @@
 #include "UI/Orders/OrdersScreen.h"
 
+#include "Core/ListLoad.h"
 #include "Core/ChatStore.h"
 #include "Core/Color.h"
 #include "Features/Orders/OrderListModel.h"
@@ -35,6 +36,7 @@ OrdersScreen::OrdersScreen(ChatStore *chat, QWidget *parent)
     , m_model(new OrderListModel(m_vm, chat, this))
     , m_chat(chat)
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"OrdersScreen"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

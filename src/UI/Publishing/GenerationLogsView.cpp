@@ -1,5 +1,6 @@
 #include "UI/Publishing/GenerationLogsView.h"
 
+#include "Core/ListLoad.h"
 #include "Features/Publishing/GenerationLogsModel.h"
 #include "Platform/Icons.h"
 #include "UI/Look/BarToolButton.h"
@@ -41,6 +42,7 @@ GenerationLogsView::GenerationLogsView(QWidget *parent)
     : QWidget(parent)
     , m_model(new GenerationLogsModel(this))
 {
+    ListLoad::followShown(this, m_model); // its gentle retry runs while it is on screen
     setObjectName(u"GenerationLogsView"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "UI/Publishing/MaterialsPage.h"
 
+#include "Core/ListLoad.h"
 #include "Core/ImageStore.h"
 #include "Core/ResultAlert.h"
 #include "Features/Publishing/MaterialsViewModel.h"
@@ -89,6 +90,7 @@ MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
     : QWidget(parent)
     , m_vm(shared ? shared : new MaterialsViewModel(this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"MaterialsPage"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

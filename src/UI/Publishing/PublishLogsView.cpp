@@ -1,5 +1,6 @@
 #include "UI/Publishing/PublishLogsView.h"
 
+#include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
 #include "Features/Publishing/PublishLogsViewModel.h"
 #include "Platform/Icons.h"
@@ -76,6 +77,7 @@ PublishLogsView::PublishLogsView(QWidget *parent)
     , m_vm(new PublishLogsViewModel(this))
     , m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"PublishLogsView"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,9 @@
 #include "UI/RiskLogs/RiskLogsView.h"
 
+#include "UI/Form/FormButton.h"
+#include "UI/Pages/ListBanner.h"
+
+#include "Core/ListLoad.h"
 #include "Core/APIError.h"
 #include "Core/AuthStore.h"
 #include "Core/ServerDay.h"
@@ -112,6 +116,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     : QWidget(parent)
     , m_vm(new RiskLogsViewModel(this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"riskLogsView"_s);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -263,8 +268,7 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     listHeader->addStretch(1);
     column->addLayout(listHeader);
 
-    m_listError = text(QString(), 12.5, QFont::Normal, content);
-    m_listError->setWordWrap(true);
+    m_listError = new ListBanner(u"riskLogs"_s, [this] { m_vm->reload(); }, content);
     column->addWidget(m_listError);
 
     m_rowsLayout = new QVBoxLayout;
@@ -285,6 +289,9 @@ RiskLogsView::RiskLogsView(QWidget *parent)
     m_overlayText->setWordWrap(true);
     m_overlayText->setTextFormat(Qt::PlainText);
     m_overlayText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlayRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_vm->reload(); }, this);
+    m_overlayRetry->setObjectName(u"riskLogsRetry"_s);
+    m_overlayRetry->hide();
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &RiskLogsView::maybeLoadMore);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &RiskLogsView::maybeLoadMore);
@@ -439,9 +446,8 @@ void RiskLogsView::render()
     const QList<API::RiskLogItem> items = m_vm->items();
     const std::optional<QString> error = m_vm->error();
     // A reload that failed while entries stay on the page says so above them.
-    m_listError->setVisible(error && !items.isEmpty());
-    m_listError->setText(u"刷新失败："_s + error.value_or(QString()));
-    FormStyle::setTextColor(m_listError, NamedColor::red());
+    m_listError->render(!items.isEmpty(), {},
+                        error ? std::optional<QString>(u"刷新失败："_s + *error) : std::nullopt, pal);
 
     renderRows();
     m_moreSpinner->setVisible(m_vm->loading() && !items.isEmpty());
@@ -461,6 +467,7 @@ void RiskLogsView::render()
     }
     m_overlayText->setText(overlay);
     m_overlayText->setVisible(!overlay.isEmpty());
+    m_overlayRetry->setVisible(items.isEmpty() && !m_vm->loading() && error);
     FormStyle::setTextColor(m_overlayText, overlayColor);
     placeOverlay();
     QTimer::singleShot(0, this, &RiskLogsView::maybeLoadMore);
@@ -542,8 +549,11 @@ void RiskLogsView::placeOverlay()
     const int room = area.bottom() - listTop;
     const int top = listTop + std::max(kOverlayGap, (room - height) / 2);
     m_overlayText->setGeometry(area.left() + (area.width() - width) / 2, top, width, height);
+    m_overlayRetry->adjustSize();
+    m_overlayRetry->move(area.center().x() - m_overlayRetry->width() / 2, top + height + 8);
     m_overlaySpinner->raise();
     m_overlayText->raise();
+    m_overlayRetry->raise();
 }
 
 void RiskLogsView::maybeLoadMore()
@@ -589,9 +599,10 @@ QString RiskLogsView::listHeader() const
 
 std::optional<QString> RiskLogsView::listError() const
 {
-    if (m_listError->isHidden())
+    const QString shown = m_listError->shownText();
+    if (shown.isEmpty())
         return std::nullopt;
-    return m_listError->text();
+    return shown;
 }
 
 FilterPill *RiskLogsView::pill(const QString &title) const

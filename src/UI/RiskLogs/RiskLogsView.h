@@ -17,6 +17,8 @@ class FormMenu;
 class Spinner;
 class TitleBar;
 class FormDateField;
+class FormButton;
+class ListBanner;
 class QLabel;
 class QMessageBox;
 class QScrollArea;
@@ -58,6 +60,9 @@ public:
     std::optional<QString> processingNote() const;
     QString listHeader() const;        // "共 N 条" and the account, as shown
     std::optional<QString> listError() const; // a failed reload's text above kept entries
+    // "重试" under an error that stands alone, and in the strip over entries.
+    FormButton *overlayRetry() const { return m_overlayRetry; }
+    ListBanner *listBanner() const { return m_listError; }
     QToolButton *clearButton() const { return m_clear; } // hidden for non-administrators
     FormMenu *accountMenu() const { return m_accountMenu; }
     QList<FilterPill *> pills() const { return m_pills; }
@@ -113,7 +118,8 @@ private:
     QList<std::pair<FilterPill *, QString>> m_callTypePills;
     QLabel *m_total;
     QLabel *m_accountLabel;
-    QLabel *m_listError;
+    ListBanner *m_listError;
+    FormButton *m_overlayRetry;
     QVBoxLayout *m_rowsLayout;
     QList<RiskLogRow *> m_rows;
     QList<API::RiskLogItem> m_shownItems;
