@@ -379,6 +379,7 @@ private Q_SLOTS:
         QCOMPARE(chips->picked, 8);
         const QRect picked = chips->chipRect(8).translated(chips->mapTo(&strip, QPoint(0, 0)));
         QVERIFY(picked.left() >= lane);
+        QVERIFY(!ScreenTest::captureAt(&strip, QStringLiteral("chip-strip-focused-clear-of-arrows"), 2).isEmpty());
     }
 
     void emptyStripIs40High()
