@@ -13,6 +13,7 @@
 #include "UI/Form/FormSwitch.h"
 #include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/SearchBox.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Manage/AgentsScreen.h"
 #include "UI/Manage/ManageFrame.h"
 #include "UI/Pages/TitleBar.h"
@@ -114,6 +115,16 @@ private Q_SLOTS:
         auto *name = rowOf(9)->findChildren<QLabel *>().first();
         QVERIFY(name->text().endsWith(u"…"_s));
         QVERIFY(!ScreenTest::capture(view.get(), u"manage-agents-long-name"_s).isEmpty());
+    }
+
+    void listStandsOnTheListBackground()
+    {
+        open();
+        QTRY_VERIFY(!view->rows().isEmpty());
+        QWidget *list = view->rows().first()->parentWidget();
+        QVERIFY(list->autoFillBackground());
+        QCOMPARE(list->palette().color(QPalette::Window), FormStyle::textBackground(view->palette()));
+        QVERIFY(!ScreenTest::capture(view.get(), u"manage-agents-list-background"_s).isEmpty());
     }
 
     // A row opens the prompt editor; "编辑设置" the settings form (a fresh

@@ -13,6 +13,7 @@
 #include "UI/Look/RowChevron.h"
 #include "UI/Look/SearchField.h"
 #include "Platform/Appearance.h"
+#include "UI/Look/ChipRow.h"
 #include "UI/Look/DragScroll.h"
 #include "Platform/Pasteboard.h"
 
@@ -29,6 +30,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Ten painted chips in one line, the shape of the status filters.
+class StatusLineChips : public ChipRow
+{
+public:
+    explicit StatusLineChips(QWidget *parent = nullptr)
+        : ChipRow({.gap = 6, .padH = 10, .height = 24, .insetH = 12, .insetV = 4, .fontPx = 12}, parent)
+    {
+    }
+    int count() const override { return 10; }
+    QString chipText(int i) const override { return QStringLiteral("状态%1").arg(i); }
+    int picked = -1;
+
+protected:
+    ChipLook chipLook(int, const QPalette &pal) const override
+    {
+        return {pal.color(QPalette::Button), pal.color(QPalette::ButtonText), {}, 0};
+    }
+    void pick(int i) override { picked = i; }
+};
 
 // A row of fixed-width chips, `count` × 100 px wide.
 QWidget *chipRow(int count)
@@ -331,6 +352,34 @@ private Q_SLOTS:
         QApplication::sendEvent(&strip, &event);
         QVERIFY(!event.isAccepted());
         QCOMPARE(strip.offset(), 0.0);
+    }
+
+    void focusedChipComesClearOfTheArrows()
+    {
+        auto *chips = new StatusLineChips;
+        HScrollView strip(chips);
+        strip.resize(200, 32);
+        ScreenTest::settle(&strip);
+        QVERIFY(strip.maxOffset() > 0);
+        chips->setFocus(Qt::TabFocusReason);
+        const int lane = DragScroll::kArrowSize + 4;
+        for (int i = 0; i < chips->count(); ++i) {
+            if (i > 0)
+                QTest::keyClick(chips, Qt::Key_Right);
+            const QRect shown = chips->chipRect(i).translated(chips->mapTo(&strip, QPoint(0, 0)));
+            QVERIFY2(shown.left() >= 0 && shown.right() < strip.width(), qPrintable(QString::number(i)));
+            if (strip.leftArrowVisible())
+                QVERIFY2(shown.left() >= lane, qPrintable(QString::number(i)));
+            if (strip.rightArrowVisible())
+                QVERIFY2(shown.right() < strip.width() - lane, qPrintable(QString::number(i)));
+        }
+        QVERIFY(!strip.rightArrowVisible());
+        QTest::keyClick(chips, Qt::Key_Left);
+        QTest::keyClick(chips, Qt::Key_Space);
+        QCOMPARE(chips->picked, 8);
+        const QRect picked = chips->chipRect(8).translated(chips->mapTo(&strip, QPoint(0, 0)));
+        QVERIFY(picked.left() >= lane);
+        QVERIFY(!ScreenTest::captureAt(&strip, QStringLiteral("chip-strip-focused-clear-of-arrows"), 2).isEmpty());
     }
 
     void emptyStripIs40High()

@@ -1,5 +1,6 @@
 #include "UI/Look/ChipRow.h"
 
+#include "UI/Look/DragScroll.h"
 #include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
@@ -55,9 +56,23 @@ void ChipRow::paintEvent(QPaintEvent *)
     }
 }
 
+void ChipRow::revealFocus()
+{
+    // In a sideways strip the focused chip comes fully into view, clear of
+    // the strip's arrows.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *strip = qobject_cast<DragScroll *>(w)) {
+            if (count() > 0)
+                strip->ensureVisible(this, chipRect(m_focus));
+            return;
+        }
+    }
+}
+
 void ChipRow::choose(int i)
 {
     m_focus = i;
+    revealFocus();
     pick(i);
     update();
 }
@@ -79,10 +94,12 @@ void ChipRow::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Left:
         m_focus = std::max(0, m_focus - 1);
+        revealFocus();
         update();
         return;
     case Qt::Key_Right:
         m_focus = std::min(count() - 1, m_focus + 1);
+        revealFocus();
         update();
         return;
     case Qt::Key_Space:
@@ -98,6 +115,7 @@ void ChipRow::keyPressEvent(QKeyEvent *event)
 void ChipRow::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    revealFocus();
     update();
 }
 

@@ -58,6 +58,7 @@ protected:
 private:
     QFont chipFont() const;
     void choose(int i);
+    void revealFocus();
 
     Metrics m_metrics;
     int m_focus = 0;

@@ -157,16 +157,22 @@ void DragScroll::apply()
 
 void DragScroll::ensureVisible(const QWidget *child)
 {
-    if (!child || !m_content || !m_content->isAncestorOf(child))
+    if (child)
+        ensureVisible(child, child->rect());
+}
+
+void DragScroll::ensureVisible(const QWidget *child, const QRect &part)
+{
+    if (!child || !m_content || (child != m_content && !m_content->isAncestorOf(child)))
         return;
-    const QRect r(child->mapTo(m_content, QPoint(0, 0)), child->size());
+    const QRect r(child->mapTo(m_content, part.topLeft()), part.size());
     // Room for the arrows that may stand over either end.
     const int margin = kArrowSize + 4;
     qreal x = m_x;
     if (r.left() + x < margin)
         x = margin - r.left();
-    else if (r.right() + x > width() - margin)
-        x = width() - margin - r.right();
+    else if (r.right() + x >= width() - margin)
+        x = width() - margin - 1 - r.right();
     setOffset(x, false);
 }
 

@@ -36,6 +36,9 @@ public:
     // Scrolls the least distance that shows the whole of `child` (a widget
     // of the content).
     void ensureVisible(const QWidget *child);
+    // The same for a part of `child` (in its coordinates), such as one chip
+    // of a painted chip line: clear of the arrows wherever the strip can.
+    void ensureVisible(const QWidget *child, const QRect &part);
 
     bool leftArrowVisible() const;
     bool rightArrowVisible() const;

@@ -76,7 +76,8 @@ AgentsScreen::AgentsScreen(QWidget *parent)
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     m_listHost = new QWidget(scroll);
-    m_listHost->setAutoFillBackground(false);
+    // The rows stand on the list background every other list uses.
+    m_listHost->setAutoFillBackground(true);
     m_listLayout = new QVBoxLayout(m_listHost);
     m_listLayout->setContentsMargins(0, 0, 0, 4);
     m_listLayout->setSpacing(2);
@@ -276,6 +277,9 @@ void AgentsScreen::changeEvent(QEvent *event)
 
 void AgentsScreen::applyColours()
 {
+    QPalette listPal = m_listHost->palette();
+    listPal.setColor(QPalette::Window, FormStyle::textBackground(palette()));
+    m_listHost->setPalette(listPal);
     const QColor tint = FormStyle::primary(palette(), 0.75);
     m_add->setIcon(Icons::tinted(u"plus"_s, tint));
     m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, tint));
