@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(page.accountNames().at(1)->text(), u"a2"_s);
         QCOMPARE(page.accountLines().at(1)->text(), u"成功 0 · 失败 1 · 发布中 0 · 等待 0"_s);
         QVERIFY(!page.syncNotes().at(0)->isVisible());
-        QVERIFY(page.syncNotes().at(1)->isVisible());
+        QTRY_VERIFY(page.syncNotes().at(1)->isVisible()); // shown once its row has laid out
         QCOMPARE(page.syncNotes().at(1)->text(), u"商品同步失败"_s);
         QVERIFY(!page.finishedNotice()->isVisible());
         QVERIFY(!page.saveButton()->isEnabled());
