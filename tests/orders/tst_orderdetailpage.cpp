@@ -252,16 +252,19 @@ private Q_SLOTS:
         QVERIFY(!opened);
     }
 
-    void merchantFollowsTheChatName()
+    void merchantIsTheAccountName()
     {
         OrderServer::serve(f->server);
         ChatAccount account;
         account.accountId = u"acc1"_s;
-        chat->setAccounts({account}); // a chat account without a name
+        account.displayName = u"小鹿二手店"_s;
+        chat->setAccounts({account});
         open();
-        QCOMPARE(page->merchantName(), QString());
+        // The account's remark names it, as everywhere else; the shop name
+        // only stands in for an account without one.
+        QTRY_COMPARE(page->merchantName(), u"主号"_s);
         page->itemCard()->setExpanded(true);
-        QCOMPARE(page->itemCard()->detailTexts().first(), u"商家=-"_s);
+        QCOMPARE(page->itemCard()->detailTexts().first(), u"商家=主号"_s);
     }
 
     void noCardKeysNoCard()

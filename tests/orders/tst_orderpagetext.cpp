@@ -183,9 +183,14 @@ private Q_SLOTS:
         ChatAccount other;
         other.accountId = u"acc2"_s;
         other.displayName = u"别的店"_s;
-        // A chat account with an empty name wins over the looked-up name.
-        QCOMPARE(OrderPageText::merchantName(o, {other, unnamed}, u"主号"_s), QString());
-        QCOMPARE(OrderPageText::merchantName(o, {other}, u"主号"_s), u"主号"_s);
+        // The looked-up account name wins; without it the chat's name for
+        // the account, else the id, never an empty text.
+        QCOMPARE(OrderPageText::merchantName(o, {other, unnamed}, u"主号"_s), u"主号"_s);
+        QCOMPARE(OrderPageText::merchantName(o, {other, unnamed}, QString()), u"acc1"_s);
+        unnamed.displayName = u"小鹿二手店"_s;
+        QCOMPARE(OrderPageText::merchantName(o, {other, unnamed}, QString()), u"小鹿二手店"_s);
+        unnamed.remark = u"主店"_s;
+        QCOMPARE(OrderPageText::merchantName(o, {other, unnamed}, QString()), u"主店"_s);
         QCOMPARE(OrderPageText::merchantName(o, {}, QString()), u"acc1"_s);
     }
 

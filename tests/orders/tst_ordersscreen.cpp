@@ -367,18 +367,21 @@ private Q_SLOTS:
         QCOMPARE(ToastCenter::shared().message(), std::optional<QString>(u"已复制"_s));
     }
 
-    void rowsUseTheChatAccountName()
+    void rowsNameAccountsByRemarkThenShopName()
     {
         serveMixed(3);
-        ChatAccount account;
-        account.accountId = u"acc1"_s;
-        account.displayName = u"小鹿二手店"_s;
-        chat->setAccounts({account});
+        ChatAccount shop;
+        shop.accountId = u"acc1"_s;
+        shop.displayName = u"小鹿二手店"_s;
+        ChatAccount unremarked;
+        unremarked.accountId = u"acc3"_s;
+        unremarked.displayName = u"旧书铺"_s;
+        chat->setAccounts({shop, unremarked});
         open();
         OrderListModel *rows = view->listModel();
-        QCOMPARE(rows->index(0).data(OrderListModel::AccountNameRole).toString(), u"小鹿二手店"_s); // acc1
-        QCOMPARE(rows->index(1).data(OrderListModel::AccountNameRole).toString(), u"副号"_s);       // acc2
-        QCOMPARE(rows->index(2).data(OrderListModel::AccountNameRole).toString(), u"acc3"_s);       // no remark
+        QCOMPARE(rows->index(0).data(OrderListModel::AccountNameRole).toString(), u"主号"_s); // acc1: its remark
+        QCOMPARE(rows->index(1).data(OrderListModel::AccountNameRole).toString(), u"副号"_s); // acc2
+        QCOMPARE(rows->index(2).data(OrderListModel::AccountNameRole).toString(), u"旧书铺"_s); // acc3: no remark
     }
     // The per-account window's 订单 shows every account's orders too.
     void detachedWindowStartsOnAllAccounts()

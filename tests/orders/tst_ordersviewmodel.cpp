@@ -310,7 +310,8 @@ private Q_SLOTS:
         QStringList names;
         for (int row = 0; row < rows.rowCount(); ++row)
             names.append(rows.index(row).data(OrderListModel::AccountNameRole).toString());
-        QCOMPARE(names, QStringList({u"小鹿二手店"_s, u"副号"_s, QString(), u"acc4"_s}));
+        // The remark first, the chat's shop name only without one, else the id.
+        QCOMPARE(names, QStringList({u"主号"_s, u"副号"_s, u"acc3"_s, u"acc4"_s}));
     }
 };
 

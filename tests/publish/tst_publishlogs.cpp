@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -200,7 +202,13 @@ private Q_SLOTS:
         awaitTask(vm.choose(u"failed"_s));
         QCOMPARE(vm.items().first().id, 2);
         gate->open();
-        QTRY_COMPARE(finished.entries().size(), 2);
+        // Both log requests are answered (the account names are asked beside them).
+        const auto logAnswers = [&finished] {
+            return int(std::count_if(finished.entries().cbegin(), finished.entries().cend(), [](const auto &e) {
+                return e.path == u"/api/v1/product-publish/logs"_s;
+            }));
+        };
+        QTRY_COMPARE(logAnswers(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(vm.items().size(), 1);
         QCOMPARE(vm.items().first().id, 2);

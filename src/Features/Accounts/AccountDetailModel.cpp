@@ -1,5 +1,6 @@
 #include "Features/Accounts/AccountDetailModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
 #include "Core/RequestPath.h"
@@ -113,7 +114,7 @@ QList<AccountDetailModel::NumberEdit> AccountDetailModel::numberEdits() const
 
 QString AccountDetailModel::displayName(const Account &account)
 {
-    return account.remark.isEmpty() ? account.id : account.remark;
+    return AccountNames::of(account);
 }
 
 void AccountDetailModel::setRemarkDraft(const QString &text)

@@ -1,5 +1,6 @@
 #include "Features/Accounts/AccountListModel.h"
 
+#include "Core/AccountNames.h"
 #include "Features/Accounts/AccountsViewModel.h"
 #include "Models/Account.h"
 
@@ -42,7 +43,7 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return a.remark.isEmpty() ? a.id : a.remark;
+        return AccountNames::of(a);
     case IdRole:
         return a.id;
     case AccountRole:

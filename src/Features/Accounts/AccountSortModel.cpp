@@ -1,5 +1,6 @@
 #include "Features/Accounts/AccountSortModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
 #include "Core/ChatStore.h"
@@ -30,7 +31,7 @@ QStringList AccountSortModel::ids() const
 
 QString AccountSortModel::title(const Account &account)
 {
-    return account.remark.isEmpty() ? account.id : account.remark;
+    return AccountNames::of(account);
 }
 
 QCoro::Task<void> AccountSortModel::load()

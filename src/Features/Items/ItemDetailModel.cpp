@@ -1,6 +1,8 @@
 #include "Features/Items/ItemDetailModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
+#include "Core/Services/AccountServices.h"
 #include "Core/Services/ShopItemServices.h"
 #include "Features/Items/ShopItemEvents.h"
 
@@ -33,6 +35,32 @@ ItemDetailModel::ConfirmText ItemDetailModel::confirmText(Confirm confirm)
 bool ItemDetailModel::flagValue(const ShopItem &item, Flag flag)
 {
     return flag == Flag::multiQuantity ? item.multiQuantityDelivery : item.isMultiSpec;
+}
+
+void ItemDetailModel::setAccountName(const QString &name)
+{
+    if (name == m_accountName)
+        return;
+    m_accountName = name;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> ItemDetailModel::loadAccountName()
+{
+    const QString id = m_item->cookieId;
+    if (id.isEmpty() || !m_accountName.isEmpty())
+        co_return;
+    const QPointer<ItemDetailModel> self(this);
+    std::optional<Account> account;
+    try {
+        QCoro::Task<std::optional<Account>> request = API::account(id);
+        account = co_await std::move(request);
+    } catch (const APIError &) {
+        co_return; // the chat's name for the account stands in
+    }
+    if (!self || !account || !m_accountName.isEmpty())
+        co_return;
+    setAccountName(AccountNames::of(*account));
 }
 
 void ItemDetailModel::clearAlert()

@@ -49,6 +49,14 @@ public:
     bool flagPending(Flag flag) const { return m_pending.contains(int(flag)); }
     static bool flagValue(const ShopItem &item, Flag flag);
 
+    // The item's seller account by its name; empty until a screen hands it
+    // over or loadAccountName() finds it.
+    const QString &accountName() const { return m_accountName; }
+    void setAccountName(const QString &name);
+    // Asks the server for the account's name unless one is known; a failed
+    // lookup leaves the name empty without a word.
+    QCoro::Task<void> loadAccountName();
+
     std::optional<ResultAlert> alert() const { return m_alert; }
     void clearAlert();
 
@@ -80,4 +88,5 @@ private:
     bool m_busy = false;
     QSet<int> m_pending;
     std::optional<ResultAlert> m_alert;
+    QString m_accountName;
 };

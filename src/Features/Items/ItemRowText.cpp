@@ -1,5 +1,6 @@
 #include "Features/Items/ItemRowText.h"
 
+#include "Core/AccountNames.h"
 #include "Core/MediaURL.h"
 #include "Models/NamedColor.h"
 
@@ -99,18 +100,14 @@ QString linkTitle(bool configured)
 
 QString accountTitle(const Account &account)
 {
-    return account.remark.isEmpty() ? account.id : account.remark;
+    return AccountNames::of(account);
 }
 
 QString accountLabel(const QString &accountId, const QList<Account> &accounts)
 {
     if (accountId.isEmpty())
         return u"全部账号"_s;
-    for (const Account &a : accounts) {
-        if (a.id == accountId)
-            return accountTitle(a);
-    }
-    return accountId;
+    return AccountNames::forId(accountId, accounts);
 }
 
 } // namespace ItemRowText

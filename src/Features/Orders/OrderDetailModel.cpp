@@ -1,5 +1,6 @@
 #include "Features/Orders/OrderDetailModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
 #include "Core/AppEvents.h"
 #include "Core/Services/AccountServices.h"
@@ -118,7 +119,7 @@ QCoro::Task<OrderDetailModel::LoadResult> OrderDetailModel::reload(bool refresh,
         }
         if (!self || seq != m_loadSeq)
             co_return LoadResult::Dropped;
-        m_accountName = account ? (account->remark.isEmpty() ? account->id : account->remark) : QString();
+        m_accountName = account ? AccountNames::of(*account) : QString();
         Q_EMIT changed();
     }
 

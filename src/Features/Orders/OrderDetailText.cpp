@@ -1,5 +1,6 @@
 #include "Features/Orders/OrderDetailText.h"
 
+#include "Core/AccountNames.h"
 #include "Models/Lenient.h"
 #include "Models/NamedColor.h"
 
@@ -79,14 +80,12 @@ std::optional<QString> statusAfter(Action action)
 
 QString sellerText(const QString &accountName, const QString &cookieId)
 {
-    return accountName.isEmpty() ? cookieId : accountName;
+    return accountName.isEmpty() ? AccountNames::forId(cookieId, {}) : accountName;
 }
 
 QString sellerHint(const QString &accountName, const QString &cookieId)
 {
-    if (accountName.isEmpty() || accountName == cookieId || cookieId.isEmpty())
-        return {};
-    return u"账号 ID："_s + cookieId;
+    return AccountNames::idHint(sellerText(accountName, cookieId), cookieId);
 }
 
 bool showsReceiver(const Order &order) { return !order.receiverName.isEmpty() || !order.receiverAddress.isEmpty(); }

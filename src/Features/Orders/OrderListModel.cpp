@@ -1,5 +1,6 @@
 #include "Features/Orders/OrderListModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/ChatStore.h"
 #include "Features/Orders/OrdersViewModel.h"
 
@@ -46,12 +47,8 @@ int OrderListModel::rowOf(const QString &orderId) const
 
 QString OrderListModel::accountNameFor(const Order &order) const
 {
-    if (m_chat) {
-        for (const ChatAccount &account : m_chat->accounts()) {
-            if (account.accountId == order.cookieId)
-                return account.displayName;
-        }
-    }
+    if (m_chat)
+        return AccountNames::forId(order.cookieId, m_vm->accounts(), m_chat->accounts());
     return m_vm->accountName(order.cookieId);
 }
 

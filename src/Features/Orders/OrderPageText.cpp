@@ -1,5 +1,6 @@
 #include "Features/Orders/OrderPageText.h"
 
+#include "Core/AccountNames.h"
 #include "Models/NamedColor.h"
 
 using namespace Qt::StringLiterals;
@@ -44,11 +45,9 @@ QString methodLabel(const QString &method)
 
 QString merchantName(const Order &order, const QList<ChatAccount> &chatAccounts, const QString &accountName)
 {
-    for (const ChatAccount &account : chatAccounts) {
-        if (account.accountId == order.cookieId)
-            return account.displayName;
-    }
-    return accountName.isEmpty() ? order.cookieId : accountName;
+    if (!accountName.isEmpty())
+        return accountName;
+    return AccountNames::forId(order.cookieId, {}, chatAccounts);
 }
 
 QString receiverText(const Order &order)

@@ -1,5 +1,6 @@
 #include "Features/Orders/OrdersViewModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
 #include "Core/AppEvents.h"
 #include "Core/Services/AccountServices.h"
@@ -160,9 +161,5 @@ QCoro::Task<void> OrdersViewModel::loadAccountsIfNeeded()
 
 QString OrdersViewModel::accountName(const QString &accountId) const
 {
-    for (const Account &a : m_accounts) {
-        if (a.id == accountId)
-            return a.remark.isEmpty() ? a.id : a.remark;
-    }
-    return accountId;
+    return AccountNames::forId(accountId, m_accounts);
 }

@@ -1,5 +1,6 @@
 #include "Features/Overview/OrderOverviewViewModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
 #include "Core/Services/AccountServices.h"
 #include "Core/Services/OrderServices.h"
@@ -103,7 +104,7 @@ QString OrderOverviewViewModel::partialNoteText(const QList<Account> &failed)
 {
     QStringList names;
     for (const Account &account : failed)
-        names.append(account.remark.isEmpty() ? account.id : account.remark);
+        names.append(AccountNames::of(account));
     return partialNoteText(int(failed.size())) + u"："_s + names.join(u"、"_s);
 }
 

@@ -1,5 +1,6 @@
 #include "Features/Overview/OrderPeriodFigures.h"
 
+#include "Core/AccountNames.h"
 #include "Models/NamedColor.h"
 #include "Models/Order.h"
 
@@ -143,7 +144,7 @@ QString rateText(const QString &label, double rate) { return label + u' ' + QStr
 
 QString money(double amount) { return u"¥"_s + QString::number(amount, 'f', 2); }
 
-QString accountLabel(const Account &account) { return account.remark.isEmpty() ? account.id : account.remark; }
+QString accountLabel(const Account &account) { return AccountNames::of(account); }
 
 double accountScale(const QList<AccountSummary> &rows)
 {

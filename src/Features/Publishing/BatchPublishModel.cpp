@@ -1,5 +1,6 @@
 #include "Features/Publishing/BatchPublishModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
 #include "Core/Services/PublishServices.h"
 #include "Features/Publishing/PublishAccountsVM.h"
@@ -100,11 +101,7 @@ bool BatchPublishModel::isStartDisabled() const
 
 QString BatchPublishModel::accountName(const QString &id) const
 {
-    for (const Account &a : m_accounts->accounts()) {
-        if (a.id == id)
-            return a.remark.isEmpty() ? id : a.remark;
-    }
-    return id;
+    return AccountNames::forId(id, m_accounts->accounts());
 }
 
 QString BatchPublishModel::accountLine(const BatchAccountProgress &p)

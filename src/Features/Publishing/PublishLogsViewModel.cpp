@@ -1,7 +1,9 @@
 #include "Features/Publishing/PublishLogsViewModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
 #include "Core/Services/PublishServices.h"
+#include "Features/Publishing/PublishAccountsVM.h"
 
 #include <QPointer>
 
@@ -49,7 +51,19 @@ std::optional<QUrl> PublishLogsViewModel::itemLink(const QString &itemUrl)
 
 PublishLogsViewModel::PublishLogsViewModel(QObject *parent)
     : PagedListModel(parent)
+    , m_accounts(new PublishAccountsVM(this))
 {
+    connect(m_accounts, &PublishAccountsVM::accountsChanged, this, [this] {
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {AccountNameRole});
+        Q_EMIT changed();
+    });
+}
+
+QCoro::Task<void> PublishLogsViewModel::reload()
+{
+    m_accounts->load(); // runs beside the page; the names follow when it lands
+    return firstPage();
 }
 
 QVariant PublishLogsViewModel::data(const QModelIndex &index, int role) const
@@ -60,6 +74,8 @@ QVariant PublishLogsViewModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case LogRole:
         return QVariant::fromValue(item);
+    case AccountNameRole:
+        return AccountNames::forId(item.accountId, m_accounts->accounts());
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return item.title;

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class PublishAccountsVM;
+
 // The publish log: the server's records 20 a page (the next page when the
 // last card comes into view), filtered by state, and clearing them on the
 // server. Every reload starts a new generation; answers of an older one are
@@ -25,6 +27,7 @@ class PublishLogsViewModel : public PagedListModel<API::PublishLogPage>
 public:
     enum Role {
         LogRole = Qt::UserRole + 60, // PublishLogItem
+        AccountNameRole,             // the record's seller account by its name
     };
     enum class Tone { Green, Red, Orange, Gray };
 
@@ -56,7 +59,8 @@ public:
 
     // A pill: sets the state and reloads, also for the pill already chosen.
     QCoro::Task<void> choose(QString status);
-    QCoro::Task<void> reload() { return firstPage(); }
+    // Also fetches the seller accounts the records are named by (once).
+    QCoro::Task<void> reload();
     QCoro::Task<void> loadMore() { return nextPage(); }
     // Clears on the server, reloads, then reports "已清理" (or "清空失败").
     QCoro::Task<void> clear(QString mode);
@@ -72,4 +76,5 @@ protected:
 
 private:
     QString m_status;
+    PublishAccountsVM *m_accounts;
 };

@@ -1,5 +1,6 @@
 #include "Features/Publishing/RuleCardText.h"
 
+#include "Core/AccountNames.h"
 #include "Models/Lenient.h"
 #include "Models/NamedColor.h"
 
@@ -49,15 +50,7 @@ QString accounts(const ScheduledRule &rule, const QList<Account> &known)
 {
     QStringList names;
     for (const QString &id : rule.accountIds.mid(0, 3)) {
-        QString shown = id;
-        for (const Account &a : known) {
-            if (a.id == id) {
-                if (!a.remark.isEmpty())
-                    shown = a.remark;
-                break;
-            }
-        }
-        names.append(shown);
+        names.append(AccountNames::forId(id, known));
     }
     QString out = names.join(u"、"_s);
     if (rule.accountIds.size() > 3)

@@ -1,5 +1,6 @@
 #include "Features/Publishing/RuleEditModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
 #include "Core/Services/PublishServices.h"
 #include "Core/Services/ScheduledPublishServices.h"
@@ -128,7 +129,7 @@ QString RuleEditModel::dailyHint() const
 
 QString RuleEditModel::accountTitle(const Account &account)
 {
-    return account.remark.isEmpty() ? account.id : account.remark;
+    return AccountNames::of(account);
 }
 
 QList<Account> RuleEditModel::visibleAccounts() const

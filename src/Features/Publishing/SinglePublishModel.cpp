@@ -1,5 +1,6 @@
 #include "Features/Publishing/SinglePublishModel.h"
 
+#include "Core/AccountNames.h"
 #include "Core/APIError.h"
 #include "Core/Services/PublishServices.h"
 #include "Features/Publishing/PublishAccountsVM.h"
@@ -231,7 +232,10 @@ QString SinglePublishModel::mediaNote() const
 
 QString SinglePublishModel::accountLabel(const QString &id, const QString &remark)
 {
-    return remark.isEmpty() ? id : remark;
+    Account named;
+    named.id = id;
+    named.remark = remark;
+    return AccountNames::of(named);
 }
 
 void SinglePublishModel::apply(const Material &material)

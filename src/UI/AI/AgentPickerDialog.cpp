@@ -1,4 +1,5 @@
 #include "UI/Look/PlainText.h"
+#include "Core/AccountNames.h"
 #include "UI/AI/AgentPickerDialog.h"
 
 #include "Core/APIError.h"
@@ -310,7 +311,7 @@ void AgentPickerDialog::fill(Page page)
     }
     case Page::Accounts:
         for (const Account &a : std::as_const(m_accounts)) {
-            auto *row = new AgentPickerRow(a.remark.isEmpty() ? a.id : a.remark, a.remark.isEmpty() ? QString() : a.id,
+            auto *row = new AgentPickerRow(AccountNames::of(a), AccountNames::of(a) == a.id ? QString() : a.id,
                                            QString(), AgentPickerRow::Check::None, host);
             connect(row, &QAbstractButton::clicked, this, [this, a] { openAccount(a); });
             add(row, nullptr);
@@ -361,7 +362,7 @@ void AgentPickerDialog::render()
         m_spinners[i]->setVisible(m_accountsLoading);
         break;
     case Page::Items:
-        m_bar->setTitle(m_account.remark.isEmpty() ? m_account.id : m_account.remark);
+        m_bar->setTitle(AccountNames::of(m_account));
         m_empty[i]->setText(u"该账号暂无商品"_s);
         m_empty[i]->setVisible(!m_itemsLoading && m_items.isEmpty());
         m_spinners[i]->setVisible(m_itemsLoading);

@@ -1,5 +1,6 @@
 #include "UI/Accounts/AccountRow.h"
 
+#include "Core/AccountNames.h"
 #include "Core/ChatStore.h"
 #include "Models/Chat.h"
 #include "Models/NamedColor.h"
@@ -75,7 +76,7 @@ AccountRow::AccountRow(ChatStore *store, QAbstractItemView *view)
 
 QString AccountRow::title(const Account &account)
 {
-    return account.remark.isEmpty() ? account.id : account.remark;
+    return AccountNames::of(account);
 }
 
 QString AccountRow::stateWord(const Account &account)

@@ -1,5 +1,6 @@
 #include "UI/Cards/AccountChips.h"
 
+#include "Core/AccountNames.h"
 #include "UI/Look/FormStyle.h"
 
 #include <QFontMetrics>
@@ -39,7 +40,7 @@ void AccountChips::setAccounts(const QList<Account> &accounts)
     m_accounts = accounts;
     m_titles = {u"全部账号"_s};
     for (const Account &a : accounts)
-        m_titles.append(a.remark.isEmpty() ? a.id : a.remark);
+        m_titles.append(AccountNames::of(a));
     m_widths.clear();
     const QFontMetrics fm(chipFont(true));
     for (const QString &t : std::as_const(m_titles))

@@ -6,6 +6,7 @@
 #include "UI/Look/PlainText.h"
 #include "UI/Form/FormSwitchRow.h"
 
+#include "Core/AccountNames.h"
 #include "Core/ToastCenter.h"
 #include "Platform/Icons.h"
 #include "Platform/Pasteboard.h"
@@ -108,9 +109,12 @@ void ItemOpsSection::render()
     const ShopItem &item = m_model->item();
     m_itemId->setPath(item.itemId);
     m_copyId->setVisible(!item.itemId.isEmpty());
-    const bool named = !m_accountName.isEmpty() && m_accountName != item.cookieId;
-    m_account->setPath(named ? m_accountName : item.cookieId);
-    m_account->setToolTip(named ? PlainText::toolTip(u"账号 ID："_s + item.cookieId) : QString());
+    // Until the account's own record answers, the chat's name for it.
+    const QString name =
+        m_model->accountName().isEmpty() ? AccountNames::forId(item.cookieId, {}) : m_model->accountName();
+    m_account->setPath(name);
+    const QString hint = AccountNames::idHint(name, item.cookieId);
+    m_account->setToolTip(hint.isEmpty() ? QString() : PlainText::toolTip(hint));
     m_category->setPath(item.category);
     m_categoryRow->setVisible(!item.category.isEmpty());
     if (m_multiQty->isOn() != item.multiQuantityDelivery)
@@ -124,8 +128,19 @@ void ItemOpsSection::render()
 
 void ItemOpsSection::setAccountName(const QString &name)
 {
-    m_accountName = name;
+    m_model->setAccountName(name);
     render();
+}
+
+void ItemOpsSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A page pushed without the list's accounts (the narrow window) asks
+    // for the name itself.
+    if (!m_askedName && m_model->accountName().isEmpty()) {
+        m_askedName = true;
+        m_model->loadAccountName();
+    }
 }
 
 #include "moc_ItemOpsSection.cpp"

@@ -41,12 +41,15 @@ Q_SIGNALS:
     void priceRequested();
     void confirmRequested(ItemDetailModel::Confirm confirm);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     ItemDetailModel *m_model;
     FormPathBox *m_itemId;
     QToolButton *m_copyId;
     FormPathBox *m_account;
-    QString m_accountName;
+    bool m_askedName = false;
     FormPathBox *m_category;
     FormRow *m_categoryRow;
     FormSwitchRow *m_multiQty;

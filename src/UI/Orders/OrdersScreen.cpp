@@ -1,5 +1,6 @@
 #include "UI/Orders/OrdersScreen.h"
 
+#include "Core/AccountNames.h"
 #include "Core/ListLoad.h"
 #include "Core/ChatStore.h"
 #include "Core/Color.h"
@@ -64,7 +65,7 @@ OrdersScreen::OrdersScreen(ChatStore *chat, QWidget *parent)
             FormMenuItem::ActionOptions options;
             options.checked = m_vm->accountId() == account.id;
             const QString id = account.id;
-            items.append(FormMenuItem::action(account.remark.isEmpty() ? account.id : account.remark,
+            items.append(FormMenuItem::action(AccountNames::of(account),
                                             [this, id] { chooseAccount(id); }, options));
         }
         return items;

@@ -1,5 +1,6 @@
 #include "UI/Publishing/BatchPublishView.h"
 
+#include "Core/AccountNames.h"
 #include "Core/ImageStore.h"
 #include "Features/Publishing/BatchPublishModel.h"
 #include "Features/Publishing/PublishAccountsVM.h"
@@ -210,7 +211,7 @@ void BatchPublishView::rebuildAccounts()
 {
     QList<FormCheckList::Option> options;
     for (const Account &a : m_model->accounts()->accounts())
-        options.append({a.id, a.remark.isEmpty() ? a.id : a.remark, a.enabled ? QString() : u"已停用"_s});
+        options.append({a.id, AccountNames::of(a), a.enabled ? QString() : u"已停用"_s});
     auto *list = new FormCheckList(options, m_model->selectedAccounts(), kBatchWidth);
     list->setObjectName(u"batchAccounts"_s);
     connect(list, &FormCheckList::selectedChanged, m_model, &BatchPublishModel::setSelectedAccounts);

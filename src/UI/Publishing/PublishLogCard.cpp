@@ -1,14 +1,19 @@
 #include "UI/Publishing/PublishLogCard.h"
 
+#include "Core/AccountNames.h"
 #include "Features/Publishing/PublishLogsViewModel.h"
 #include "Models/Lenient.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -122,6 +127,31 @@ PublishLogCard::Geometry PublishLogCard::geometry(const PublishLogItem &item, co
     return g;
 }
 
+QString PublishLogCard::accountText(const QModelIndex &index)
+{
+    const QString name = index.data(PublishLogsViewModel::AccountNameRole).toString();
+    return name.isEmpty() ? index.data(PublishLogsViewModel::LogRole).value<PublishLogItem>().accountId : name;
+}
+
+QRect PublishLogCard::accountRect(const PublishLogItem &item, const QString &name, const Geometry &g)
+{
+    // The meta line's order as paint() lays it out: price, icon, account.
+    int x = g.meta.left();
+    const int right = g.link.isEmpty() ? g.meta.right() : g.link.left() - 12;
+    if (!item.price.isEmpty() && x < right) {
+        const QFontMetrics pm(logPriceFont());
+        x += pm.horizontalAdvance(pm.elidedText(u"¥"_s + item.price, Qt::ElideRight, right - x)) + 16;
+    }
+    if (x + kLogIcon >= right)
+        return {};
+    x += kLogIcon + 4;
+    if (x >= right || name.isEmpty())
+        return {};
+    const QFontMetrics fm(logMetaFont());
+    const int width = fm.horizontalAdvance(fm.elidedText(name, Qt::ElideRight, right - x));
+    return QRect(x, g.meta.top(), width + 1, g.meta.height());
+}
+
 int PublishLogCard::heightFor(const PublishLogItem &item, int width)
 {
     const Geometry g = geometry(item, QRect(0, 0, width, 100000));
@@ -199,7 +229,7 @@ void PublishLogCard::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     if (!item.price.isEmpty())
         text(u"¥"_s + item.price, logPriceFont(), FormStyle::red(pal));
     icon(u"person.crop.circle"_s, FormStyle::secondary(pal));
-    text(item.accountId, logMetaFont(), FormStyle::secondary(pal));
+    text(accountText(index), logMetaFont(), FormStyle::secondary(pal));
     icon(u"clock"_s, FormStyle::secondary(pal));
     text(PJ::dateTimeText(item.createdAt), logMetaFont(), FormStyle::secondary(pal));
     if (!g.link.isEmpty()) {
@@ -235,4 +265,19 @@ bool PublishLogCard::editorEvent(QEvent *event, QAbstractItemModel *model, const
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool PublishLogCard::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                               const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const PublishLogItem item = index.data(PublishLogsViewModel::LogRole).value<PublishLogItem>();
+        const QString name = accountText(index);
+        const QString hint = AccountNames::idHint(name, item.accountId);
+        if (!hint.isEmpty() && accountRect(item, name, geometry(item, option.rect)).contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), PlainText::toolTip(hint), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -10,9 +10,9 @@
 #include <optional>
 
 // The card of one publish-log record, painted: the title (at most two lines)
-// with the state badge, a line of price, seller account, time and
-// "查看商品" (only for an http or https address), and the failure reason in a
-// red box. The cards stand 10 apart. Heights depend on the width and are
+// with the state badge, a line of price, seller account (by its name, the id
+// on hover), time and "查看商品" (only for an http or https address), and the
+// failure reason in a red box. The cards stand 10 apart. Heights depend on the width and are
 // kept per record until the width changes, so only the cards on screen are
 // laid out and painted. A click on "查看商品" reports the address.
 class PublishLogCard : public QStyledItemDelegate
@@ -42,11 +42,18 @@ public:
     static int heightFor(const PublishLogItem &item, int width);
     // The title as drawn: at most two lines, the second cut with "…".
     static QStringList titleLines(const QString &title, int width);
+    // Where the account's name stands on the meta line; empty when it has
+    // no room.
+    static QRect accountRect(const PublishLogItem &item, const QString &name, const Geometry &g);
+    // The record's seller account as the card names it.
+    static QString accountText(const QModelIndex &index);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     // The width cards are laid out for (the view's viewport width).
     void setWidth(int width);

@@ -1,5 +1,6 @@
 #include "UI/RiskLogs/RiskLogsView.h"
 
+#include "Core/AccountNames.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Pages/ListBanner.h"
 
@@ -348,11 +349,7 @@ void RiskLogsView::refreshAdmin()
 
 QString RiskLogsView::accountName(const QString &accountId) const
 {
-    for (const Account &account : m_accounts) {
-        if (account.id == accountId)
-            return account.remark.isEmpty() ? account.id : account.remark;
-    }
-    return accountId;
+    return AccountNames::forId(accountId, m_accounts);
 }
 
 QList<FormMenuItem> RiskLogsView::accountItems()
@@ -368,7 +365,7 @@ QList<FormMenuItem> RiskLogsView::accountItems()
     items.append(FormMenuItem::action(u"全部账号"_s, choose(QString()), {.checked = chosen.isEmpty()}));
     items.append(FormMenuItem::divider());
     for (const Account &account : m_accounts) {
-        items.append(FormMenuItem::action(account.remark.isEmpty() ? account.id : account.remark, choose(account.id),
+        items.append(FormMenuItem::action(AccountNames::of(account), choose(account.id),
                                         {.checked = chosen == account.id}));
     }
     return items;
