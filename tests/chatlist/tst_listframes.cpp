@@ -1,11 +1,16 @@
 #include "Core/ChatStore.h"
 #include "Features/Chat/ConversationListModel.h"
 #include "UI/Chat/ConversationList.h"
+#include "UI/Chat/ConversationRow.h"
+#include "UI/Look/PlainText.h"
 
 #include "TestRegistry.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -149,6 +154,32 @@ private Q_SLOTS:
         QTRY_VERIFY(h.list.paintCount() > before);
         QTRY_VERIFY(!h.list.repaintPending());
         QCOMPARE(h.model.cid(0), u"a2-c5"_s);
+    }
+
+    // The seller badge of a merged row names its account by the one rule,
+    // as plain text even when the remark looks like markup.
+    void sellerBadgeTooltipIsPlainText()
+    {
+        FramesHarness h;
+        QList<ChatAccount> accounts = h.store.accounts();
+        for (ChatAccount &account : accounts) {
+            account.displayName = u"小鹿二手店"_s;
+            account.remark = u"<b>主店</b>"_s;
+        }
+        h.store.setAccounts(accounts);
+        QVERIFY(QTest::qWaitForWindowExposed(&h.list));
+        const QRect row = h.list.rowRect(0);
+        const QRectF content = QRectF(row).adjusted(ConversationList::kInset + ConversationList::kButtonPadX,
+                                                    ConversationList::kButtonPadY,
+                                                    -ConversationList::kInset - ConversationList::kButtonPadX,
+                                                    -ConversationList::kButtonPadY);
+        const QPoint at = ConversationRow::badgeRect(content).center().toPoint();
+        QHelpEvent over(QEvent::ToolTip, at, h.list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(h.list.viewport(), &over);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), PlainText::toolTip(u"<b>主店</b>"_s));
+        QVERIFY(QToolTip::text() != u"<b>主店</b>"_s);
+        QToolTip::hideText();
     }
 };
 

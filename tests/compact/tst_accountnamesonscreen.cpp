@@ -27,6 +27,7 @@
 #include "UI/Pages/PageFrame.h"
 #include "UI/Publishing/PublishLogCard.h"
 #include "UI/Publishing/PublishLogsView.h"
+#include "UI/RiskLogs/RiskLogRow.h"
 #include "UI/Shell/CompactSections.h"
 #include "UI/Shell/StackHost.h"
 
@@ -226,6 +227,21 @@ private Q_SLOTS:
         QTRY_COMPARE(QToolTip::text(), kNamedShopHint);
         QToolTip::hideText();
         shootNamesLightAndDark(&logs, u"account-name-publish-log"_s);
+    }
+
+    void riskLogRowNamesTheAccount()
+    {
+        API::RiskLogItem item;
+        item.accountId = kNamedShopId;
+        item.message = u"滑块验证"_s;
+        RiskLogRow row(item, AccountNames::forId(kNamedShopId, {}, chat->accounts()));
+        QLabel *named = nullptr;
+        for (QLabel *label : row.findChildren<QLabel *>()) {
+            if (label->text() == kNamedShopName)
+                named = label;
+        }
+        QVERIFY(named);
+        QCOMPARE(named->toolTip(), kNamedShopHint);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "Features/Chat/ChatListRules.h"
 #include "Features/Chat/ConversationListModel.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEasingCurve>
 #include <QHelpEvent>
@@ -448,7 +449,8 @@ bool ConversationList::viewportEvent(QEvent *event)
                                                       -kButtonPadY);
             if (ConversationRow::badgeRect(content).contains(help->pos())) {
                 const std::optional<ChatAccount> seller = m_store->account(m_model->accountId(row));
-                QToolTip::showText(help->globalPos(), seller ? seller->title() : m_model->accountId(row), viewport());
+                const QString name = seller ? seller->title() : m_model->accountId(row);
+                QToolTip::showText(help->globalPos(), PlainText::toolTip(name), viewport());
                 return true;
             }
         }

@@ -11,6 +11,7 @@
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormText.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/MaterialRowContent.h"
@@ -363,7 +364,10 @@ void BatchPublishView::rebuildAccountProgress()
     const QPalette &pal = palette();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const BatchAccountProgress &e = entries.at(i);
-        m_accountNames.at(i)->setText(m_model->accountName(e.accountId));
+        const QString name = m_model->accountName(e.accountId);
+        const QString hint = AccountNames::idHint(name, e.accountId);
+        m_accountNames.at(i)->setText(name);
+        m_accountNames.at(i)->setToolTip(hint.isEmpty() ? QString() : PlainText::toolTip(hint));
         FormStyle::setTextColor(m_accountNames.at(i), FormStyle::primary(pal));
         m_accountLines.at(i)->setText(BatchPublishModel::accountLine(e));
         FormStyle::setTextColor(m_accountLines.at(i), FormStyle::secondary(pal));

@@ -1,5 +1,6 @@
 #include "UI/RiskLogs/RiskLogRow.h"
 
+#include "Core/AccountNames.h"
 #include "Models/Lenient.h"
 #include "Features/RiskLogs/RiskLogsViewModel.h"
 #include "Models/NamedColor.h"
@@ -148,6 +149,11 @@ RiskLogRow::RiskLogRow(const API::RiskLogItem &item, const QString &accountName,
         auto *label = new QLabel(text, this);
         label->setFont(Appearance::font(12));
         label->setTextFormat(Qt::PlainText);
+        if (i == 0) {
+            // The seller account by its name; the id on hover.
+            const QString hint = AccountNames::idHint(text, item.accountId);
+            label->setToolTip(hint.isEmpty() ? QString() : PlainText::toolTip(hint));
+        }
         piece->addWidget(icon);
         piece->addWidget(label);
         foot->addLayout(piece);
