@@ -12,7 +12,6 @@
 #include "Features/Orders/OrderListModel.h"
 #include "Features/Publishing/PublishLogsViewModel.h"
 #include "Models/ShopItem.h"
-#include "Platform/Appearance.h"
 #include "UI/Form/FormPathBox.h"
 #include "UI/Items/ItemDetailView.h"
 #include "UI/Items/ItemOpsSection.h"
@@ -38,6 +37,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -50,16 +50,14 @@ const QString kNamedShopId = u"demo-shop-1"_s;
 const QString kNamedShopName = u"主店"_s;
 const QString kNamedShopHint = u"账号 ID：demo-shop-1"_s;
 
-void shootNamesLightAndDark(QWidget *widget, const QString &base)
+// The first of `count` rows whose account is the named shop, or -1.
+int namedShopRow(int count, const std::function<QString(int)> &accountOf)
 {
-    for (const bool dark : {false, true}) {
-        widget->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-        for (const qreal scale : {1.0, 2.0}) {
-            const QString file = base + (dark ? u"-dark"_s : u"-light"_s) + (scale > 1 ? u"@2x"_s : QString());
-            QVERIFY(!ScreenTest::captureAt(widget, file, scale).isEmpty());
-        }
+    for (int i = 0; i < count; ++i) {
+        if (accountOf(i) == kNamedShopId)
+            return i;
     }
-    widget->setPalette(QPalette());
+    return -1;
 }
 
 bool namesShowLabel(QWidget *root, const QString &text)
@@ -122,11 +120,8 @@ private Q_SLOTS:
         auto *screen = host->findChild<OrdersScreen *>();
         QVERIFY(screen);
         QTRY_VERIFY_WITH_TIMEOUT(screen->listModel()->rowCount() >= 3, 10000);
-        int row = -1;
-        for (int i = 0; i < screen->listModel()->rowCount() && row < 0; ++i) {
-            if (screen->listModel()->order(i).cookieId == kNamedShopId)
-                row = i;
-        }
+        const int row = namedShopRow(screen->listModel()->rowCount(),
+                                     [screen](int i) { return screen->listModel()->order(i).cookieId; });
         QVERIFY(row >= 0);
         const QModelIndex index = screen->listModel()->index(row);
         QTRY_COMPARE(index.data(OrderListModel::AccountNameRole).toString(), kNamedShopName);
@@ -141,7 +136,7 @@ private Q_SLOTS:
         for (QWidget *w : pane->findChildren<QWidget *>())
             hinted = hinted || w->toolTip().contains(kNamedShopHint);
         QVERIFY(hinted);
-        shootNamesLightAndDark(host, u"account-name-order-detail"_s);
+        QVERIFY(captureEveryLook(host, u"account-name-order-detail"_s));
 
         // The narrow window's order page names it the same.
         made.reset(CompactSections::make(Section(Section::orders), chat.get()));
@@ -161,7 +156,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->merchantName(), kNamedShopName);
         page->itemCard()->setExpanded(true);
         QVERIFY(page->itemCard()->detailTexts().contains(u"商家="_s + kNamedShopName));
-        shootNamesLightAndDark(host, u"account-name-order-page"_s);
+        QVERIFY(captureEveryLook(host, u"account-name-order-page"_s));
     }
 
     void pushedItemNamesTheAccount()
@@ -175,11 +170,8 @@ private Q_SLOTS:
         QVERIFY(host->isCompact());
         ItemsColumn *column = qobject_cast<ItemsScreen *>(host->wide())->column();
         QTRY_VERIFY_WITH_TIMEOUT(column->listModel()->rowCount() >= 3, 10000);
-        int row = -1;
-        for (int i = 0; i < column->listModel()->rowCount() && row < 0; ++i) {
-            if (column->listModel()->item(i).cookieId == kNamedShopId)
-                row = i;
-        }
+        const int row = namedShopRow(column->listModel()->rowCount(),
+                                     [column](int i) { return column->listModel()->item(i).cookieId; });
         QVERIFY(row >= 0);
         Q_EMIT column->itemChosen(column->listModel()->item(row));
         auto *stack = qobject_cast<StackHost *>(host->compact());
@@ -193,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(detail);
         detail->showTab(ItemDetailView::OpsTab);
         ScreenTest::settle(host);
-        shootNamesLightAndDark(host, u"account-name-item-page"_s);
+        QVERIFY(captureEveryLook(host, u"account-name-item-page"_s));
     }
 
     void publishLogNamesTheAccount()
@@ -205,11 +197,7 @@ private Q_SLOTS:
         ScreenTest::settle(&logs);
         PublishLogsViewModel *vm = logs.viewModel();
         QTRY_VERIFY_WITH_TIMEOUT(vm->rowCount() >= 3, 10000);
-        int row = -1;
-        for (int i = 0; i < vm->rowCount() && row < 0; ++i) {
-            if (vm->items().at(i).accountId == kNamedShopId)
-                row = i;
-        }
+        const int row = namedShopRow(vm->rowCount(), [vm](int i) { return vm->items().at(i).accountId; });
         QVERIFY(row >= 0);
         const QModelIndex index = vm->index(row);
         QTRY_COMPARE(index.data(PublishLogsViewModel::AccountNameRole).toString(), kNamedShopName);
@@ -226,7 +214,7 @@ private Q_SLOTS:
         QApplication::sendEvent(list->viewport(), &over);
         QTRY_COMPARE(QToolTip::text(), kNamedShopHint);
         QToolTip::hideText();
-        shootNamesLightAndDark(&logs, u"account-name-publish-log"_s);
+        QVERIFY(captureEveryLook(&logs, u"account-name-publish-log"_s));
     }
 
     void riskLogRowNamesTheAccount()

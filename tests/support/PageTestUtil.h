@@ -48,3 +48,21 @@ inline QString captureThemed(QWidget *page, const QString &name, bool dark, QSiz
     const QString scale = page->devicePixelRatioF() > 1 ? QStringLiteral("@2x") : QString();
     return ScreenTest::capture(page, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + scale, size);
 }
+
+// Saves `widget` light and dark, each at scale 1 and 2, as
+// "<name>-light|dark[@2x].png" in the area's output folder; the widget's
+// palette is put back afterwards. False when a picture could not be saved.
+inline bool captureEveryLook(QWidget *widget, const QString &name)
+{
+    bool saved = true;
+    for (const bool dark : {false, true}) {
+        widget->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        for (const qreal scale : {1.0, 2.0}) {
+            const QString file = name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))
+                + (scale > 1 ? QStringLiteral("@2x") : QString());
+            saved = !ScreenTest::captureAt(widget, file, scale).isEmpty() && saved;
+        }
+    }
+    widget->setPalette(QPalette());
+    return saved;
+}
