@@ -29,11 +29,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(s.ok());
-        s.server.installDemoData();
-        s.select();
-        const LoginResult login = awaitTask(API::login(u"demo"_s, u"demo"_s, std::nullopt));
-        QVERIFY(login.success);
-        AuthStore::shared().save(login.token, login.refreshToken, login.username, login.isAdmin);
+        QVERIFY(s.signInToDemo());
     }
 
     void accountsAndSwitches()

@@ -85,11 +85,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(s.ok());
-        s.server.installDemoData();
-        s.select();
-        const LoginResult login = awaitTask(API::login(u"demo"_s, u"demo"_s, std::nullopt));
-        QVERIFY(login.success);
-        AuthStore::shared().save(login.token, login.refreshToken, login.username, login.isAdmin);
+        QVERIFY(s.signInToDemo());
         chat = std::make_unique<ChatStore>();
         chat->setAccounts(awaitTask(API::chatAccounts()));
         QVERIFY(chat->account(kNamedShopId));

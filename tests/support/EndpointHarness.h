@@ -3,6 +3,7 @@
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/AuthStore.h"
+#include "Core/Services/AuthServices.h"
 #include "FakeServer.h"
 #include "TestUtil.h"
 
@@ -281,6 +282,19 @@ public:
     // the one session store).
     void select() { AuthStore::shared().setServerURL(server.baseUrl()); }
     bool ok() const { return m_ok; }
+
+    // Serves the demo data and signs the session in as its operator
+    // ("demo" / "demo"); false when the sign-in failed.
+    bool signInToDemo()
+    {
+        server.installDemoData();
+        select();
+        const LoginResult login = awaitTask(API::login(QStringLiteral("demo"), QStringLiteral("demo"), std::nullopt));
+        if (!login.success)
+            return false;
+        AuthStore::shared().save(login.token, login.refreshToken, login.username, login.isAdmin);
+        return true;
+    }
 
     // Points the session here and starts afresh: no routes, no recorded
     // requests.
