@@ -180,6 +180,8 @@ private Q_SLOTS:
         auto *detail = stack->currentPage()->findChild<ItemDetailView *>();
         QVERIFY(detail);
         detail->showTab(ItemDetailView::OpsTab);
+        // The pushed page has no account list beside it: it asked the server.
+        QTRY_COMPARE(detail->model()->accountName(), kNamedShopName);
         ScreenTest::settle(host);
         QVERIFY(captureEveryLook(host, u"account-name-item-page"_s));
     }
