@@ -13,7 +13,8 @@ static void initIconResources() { Q_INIT_RESOURCE(icons); }
 namespace {
 
 // Symbols drawn by our own SVGs (src/icons), because no theme icon has the
-// shape: filled circle badges, chevrons, the search glass.
+// shape: filled circle badges, chevrons, the search glass, the text-format
+// marks of the Markdown toolbar.
 const QStringList &ownSymbols()
 {
     static const QStringList list = {
@@ -39,6 +40,11 @@ const QStringList &ownSymbols()
         QStringLiteral("xmark.circle"),            QStringLiteral("xmark.circle.fill"),
         QStringLiteral("text.bubble"),             QStringLiteral("bolt.square"),
         QStringLiteral("key.fill"),                QStringLiteral("star"),
+        // The Markdown toolbar: one family, the same size and weight.
+        QStringLiteral("textformat.size"),         QStringLiteral("textformat.size.smaller"),
+        QStringLiteral("bold"),                    QStringLiteral("chevron.left.forwardslash.chevron.right"),
+        QStringLiteral("list.bullet"),             QStringLiteral("list.number"),
+        QStringLiteral("text.quote"),
     };
     return list;
 }
@@ -61,7 +67,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("arrow.up.and.down.text.horizontal"), QStringLiteral("format-line-spacing-normal")},
         {QStringLiteral("bell.badge"), QStringLiteral("notifications")},
         {QStringLiteral("bell.slash.fill"), QStringLiteral("notifications-disabled")},
-        {QStringLiteral("bold"), QStringLiteral("format-text-bold")},
         {QStringLiteral("bolt"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.horizontal.circle"), QStringLiteral("network-connect")},
         {QStringLiteral("bolt.slash"), QStringLiteral("network-disconnect")},
@@ -72,7 +77,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("chart.bar.fill"), QStringLiteral("office-chart-bar")},
         {QStringLiteral("chart.pie"), QStringLiteral("office-chart-pie")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("security-high")},
-        {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-context")},
         {QStringLiteral("clock"), QStringLiteral("clock")},
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("view-history")},
         {QStringLiteral("clock.badge.checkmark"), QStringLiteral("chronometer")},
@@ -103,9 +107,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("line.3.horizontal.decrease.circle.fill"), QStringLiteral("view-filter")},
         {QStringLiteral("link"), QStringLiteral("insert-link")},
-        {QStringLiteral("list.bullet"), QStringLiteral("view-list-details")},
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("view-list-text")},
-        {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},
         {QStringLiteral("macwindow"), QStringLiteral("window")},
         {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("window-duplicate")},
         {QStringLiteral("lock"), QStringLiteral("lock")},
@@ -153,9 +155,6 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("star.bubble"), QStringLiteral("rating")},
         {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left")},
         {QStringLiteral("text.badge.plus"), QStringLiteral("list-add")},
-        {QStringLiteral("text.quote"), QStringLiteral("format-text-blockquote")},
-        {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
-        {QStringLiteral("textformat.size.smaller"), QStringLiteral("format-font-size-less")},
         {QStringLiteral("trash"), QStringLiteral("edit-delete")},
         {QStringLiteral("tray"), QStringLiteral("mail-folder-inbox")},
         {QStringLiteral("wifi.exclamationmark"), QStringLiteral("network-wireless-disconnected")},

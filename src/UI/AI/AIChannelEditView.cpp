@@ -17,9 +17,9 @@
 #include "UI/Form/FormConfirmBox.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -28,17 +28,48 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Every field of the sheet is this wide and starts its text at the left, so
+// the fields of all sections share one left and one right edge.
+constexpr int kChannelFieldWidth = 300;
+// The model menu's button and its gap, taken from the model field while
+// fetched names are there to choose from.
+constexpr int kChannelMenuFace = 22;
+constexpr int kChannelMenuGap = 6;
+
+// The face of a model row's menu: the up-and-down chevron in the secondary
+// colour, drawn when painted so it follows the appearance and the scale.
+class ChannelMenuFace : public QWidget
+{
+public:
+    ChannelMenuFace() { setFixedSize(sizeHint()); }
+    QSize sizeHint() const override { return QSize(kChannelMenuFace, kChannelMenuFace); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int kGlyph = 12;
+        QPainter p(this);
+        p.drawPixmap(QPoint((width() - kGlyph) / 2, (height() - kGlyph) / 2),
+                     Icons::pixmap(u"chevron.up.chevron.down"_s, kGlyph, FormStyle::secondary(palette()),
+                                   FormStyle::paintScale(p, this)));
+    }
+};
+
 // The row control of a channel field: the field, and for model rows the menu
 // of fetched names after it.
 QWidget *aiChannelRowBox(QWidget *parent, QWidget *field, QWidget *extra = nullptr)
 {
     auto *box = new QWidget(parent);
+    if (extra)
+        box->setFixedWidth(kChannelFieldWidth);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(kChannelMenuGap);
     row->addWidget(field);
     if (extra)
         row->addWidget(extra);
+    else
+        row->addStretch(1); // a lone button starts at the left, as the others do
     return box;
 }
 
@@ -82,24 +113,24 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     // 1: name and provider.
     const API::AIChannel &c = m_model->channel();
     m_first = new FormSection(QString(), body);
-    m_name = new FormInput(QString(), c.name, std::nullopt, {}, 260, Qt::AlignRight);
+    m_name = new FormInput(QString(), c.name, std::nullopt, {}, kChannelFieldWidth);
     m_name->setObjectName(u"channelName"_s);
     m_first->addLabeledRow(u"通道名称"_s, m_name);
     QList<FormSelect::Option> providers;
     for (const API::AIProviderPreset &p : API::aiProviderPresets())
         providers.append({p.value, p.label});
-    m_provider = new FormSelect(providers, c.providerType, u"请选择"_s, 260);
+    m_provider = new FormSelect(providers, c.providerType, u"请选择"_s, kChannelFieldWidth);
     m_provider->setObjectName(u"channelProvider"_s);
     m_first->addLabeledRow(u"服务商类型"_s, m_provider);
     form->addWidget(m_first);
 
     // 2: address and key.
     auto *api = new FormSection(u"接口"_s, body);
-    m_address = new FormInput(QString(), c.baseUrl, std::nullopt, {}, 300);
+    m_address = new FormInput(QString(), c.baseUrl, std::nullopt, {}, kChannelFieldWidth);
     m_address->setObjectName(u"channelAddress"_s);
     m_address->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     api->addLabeledRow(u"API 地址"_s, m_address);
-    m_key = new FormSecureInput(u"API Key"_s, c.apiKey, 300);
+    m_key = new FormSecureInput(u"API Key"_s, c.apiKey, kChannelFieldWidth);
     m_key->setObjectName(u"channelKey"_s);
     api->addLabeledRow(u"API Key"_s, m_key);
     form->addWidget(api);
@@ -109,13 +140,13 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     const QString titles[3] = {u"对话默认模型"_s, u"视觉模型（可选）"_s, u"生图模型（可选）"_s};
     const QString placeholders[3] = {u"qwen-plus"_s, u"留空则使用对话模型"_s, u"例如 dall-e-3"_s};
     for (int i = 0; i < 3; ++i) {
-        m_models[i] = new FormInput(placeholders[i], {}, std::nullopt, {}, 220, Qt::AlignRight);
+        // The field is as wide as the others and gives way to the menu button
+        // while there are fetched names.
+        m_models[i] = new FormInput(placeholders[i], {}, std::nullopt, {},
+                                    kChannelFieldWidth - kChannelMenuFace - kChannelMenuGap);
+        m_models[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_models[i]->setObjectName(u"channelModel%1"_s.arg(i));
-        auto *face = new QLabel;
-        face->setPixmap(Icons::pixmap(u"chevron.up.chevron.down"_s, 12, FormStyle::secondary(palette()),
-                                      devicePixelRatioF()));
-        face->setFixedSize(22, 22);
-        face->setAlignment(Qt::AlignCenter);
+        auto *face = new ChannelMenuFace;
         m_menus[i] = new FormMenu({}, 220, Qt::BottomEdge, face);
         m_menus[i]->setObjectName(u"channelModelMenu%1"_s.arg(i));
         m_menus[i]->setToolTip(u"选择模型"_s);
@@ -135,7 +166,7 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     QList<FormSelect::Option> sizes;
     for (const AIChannelEditModel::ImageSize &s : AIChannelEditModel::imageSizes())
         sizes.append({s.value, s.label});
-    m_size = new FormSelect(sizes, c.imageSize, u"请选择"_s, 240);
+    m_size = new FormSelect(sizes, c.imageSize, u"请选择"_s, kChannelFieldWidth);
     m_size->setObjectName(u"channelSize"_s);
     m_sizeRow = m_modelSection->addLabeledRow(u"默认生图尺寸"_s, m_size);
     m_fetchSpinner = new Spinner(Spinner::Size::Small);

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QToolButton>
@@ -50,9 +51,52 @@ const PromptTool kPromptTools[] = {
     {u"text.quote", u"引用", u"> ", true},
 };
 
+// The Markdown toolbar's measures: every glyph the same size in the same
+// frame, the whole frame clickable.
+constexpr int kPromptGlyph = 16;
+constexpr QSize kPromptToolFrame(30, 26);
+constexpr qreal kPromptToolRadius = 5;
+
+// A button of the Markdown toolbar: its symbol drawn from the drawing at
+// the scale of the screen it is on (crisp at 2×), centred in the frame; a
+// soft fill under the mouse and while pressed, a ring with keyboard focus.
+class PromptToolButton : public QToolButton
+{
+public:
+    PromptToolButton(const QString &symbol, QWidget *parent)
+        : QToolButton(parent)
+        , m_symbol(symbol)
+    {
+        setFixedSize(kPromptToolFrame);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+        FormStyle::trackKeyboardFocus();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPalette &pal = palette();
+        const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isEnabled() && (isDown() || underMouse()))
+            FormStyle::fillRounded(p, frame, kPromptToolRadius, FormStyle::primary(pal, isDown() ? 0.14 : 0.07));
+        const QColor ink = FormStyle::primary(pal, isEnabled() ? 0.8 : 0.3);
+        p.drawPixmap(QPoint((width() - kPromptGlyph) / 2, (height() - kPromptGlyph) / 2),
+                     Icons::pixmap(m_symbol, kPromptGlyph, ink, FormStyle::paintScale(p, this)));
+        if (FormStyle::showsFocus(this))
+            FormStyle::focusRing(p, frame, kPromptToolRadius, pal);
+    }
+
+private:
+    QString m_symbol;
+};
+
 QWidget *promptToolDivider(QWidget *parent)
 {
-    auto *line = new Hairline(Qt::Vertical, parent);
+    // The line with 6 px either side.
+    auto *line = new Hairline({.orientation = Qt::Vertical, .gap = 6}, parent);
     line->setFixedSize(13, 16);
     return line;
 }
@@ -128,14 +172,10 @@ PromptEditorView::PromptEditorView(qint64 agentId, const QString &agentName, Pro
     bar->setSpacing(2);
     for (int i = 0; i < int(std::size(kPromptTools)); ++i) {
         const PromptTool &tool = kPromptTools[i];
-        auto *button = new QToolButton(m_toolbar);
-        button->setAutoRaise(true);
-        button->setFixedSize(30, 26);
-        button->setIconSize(QSize(14, 14));
+        auto *button = new PromptToolButton(QString::fromUtf16(tool.symbol), m_toolbar);
         const QString help = QString::fromUtf16(tool.help);
         button->setToolTip(help);
         button->setAccessibleName(help);
-        button->setFocusPolicy(Qt::TabFocus);
         const QString text = QString::fromUtf16(tool.text);
         const bool prefix = tool.prefix;
         connect(button, &QToolButton::clicked, this, [this, text, prefix] {
@@ -335,6 +375,4 @@ void PromptEditorView::applyColors()
     FormStyle::setTextColor(m_caption, FormStyle::secondary(pal));
     FormStyle::setTextColor(m_count, FormStyle::secondary(pal));
     FormStyle::setTextColor(m_variablesFace, FormStyle::primary(pal, 0.8));
-    for (int i = 0; i < m_tools.size(); ++i)
-        m_tools[i]->setIcon(Icons::tinted(QString::fromUtf16(kPromptTools[i].symbol), FormStyle::primary(pal, 0.8)));
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // The round arrow of the strip: the symbol at 11 px, bold, secondary colour,
-// in a 22 px circle on a translucent material with a faint hairline.
+// in a 22 px circle with a faint hairline, in a lane of its own.
 class ArrowButton : public QToolButton
 {
 public:
@@ -25,7 +25,7 @@ public:
         : QToolButton(parent)
         , m_symbol(symbol)
     {
-        setFixedSize(DragScroll::kArrowSize + 4, DragScroll::kArrowSize);
+        setFixedSize(DragScroll::kArrowLane, DragScroll::kArrowSize);
         setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus);
     }
@@ -49,6 +49,10 @@ protected:
 private:
     QString m_symbol;
 };
+
+// An arrow shows while the content can move further towards its side.
+bool stripLeftArrowAt(qreal x, qreal maxOffset) { return maxOffset > 1 && x < -1; }
+bool stripRightArrowAt(qreal x, qreal maxOffset) { return maxOffset > 1 && x > 1 - maxOffset; }
 
 } // namespace
 
@@ -150,8 +154,12 @@ void DragScroll::setOffset(qreal x, bool animated)
 
 void DragScroll::apply()
 {
+    // The view gives way to the arrows that show; the content keeps its
+    // place in the strip.
+    const QRect view = viewportRect();
+    m_viewport->setGeometry(view);
     if (m_content)
-        m_content->move(qRound(m_x), 0);
+        m_content->move(qRound(m_x) - view.left(), 0);
     updateArrows();
 }
 
@@ -161,24 +169,44 @@ void DragScroll::ensureVisible(const QWidget *child)
         ensureVisible(child, child->rect());
 }
 
-void DragScroll::ensureVisible(const QWidget *child, const QRect &part)
+void DragScroll::ensureVisible(const QWidget *child, const QRect &part, bool animated)
 {
     if (!child || !m_content || (child != m_content && !m_content->isAncestorOf(child)))
         return;
     const QRect r(child->mapTo(m_content, part.topLeft()), part.size());
-    // Room for the arrows that may stand over either end.
-    const int margin = kArrowSize + 4;
-    qreal x = m_x;
-    if (r.left() + x < margin)
-        x = margin - r.left();
-    else if (r.right() + x >= width() - margin)
-        x = width() - margin - 1 - r.right();
-    setOffset(x, false);
+    setOffset(revealOffset(m_x, r.left(), r.right(), maxOffset(), width()), animated);
 }
 
-bool DragScroll::leftArrowVisible() const { return maxOffset() > 1 && m_x < -1; }
+std::pair<int, int> DragScroll::viewSpan(qreal x, qreal maxOffset, int stripWidth)
+{
+    const int from = stripLeftArrowAt(x, maxOffset) ? kArrowLane : 0;
+    const int to = stripRightArrowAt(x, maxOffset) ? stripWidth - kArrowLane : stripWidth;
+    return {from, std::max(from, to)};
+}
 
-bool DragScroll::rightArrowVisible() const { return maxOffset() > 1 && m_x > 1 - maxOffset(); }
+qreal DragScroll::revealOffset(qreal x, int left, int right, qreal maxOffset, int stripWidth)
+{
+    x = clamp(x, maxOffset);
+    const auto [viewLeft, viewRight] = viewSpan(x, maxOffset, stripWidth);
+    // Moving towards the start keeps the left arrow unless the start is
+    // reached (then the view begins at 0 and the part is inside anyway); the
+    // same at the other end.
+    if (left + x < viewLeft)
+        x = kArrowLane - left;
+    else if (right + x >= viewRight)
+        x = stripWidth - kArrowLane - 1 - right;
+    return clamp(x, maxOffset);
+}
+
+QRect DragScroll::viewportRect() const
+{
+    const auto [from, to] = viewSpan(m_x, maxOffset(), width());
+    return QRect(from, 0, to - from, height());
+}
+
+bool DragScroll::leftArrowVisible() const { return stripLeftArrowAt(m_x, maxOffset()); }
+
+bool DragScroll::rightArrowVisible() const { return stripRightArrowAt(m_x, maxOffset()); }
 
 void DragScroll::updateArrows()
 {
@@ -194,7 +222,6 @@ void DragScroll::updateArrows()
 void DragScroll::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_viewport->setGeometry(rect());
     setOffset(m_x, false);
 }
 

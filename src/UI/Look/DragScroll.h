@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 class QToolButton;
 class QVariantAnimation;
 
@@ -10,8 +12,11 @@ class QVariantAnimation;
 // size and is shifted by an offset x in [-maxOffset, 0]. It scrolls by
 // dragging (from 4 px on, also over buttons in the content, whose click is
 // then cancelled), with the wheel or trackpad, and with two round arrow
-// buttons that move it 180 px with a short ease-out. A widget of the content
-// that takes the keyboard focus is scrolled into view.
+// buttons that move it 180 px with a short ease-out. An arrow takes its own
+// lane at its end of the strip: while it shows, the content is clipped
+// before that lane, so nothing of the content is ever drawn under an arrow.
+// A widget of the content that takes the keyboard focus is scrolled into
+// view.
 class DragScroll : public QWidget
 {
     Q_OBJECT
@@ -23,6 +28,8 @@ public:
     static constexpr int kArrowAnimationMs = 200;
     static constexpr qreal kWheelLineFactor = 12; // a line-based wheel notch
     static constexpr int kArrowSize = 22;
+    // The width an arrow takes at its end of the strip.
+    static constexpr int kArrowLane = kArrowSize + 4;
 
     explicit DragScroll(QWidget *content = nullptr, QWidget *parent = nullptr);
 
@@ -38,12 +45,15 @@ public:
     void ensureVisible(const QWidget *child);
     // The same for a part of `child` (in its coordinates), such as one chip
     // of a painted chip line: clear of the arrows wherever the strip can.
-    void ensureVisible(const QWidget *child, const QRect &part);
+    void ensureVisible(const QWidget *child, const QRect &part, bool animated = false);
 
     bool leftArrowVisible() const;
     bool rightArrowVisible() const;
     QToolButton *leftArrow() const { return m_left; }
     QToolButton *rightArrow() const { return m_right; }
+    // Where the content shows, in the strip's coordinates: the strip less
+    // the lanes of the arrows that show.
+    QRect viewportRect() const;
 
     // The pure rules, shared with tests.
     static qreal maxOffsetFor(qreal contentWidth, qreal stripWidth);
@@ -51,6 +61,12 @@ public:
     // The wheel step: the larger of the two deltas (vertical on a tie), line
     // deltas times kWheelLineFactor, pixel (precise) deltas as they are.
     static qreal wheelStep(qreal dx, qreal dy, bool precise);
+    // The span [left, right) of the content's view at offset x, for a strip
+    // `stripWidth` wide whose content may move by `maxOffset`.
+    static std::pair<int, int> viewSpan(qreal x, qreal maxOffset, int stripWidth);
+    // The offset, as little changed from x as can be, that shows [left, right]
+    // of the content whole in the view; clamped.
+    static qreal revealOffset(qreal x, int left, int right, qreal maxOffset, int stripWidth);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -389,3 +390,11 @@ int steppedOption(int count, const std::function<bool(int)> &isSelected, int ste
 }
 
 } // namespace FormStyle
+
+qreal FormStyle::paintScale(const QPainter &p, const QWidget *w)
+{
+    const QPaintEngine *engine = p.paintEngine();
+    if (const QPaintDevice *target = engine ? engine->paintDevice() : nullptr)
+        return target->devicePixelRatioF();
+    return w ? w->devicePixelRatioF() : 1.0;
+}

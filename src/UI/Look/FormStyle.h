@@ -72,6 +72,11 @@ bool showsFocus(const QWidget *w);
 // Starts watching how focus arrives (controls call it when they are made).
 void trackKeyboardFocus();
 
+// The device pixel ratio of what `p` paints on: the screen's, or a
+// picture's when the widget is rendered into one. Glyphs drawn at it stay
+// crisp at every scale.
+qreal paintScale(const QPainter &p, const QWidget *w);
+
 // A thin focus ring for painted controls that hold keyboard focus.
 void focusRing(QPainter &p, const QRectF &r, qreal radius, const QPalette &pal);
 

@@ -193,13 +193,7 @@ void MaterialCategoryChips::rebuild()
 
 void MaterialCategoryChips::ensureChipVisible(int i)
 {
-    const QRect chip = chipRect(i);
-    const qreal shownLeft = -offset();
-    const qreal shownRight = shownLeft + width();
-    if (chip.left() - kInsetH < shownLeft)
-        setOffset(-(chip.left() - kInsetH), true);
-    else if (chip.right() + kInsetH > shownRight)
-        setOffset(-(chip.right() + kInsetH - width()), true);
+    ensureVisible(strip(), chipRect(i), true);
 }
 
 QSize MaterialCategoryChips::sizeHint() const
