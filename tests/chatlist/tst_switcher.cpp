@@ -230,14 +230,15 @@ private Q_SLOTS:
         QCOMPARE(switcher.connectButton()->text(), before);
 
         // The list is asked for (and read by the server) before the click;
-        // its answer is held until the change has landed.
+        // its answer is held until the change has landed. A states check of
+        // the store's own that comes now is held the same way.
         auto gate = std::make_shared<FakeServerGate>();
         server.server->route(u"GET"_s, ListServer::kAccounts, [this, gate](const FakeServer::Request &) {
             return FakeServer::Response::json(QJsonObject{{"data", server.accounts}, {"hasMore", false}}).heldBy(gate);
         });
         const int asked = server.server->requestCount(ListServer::kAccounts);
         QCoro::Task<void> older = store.refreshStatus();
-        QTRY_COMPARE(server.server->requestCount(ListServer::kAccounts), asked + 1);
+        QTRY_VERIFY(server.server->requestCount(ListServer::kAccounts) > asked);
         ScreenTest::settle(&switcher);
         QTest::mouseClick(switcher.connectButton(), Qt::LeftButton);
         QTRY_VERIFY(store.busyAccounts().isEmpty());
