@@ -311,6 +311,7 @@ QCoro::Task<void> ChatStore::loadAccounts()
         && m_accountsRequest->authGeneration == g.authGeneration)
         co_return;
     m_accountsRequest = g;
+    const QHash<QString, quint64> asked = m_connectStamps;
     QList<ChatAccount> list;
     try {
         list = co_await API::chatAccounts();
@@ -325,6 +326,7 @@ QCoro::Task<void> ChatStore::loadAccounts()
         co_return;
     m_accountsRequest.reset();
 
+    keepConnectChanges(list, asked);
     setAccounts(std::move(list));
     const bool selectionStays = m_selectedAccountId && account(*m_selectedAccountId).has_value();
     if (!selectionStays) {
@@ -419,6 +421,7 @@ QCoro::Task<void> ChatStore::refreshStatus()
     if (m_accounts.isEmpty())
         co_return;
     const Guard g = guard();
+    const QHash<QString, quint64> asked = m_connectStamps;
     QList<ChatAccount> fetched;
     try {
         fetched = co_await API::chatAccounts();
@@ -427,7 +430,7 @@ QCoro::Task<void> ChatStore::refreshStatus()
     }
     if (!g.ok())
         co_return;
-    mergeFetched(fetched);
+    mergeFetched(std::move(fetched), asked);
 
     const QList<ChatAccount> snapshot = m_accounts;
     for (const ChatAccount &a : snapshot) {
@@ -440,8 +443,25 @@ QCoro::Task<void> ChatStore::refreshStatus()
     co_await autoConnectDisconnected(false);
 }
 
-void ChatStore::mergeFetched(const QList<ChatAccount> &fetched)
+void ChatStore::stampConnectChange(const QString &id)
 {
+    ++m_connectStamps[id];
+}
+
+void ChatStore::keepConnectChanges(QList<ChatAccount> &fetched, const QHash<QString, quint64> &asked) const
+{
+    for (ChatAccount &f : fetched) {
+        if (!m_busyAccounts.contains(f.accountId)
+            && m_connectStamps.value(f.accountId) == asked.value(f.accountId))
+            continue;
+        if (const std::optional<ChatAccount> mine = account(f.accountId))
+            f.connected = mine->connected;
+    }
+}
+
+void ChatStore::mergeFetched(QList<ChatAccount> fetched, const QHash<QString, quint64> &asked)
+{
+    keepConnectChanges(fetched, asked);
     bool changedAny = false;
     QList<ChatAccount> merged = m_accounts;
     QSet<QString> fetchedIds;
@@ -505,6 +525,7 @@ QCoro::Task<void> ChatStore::refreshStates()
     const Guard g = guard();
     m_statesRunning = true;
     m_statesAgain = false;
+    const QHash<QString, quint64> asked = m_connectStamps;
     std::optional<QList<ChatAccount>> fetched;
     try {
         fetched = co_await API::chatAccounts();
@@ -515,7 +536,7 @@ QCoro::Task<void> ChatStore::refreshStates()
         co_return;
     m_statesRunning = false;
     if (fetched && !m_accounts.isEmpty())
-        mergeFetched(*fetched);
+        mergeFetched(std::move(*fetched), asked);
     if (std::exchange(m_statesAgain, false))
         refreshStatesSoon();
 }
@@ -731,6 +752,7 @@ QCoro::Task<bool> ChatStore::connectQuietly(QString accountId)
     const Guard g = guard();
     setAutoConnecting(accountId, true);
     setBusy(accountId, true);
+    stampConnectChange(accountId);
     try {
         co_await API::connect(accountId, true);
     } catch (const APIError &e) {
@@ -743,6 +765,7 @@ QCoro::Task<bool> ChatStore::connectQuietly(QString accountId)
     }
     if (!g.ok())
         co_return false;
+    stampConnectChange(accountId);
     setConnectedFlag(accountId, true);
     setConnectIssue(accountId, std::nullopt);
     m_attempts.remove(accountId);
@@ -785,6 +808,7 @@ QCoro::Task<void> ChatStore::setConnected(QString accountId, bool on)
         co_return;
     const Guard g = guard();
     setBusy(accountId, true);
+    stampConnectChange(accountId);
     QSet<QString> manual = manualDisconnected();
     if (on)
         manual.remove(accountId);
@@ -804,6 +828,7 @@ QCoro::Task<void> ChatStore::setConnected(QString accountId, bool on)
     }
     if (!g.ok())
         co_return;
+    stampConnectChange(accountId);
     setConnectedFlag(accountId, on);
     setConnectIssue(accountId, std::nullopt);
     m_attempts.remove(accountId);

@@ -264,8 +264,16 @@ private:
     void setLinkLost(bool lost);
     void refreshStatesSoon();
     QCoro::Task<void> refreshStates();
-    // Merges a fetched account list into `accounts` (a monitor step's merge).
-    void mergeFetched(const QList<ChatAccount> &fetched);
+    // Merges a fetched account list into `accounts` (a monitor step's merge);
+    // `asked` are the connect stamps of when the list was asked for.
+    void mergeFetched(QList<ChatAccount> fetched, const QHash<QString, quint64> &asked);
+    // A connect or disconnect of the account starts or lands: an account list
+    // asked for before no longer tells whether it is connected.
+    void stampConnectChange(const QString &id);
+    // Takes this store's connected flag into `fetched` for every account
+    // whose connect or disconnect runs, or landed after the list was asked
+    // for (`asked`): the older answer never undoes the newer change.
+    void keepConnectChanges(QList<ChatAccount> &fetched, const QHash<QString, quint64> &asked) const;
     void finishLoad(const QString &accountId, bool more);
     void scheduleConvRetry(const QString &accountId, double seconds);
     void scheduleWindowReload(const QString &accountId, qint64 delayMs);
@@ -283,6 +291,7 @@ private:
     QSet<QString> m_autoConnecting;
     QHash<QString, QString> m_connectIssues;
     QHash<QString, Attempt> m_attempts;
+    QHash<QString, quint64> m_connectStamps; // see stampConnectChange
     QHash<QString, QString> m_openRooms;
     QHash<QString, Conversation> m_hintConversations;
     QHash<QString, ChatSocket *> m_sockets;

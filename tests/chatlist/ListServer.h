@@ -45,6 +45,8 @@ struct ListServer
 {
     static inline const QString kAccounts = u"/api/v1/chat-new/accounts"_s;
     static inline const QString kConvPrefix = u"/api/v1/chat-new/conversations/"_s;
+    static inline const QString kConnectPrefix = u"/api/v1/chat-new/connect/"_s;
+    static inline const QString kDisconnectPrefix = u"/api/v1/chat-new/disconnect/"_s;
 
     std::unique_ptr<FakeServer> server = std::make_unique<FakeServer>();
     QJsonArray accounts;
@@ -95,9 +97,17 @@ struct ListServer
                 return convReplies.value(id);
             return FakeServer::Response::json(page(conversations.value(id)));
         });
-        for (const char *path : {"/api/v1/chat-new/connect/", "/api/v1/chat-new/disconnect/", "/api/v1/chat-new/read/"})
-            server->routePrefix(u"POST"_s, QString::fromLatin1(path),
-                                FakeServer::Response::json(QJsonObject{{"success", true}}));
+        // A connect or disconnect the server takes changes what the account
+        // list says from then on, as on the real server.
+        for (const bool on : {true, false}) {
+            const QString prefix = on ? kConnectPrefix : kDisconnectPrefix;
+            server->routePrefix(u"POST"_s, prefix, [this, on, prefix](const FakeServer::Request &r) {
+                setConnected(r.path.mid(prefix.size()), on);
+                return FakeServer::Response::json(QJsonObject{{"success", true}});
+            });
+        }
+        server->routePrefix(u"POST"_s, u"/api/v1/chat-new/read/"_s,
+                            FakeServer::Response::json(QJsonObject{{"success", true}}));
         server->routePrefix(u"POST"_s, u"/api/v1/chat-new/avatars/"_s,
                             FakeServer::Response::json(QJsonObject{{"data", QJsonObject{}}}));
         server->routePrefix(u"GET"_s, u"/api/v1/chat-new/account-profile/"_s,
@@ -106,6 +116,18 @@ struct ListServer
                             FakeServer::Response::json(QJsonObject{
                                 {"success", true}, {"data", QJsonObject{{"messages", QJsonArray{}}, {"hasMore", false}}}}));
         server->route(u"POST"_s, u"/api/v1/auth/logout"_s, FakeServer::Response::json(QJsonObject{{"success", true}}));
+    }
+
+    // The server's own record of whether an account is connected.
+    void setConnected(const QString &accountId, bool on)
+    {
+        for (qsizetype i = 0; i < accounts.size(); ++i) {
+            QJsonObject a = accounts.at(i).toObject();
+            if (a.value("account_id"_L1).toString() == accountId) {
+                a.insert("connected"_L1, on);
+                accounts.replace(i, a);
+            }
+        }
     }
 
     // Each login is another user, so no test finds the list cache of an

@@ -49,8 +49,10 @@ class TestSwitcher : public QObject
         server.conversations.insert(u"acc2"_s, QJsonArray{ListServer::conv(u"c1"_s, u"小明"_s, 1000, 3)});
         server.server->route(u"POST"_s, u"/api/v1/chat-new/connect/acc4"_s,
                              FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "Cookie 已失效"}}));
-        server.server->route(u"POST"_s, u"/api/v1/chat-new/connect/acc5"_s,
-                             FakeServer::Response::json(QJsonObject{{"success", true}}).after(1500));
+        server.server->route(u"POST"_s, u"/api/v1/chat-new/connect/acc5"_s, [this](const FakeServer::Request &) {
+            server.setConnected(u"acc5"_s, true);
+            return FakeServer::Response::json(QJsonObject{{"success", true}}).after(1500);
+        });
         ChatStore::setManualDisconnected({u"acc6"_s});
     }
 
@@ -197,6 +199,63 @@ private Q_SLOTS:
             QCOMPARE(switcher.rows().at(i)->trailingHint(), u"Ctrl+%1"_s.arg(i + 1));
         QVERIFY(!switcher.connectButton()->isVisibleTo(&switcher));
         QTRY_VERIFY_WITH_TIMEOUT(!store.autoConnecting().contains(u"acc5"_s), 10000);
+    }
+
+    // The account list asked for just before the current account is
+    // connected or disconnected by hand answers after the change landed: its
+    // older word never puts the account back the way it was.
+    void olderAccountListKeepsTheChange_data()
+    {
+        QTest::addColumn<QString>("accountId");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("disconnect") << u"acc1"_s << u"断开当前账号"_s << u"连接当前账号"_s;
+        QTest::newRow("connect") << u"acc2"_s << u"连接当前账号"_s << u"断开当前账号"_s;
+    }
+
+    void olderAccountListKeepsTheChange()
+    {
+        QFETCH(QString, accountId);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        server.accounts = QJsonArray{ListServer::account(u"acc1"_s, u"店铺 1"_s, true),
+                                     ListServer::account(u"acc2"_s, u"店铺 2"_s, false)};
+        ChatStore::setManualDisconnected({u"acc2"_s});
+        ChatStore store;
+        AccountSwitcher switcher(&store, {}, {}, {});
+        switcher.show();
+        awaitTask(store.loadAccounts());
+        store.setSelectedAccountId(accountId);
+        QTRY_VERIFY(switcher.connectButton()->isEnabled());
+        QCOMPARE(switcher.connectButton()->text(), before);
+
+        // The list is asked for (and read by the server) before the click;
+        // its answer is held until the change has landed. A states check of
+        // the store's own that comes now is held the same way.
+        auto gate = std::make_shared<FakeServerGate>();
+        server.server->route(u"GET"_s, ListServer::kAccounts, [this, gate](const FakeServer::Request &) {
+            return FakeServer::Response::json(QJsonObject{{"data", server.accounts}, {"hasMore", false}}).heldBy(gate);
+        });
+        const int asked = server.server->requestCount(ListServer::kAccounts);
+        QCoro::Task<void> older = store.refreshStatus();
+        QTRY_VERIFY(server.server->requestCount(ListServer::kAccounts) > asked);
+        ScreenTest::settle(&switcher);
+        QTest::mouseClick(switcher.connectButton(), Qt::LeftButton);
+        QTRY_VERIFY(store.busyAccounts().isEmpty());
+        QCOMPARE(switcher.connectButton()->text(), after);
+
+        gate->open();
+        awaitTask(std::move(older));
+        QCoreApplication::processEvents(); // the store's coalesced change notice
+        QCOMPARE(switcher.connectButton()->text(), after);
+        const bool connects = accountId == u"acc2"_s;
+        QCOMPARE(store.account(accountId)->connected, connects);
+        QCOMPARE(store.socket(accountId) != nullptr, connects);
+        // Asked once, by the click: never again because of the older list.
+        QCOMPARE(server.server->requestCount(ListServer::kConnectPrefix + accountId), connects ? 1 : 0);
+        // A list asked for after the change says what the server holds.
+        awaitTask(store.refreshStatus());
+        QCOMPARE(switcher.connectButton()->text(), after);
     }
 
     void avatarDotFollowsTheLevel()
