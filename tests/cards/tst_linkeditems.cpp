@@ -280,11 +280,7 @@ private Q_SLOTS:
         gate->open();
         QVERIFY(loaded.wait(5000));
         QTRY_VERIFY(paints.count > 0);
-        for (const bool dark : {false, true}) {
-            QVERIFY(!captureThemed(&view, u"linked-items-thumbnail"_s, dark, view.size()).isEmpty());
-            QVERIFY(!ScreenTest::captureAt(&view, u"linked-items-thumbnail-"_s + (dark ? u"dark"_s : u"light"_s)
-                                                      + u"@2x"_s, 2).isEmpty());
-        }
+        QVERIFY(captureLooks(&view, u"linked-items-thumbnail"_s));
         QVERIFY(!ImageStore::shared().cached(LinkedItemsDelegate::thumbURL(u"/pics/linked-1.png"_s),
                                              LinkedItemsDelegate::kThumbPixels).isNull());
     }
