@@ -285,6 +285,34 @@ private Q_SLOTS:
                                              LinkedItemsDelegate::kThumbPixels).isNull());
     }
 
+    // Until the linked ids are in, the list under the view's spinner claims
+    // nothing: no "没有匹配的商品" for a list not yet known.
+    void nothingClaimedBeforeTheLinkedIdsLand()
+    {
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route("GET", kIds, idsReply({}).heldBy(gate));
+        f->server.route("GET", kDetails, listReply({}));
+        f->server.route("GET", kSearch, searchReply({}));
+        CardLinkedItemsView view(5, u"月卡"_s, false);
+        view.resize(520, 480);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(f->server.requestsTo("GET", kIds).size(), 1);
+        QVERIFY(view.showsOverlaySpinner());
+        const auto stateTexts = [&view] {
+            QStringList texts;
+            for (int r = 0; r < view.model()->rowCount(); ++r) {
+                const CardLinkedItemsModel::RowInfo info = view.model()->rowInfo(r);
+                if (info.kind == CardLinkedItemsModel::RowKind::Empty)
+                    texts << info.text;
+            }
+            return texts;
+        };
+        QVERIFY(stateTexts().isEmpty());
+        gate->open();
+        QTRY_VERIFY(view.model()->isInitialReady());
+        QTRY_COMPARE(stateTexts(), QStringList{u"没有匹配的商品"_s});
+    }
+
     void staleSearchDropped()
     {
         auto m = started({}, {}, {});
