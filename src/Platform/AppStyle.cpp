@@ -131,6 +131,10 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidge
         return 0;
     case SH_ScrollBar_LeftClickAbsolutePosition:
         return 0;
+    case SH_EtchDisabledText:
+        // An etched copy under a dimmed menu item reads as a blurred double
+        // on the dark surface; the disabled colour alone says it.
+        return 0;
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }

@@ -34,8 +34,8 @@ void appearance(QWidget *w, bool dark)
 
 } // namespace
 
-// Screenshots of the account pages for looking at them, light and dark (run
-// with QT_SCALE_FACTOR=2 for the doubled scale).
+// Screenshots of the account pages for looking at them, light and dark (the
+// detail's tabs also drawn at scale 2).
 class TestAccountShots : public QObject
 {
     Q_OBJECT
@@ -91,6 +91,8 @@ private Q_SLOTS:
             detail->setTab(tab);
             const QString name = u"accounts-detail-tab%1"_s.arg(tab);
             QVERIFY(!ScreenTest::capture(&view, shotName(name, dark, &view)).isEmpty());
+            if (view.devicePixelRatioF() == 1)
+                QVERIFY(!ScreenTest::captureAt(&view, shotName(name, dark, &view) + u"@2x"_s, 2).isEmpty());
         }
 
         AccountSortSheet sheet;

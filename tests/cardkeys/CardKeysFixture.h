@@ -58,10 +58,17 @@ struct CardKeysFixture
     }
 };
 
-// Saves `page` as "<name>-light|dark[@2x].png" in the area's output folder.
+// Saves `page` as "<name>-light|dark.png" in the area's output folder, and
+// drawn at scale 2 as "<name>-light|dark@2x.png" (a screen already at scale 2
+// gives that one alone). Empty when a picture could not be saved.
 inline QString captureCardKeysThemed(QWidget *page, const QString &name, bool dark, QSize size)
 {
     page->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-    const QString scale = page->devicePixelRatioF() > 1 ? QStringLiteral("@2x") : QString();
-    return ScreenTest::capture(page, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + scale, size);
+    const QString stem = name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+    if (page->devicePixelRatioF() > 1)
+        return ScreenTest::capture(page, stem + QStringLiteral("@2x"), size);
+    const QString path = ScreenTest::capture(page, stem, size);
+    if (path.isEmpty() || ScreenTest::captureAt(page, stem + QStringLiteral("@2x"), 2).isEmpty())
+        return {};
+    return path;
 }

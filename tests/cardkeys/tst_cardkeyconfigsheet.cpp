@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "PageTestUtil.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -86,13 +87,7 @@ private Q_SLOTS:
         QVERIFY(!sheet.testButton()->isEnabled());
         QTRY_COMPARE(sheet.messageText(), u"连接成功：共 12 张（未兑换 4 · 使用中 3 · 已使用 2 · 其他 3）"_s);
         sheet.resize(sheet.sizeHint());
-        for (const bool dark : {false, true}) {
-            sheet.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-            QVERIFY(!ScreenTest::capture(&sheet, u"cardkey-config-tested-"_s + (dark ? u"dark"_s : u"light"_s))
-                         .isEmpty());
-            QVERIFY(!ScreenTest::captureAt(&sheet, u"cardkey-config-tested-"_s + (dark ? u"dark"_s : u"light"_s)
-                                                       + u"@2x"_s, 2).isEmpty());
-        }
+        QVERIFY(captureLooks(&sheet, u"cardkey-config-tested"_s));
         QVERIFY(sheet.model()->isOk());
         QCOMPARE(sheet.testButton()->text(), u"测试连接"_s);
         // The stored configuration never changed.

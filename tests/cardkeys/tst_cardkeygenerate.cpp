@@ -10,6 +10,7 @@
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSelect.h"
 #include "UI/Form/FormTextArea.h"
+#include "UI/Look/FormStyle.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QApplication>
@@ -343,6 +344,17 @@ private Q_SLOTS:
         QVERIFY(!view.productSelect());
         QVERIFY(!m->canSave());
         QVERIFY(!view.channelSelect());
+        // "没有可用的产品" stays readable when the look changes under it.
+        QLabel *none = nullptr;
+        for (QLabel *label : view.findChildren<QLabel *>()) {
+            if (label->text() == u"没有可用的产品"_s)
+                none = label;
+        }
+        QVERIFY(none && none->isVisible());
+        for (const QPalette &look : {Appearance::darkPalette(), Appearance::lightPalette()}) {
+            view.setPalette(look);
+            QCOMPARE(none->palette().color(QPalette::WindowText), FormStyle::secondary(look));
+        }
     }
 
     void durationChoicesAndPlaceholders()

@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
         // No key can be chosen yet: the right side does not ask for one.
         QVERIFY(screen.showsEmptyState());
         QVERIFY(screen.emptyStateText().isEmpty());
+        QVERIFY(captureLooks(&screen, u"cardkeys-not-configured"_s));
         // Once connected, it does.
         CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
         Q_EMIT AppEvents::shared().cardKeysNeedReload();

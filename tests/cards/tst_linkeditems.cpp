@@ -280,13 +280,37 @@ private Q_SLOTS:
         gate->open();
         QVERIFY(loaded.wait(5000));
         QTRY_VERIFY(paints.count > 0);
-        for (const bool dark : {false, true}) {
-            QVERIFY(!captureThemed(&view, u"linked-items-thumbnail"_s, dark, view.size()).isEmpty());
-            QVERIFY(!ScreenTest::captureAt(&view, u"linked-items-thumbnail-"_s + (dark ? u"dark"_s : u"light"_s)
-                                                      + u"@2x"_s, 2).isEmpty());
-        }
+        QVERIFY(captureLooks(&view, u"linked-items-thumbnail"_s));
         QVERIFY(!ImageStore::shared().cached(LinkedItemsDelegate::thumbURL(u"/pics/linked-1.png"_s),
                                              LinkedItemsDelegate::kThumbPixels).isNull());
+    }
+
+    // Until the linked ids are in, the list under the view's spinner claims
+    // nothing: no "没有匹配的商品" for a list not yet known.
+    void nothingClaimedBeforeTheLinkedIdsLand()
+    {
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route("GET", kIds, idsReply({}).heldBy(gate));
+        f->server.route("GET", kDetails, listReply({}));
+        f->server.route("GET", kSearch, searchReply({}));
+        CardLinkedItemsView view(5, u"月卡"_s, false);
+        view.resize(520, 480);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(f->server.requestsTo("GET", kIds).size(), 1);
+        QVERIFY(view.showsOverlaySpinner());
+        const auto stateTexts = [&view] {
+            QStringList texts;
+            for (int r = 0; r < view.model()->rowCount(); ++r) {
+                const CardLinkedItemsModel::RowInfo info = view.model()->rowInfo(r);
+                if (info.kind == CardLinkedItemsModel::RowKind::Empty)
+                    texts << info.text;
+            }
+            return texts;
+        };
+        QVERIFY(stateTexts().isEmpty());
+        gate->open();
+        QTRY_VERIFY(view.model()->isInitialReady());
+        QTRY_COMPARE(stateTexts(), QStringList{u"没有匹配的商品"_s});
     }
 
     void staleSearchDropped()

@@ -132,7 +132,7 @@ private Q_SLOTS:
         for (QWidget *w : pane->findChildren<QWidget *>())
             hinted = hinted || w->toolTip().contains(kNamedShopHint);
         QVERIFY(hinted);
-        QVERIFY(captureEveryLook(host, u"account-name-order-detail"_s));
+        QVERIFY(captureLooks(host, u"account-name-order-detail"_s));
 
         // The narrow window's order page names it the same.
         made.reset(CompactSections::make(Section(Section::orders), chat.get()));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->merchantName(), kNamedShopName);
         page->itemCard()->setExpanded(true);
         QVERIFY(page->itemCard()->detailTexts().contains(u"商家="_s + kNamedShopName));
-        QVERIFY(captureEveryLook(host, u"account-name-order-page"_s));
+        QVERIFY(captureLooks(host, u"account-name-order-page"_s));
     }
 
     void pushedItemNamesTheAccount()
@@ -183,7 +183,7 @@ private Q_SLOTS:
         // The pushed page has no account list beside it: it asked the server.
         QTRY_COMPARE(detail->model()->accountName(), kNamedShopName);
         ScreenTest::settle(host);
-        QVERIFY(captureEveryLook(host, u"account-name-item-page"_s));
+        QVERIFY(captureLooks(host, u"account-name-item-page"_s));
     }
 
     void publishLogNamesTheAccount()
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QApplication::sendEvent(list->viewport(), &over);
         QTRY_COMPARE(QToolTip::text(), kNamedShopHint);
         QToolTip::hideText();
-        QVERIFY(captureEveryLook(&logs, u"account-name-publish-log"_s));
+        QVERIFY(captureLooks(&logs, u"account-name-publish-log"_s));
     }
 
     void riskLogRowNamesTheAccount()

@@ -574,11 +574,7 @@ private Q_SLOTS:
         QCOMPARE(pane.deleteSelectedButton()->isVisible(), !ticked.isEmpty());
         QVERIFY(s.server.requestsTo(u"POST"_s, u"/api/v1/image-packs/5/generate"_s).isEmpty());
         if (!ticked.isEmpty() && !escape) {
-            for (const bool dark : {false, true}) {
-                QVERIFY(!captureThemed(&pane, u"prompts-after-cancelled-generate"_s, dark, QSize(900, 600)).isEmpty());
-                QVERIFY(!ScreenTest::captureAt(&pane, u"prompts-after-cancelled-generate-"_s
-                                                          + (dark ? u"dark"_s : u"light"_s) + u"@2x"_s, 2).isEmpty());
-            }
+            QVERIFY(captureLooks(&pane, u"prompts-after-cancelled-generate"_s, QSize(900, 600)));
         }
     }
 

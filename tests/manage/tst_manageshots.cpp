@@ -13,8 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-// Screenshots of the management pages for looking at them, light and dark
-// (run with QT_SCALE_FACTOR=2 for the doubled scale).
+// Screenshots of the management pages for looking at them, light and dark,
+// at scale 1 and 2.
 class TestManageShots : public QObject
 {
     Q_OBJECT
@@ -68,6 +68,7 @@ private Q_SLOTS:
     void shots()
     {
         QFETCH(bool, dark);
+        const QString tone = dark ? u"dark"_s : u"light"_s;
         {
             CardsScreen cards;
             cards.resize(kSize);
@@ -76,6 +77,7 @@ private Q_SLOTS:
             cards.setMode(ManageMode::edit(2));
             QTest::qWait(150);
             QVERIFY(!captureThemed(&cards, u"manage-cards"_s, dark, kSize).isEmpty());
+            QVERIFY(!ScreenTest::captureAt(&cards, u"manage-cards-"_s + tone + u"@2x"_s, 2).isEmpty());
         }
         {
             AgentsScreen agents;
@@ -85,6 +87,7 @@ private Q_SLOTS:
             agents.setMode(ManageMode::prompt(1));
             QTest::qWait(150);
             QVERIFY(!captureThemed(&agents, u"manage-agents"_s, dark, kSize).isEmpty());
+            QVERIFY(!ScreenTest::captureAt(&agents, u"manage-agents-"_s + tone + u"@2x"_s, 2).isEmpty());
         }
         {
             MaterialsScreen materials;
@@ -98,6 +101,7 @@ private Q_SLOTS:
             materials.press(3);
             QTest::qWait(50);
             QVERIFY(!captureThemed(&materials, u"manage-materials"_s, dark, kSize).isEmpty());
+            QVERIFY(!ScreenTest::captureAt(&materials, u"manage-materials-"_s + tone + u"@2x"_s, 2).isEmpty());
         }
     }
 };

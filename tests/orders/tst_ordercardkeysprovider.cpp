@@ -13,6 +13,7 @@
 #include "UI/Orders/OrderCardKeysTab.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
@@ -191,7 +192,7 @@ private Q_SLOTS:
         auto tab = open();
         QTRY_COMPARE(tab->detailState(), u"unknown"_s);
         QCOMPARE(tab->detailMessage(), OrderCardKeysTab::kUnknownText);
-        QVERIFY(!captureThemed(tab.get(), u"order-cardkeys-unknown"_s, false, tab->size()).isEmpty());
+        QVERIFY(captureLooks(tab.get(), u"order-cardkeys-unknown"_s));
         QCOMPARE(tab->rows().first()->findChild<CardStatusTags *>()->item().displayLabel(), u"未知"_s);
         QCOMPARE(tab->rows().at(1)->findChild<CardStatusTags *>()->item().displayLabel(), u"未兑换"_s);
         QTest::mouseClick(tab->rows().at(1), Qt::LeftButton);
@@ -218,11 +219,13 @@ private Q_SLOTS:
         QCOMPARE(tab->detailMessage(), OrderCardKeysTab::kNotConfiguredText);
         QVERIFY(tab->configureButton()->isVisible());
         QVERIFY(f->cardKeys.externalRequests("GET", "/cards/detail").isEmpty());
-        for (const bool dark : {false, true}) {
-            QVERIFY(!captureThemed(tab.get(), u"order-cardkeys-not-configured"_s, dark, tab->size()).isEmpty());
-            QVERIFY(!ScreenTest::captureAt(tab.get(), u"order-cardkeys-not-configured-"_s
-                                                          + (dark ? u"dark"_s : u"light"_s) + u"@2x"_s, 2).isEmpty());
-        }
+        QVERIFY(captureLooks(tab.get(), u"order-cardkeys-not-configured"_s));
+        // Its picture is tinted again when the look changes.
+        tab->setPalette(Appearance::lightPalette());
+        const QImage lightIcon = tab->emptyIcon()->pixmap().toImage();
+        tab->setPalette(Appearance::darkPalette());
+        QVERIFY(tab->emptyIcon()->pixmap().toImage() != lightIcon);
+        tab->setPalette(Appearance::lightPalette());
         QTest::mouseClick(tab->configureButton(), Qt::LeftButton);
         QCOMPARE(opened, 1);
         CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());

@@ -452,6 +452,10 @@ private Q_SLOTS:
         openLoaded();
         QCOMPARE(view->partialNote()->text(), u"有 2 个账号查询失败，汇总不含它们：acc2、数码回收站"_s);
         QVERIFY(view->partialRetryButton()->isVisible());
+        // With room in the row the note keeps one line, 重试 right after it.
+        const QLabel *note = view->partialNote();
+        QTRY_VERIFY(note->width() >= note->fontMetrics().horizontalAdvance(note->text()));
+        QVERIFY(view->partialRetryButton()->x() - note->geometry().right() < 20);
         script->replies.remove(2);
         script->replies.remove(3);
         QTest::mouseClick(view->partialRetryButton(), Qt::LeftButton);

@@ -23,8 +23,7 @@
 using namespace EndpointHarness;
 using namespace Qt::StringLiterals;
 
-// Screenshots of the statistics page, light and dark (run with
-// QT_SCALE_FACTOR=2 for the doubled ones): the dashboard with the pointer on
+// Screenshots of the statistics page, light and dark, at scale 1 and 2: the dashboard with the pointer on
 // a day, the period figures with the per-account card, the partial note, the
 // error view and the custom period row.
 class TestOverviewShots : public QObject
@@ -45,8 +44,7 @@ private:
     }
     void shoot(OverviewScreen *view, const QString &name, QSize size)
     {
-        for (const bool dark : {false, true})
-            QVERIFY(!captureThemed(view, name, dark, size).isEmpty());
+        QVERIFY(captureLooks(view, name, size));
     }
 
 private Q_SLOTS:
@@ -76,6 +74,9 @@ private Q_SLOTS:
         QApplication::sendEvent(chart->pointerLayer(), &move);
         QCOMPARE(chart->picked(), std::optional<int>(9));
         shoot(view.get(), u"overview-page"_s, size);
+        // 订单数: the axis leaves room above the smoothed curve's peak.
+        QTest::mouseClick(view->dashboard()->trendCard()->metricButton(1), Qt::LeftButton);
+        shoot(view.get(), u"overview-page-orders"_s, size);
     }
 
     void narrowWindow()

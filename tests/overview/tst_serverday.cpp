@@ -1,3 +1,4 @@
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 
 #include "Core/ServerDay.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
         QCOMPARE(filters.zoneNote()->text(), u"按北京时间（UTC+8）"_s);
         QVERIFY(!filters.zoneNote()->isHidden());
         QCOMPARE(filters.zoneNote()->textFormat(), Qt::PlainText);
+        QVERIFY(captureLooks(&filters, u"overview-custom-days-zone"_s, QSize(960, filters.sizeHint().height())));
     }
 
     void zoneNote_data()

@@ -1,4 +1,5 @@
 #include "PublishFixture.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 
 #include "Features/Publishing/BatchPublishModel.h"
@@ -239,6 +240,7 @@ private Q_SLOTS:
         QCOMPARE(page.accountList()->options().at(2).tag, u"已停用"_s);
         QCOMPARE(page.accountList()->options().at(0).title, u"旗舰店"_s);
         QCOMPARE(page.accountList()->options().at(1).title, u"a2"_s);
+        QVERIFY(captureLooks(&page, u"batch-publish-accounts"_s));
         QVERIFY(!page.saveButton()->isEnabled());
         QCOMPARE(page.selectAllButton()->text(), u"全选"_s);
         QTest::mouseClick(page.selectAllButton(), Qt::LeftButton);

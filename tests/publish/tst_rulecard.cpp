@@ -1,4 +1,5 @@
 #include "ScheduleFixture.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 
 #include "Features/Publishing/RuleCardText.h"
@@ -175,6 +176,7 @@ private Q_SLOTS:
         QCOMPARE(card.errorLabel()->text().count(u'\n'), RuleCard::kErrorLines - 1);
         QVERIFY(whole.startsWith(card.errorLabel()->text().section(u'\n', 0, 0)));
         QCOMPARE(card.errorBox()->toolTip(), PlainText::toolTip(whole));
+        QVERIFY(captureLooks(&card, u"rule-card-long-error"_s));
         QTest::mouseClick(card.errorBox(), Qt::LeftButton);
         QCOMPARE(card.errorLabel()->text(), whole);
 

@@ -1,4 +1,5 @@
 #include "ScheduleFixture.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 
 #include "UI/Form/FormButton.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(seven.accountList()->options().at(1).tag, u"已停用"_s);
         QCOMPARE(seven.accountList()->options().at(1).title, u"停用的号"_s);
         QVERIFY(seven.accountList()->options().at(0).tag.isNull());
+        QVERIFY(captureLooks(&seven, u"rule-editor-accounts"_s, QSize(560, 900)));
         QTest::keyClicks(seven.accountSearch()->lineEdit(), u"ACC3"_s);
         QCOMPARE(seven.accountList()->options().size(), 1);
         QCOMPARE(seven.accountList()->options().first().id, u"acc3"_s);

@@ -4,6 +4,7 @@
 #include "UI/Shell/AccountCommands.h"
 
 #include "FakeServer.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 
 #include <QAction>
@@ -174,6 +175,11 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{u"a2"_s});
         QTest::keyClick(&host, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(store->selectedAccountId(), std::optional<QString>(u"a1"_s));
+        // The menu after the rebuild: each command once, with its keys.
+        QMenu *menu = commands->menu();
+        menu->popup(host.mapToGlobal(QPoint(20, 20)));
+        QVERIFY(captureLooks(menu, u"account-commands-menu"_s));
+        menu->hide();
         commands->setHost(nullptr);
         QVERIFY(host.actions().isEmpty());
     }

@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QSystemTrayIcon>
@@ -56,15 +55,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The labels of a message box that carry its texts.
-void addBoxLabels(Shown &shown, QMessageBox *box)
-{
-    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-        if (auto *label = box->findChild<QLabel *>(QLatin1String(name)))
-            shown.labels.append(label);
-    }
-}
 
 // The labels of a confirmation that carry its question and message.
 void addBoxLabels(Shown &shown, FormConfirmBox *box)

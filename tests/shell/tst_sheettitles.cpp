@@ -29,6 +29,7 @@
 #include "UI/Publishing/RuleEditView.h"
 
 #include "FakeServer.h"
+#include "PageTestUtil.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -41,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -132,34 +134,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("title");
-        const QList<std::pair<const char *, QString>> rows = {
-            {"card-key config", u"卡密系统配置"_s},
-            {"card form", u"编辑表单信息"_s},
-            {"extra product", u"设置附加产品"_s},
-            {"connections", u"连接管理"_s},
-            {"generate keys", u"生成卡密"_s},
-            {"issue key in chat", u"发新卡密"_s},
-            {"item default reply", u"商品默认回复"_s},
-            {"item AI prompt", u"AI 提示词"_s},
-            {"price and stock", u"改价 / 改库存"_s},
-            {"edit rule", u"编辑规则"_s},
-            {"new rule", u"新建规则"_s},
-            {"linked items", u"管理关联商品"_s},
-            {"refund webhook", u"退款通知"_s},
-            {"edit channel", u"编辑通道"_s},
-            {"new channel", u"新建通道"_s},
-            {"agent prompt", u"图书助手 · 提示词"_s},
-            {"edit image prompt", u"编辑提示词 #12"_s},
-            {"generate images", u"生成图片"_s},
+        // Whether the application opens it in the plain size class.
+        QTest::addColumn<bool>("plain");
+        const QList<std::tuple<const char *, QString, bool>> rows = {
+            {"card-key config", u"卡密系统配置"_s, true},
+            {"card form", u"编辑表单信息"_s, false},
+            {"extra product", u"设置附加产品"_s, true},
+            {"connections", u"连接管理"_s, true},
+            {"generate keys", u"生成卡密"_s, false},
+            {"issue key in chat", u"发新卡密"_s, false},
+            {"item default reply", u"商品默认回复"_s, true},
+            {"item AI prompt", u"AI 提示词"_s, true},
+            {"price and stock", u"改价 / 改库存"_s, true},
+            {"edit rule", u"编辑规则"_s, false},
+            {"new rule", u"新建规则"_s, false},
+            {"linked items", u"管理关联商品"_s, false},
+            {"refund webhook", u"退款通知"_s, false},
+            {"edit channel", u"编辑通道"_s, true},
+            {"new channel", u"新建通道"_s, true},
+            {"agent prompt", u"图书助手 · 提示词"_s, true},
+            {"edit image prompt", u"编辑提示词 #12"_s, false},
+            {"generate images", u"生成图片"_s, false},
         };
-        for (const auto &[kind, title] : rows)
-            QTest::newRow(kind) << QString::fromLatin1(kind) << title;
+        for (const auto &[kind, title, plain] : rows)
+            QTest::newRow(kind) << QString::fromLatin1(kind) << title << plain;
     }
 
     void everySheetIsNamedAfterItsPage()
     {
         QFETCH(QString, kind);
         QFETCH(QString, title);
+        QFETCH(bool, plain);
         PackPromptsModel *promptModel = prompts;
         const QHash<QString, std::function<QWidget *()>> pages = {
             {u"card-key config"_s, [] { return new CardKeyConfigSheet({}); }},
@@ -198,13 +203,15 @@ private Q_SLOTS:
         host.resize(1000, 800);
         ScreenTest::settle(&host);
         QWidget *page = make();
-        QPointer<SheetFrame> sheet = SheetFrame::present(&host, page, SheetFrame::SizeClass::Form);
+        const auto sizeClass = plain ? SheetFrame::SizeClass::Plain : SheetFrame::SizeClass::Form;
+        QPointer<SheetFrame> sheet = SheetFrame::present(&host, page, sizeClass);
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         // The window's name is the page's title, the one its header shows.
         QCOMPARE(PageContext::pageTitle(page), title);
         QTRY_VERIFY2(showsText(page, title), qPrintable(kind + u": header shows "_s + title));
         QCOMPARE(sheet->windowTitle(), title);
         QVERIFY(sheet->windowTitle() != QApplication::applicationDisplayName());
+        QVERIFY(captureLooks(sheet, u"sheet-"_s + QString(kind).replace(u' ', u'-')));
         sheet->close();
         QTRY_VERIFY(!sheet);
     }

@@ -1,4 +1,5 @@
 #include "SigninFixture.h"
+#include "PageTestUtil.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -272,6 +273,7 @@ private Q_SLOTS:
         // The days are the server's; a machine in another zone is told so.
         QCOMPARE(view.zoneNote()->text(), ServerDay::zoneNote());
         QCOMPARE(view.zoneNote()->isHidden(), ServerDay::zoneNote().isEmpty());
+        QVERIFY(captureLooks(&view, u"risklogs-page"_s));
     }
 
     void scrollingToTheLastRowLoadsTheNextPage()

@@ -2,6 +2,7 @@
 
 #include "FakeServer.h"
 #include "ScreenTest.h"
+#include "Core/ThemeStore.h"
 #include "Platform/Appearance.h"
 
 #include <QApplication>
@@ -49,20 +50,30 @@ inline QString captureThemed(QWidget *page, const QString &name, bool dark, QSiz
     return ScreenTest::capture(page, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + scale, size);
 }
 
-// Saves `widget` light and dark, each at scale 1 and 2, as
-// "<name>-light|dark[@2x].png" in the area's output folder; the widget's
-// palette is put back afterwards. False when a picture could not be saved.
-inline bool captureEveryLook(QWidget *widget, const QString &name)
+// Saves `widget` four times for looking at it: "<name>-light", "<name>-dark",
+// "<name>-light@2x" and "<name>-dark@2x" (PNG). Each look is switched for the
+// whole application, as the 主题 setting does, so windows and menus the
+// widget opens follow it; a palette a test gave the widget itself follows
+// too. The look in force before is put back. False when a picture could not
+// be saved.
+inline bool captureLooks(QWidget *widget, const QString &name, QSize size = {})
 {
+    ThemeStore &theme = ThemeStore::shared();
+    const AppearanceMode before = theme.appearance();
+    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette);
+    const auto useLook = [&](AppearanceMode mode) {
+        theme.setAppearance(mode);
+        QApplication::processEvents();
+        if (ownPalette)
+            widget->setPalette(QApplication::palette());
+    };
     bool saved = true;
     for (const bool dark : {false, true}) {
-        widget->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-        for (const qreal scale : {1.0, 2.0}) {
-            const QString file = name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))
-                + (scale > 1 ? QStringLiteral("@2x") : QString());
-            saved = !ScreenTest::captureAt(widget, file, scale).isEmpty() && saved;
-        }
+        useLook(dark ? AppearanceMode::Dark : AppearanceMode::Light);
+        const QString stem = name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        saved = !ScreenTest::capture(widget, stem, size).isEmpty() && saved;
+        saved = !ScreenTest::captureAt(widget, stem + QStringLiteral("@2x"), 2).isEmpty() && saved;
     }
-    widget->setPalette(QPalette());
+    useLook(before);
     return saved;
 }

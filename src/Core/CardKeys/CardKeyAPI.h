@@ -36,7 +36,7 @@ using Via = std::optional<CardKeyConfig::Connection>;
 inline constexpr int kPageSize = 30;
 // The failure of a redirect away from the card-key domain (followed by the
 // address): only redirects within its own scheme, host and port are followed.
-inline const QString kRedirectRefused = QStringLiteral("卡密系统把请求重定向到了其他地址，为保护通讯 key 已拒绝：");
+inline const QString kRedirectRefused = QStringLiteral("卡密系统把请求重定向到了其他地址，为保护通讯 Key 已拒绝：");
 
 struct ListPage
 {

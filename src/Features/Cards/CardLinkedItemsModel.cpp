@@ -153,6 +153,10 @@ std::optional<CardLinkedItemsModel::RowKind> CardLinkedItemsModel::wantedStateLi
 {
     if (m_readonly)
         return std::nullopt;
+    // Until the linked ids are in, the view's spinner stands for the whole
+    // list: a line under it would say "no matches" for a list not yet known.
+    if (!m_initialReady)
+        return std::nullopt;
     if (m_loadingList)
         return RowKind::Loading;
     if (m_unlinked.isEmpty())

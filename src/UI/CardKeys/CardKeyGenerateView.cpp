@@ -287,6 +287,8 @@ void CardKeyGenerateView::syncForm()
     if (!m_model || !m_form)
         return;
     CardKeyGenerateModel *m = m_model;
+    if (m_noProducts) // recoloured here too, so a change of look reaches it
+        FormStyle::setTextColor(m_noProducts, FormStyle::secondary(palette()));
     const std::optional<CardKeyProduct> product = m->selectedProduct();
     const bool bundle = product && product->bundle;
     if (FormText *hint = m_productRow->hint())

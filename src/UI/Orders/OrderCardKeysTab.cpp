@@ -294,6 +294,14 @@ void OrderCardKeysTab::applyColours()
     FormStyle::setTextColor(m_overlayText, secondary);
     FormStyle::setTextColor(m_emptyTitle, FormStyle::primary(palette()));
     FormStyle::setTextColor(m_emptyText, secondary);
+    paintEmptyIcon();
+}
+
+void OrderCardKeysTab::paintEmptyIcon()
+{
+    if (m_emptySymbol.isEmpty())
+        return;
+    m_emptyIcon->setPixmap(Icons::pixmap(m_emptySymbol, 40, FormStyle::tertiary(palette()), devicePixelRatioF()));
 }
 
 void OrderCardKeysTab::renderList()
@@ -381,7 +389,8 @@ void OrderCardKeysTab::placeOverlay()
 
 void OrderCardKeysTab::showEmpty(const QString &symbol, const QString &title, const QString &text, bool configure)
 {
-    m_emptyIcon->setPixmap(Icons::pixmap(symbol, 40, FormStyle::tertiary(palette()), devicePixelRatioF()));
+    m_emptySymbol = symbol;
+    paintEmptyIcon();
     m_emptyTitle->setText(title);
     m_emptyText->setText(text);
     m_configure->setVisible(configure && bool(orderCardConfigOpener()));

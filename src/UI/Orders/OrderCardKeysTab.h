@@ -41,7 +41,7 @@ public:
     // code the system does not hold.
     static inline const QString kNotConfiguredTitle = QStringLiteral("还没有连接卡密系统");
     static inline const QString kNotConfiguredText =
-        QStringLiteral("填写卡密系统的接口域名和通讯 key 后，就能在这里查看和管理这位买家的卡密。");
+        QStringLiteral("填写卡密系统的接口域名和通讯 Key 后，就能在这里查看和管理这位买家的卡密。");
     static inline const QString kUnknownTitle = QStringLiteral("未知卡密");
     static inline const QString kUnknownText = QStringLiteral("卡密系统里没有这张卡密，它可能已被删除或不是由卡密系统生成的。");
 
@@ -68,6 +68,7 @@ public:
     QWidget *detail() const { return m_detail; }
     QString detailMessage() const;
     FormButton *configureButton() const { return m_configure; }
+    QLabel *emptyIcon() const { return m_emptyIcon; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -81,6 +82,7 @@ private:
     void openConfig();
     void placeOverlay();
     void applyColours();
+    void paintEmptyIcon();
 
     OrderCardKeysProvider::Args m_args;
     OrderCardKeysTabModel *m_model;
@@ -105,6 +107,7 @@ private:
     Spinner *m_detailSpinner;
     QWidget *m_empty;
     QLabel *m_emptyIcon;
+    QString m_emptySymbol; // the picture m_emptyIcon shows, tinted again with the look
     QLabel *m_emptyTitle;
     QLabel *m_emptyText;
     FormButton *m_configure;

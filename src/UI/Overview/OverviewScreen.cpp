@@ -12,6 +12,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
+#include "UI/Look/WrappingLabel.h"
 #include "UI/Overview/OverviewAccountsCard.h"
 #include "UI/Overview/OverviewCard.h"
 #include "UI/Overview/OverviewDashboard.h"
@@ -74,10 +75,9 @@ QLabel *overviewNoteLabel(const QString &name, QWidget *parent)
     auto *mark = new QLabel(row);
     mark->setObjectName(u"noteMark"_s);
     layout->addWidget(mark, 0, Qt::AlignTop);
-    auto *label = new QLabel(row);
+    auto *label = new WrappingLabel(row);
     label->setObjectName(name);
     label->setFont(Appearance::font(12.5));
-    label->setWordWrap(true);
     PlainText::setPlain(label);
     layout->addWidget(label, 1);
     row->hide();
@@ -181,6 +181,9 @@ OverviewScreen::OverviewScreen(QWidget *parent)
     auto *partialRow = static_cast<QHBoxLayout *>(m_partial->parentWidget()->layout());
     partialRow->setStretchFactor(m_partial, 0);
     partialRow->addWidget(m_partialRetry, 0, Qt::AlignVCenter);
+    partialRow->addStretch(1); // the note keeps one line while the row has room
+    // Beside the taller 重试 the text stands in the middle of the row: so does its mark.
+    partialRow->setAlignment(m_partial->parentWidget()->findChild<QLabel *>(u"noteMark"_s), Qt::AlignVCenter);
     partialRow->addStretch(1);
     column->addWidget(m_partial->parentWidget());
     m_refusal = overviewNoteLabel(u"refusalNote"_s, m_column);
