@@ -445,6 +445,33 @@ private Q_SLOTS:
         ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
     }
 
+    // A list on two views (the wide screen and the narrow page that borrows
+    // its model, one of them hidden): the gentle retry runs while either is
+    // on screen, and waits only while both are hidden.
+    void retriesWhileAnyOfItsViewsShows()
+    {
+        QWidget wide;
+        QWidget narrow;
+        int reloads = 0;
+        ListLoad load(ListLoad::Source::SellerServer, [&] { ++reloads; });
+        wide.show();
+        load.followShown(&wide);
+        load.followShown(&narrow);
+        QVERIFY(load.shown());
+        APIError away(u"网络错误"_s);
+        away.unreachable = true;
+        load.beginFirst(u"q"_s);
+        load.failed(away, true);
+        QVERIFY(load.retryArmed());
+
+        wide.hide();
+        QVERIFY(!load.shown());
+        QVERIFY(!load.retryArmed());
+        narrow.show();
+        QTRY_COMPARE(reloads, 1);
+        QVERIFY(load.shown());
+    }
+
     // The gentle retry waits while the list's view is hidden; shown again,
     // a list that failed for want of an answer asks at once. Hidden or not,
     // the next answered request of its client brings it back.
