@@ -18,6 +18,7 @@
 #include "Features/CardKeys/CardKeysViewModel.h"
 #include "Features/Items/ItemsViewModel.h"
 #include "Features/Orders/OrdersViewModel.h"
+#include "Features/Publishing/MaterialPickerModel.h"
 #include "Features/Publishing/MaterialsViewModel.h"
 #include "Features/Publishing/PublishLogsViewModel.h"
 #include "Features/AI/AgentsViewModel.h"
@@ -36,6 +37,7 @@
 #include "UI/Orders/OrderListView.h"
 #include "UI/Orders/OrdersScreen.h"
 #include "UI/Pages/ListBanner.h"
+#include "UI/Publishing/MaterialPickerView.h"
 #include "UI/Publishing/MaterialsPage.h"
 #include "UI/Publishing/PublishLogsView.h"
 #include "UI/Manage/AgentsScreen.h"
@@ -50,6 +52,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -181,6 +184,27 @@ ListKind materialsKind()
     };
     k.loading = [](QWidget *w) { return static_cast<MaterialsPage *>(w)->viewModel()->isLoading(); };
     k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<MaterialsPage *>(w)->list()); };
+    return k;
+}
+
+// The library in the sheet that picks materials for publishing.
+ListKind materialPickerKind()
+{
+    ListKind k = materialsKind();
+    k.make = [] { return new MaterialPickerView(false, {}); };
+    k.names = [](QWidget *w) {
+        QStringList out;
+        for (const Material &m : static_cast<MaterialPickerView *>(w)->model()->items())
+            out.append(m.title);
+        return out;
+    };
+    k.loading = [](QWidget *w) { return static_cast<MaterialPickerView *>(w)->model()->isLoading(); };
+    k.overlayError = [](QWidget *w) {
+        const MaterialPickerView *view = static_cast<MaterialPickerView *>(w);
+        return view->model()->error() && view->overlayLabel()->isVisibleTo(view) ? view->overlayLabel()->text()
+                                                                                 : QString();
+    };
+    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<MaterialPickerView *>(w)->list()); };
     return k;
 }
 

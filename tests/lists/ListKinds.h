@@ -54,6 +54,7 @@ ListKind itemsKind();
 ListKind cardKeysKind();
 ListKind cardsKind();
 ListKind materialsKind();
+ListKind materialPickerKind();
 ListKind publishLogsKind();
 // The agents of the manage section (two panes) and of the narrow page.
 ListKind agentsKind();

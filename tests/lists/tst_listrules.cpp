@@ -75,7 +75,7 @@ private:
     std::unique_ptr<ChatStore> chat;
     ListServe serve;
 
-    enum class Kind { Orders, Items, CardKeys, Cards, Materials, PublishLogs, Agents, AgentsPage, RiskLogs, Accounts };
+    enum class Kind { Orders, Items, CardKeys, Cards, Materials, MaterialPicker, PublishLogs, Agents, AgentsPage, RiskLogs, Accounts };
 
     ListKind kind(Kind k)
     {
@@ -85,6 +85,7 @@ private:
         case Kind::CardKeys: return cardKeysKind();
         case Kind::Cards: return cardsKind();
         case Kind::Materials: return materialsKind();
+        case Kind::MaterialPicker: return materialPickerKind();
         case Kind::PublishLogs: return publishLogsKind();
         case Kind::Agents: return agentsKind();
         case Kind::AgentsPage: return agentsPageKind();
@@ -191,6 +192,7 @@ private:
         QTest::newRow("卡密") << int(Kind::CardKeys);
         QTest::newRow("发货卡片") << int(Kind::Cards);
         QTest::newRow("素材库") << int(Kind::Materials);
+        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
         QTest::newRow("发布记录") << int(Kind::PublishLogs);
         QTest::newRow("风控日志") << int(Kind::RiskLogs);
         QTest::newRow("账号") << int(Kind::Accounts);
@@ -404,6 +406,7 @@ private Q_SLOTS:
         QTest::newRow("卡密") << int(Kind::CardKeys);
         QTest::newRow("发货卡片") << int(Kind::Cards);
         QTest::newRow("素材库") << int(Kind::Materials);
+        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
         QTest::newRow("账号") << int(Kind::Accounts);
         QTest::newRow("AI 智能体") << int(Kind::Agents);
         QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
