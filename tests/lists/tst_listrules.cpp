@@ -183,8 +183,10 @@ private:
         co_await std::move(reply);
     }
 
-    // Every kind; with `pagedOnly` only those that ask further pages.
-    void kinds(bool pagedOnly = false)
+    // Every kind; with `pagedOnly` only those that ask further pages, with
+    // `searchedOnly` only those whose query is a search text (asked again,
+    // the same search loads again).
+    void kinds(bool pagedOnly = false, bool searchedOnly = false)
     {
         QTest::addColumn<int>("kind");
         QTest::newRow("订单") << int(Kind::Orders);
@@ -193,8 +195,10 @@ private:
         QTest::newRow("发货卡片") << int(Kind::Cards);
         QTest::newRow("素材库") << int(Kind::Materials);
         QTest::newRow("素材选择") << int(Kind::MaterialPicker);
-        QTest::newRow("发布记录") << int(Kind::PublishLogs);
-        QTest::newRow("风控日志") << int(Kind::RiskLogs);
+        if (!searchedOnly) {
+            QTest::newRow("发布记录") << int(Kind::PublishLogs);
+            QTest::newRow("风控日志") << int(Kind::RiskLogs);
+        }
         QTest::newRow("账号") << int(Kind::Accounts);
         if (!pagedOnly) {
             QTest::newRow("AI 智能体") << int(Kind::Agents);
@@ -398,19 +402,7 @@ private Q_SLOTS:
     // The same search asked again and refused while its rows show: the rows
     // stay (they are this query's) and the error shows with "重试" beside
     // them, on the lists that load in one answer too.
-    void failedReloadOfTheSameQueryKeepsItsRows_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("订单") << int(Kind::Orders);
-        QTest::newRow("商品") << int(Kind::Items);
-        QTest::newRow("卡密") << int(Kind::CardKeys);
-        QTest::newRow("发货卡片") << int(Kind::Cards);
-        QTest::newRow("素材库") << int(Kind::Materials);
-        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
-        QTest::newRow("账号") << int(Kind::Accounts);
-        QTest::newRow("AI 智能体") << int(Kind::Agents);
-        QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
-    }
+    void failedReloadOfTheSameQueryKeepsItsRows_data() { kinds(false, true); }
     void failedReloadOfTheSameQueryKeepsItsRows()
     {
         QFETCH(int, kind);
