@@ -114,24 +114,32 @@ void ListLoad::setRetryWaits(std::chrono::milliseconds first, std::chrono::milli
 
 void ListLoad::followShown(QObject *view)
 {
-    if (m_view == view)
-        return;
-    if (m_view)
-        m_view->removeEventFilter(this);
-    m_view = view;
     if (!view) {
+        for (QObject *followed : std::as_const(m_views))
+            followed->removeEventFilter(this);
+        m_views.clear();
         setShown(true);
         return;
     }
+    if (m_views.contains(view))
+        return;
+    m_views.append(view);
     view->installEventFilter(this);
     connect(view, &QObject::destroyed, this, [this, view] {
-        if (m_view == view) {
-            m_view = nullptr;
-            m_shown = true;
-        }
+        m_views.removeAll(view);
+        setShown(anyShown(nullptr, false));
     });
+    setShown(anyShown(nullptr, false));
+}
+
+bool ListLoad::anyShown(QObject *changed, bool changedShown) const
+{
+    if (m_views.isEmpty())
+        return true;
     // A widget's "visible" is whether it is on screen (its window shown).
-    setShown(view->property("visible").toBool());
+    return std::any_of(m_views.cbegin(), m_views.cend(), [changed, changedShown](QObject *view) {
+        return view == changed ? changedShown : view->property("visible").toBool();
+    });
 }
 
 void ListLoad::followShown(QObject *view, QObject *owner)
@@ -144,12 +152,9 @@ void ListLoad::followShown(QObject *view, QObject *owner)
 
 bool ListLoad::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view) {
-        if (event->type() == QEvent::Show)
-            setShown(true);
-        else if (event->type() == QEvent::Hide)
-            setShown(false);
-    }
+    const bool show = event->type() == QEvent::Show;
+    if ((show || event->type() == QEvent::Hide) && m_views.contains(watched))
+        setShown(anyShown(watched, show));
     return QObject::eventFilter(watched, event);
 }
 

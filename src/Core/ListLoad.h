@@ -3,6 +3,7 @@
 #include "Core/APIError.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -80,10 +81,11 @@ public:
     QString copyText() const;
     static QString copyText(const QDateTime &at);
 
-    // Follows `view` (a widget showing the list): the gentle retry waits
-    // while it is hidden, and a list that failed for want of an answer asks
-    // again when it is shown. Without a followed view the list counts as
-    // shown.
+    // Follows `view` (a widget showing the list) beside those followed
+    // already (a wide screen and the narrow page that borrows its model):
+    // the gentle retry waits while every one of them is hidden, and a list
+    // that failed for want of an answer asks again when one is shown.
+    // Without a followed view the list counts as shown; null follows none.
     void followShown(QObject *view);
     // Every list load that `owner` holds as a child follows `view`.
     static void followShown(QObject *view, QObject *owner);
@@ -106,6 +108,9 @@ protected:
 
 private:
     void arm();
+    // Whether a followed view is on screen, `changed` counting as
+    // `changedShown` (its own state while its show or hide event runs).
+    bool anyShown(QObject *changed, bool changedShown) const;
     void setShown(bool shown);
     void disarm();
     void revive();
@@ -124,6 +129,6 @@ private:
     QString m_askedQuery;
     bool m_rowsKnown = false;
     std::optional<QDateTime> m_copyTime;
-    QObject *m_view = nullptr;
+    QList<QObject *> m_views;
     bool m_shown = true;
 };

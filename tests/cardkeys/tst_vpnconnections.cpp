@@ -103,6 +103,42 @@ private Q_SLOTS:
         QVERIFY(vm.rows().isEmpty()); // no usable list is an empty one, not an error
     }
 
+    // A poll still out when a row action's refresh lands: its older answer,
+    // landing after, neither brings the rows from before back nor an error.
+    void olderFetchLandingLateIsDropped_data()
+    {
+        QTest::addColumn<bool>("olderFails");
+        QTest::newRow("older rows") << false;
+        QTest::newRow("older failure") << true;
+    }
+    void olderFetchLandingLateIsDropped()
+    {
+        QFETCH(bool, olderFails);
+        auto gate = std::make_shared<FakeServerGate>();
+        int asked = 0;
+        f->cardKeys.routeExternal("GET", "/vpn/sessions", [&asked, gate, olderFails](const FakeServer::Request &) {
+            const QString code = ++asked == 1 ? u"OLD"_s : u"NEW"_s;
+            FakeServer::Response answer = asked == 1 && olderFails
+                ? FakeServer::Response::text("x", 502)
+                : FakeServer::Response::json(
+                      QJsonObject{{"sessions", QJsonArray{cardKeyVpnRow(code, 1, 1, 1)}}, {"total_rate_in_bps", 1}});
+            if (asked == 1)
+                answer.heldBy(gate);
+            return answer;
+        });
+        VPNConnectionsViewModel vm;
+        QCoro::Task<void> older = vm.fetch();
+        QTRY_COMPARE(asked, 1);
+        awaitTask(vm.fetch());
+        QCOMPARE(vm.rows().size(), 1);
+        QCOMPARE(vm.rows().first().code, u"NEW"_s);
+        gate->open();
+        awaitTask(std::move(older));
+        QCOMPARE(vm.rows().size(), 1);
+        QCOMPARE(vm.rows().first().code, u"NEW"_s);
+        QVERIFY(!vm.error());
+    }
+
     void pollsAfterEachAnswerWithOneLoop()
     {
         VPNConnectionsViewModel::pollIntervalMs = 40;

@@ -23,6 +23,10 @@ struct ListServe
     int total = 60;
     // Only answers to requests of this query fail (empty: every query).
     QString failingQuery;
+    // While set, answers wait until it opens: of `heldQuery` only, or of
+    // every query when that is empty.
+    std::shared_ptr<FakeServerGate> gate;
+    QString heldQuery;
 
     static inline const QString kRefusal = QStringLiteral("服务器开小差了");
 
@@ -73,10 +77,13 @@ struct ListServe
     {
         return [this, searchKey, size, answer](const FakeServer::Request &r) {
             const QString query = r.queryValue(searchKey);
-            if (fails(query))
-                return failure();
             const int page = pageOf(r, size);
-            return FakeServer::Response::json(answer(names(query, page, size), page, pages(size)));
+            FakeServer::Response response = fails(query)
+                ? failure()
+                : FakeServer::Response::json(answer(names(query, page, size), page, pages(size)));
+            if (gate && (heldQuery.isEmpty() || heldQuery == query))
+                response.heldBy(gate);
+            return response;
         };
     }
 

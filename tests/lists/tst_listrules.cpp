@@ -1,4 +1,5 @@
 #include "FakeCardKeySystem.h"
+#include "ListKinds.h"
 #include "ListServe.h"
 #include "ListsServers.h"
 #include "ScreenTest.h"
@@ -57,360 +58,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// One kind of paged list: its route on the fake server, its screen, and how
-// the test reads and drives that screen.
-struct ListKind
-{
-    // The list's route and the query key of its search text.
-    QString path;
-    QString searchKey;
-    int pageSize = 20;
-    // Asks further pages as it scrolls (else one answer holds the list).
-    bool paged = true;
-    // On the card-key system rather than the seller server.
-    bool cardKeys = false;
-    // Routes of the requests the screen sends beside its list.
-    std::function<void(FakeServer &, ListServe &)> besides;
-    // The answer of one page: the row names, the page, the page count.
-    std::function<QJsonObject(const QStringList &, int, int)> answer;
-    // The screen, not shown yet.
-    std::function<QWidget *()> make;
-    // The names of the rows the screen holds, in order.
-    std::function<QStringList(QWidget *)> names;
-    std::function<bool(QWidget *)> loading;
-    std::function<QAbstractScrollArea *(QWidget *)> list;
-    // The error over an empty list where the screen draws it itself (not
-    // through the shared overlay), "" when none.
-    std::function<QString(QWidget *)> overlayError;
-    // Four queries the test asks for, and how the screen is made to ask for
-    // one (a search typed and submitted, unless the kind says otherwise).
-    QStringList queries{QStringLiteral("新查询"), QStringLiteral("已使用"), QStringLiteral("断网"), QStringLiteral("重连")};
-    std::function<void(QWidget *, const QString &)> ask;
-};
-
-QJsonObject envelope(const QJsonArray &data, int pages, int total)
-{
-    return QJsonObject{{u"success"_s, true}, {u"data"_s, data}, {u"total"_s, total}, {u"total_pages"_s, pages}};
-}
-
-ListKind ordersKind(ChatStore *chat)
-{
-    ListKind k;
-    k.path = u"/api/v1/orders"_s;
-    k.searchKey = u"search"_s;
-    k.answer = [](const QStringList &names, int, int pages) {
-        QJsonArray data;
-        for (const QString &n : names)
-            data.append(QJsonObject{{u"order_id"_s, n}, {u"item_title"_s, n}, {u"status"_s, u"shipped"_s}});
-        return envelope(data, pages, pages * 20);
-    };
-    k.make = [chat] { return new OrdersScreen(chat); };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        for (const Order &o : static_cast<OrdersScreen *>(w)->viewModel()->orders())
-            out.append(o.orderId);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<OrdersScreen *>(w)->viewModel()->loading(); };
-    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<OrdersScreen *>(w)->list()); };
-    return k;
-}
-
-ListKind itemsKind()
-{
-    ListKind k;
-    k.path = u"/api/v1/items/paginated"_s;
-    k.searchKey = u"keyword"_s;
-    k.answer = [](const QStringList &names, int, int pages) {
-        QJsonArray data;
-        for (const QString &n : names)
-            data.append(QJsonObject{{u"cookie_id"_s, u"acc1"_s}, {u"item_id"_s, n}, {u"item_title"_s, n}});
-        return envelope(data, pages, pages * 20);
-    };
-    k.make = [] { return new ItemsColumn(u"商品"_s); };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        for (const ShopItem &i : static_cast<ItemsColumn *>(w)->viewModel()->items())
-            out.append(i.title);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<ItemsColumn *>(w)->viewModel()->loading(); };
-    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<ItemsColumn *>(w)->list()); };
-    return k;
-}
-
-ListKind cardKeysKind()
-{
-    ListKind k;
-    k.path = u"/cards/list"_s;
-    k.searchKey = u"keyword"_s;
-    k.pageSize = CardKeyAPI::kPageSize;
-    k.cardKeys = true;
-    k.answer = [](const QStringList &names, int, int pages) {
-        QJsonArray items;
-        for (const QString &n : names)
-            items.append(FakeCardKeySystem::card(n, u"unredeemed"_s));
-        return QJsonObject{{u"success"_s, true}, {u"items"_s, items}, {u"total"_s, pages * CardKeyAPI::kPageSize}};
-    };
-    k.make = [] { return new CardKeysView(nullptr, {}, {}); };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        for (const CardKey &c : static_cast<CardKeysView *>(w)->viewModel()->items())
-            out.append(c.code);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<CardKeysView *>(w)->viewModel()->isLoading(); };
-    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<CardKeysView *>(w)->list()); };
-    return k;
-}
-
-ListKind cardsKind()
-{
-    ListKind k;
-    k.path = u"/api/v1/cards"_s;
-    k.searchKey = u"search"_s;
-    k.answer = [](const QStringList &names, int page, int pages) {
-        QJsonArray list;
-        for (int i = 0; i < names.size(); ++i)
-            list.append(QJsonObject{{u"id"_s, page * 1000 + i}, {u"name"_s, names.at(i)}, {u"type"_s, u"text"_s},
-                                    {u"enabled"_s, true}});
-        return QJsonObject{{u"list"_s, list}, {u"total_pages"_s, pages}};
-    };
-    k.make = [] { return new CardsPage; };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        for (const Card &c : static_cast<CardsPage *>(w)->viewModel()->cards())
-            out.append(c.name);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<CardsPage *>(w)->viewModel()->isLoading(); };
-    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<CardsPage *>(w)->list()); };
-    return k;
-}
-
-ListKind materialsKind()
-{
-    ListKind k;
-    k.path = u"/api/v1/product-publish/materials"_s;
-    k.searchKey = u"title"_s;
-    k.answer = [](const QStringList &names, int page, int pages) {
-        QJsonArray list;
-        for (int i = 0; i < names.size(); ++i)
-            list.append(QJsonObject{{u"id"_s, page * 1000 + i}, {u"title"_s, names.at(i)}, {u"price"_s, 12},
-                                    {u"quantity"_s, 5}});
-        return QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonObject{{u"list"_s, list}, {u"total_pages"_s, pages}}}};
-    };
-    k.make = [] { return new MaterialsPage; };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        for (const Material &m : static_cast<MaterialsPage *>(w)->viewModel()->items())
-            out.append(m.title);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<MaterialsPage *>(w)->viewModel()->isLoading(); };
-    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<MaterialsPage *>(w)->list()); };
-    return k;
-}
-
-ListKind publishLogsKind()
-{
-    ListKind k;
-    k.path = u"/api/v1/product-publish/logs"_s;
-    k.searchKey = u"status"_s;
-    k.answer = [](const QStringList &names, int page, int pages) {
-        QJsonArray list;
-        for (int i = 0; i < names.size(); ++i)
-            list.append(QJsonObject{{u"id"_s, page * 1000 + i}, {u"title"_s, names.at(i)}, {u"status"_s, u"success"_s},
-                                    {u"account_id"_s, u"acc1"_s}});
-        return QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonObject{{u"list"_s, list}, {u"total_pages"_s, pages}}}};
-    };
-    k.make = [] { return new PublishLogsView; };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        const PublishLogsViewModel *vm = static_cast<PublishLogsView *>(w)->viewModel();
-        for (const PublishLogItem &log : vm->items())
-            out.append(log.title);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<PublishLogsView *>(w)->viewModel()->isLoading(); };
-    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<PublishLogsView *>(w)->list()); };
-    // The state pills are its queries.
-    k.queries = {u"success"_s, u"failed"_s, u"publishing"_s, u"pending"_s};
-    k.ask = [](QWidget *w, const QString &status) {
-        QString label;
-        for (const PublishLogsViewModel::Filter &f : PublishLogsViewModel::filters()) {
-            if (f.status == status)
-                label = f.label;
-        }
-        for (QAbstractButton *pill : w->findChildren<QAbstractButton *>()) {
-            if (pill->text() == label && pill->isVisible()) {
-                QTest::mouseClick(pill, Qt::LeftButton);
-                return;
-            }
-        }
-        QFAIL("no pill for the query");
-    };
-    return k;
-}
-
-ListKind agentsKind()
-{
-    ListKind k;
-    k.path = u"/api/v1/ai-knowledge-bases"_s;
-    k.searchKey = u"keyword"_s;
-    k.pageSize = 100;
-    k.paged = false;
-    k.answer = [](const QStringList &names, int page, int) {
-        QJsonArray items;
-        for (int i = 0; i < names.size(); ++i)
-            items.append(QJsonObject{{u"id"_s, page * 1000 + i + 1}, {u"name"_s, names.at(i)}, {u"is_active"_s, true}});
-        return QJsonObject{{u"items"_s, items}, {u"total"_s, items.size()}};
-    };
-    k.make = [] { return new AgentsScreen; };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        for (const Agent &a : static_cast<AgentsScreen *>(w)->viewModel()->agents())
-            out.append(a.name);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<AgentsScreen *>(w)->viewModel()->isLoading(); };
-    k.overlayError = [](QWidget *w) {
-        const ManageFrame *frame = static_cast<AgentsScreen *>(w)->frame();
-        return frame->overlay() == ManageFrame::Overlay::Error ? frame->overlayText() : QString();
-    };
-    k.list = [](QWidget *w) {
-        return qobject_cast<QAbstractScrollArea *>(static_cast<AgentsScreen *>(w)->frame()->list());
-    };
-    return k;
-}
-
-ListKind riskLogsKind()
-{
-    ListKind k;
-    k.path = u"/api/v1/risk-control-logs"_s;
-    k.searchKey = u"processing_status"_s;
-    k.pageSize = RiskLogsViewModel::kPageSize;
-    k.answer = [](const QStringList &names, int page, int pages) {
-        QJsonArray data;
-        for (int i = 0; i < names.size(); ++i)
-            data.append(QJsonObject{{u"id"_s, QString::number(page * 1000 + i)}, {u"cookie_id"_s, u"acc1"_s},
-                                    {u"event_type"_s, u"滑块验证"_s}, {u"event_description"_s, names.at(i)},
-                                    {u"processing_status"_s, u"success"_s}});
-        return QJsonObject{{u"data"_s, data}, {u"total"_s, pages * RiskLogsViewModel::kPageSize}};
-    };
-    k.besides = [](FakeServer &server, ListServe &serve) {
-        server.route(u"GET"_s, u"/api/v1/risk-control-logs/today-success-rate"_s,
-                     serve.beside(QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonObject{{u"total"_s, 0}}}}));
-        server.route(u"GET"_s, u"/api/v1/cookies/details/paginated"_s,
-                     serve.beside(QJsonObject{{u"data"_s, QJsonArray()}, {u"total"_s, 0}}));
-    };
-    k.make = [] { return new RiskLogsView; };
-    k.names = [](QWidget *w) {
-        QStringList out;
-        for (const API::RiskLogItem &item : static_cast<RiskLogsView *>(w)->viewModel()->items())
-            out.append(item.message);
-        return out;
-    };
-    k.loading = [](QWidget *w) { return static_cast<RiskLogsView *>(w)->viewModel()->loading(); };
-    k.overlayError = [](QWidget *w) {
-        const RiskLogsView *view = static_cast<RiskLogsView *>(w);
-        return view->viewModel()->error() ? view->overlayText() : QString();
-    };
-    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<RiskLogsView *>(w)->scrollArea()); };
-    // Its state pills are its queries.
-    k.queries = {u"success"_s, u"failed"_s, u"processing"_s, u"cancelled"_s};
-    k.ask = [](QWidget *w, const QString &status) {
-        static const QHash<QString, QString> labels{
-            {u"success"_s, u"成功"_s}, {u"failed"_s, u"失败"_s}, {u"processing"_s, u"处理中"_s}, {u"cancelled"_s, u"已取消"_s}};
-        RiskLogsView *view = static_cast<RiskLogsView *>(w);
-        FilterPill *pill = view->pill(labels.value(status));
-        QVERIFY(pill);
-        // The pill already chosen asks nothing: its query again is "重试".
-        if (pill->isActive()) {
-            FormButton *retry = view->overlayRetry()->isVisible() ? view->overlayRetry()
-                                                                  : view->listBanner()->retryButton();
-            QVERIFY(retry->isVisible());
-            QTest::mouseClick(retry, Qt::LeftButton);
-            return;
-        }
-        // The pills scroll with the entries: brought into view as the
-        // operator would, then clicked.
-        view->scrollArea()->ensureWidgetVisible(pill);
-        QTest::mouseClick(pill, Qt::LeftButton);
-    };
-    return k;
-}
-
-// Every error text the screen shows: over the list or in the strip above
-// its rows.
-QStringList shownErrors(const ListKind &k, QWidget *screen)
-{
-    QStringList out;
-    if (k.overlayError) {
-        if (const QString shown = k.overlayError(screen); !shown.isEmpty())
-            out.append(shown);
-    }
-    for (ListBanner *banner : screen->findChildren<ListBanner *>()) {
-        if (banner->isVisible() && !banner->shownText().isEmpty())
-            out.append(banner->shownText());
-    }
-    for (ListStateOverlay *overlay : screen->findChildren<ListStateOverlay *>()) {
-        if (overlay->isVisible() && !overlay->shownText().isEmpty())
-            out.append(overlay->shownText());
-    }
-    return out;
-}
-
-bool showsError(const ListKind &k, QWidget *screen, const QString &text)
-{
-    const QStringList errors = shownErrors(k, screen);
-    return std::any_of(errors.cbegin(), errors.cend(), [&](const QString &e) { return e.contains(text); });
-}
-
-// A visible "重试" on the screen.
-bool offersRetry(QWidget *screen)
-{
-    for (QWidget *w : screen->findChildren<QWidget *>()) {
-        if (w->isVisible() && w->property("text").toString() == u"重试"_s)
-            return true;
-    }
-    return false;
-}
-
-// Lets every event and zero-time timer already queued run (the checks a
-// list defers until its layout settled), without waiting for any time.
-void settleEvents()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-}
-
-// Types `text` in the screen's search box and submits it with Return.
-void submitSearch(QWidget *screen, const QString &text)
-{
-    SearchBoxBase *box = screen->findChild<SearchBoxBase *>();
-    QVERIFY(box);
-    box->lineEdit()->setFocus();
-    box->lineEdit()->setText(text);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-}
-
-// Saves the screen in the light and the dark palette as
-// "<stem>-<row>-light|dark.png", at a scale of 2.
-void captureThemed(QWidget *screen, const QString &stem)
-{
-    for (const bool dark : {false, true}) {
-        screen->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-        ScreenTest::captureAt(screen, stem + u'-' + QString::fromUtf8(QTest::currentDataTag())
-                                          + (dark ? u"-dark"_s : u"-light"_s), 2);
-    }
-    screen->setPalette(Appearance::lightPalette());
-}
-
-} // namespace
+using namespace ListKinds;
 
 // The rules every paged list keeps, checked on each kind of list against the
 // fake server: a new query starts at its first row, pages of two queries
@@ -427,7 +75,7 @@ private:
     std::unique_ptr<ChatStore> chat;
     ListServe serve;
 
-    enum class Kind { Orders, Items, CardKeys, Cards, Materials, PublishLogs, Agents, RiskLogs };
+    enum class Kind { Orders, Items, CardKeys, Cards, Materials, MaterialPicker, PublishLogs, Agents, AgentsPage, RiskLogs, Accounts };
 
     ListKind kind(Kind k)
     {
@@ -437,8 +85,11 @@ private:
         case Kind::CardKeys: return cardKeysKind();
         case Kind::Cards: return cardsKind();
         case Kind::Materials: return materialsKind();
+        case Kind::MaterialPicker: return materialPickerKind();
         case Kind::PublishLogs: return publishLogsKind();
         case Kind::Agents: return agentsKind();
+        case Kind::AgentsPage: return agentsPageKind();
+        case Kind::Accounts: return accountsKind();
         case Kind::RiskLogs: return riskLogsKind();
         }
         return {};
@@ -501,8 +152,41 @@ private:
     // A request of the list's own client that gets an answer (any status).
     void answerAnotherRequest(const ListKind &k) { servers.answerAnotherRequest(k.cardKeys); }
 
-    // Every kind; with `pagedOnly` only those that ask further pages.
-    void kinds(bool pagedOnly = false)
+    // A request of the test's own to the list's route for `query`, held by
+    // `gate` like the screen's before it: the gate sends what it holds in the
+    // order it came, so once this one is answered the screen's was too.
+    void awaitOwnAnswerThrough(const ListKind &k, const QString &query, FakeServerGate &gate)
+    {
+        const qsizetype before = listRequests(k).size();
+        QCoro::Task<void> own = ownListRequest(k, query);
+        QTRY_VERIFY(listRequests(k).size() > before);
+        gate.open();
+        try {
+            awaitTask(std::move(own));
+        } catch (const APIError &) {
+            // a refusal is an answer too
+        }
+        settleEvents();
+    }
+
+    static QCoro::Task<void> ownListRequest(ListKind k, QString query)
+    {
+        if (k.cardKeys) {
+            QCoro::Task<CardKeyAPI::ListPage> page = CardKeyAPI::list(1, query, QString(), QString(), QString());
+            co_await std::move(page);
+            co_return;
+        }
+        Query asked;
+        if (!query.isEmpty())
+            asked.insert(k.searchKey, query);
+        QCoro::Task<QByteArray> reply = APIClient::shared().send(HTTPMethod::GET, k.path, asked);
+        co_await std::move(reply);
+    }
+
+    // Every kind; with `pagedOnly` only those that ask further pages, with
+    // `searchedOnly` only those whose query is a search text (asked again,
+    // the same search loads again).
+    void kinds(bool pagedOnly = false, bool searchedOnly = false)
     {
         QTest::addColumn<int>("kind");
         QTest::newRow("订单") << int(Kind::Orders);
@@ -510,10 +194,16 @@ private:
         QTest::newRow("卡密") << int(Kind::CardKeys);
         QTest::newRow("发货卡片") << int(Kind::Cards);
         QTest::newRow("素材库") << int(Kind::Materials);
-        QTest::newRow("发布记录") << int(Kind::PublishLogs);
-        QTest::newRow("风控日志") << int(Kind::RiskLogs);
-        if (!pagedOnly)
+        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
+        if (!searchedOnly) {
+            QTest::newRow("发布记录") << int(Kind::PublishLogs);
+            QTest::newRow("风控日志") << int(Kind::RiskLogs);
+        }
+        QTest::newRow("账号") << int(Kind::Accounts);
+        if (!pagedOnly) {
             QTest::newRow("AI 智能体") << int(Kind::Agents);
+            QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
+        }
     }
 
 private Q_SLOTS:
@@ -655,6 +345,87 @@ private Q_SLOTS:
         QTRY_COMPARE(shownErrors(k, screen.get()), QStringList());
     }
 
+    // The screen goes while its first page is still on the way: the answer,
+    // landing later, finds neither the screen nor its model (no crash, no
+    // write into either under the sanitizers); a new screen of the kind shows
+    // the live rows.
+    void closedWhileItsAnswerIsOut_data() { kinds(); }
+    void closedWhileItsAnswerIsOut()
+    {
+        QFETCH(int, kind);
+        const ListKind k = this->kind(Kind(kind));
+        serve.gate = std::make_shared<FakeServerGate>();
+        route(k);
+        std::unique_ptr<QWidget> screen(k.make());
+        screen->resize(900, 640);
+        screen->show();
+        QTRY_VERIFY(!listRequests(k).isEmpty());
+        QVERIFY(k.loading(screen.get()));
+        screen.reset();
+        awaitOwnAnswerThrough(k, QString(), *serve.gate);
+
+        serve.gate.reset();
+        std::unique_ptr<QWidget> again = open(k);
+        QCOMPARE(k.names(again.get()).value(0), u"全部-0"_s);
+        QCOMPARE(shownErrors(k, again.get()), QStringList());
+    }
+
+    // An older query's answer that lands after a newer query's rows: dropped
+    // whole, the rows, the loading state and the error included.
+    void olderQueryLandingLateIsDropped_data() { kinds(); }
+    void olderQueryLandingLateIsDropped()
+    {
+        QFETCH(int, kind);
+        const ListKind k = this->kind(Kind(kind));
+        std::unique_ptr<QWidget> screen = open(k);
+        const QString older = k.queries.at(0);
+        const QString newer = k.queries.at(1);
+        serve.gate = std::make_shared<FakeServerGate>();
+        serve.heldQuery = older;
+
+        qsizetype asked = listRequests(k).size();
+        ask(k, screen.get(), older);
+        QTRY_VERIFY(listRequests(k).size() > asked);
+        asked = listRequests(k).size();
+        ask(k, screen.get(), newer);
+        QTRY_VERIFY(listRequests(k).size() > asked);
+        QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0).startsWith(newer + u'-'));
+
+        awaitOwnAnswerThrough(k, older, *serve.gate);
+        QVERIFY(!k.loading(screen.get()));
+        QCOMPARE(k.names(screen.get()).value(0), newer + u"-0"_s);
+        for (const QString &name : k.names(screen.get()))
+            QVERIFY2(name.startsWith(newer + u'-'), qPrintable(name));
+        QCOMPARE(shownErrors(k, screen.get()), QStringList());
+    }
+
+    // The same search asked again and refused while its rows show: the rows
+    // stay (they are this query's) and the error shows with "重试" beside
+    // them, on the lists that load in one answer too.
+    void failedReloadOfTheSameQueryKeepsItsRows_data() { kinds(false, true); }
+    void failedReloadOfTheSameQueryKeepsItsRows()
+    {
+        QFETCH(int, kind);
+        const ListKind k = this->kind(Kind(kind));
+        std::unique_ptr<QWidget> screen = open(k);
+        const QString query = k.queries.at(0);
+        qsizetype asked = listRequests(k).size();
+        ask(k, screen.get(), query);
+        QTRY_VERIFY(listRequests(k).size() > asked);
+        QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0) == query + u"-0"_s);
+        const QStringList rows = k.names(screen.get());
+
+        serve.mode = ListServe::Mode::Refuse;
+        asked = listRequests(k).size();
+        ask(k, screen.get(), query);
+        QTRY_VERIFY(listRequests(k).size() > asked);
+        QTRY_VERIFY(!k.loading(screen.get()));
+        QCOMPARE(k.names(screen.get()), rows);
+        QTRY_VERIFY2(showsError(k, screen.get(), ListServe::kRefusal), qPrintable(shownErrors(k, screen.get()).join(u'|')));
+        QVERIFY(offersRetry(screen.get()));
+        captureThemed(screen.get(), u"failed-reload"_s);
+    }
+
     // The same without any other request: the gentle retry brings it back.
     void retriesOnItsOwnWhileTheServerIsAway()
     {
@@ -667,6 +438,33 @@ private Q_SLOTS:
         serve.mode = ListServe::Mode::Answer;
         QTRY_COMPARE(k.names(screen.get()).value(0), k.queries.at(3) + u"-0"_s);
         ListLoad::setRetryWaits(std::chrono::minutes(10), std::chrono::minutes(10));
+    }
+
+    // A list on two views (the wide screen and the narrow page that borrows
+    // its model, one of them hidden): the gentle retry runs while either is
+    // on screen, and waits only while both are hidden.
+    void retriesWhileAnyOfItsViewsShows()
+    {
+        QWidget wide;
+        QWidget narrow;
+        int reloads = 0;
+        ListLoad load(ListLoad::Source::SellerServer, [&] { ++reloads; });
+        wide.show();
+        load.followShown(&wide);
+        load.followShown(&narrow);
+        QVERIFY(load.shown());
+        APIError away(u"网络错误"_s);
+        away.unreachable = true;
+        load.beginFirst(u"q"_s);
+        load.failed(away, true);
+        QVERIFY(load.retryArmed());
+
+        wide.hide();
+        QVERIFY(!load.shown());
+        QVERIFY(!load.retryArmed());
+        narrow.show();
+        QTRY_COMPARE(reloads, 1);
+        QVERIFY(load.shown());
     }
 
     // The gentle retry waits while the list's view is hidden; shown again,

@@ -11,6 +11,7 @@
 
 AccountsViewModel::AccountsViewModel(QObject *parent)
     : QObject(parent)
+    , m_load(ListLoad::Source::SellerServer, [this] { reload(); }, this)
     , m_cancel(this)
 {
 }
@@ -44,9 +45,10 @@ qsizetype AccountsViewModel::indexOf(const QString &id) const
 
 QCoro::Task<void> AccountsViewModel::reload()
 {
-    const quint64 gen = ++m_generation;
+    const int gen = m_load.beginFirst(m_keyword);
     m_page = 1;
-    co_await fetch(gen, true);
+    QCoro::Task<void> task = fetch(gen, true);
+    co_await std::move(task);
 }
 
 QCoro::Task<void> AccountsViewModel::loadMore()
@@ -54,47 +56,51 @@ QCoro::Task<void> AccountsViewModel::loadMore()
     if (!canLoadMore())
         co_return;
     ++m_page;
-    co_await fetch(m_generation, false);
+    QCoro::Task<void> task = fetch(m_load.beginNext(), false);
+    co_await std::move(task);
 }
 
-QCoro::Task<void> AccountsViewModel::fetch(quint64 gen, bool replace)
+QCoro::Task<void> AccountsViewModel::fetch(int gen, bool replace)
 {
     QPointer<AccountsViewModel> self(this);
-    m_loading = true;
     Q_EMIT changed();
 
     const int page = m_page;
     const QString keyword = m_keyword;
     std::optional<Page<Account>> answer;
-    QString failure;
+    std::optional<APIError> failure;
     try {
-        answer = co_await API::accounts(page, kPageSize, keyword, m_cancel);
+        QCoro::Task<Page<Account>> request = API::accounts(page, kPageSize, keyword, m_cancel);
+        answer = co_await std::move(request);
     } catch (const APIError &e) {
-        failure = e.message;
+        failure = e;
     }
-    if (!self || gen != m_generation)
+    if (!self || !m_load.isCurrent(gen))
         co_return; // a newer reload owns the list and `loading`
 
     if (answer) {
         const qint64 pages = std::clamp<qint64>(answer->totalPages, 1, std::numeric_limits<int>::max());
         m_totalPages = int(pages);
-        m_error.reset();
         if (replace) {
+            m_load.firstLanded();
             m_accounts = std::move(answer->data);
-            m_loading = false;
             Q_EMIT accountsReset();
         } else {
+            m_load.nextLanded();
             const qsizetype first = m_accounts.size();
             m_accounts.append(answer->data);
-            m_loading = false;
             if (m_accounts.size() > first)
                 Q_EMIT accountsAppended(first, m_accounts.size() - 1);
         }
     } else {
         if (!replace)
             --m_page; // the next loadMore asks for the same page again
-        m_error = failure;
-        m_loading = false;
+        // Accounts found for another keyword never stand as this one's.
+        if (m_load.failed(failure.value_or(APIError()), replace)) {
+            m_accounts.clear();
+            m_totalPages = 1;
+            Q_EMIT accountsReset();
+        }
     }
     Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Core/ListLoad.h"
 #include "Models/Account.h"
 
 #include <QList>
@@ -12,11 +13,13 @@
 #include <optional>
 
 // The seller-account list: the pages fetched so far (20 accounts each, in
-// the server's order), searchable by account id. Every reload raises the
-// generation; a fetch remembers the generation it was started for and its
-// answer (or failure) is dropped once a newer reload has begun, `loading`
-// included, so only the latest reload ever applies. Further pages go one at
-// a time through `loadMore`.
+// the server's order), searchable by account id. Its loads keep the rules
+// every paged list shares (ListLoad): every reload opens a generation and an
+// answer (or failure) of an older one is dropped, `loading` included, so only
+// the latest reload ever applies; a failed search for another keyword drops
+// the rows of the keyword before; a list that failed for want of an answer
+// reloads when the server answers again. Further pages go one at a time
+// through `loadMore`, once the first page of the reload landed.
 class AccountsViewModel : public QObject
 {
     Q_OBJECT
@@ -27,9 +30,9 @@ public:
     explicit AccountsViewModel(QObject *parent = nullptr);
 
     const QList<Account> &accounts() const { return m_accounts; }
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_load.loading(); }
     // The last failure of the current generation; cleared by the next success.
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const { return m_load.error(); }
 
     QString keyword() const { return m_keyword; }
     // The search text as typed. Becoming empty (from something else) starts a
@@ -38,7 +41,7 @@ public:
 
     int page() const { return m_page; }
     int totalPages() const { return m_totalPages; }
-    quint64 generation() const { return m_generation; }
+    quint64 generation() const { return quint64(m_load.generation()); }
 
     // The loaded account with that id, if any.
     std::optional<Account> account(const QString &id) const;
@@ -47,9 +50,10 @@ public:
 
     // Page 1 for a new generation, replacing the list. Never throws.
     QCoro::Task<void> reload();
-    // The next page, appended; nothing while a fetch runs or on the last page.
+    // The next page, appended; nothing while a fetch runs, before the first
+    // page landed or on the last page.
     QCoro::Task<void> loadMore();
-    bool canLoadMore() const { return m_page < m_totalPages && !m_loading; }
+    bool canLoadMore() const { return m_load.mayAskNext(m_page < m_totalPages); }
 
     // Replaces the loaded account with the same id in place; nothing is
     // fetched, and an id that is not loaded changes nothing.
@@ -66,14 +70,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> fetch(quint64 gen, bool replace);
+    QCoro::Task<void> fetch(int gen, bool replace);
 
     QList<Account> m_accounts;
-    bool m_loading = false;
-    std::optional<QString> m_error;
     QString m_keyword;
     int m_page = 1;
     int m_totalPages = 1;
-    quint64 m_generation = 0;
+    ListLoad m_load;
     CancelToken m_cancel;
 };

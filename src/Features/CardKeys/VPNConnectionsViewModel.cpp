@@ -94,6 +94,9 @@ QCoro::Task<void> VPNConnectionsViewModel::pollOnce(int loop)
 QCoro::Task<void> VPNConnectionsViewModel::fetch()
 {
     QPointer<VPNConnectionsViewModel> self(this);
+    // A poll and an action's refresh may overlap: only the last one asked
+    // speaks, an earlier answer landing after it is dropped.
+    const int asked = ++m_fetch;
     std::optional<CardKeyAPI::Sessions> answer;
     QString failure;
     try {
@@ -102,7 +105,7 @@ QCoro::Task<void> VPNConnectionsViewModel::fetch()
     } catch (const APIError &e) {
         failure = e.message;
     }
-    if (!self)
+    if (!self || asked != m_fetch)
         co_return;
     if (answer) {
         m_rows = std::move(answer->rows);

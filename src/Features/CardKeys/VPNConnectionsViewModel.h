@@ -53,11 +53,14 @@ public:
     void setBusyCode(const QString &code);
 
     // Starts polling anew (one loop at most): fetch, wait 3 s after the
-    // answer, fetch again, until stop().
+    // answer, fetch again, until stop(). A failed fetch is asked again by
+    // the next poll.
     void start();
     void stop();
     bool isPolling() const { return m_polling; }
-    // One refresh; never throws.
+    // One refresh; never throws. Of overlapping refreshes (a poll and a row
+    // action's) the one asked last holds the rows: an older answer landing
+    // after it changes nothing.
     QCoro::Task<void> fetch();
 
     // The rows to show: filtered by the search text (blanks and tabs cut,
@@ -109,4 +112,5 @@ private:
     QTimer m_next;
     bool m_polling = false;
     int m_loop = 0;
+    int m_fetch = 0; // the refresh asked last
 };

@@ -15,6 +15,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/BarToolButton.h"
@@ -70,6 +71,10 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     m_add->setObjectName(u"agentsAdd"_s);
     m_bar->addTrailing(m_add);
     column->addWidget(m_bar);
+
+    // A failed load over the agents shown: the error with 重试.
+    m_banner = new ListBanner(u"agents"_s, [this] { m_vm->load(); }, this);
+    column->addWidget(m_banner);
 
     auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -168,6 +173,7 @@ void AgentsPage::render()
     m_overlayText->setText(error ? *m_vm->error() : u"暂无智能体"_s);
     FormStyle::setTextColor(m_overlayText, error ? FormStyle::red(palette()) : FormStyle::secondary(palette()));
     m_retry->setVisible(error);
+    m_banner->render(!empty, QString(), m_vm->error(), palette());
     m_overlay->setGeometry(0, m_bar->height() + 40, width(), 160);
     m_overlay->raise();
 }

@@ -12,6 +12,7 @@
 class AgentRow;
 class AgentsViewModel;
 class FormButton;
+class ListBanner;
 class SearchBox;
 class Spinner;
 class TitleBar;
@@ -43,6 +44,8 @@ public:
     QToolButton *addButton() const { return m_add; }
     QToolButton *refreshButton() const { return m_refresh; }
     FormButton *retryButton() const { return m_retry; }
+    // The strip over the rows with a failed load's error and 重试.
+    ListBanner *listBanner() const { return m_banner; }
     QList<AgentRow *> rows() const { return m_rows; }
     // The state over the list: "" when rows are shown, else the error or "暂无智能体".
     QString overlayText() const;
@@ -85,6 +88,7 @@ private:
     Spinner *m_spinner;
     QLabel *m_overlayText;
     FormButton *m_retry;
+    ListBanner *m_banner;
     QPointer<SheetFrame> m_sheet;
     QPointer<QMessageBox> m_alertBox;
 };

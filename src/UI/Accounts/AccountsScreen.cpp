@@ -1,10 +1,12 @@
 #include "UI/Accounts/AccountsScreen.h"
 
+#include "Core/ListLoad.h"
 #include "Features/Accounts/AccountsViewModel.h"
 #include "UI/Accounts/AccountDetailView.h"
 #include "Features/Accounts/AccountListModel.h"
 #include "UI/Accounts/AccountSortSheet.h"
 #include "UI/Look/Hairline.h"
+#include "UI/Look/ListPaging.h"
 #include "UI/Accounts/AccountsUnavailableView.h"
 #include "UI/Accounts/QRLoginView.h"
 #include "UI/Form/FormButton.h"
@@ -12,6 +14,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Accounts/AccountRow.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Look/SearchBox.h"
 #include "UI/Look/Spinner.h"
@@ -62,6 +65,7 @@ AccountsScreen::AccountsScreen(ChatStore *store, QWidget *parent)
     , m_vm(new AccountsViewModel(this))
     , m_rows(new AccountListModel(m_vm, this))
 {
+    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"AccountsScreen"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -89,11 +93,16 @@ AccountsScreen::AccountsScreen(ChatStore *store, QWidget *parent)
     searchLayout->addWidget(m_search);
     stack->addWidget(searchRow);
 
+    // A failed reload or further page over the rows shown: the error with 重试.
+    m_banner = new ListBanner(u"accounts"_s, [this] { m_vm->reload(); }, column);
+    stack->addWidget(m_banner);
+
     auto *listArea = new QWidget(column);
     auto *grid = new QGridLayout(listArea);
     grid->setContentsMargins(0, 4, 0, 4);
     m_list = new QListView(listArea);
     m_list->setModel(m_rows);
+    ListPaging::topOnReset(m_list, m_rows); // the rows of another keyword start at the top
     m_delegate = new AccountRow(store, m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -200,8 +209,10 @@ void AccountsScreen::refreshIcons()
 void AccountsScreen::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         refreshIcons();
+        renderState();
+    }
 }
 
 void AccountsScreen::showEvent(QShowEvent *event)
@@ -278,6 +289,7 @@ void AccountsScreen::renderState()
     m_errorText->setText(m_vm->error().value_or(QString()));
     m_emptyText->setVisible(none);
     m_overlay->setVisible(spinning || failed || none);
+    m_banner->render(!empty, QString(), m_vm->error(), palette());
 }
 
 void AccountsScreen::renderDetail()

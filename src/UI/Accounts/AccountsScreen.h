@@ -15,6 +15,7 @@ class AccountsViewModel;
 class ChatStore;
 class AccountRow;
 class FormButton;
+class ListBanner;
 class SearchBox;
 class Spinner;
 class TitleBar;
@@ -55,6 +56,8 @@ public:
     QToolButton *sortButton() const { return m_sort; }
     QToolButton *qrButton() const { return m_qr; }
     FormButton *retryButton() const { return m_retry; }
+    // The strip over the rows with a failed load's error and 重试.
+    ListBanner *listBanner() const { return m_banner; }
     // The list's state text: "暂无账号", the error, or empty.
     QString stateText() const;
     // The load failure under the list's place (the server's message).
@@ -100,6 +103,7 @@ private:
     QWidget *m_overlay;
     Spinner *m_spinner;
     QWidget *m_errorBox;
+    ListBanner *m_banner;
     QLabel *m_errorText;
     FormButton *m_retry;
     QLabel *m_emptyText;

@@ -5,9 +5,11 @@
 #include "Platform/Appearance.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/ListPaging.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/SearchField.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Publishing/MaterialRowContent.h"
 
@@ -55,10 +57,15 @@ MaterialPickerView::MaterialPickerView(bool multiple, QSet<qint64> initial, QWid
     searchLayout->addWidget(m_search);
     column->addWidget(searchRow);
 
+    // A failed load over the materials listed: the error with 重试.
+    m_banner = new ListBanner(u"picker"_s, [this] { m_model->start(); }, this);
+    column->addWidget(m_banner);
+
     m_list = new QListView(this);
     m_list->setObjectName(u"materialList"_s);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setModel(m_model);
+    ListPaging::topOnReset(m_list, m_model); // a new search starts at its first row
     m_rows = new MaterialRowContent(m_list);
     m_list->setItemDelegate(m_rows);
     m_list->setUniformItemSizes(true);
@@ -91,6 +98,9 @@ MaterialPickerView::MaterialPickerView(bool multiple, QSet<qint64> initial, QWid
     m_overlay->setFont(Appearance::font(13));
     m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spinner = new Spinner(Spinner::Size::Regular, m_list->viewport());
+    m_retry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_model->start(); }, m_list->viewport());
+    m_retry->setObjectName(u"pickerRetry"_s);
+    m_retry->hide();
 
     connect(m_search, &SearchField::search, this, [this] {
         m_model->setSearch(m_search->text());
@@ -140,6 +150,8 @@ void MaterialPickerView::render()
         m_overlay->setVisible(false);
         break;
     }
+    m_retry->setVisible(overlay == MaterialPickerModel::Overlay::Error);
+    m_banner->render(m_model->rowCount() > 0, QString(), m_model->bannerError(), palette());
     m_more->setVisible(m_model->showsMoreSpinner());
     placeOverlay();
     m_list->viewport()->update();
@@ -152,6 +164,8 @@ void MaterialPickerView::placeOverlay()
     m_overlay->setFixedWidth(width);
     m_overlay->adjustSize();
     m_overlay->move(area.center().x() - m_overlay->width() / 2, area.center().y() - m_overlay->height() / 2);
+    m_retry->adjustSize();
+    m_retry->move(area.center().x() - m_retry->width() / 2, m_overlay->geometry().bottom() + 10);
     m_spinner->move(area.center().x() - m_spinner->width() / 2, area.center().y() - m_spinner->height() / 2);
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class FormButton;
+class ListBanner;
 class Spinner;
 class TitleBar;
 class MaterialPickerModel;
@@ -22,7 +23,8 @@ class SearchField;
 // into view. One click chooses a material (single mode) or ticks it
 // (multiple mode). `done` reports the choice (largest id first in multiple
 // mode) and the sheet closes; "取消" and Esc close it without a choice.
-// A failed load shows its message in red while nothing is listed.
+// A failed load shows its message in red with 重试: in the middle while
+// nothing is listed, above the rows while some are.
 class MaterialPickerView : public QWidget
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ public:
     // Null in single mode.
     FormButton *confirmButton() const { return m_confirm; }
     QLabel *overlayLabel() const { return m_overlay; }
+    FormButton *overlayRetry() const { return m_retry; }
+    ListBanner *listBanner() const { return m_banner; }
     Spinner *overlaySpinner() const { return m_spinner; }
     Spinner *moreSpinner() const { return m_more; }
 
@@ -71,6 +75,8 @@ private:
     QListView *m_list;
     MaterialRowContent *m_rows;
     QLabel *m_overlay;
+    FormButton *m_retry;
+    ListBanner *m_banner;
     Spinner *m_spinner;
     Spinner *m_more;
     bool m_started = false;
