@@ -6,7 +6,6 @@
 #include "Core/AppRouter.h"
 #include "Core/CardKeys/CardKeyConfig.h"
 #include "Features/CardKeys/CardKeyListModel.h"
-#include "Platform/Appearance.h"
 #include "UI/CardKeys/CardKeyChips.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Look/DragScroll.h"
@@ -48,17 +47,7 @@ private Q_SLOTS:
         QTRY_COMPARE(view.listModel()->rowCount(), 3);
         DragScroll *strip = view.chipStrip();
         QVERIFY(strip->rightArrowVisible());
-        for (const bool dark : {false, true}) {
-            view.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-            const QString look = dark ? u"dark"_s : u"light"_s;
-            strip->setOffset(0);
-            QCOMPARE(ChipStripCheck::chipUnderArrow(strip), QString());
-            QVERIFY(!ScreenTest::captureAt(strip, u"cardkeys-chips-rest-"_s + look, 1).isEmpty());
-            QVERIFY(!ScreenTest::captureAt(strip, u"cardkeys-chips-rest-"_s + look + u"@2x"_s, 2).isEmpty());
-            QCOMPARE(ChipStripCheck::walkWithArrows(strip, true), QString());
-            QVERIFY(!ScreenTest::captureAt(strip, u"cardkeys-chips-end-"_s + look + u"@2x"_s, 2).isEmpty());
-            QCOMPARE(ChipStripCheck::walkWithArrows(strip, false), QString());
-        }
+        QCOMPARE(ChipStripCheck::walkBothLooks(strip, &view, u"cardkeys-chips"_s), QString());
         // The keyboard walks the chips; each one shows whole.
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));

@@ -5,7 +5,6 @@
 
 #include "Core/ChatStore.h"
 #include "Features/Orders/OrdersViewModel.h"
-#include "Platform/Appearance.h"
 #include "UI/Look/DragScroll.h"
 #include "UI/Orders/OrderStatusChips.h"
 #include "UI/Orders/OrdersScreen.h"
@@ -44,17 +43,7 @@ private Q_SLOTS:
         ScreenTest::settle(&view);
         QVERIFY(strip->rightArrowVisible()); // eight chips are wider than the column
         QCOMPARE(ChipStripCheck::chips(strip).size(), 8);
-        for (const bool dark : {false, true}) {
-            view.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-            const QString look = dark ? u"dark"_s : u"light"_s;
-            strip->setOffset(0);
-            QCOMPARE(ChipStripCheck::chipUnderArrow(strip), QString());
-            QVERIFY(!ScreenTest::captureAt(strip, u"orders-chips-rest-"_s + look, 1).isEmpty());
-            QVERIFY(!ScreenTest::captureAt(strip, u"orders-chips-rest-"_s + look + u"@2x"_s, 2).isEmpty());
-            QCOMPARE(ChipStripCheck::walkWithArrows(strip, true), QString());
-            QVERIFY(!ScreenTest::captureAt(strip, u"orders-chips-end-"_s + look + u"@2x"_s, 2).isEmpty());
-            QCOMPARE(ChipStripCheck::walkWithArrows(strip, false), QString());
-        }
+        QCOMPARE(ChipStripCheck::walkBothLooks(strip, &view, u"orders-chips"_s), QString());
         // A chip reached by the keyboard comes whole into view.
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));

@@ -1,5 +1,7 @@
 #include "ChipStripCheck.h"
 
+#include "Platform/Appearance.h"
+#include "ScreenTest.h"
 #include "UI/Look/ChipRow.h"
 #include "UI/Look/DragScroll.h"
 
@@ -101,4 +103,26 @@ QString ChipStripCheck::walkWithArrows(DragScroll *strip, bool towardsEnd)
     if (all.isEmpty())
         return QStringLiteral("no chips");
     return shownWhole(strip, towardsEnd ? all.last() : all.first());
+}
+
+QString ChipStripCheck::walkBothLooks(DragScroll *strip, QWidget *page, const QString &name)
+{
+    for (const bool dark : {false, true}) {
+        page->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        strip->setOffset(0);
+        if (const QString covered = chipUnderArrow(strip); !covered.isEmpty())
+            return look + QStringLiteral(" at rest: ") + covered;
+        const QString rest = name + QStringLiteral("-rest-") + look;
+        if (ScreenTest::captureAt(strip, rest, 1).isEmpty()
+            || ScreenTest::captureAt(strip, rest + QStringLiteral("@2x"), 2).isEmpty())
+            return QStringLiteral("no picture of ") + rest;
+        if (const QString walked = walkWithArrows(strip, true); !walked.isEmpty())
+            return look + QStringLiteral(" to the end: ") + walked;
+        if (ScreenTest::captureAt(strip, name + QStringLiteral("-end-") + look + QStringLiteral("@2x"), 2).isEmpty())
+            return QStringLiteral("no picture of the end");
+        if (const QString walked = walkWithArrows(strip, false); !walked.isEmpty())
+            return look + QStringLiteral(" back to the start: ") + walked;
+    }
+    return {};
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class DragScroll;
+class QWidget;
 
 // Checks of a sideways chip strip shared by the screens' tests: where its
 // chips show, that none shows under an arrow, and walking it end to end with
@@ -29,5 +30,11 @@ QString shownWhole(const DragScroll *strip, const QRect &chip);
 // scroll and checking the chips after it; empty when that went well, else
 // what went wrong.
 QString walkWithArrows(DragScroll *strip, bool towardsEnd);
+
+// In the light and the dark look (set on `page`, the screen the strip is
+// on): checks the strip at rest, walks it to its end and back, and saves
+// pictures of it as "<name>-rest-<look>" (1× and @2x) and
+// "<name>-end-<look>@2x". Empty when that went well, else what went wrong.
+QString walkBothLooks(DragScroll *strip, QWidget *page, const QString &name);
 
 } // namespace ChipStripCheck

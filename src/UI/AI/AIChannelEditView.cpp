@@ -128,6 +128,7 @@ AIChannelEditView::AIChannelEditView(const API::AIChannel &channel, AIChannelEdi
     auto *api = new FormSection(u"接口"_s, body);
     m_address = new FormInput(QString(), c.baseUrl, std::nullopt, {}, kChannelFieldWidth);
     m_address->setObjectName(u"channelAddress"_s);
+    showAddressStart();
     m_address->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     api->addLabeledRow(u"API 地址"_s, m_address);
     m_key = new FormSecureInput(u"API Key"_s, c.apiKey, kChannelFieldWidth);
@@ -274,8 +275,10 @@ void AIChannelEditView::render()
     if (m_provider->selection().toString() != c.providerType)
         m_provider->setSelection(c.providerType);
     m_first->setFooter(m_model->provider().hint);
-    if (m_address->text() != c.baseUrl)
+    if (m_address->text() != c.baseUrl) {
         m_address->setText(c.baseUrl);
+        showAddressStart();
+    }
     if (m_key->text() != c.apiKey)
         m_key->setText(c.apiKey);
     const QString models[3] = {c.defaultModel, c.visionModel, c.imageModel};
@@ -302,6 +305,14 @@ void AIChannelEditView::render()
     m_save->setVisible(!m_model->isSaving());
     m_saveSpinner->setVisible(m_model->isSaving());
     m_save->setEnabled(m_model->saveEnabled());
+}
+
+void AIChannelEditView::showAddressStart()
+{
+    // An address longer than the field reads from its scheme while the user
+    // is elsewhere (a set text would otherwise show its end).
+    if (!m_address->lineEdit()->hasFocus())
+        m_address->lineEdit()->setCursorPosition(0);
 }
 
 void AIChannelEditView::presentAlert()

@@ -61,6 +61,7 @@ private:
     void edit(const std::function<void(API::AIChannel &)> &change);
     void presentAlert();
     void closePage();
+    void showAddressStart();
 
     AIChannelEditModel *m_model;
     TitleBar *m_bar;

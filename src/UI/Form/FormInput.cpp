@@ -26,7 +26,6 @@ FormInput::FormInput(const QString &placeholder, const QString &text, std::optio
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAlignment(align | Qt::AlignVCenter);
     m_edit->setText(text);
-    m_edit->setCursorPosition(0); // a long text shows its start
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
     if (m_limit) {
@@ -53,13 +52,8 @@ QString FormInput::text() const
 
 void FormInput::setText(const QString &text)
 {
-    if (m_edit->text() == text)
-        return;
-    m_edit->setText(text);
-    // A text set while the user is elsewhere shows its start, not its end
-    // (an address reads from its scheme).
-    if (!m_edit->hasFocus())
-        m_edit->setCursorPosition(0);
+    if (m_edit->text() != text)
+        m_edit->setText(text);
 }
 
 QString FormInput::placeholder() const
