@@ -4,12 +4,15 @@
 
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "Core/ImageStore.h"
+#include "Platform/Appearance.h"
+#include "ScreenTest.h"
 #include "TestImages.h"
 #include "UI/Cards/CardLinkedItemsView.h"
 #include "UI/Cards/LinkedItemsDelegate.h"
 #include "UI/Form/FormButton.h"
 
 #include <QListView>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -245,6 +248,43 @@ private Q_SLOTS:
         QCOMPARE(f->server.requestsTo("GET", kSearch).size(), 1);
         QCOMPARE(f->server.requestsTo("GET", "/api/v1/cookies/details/paginated").size(), accounts);
         QCOMPARE(view.summary(), QStringList{u"已关联 1 个"_s});
+    }
+
+    // A search the server refuses never reads as "no matches": the list's
+    // last line says the failure in red with 重试, and clicking it asks again.
+    void failedSearchShowsItsErrorWithRetry()
+    {
+        f->server.route("GET", kIds, idsReply({}));
+        f->server.route("GET", kDetails, listReply({}));
+        bool refuse = true;
+        f->server.route("GET", kSearch, [&refuse](const FakeServer::Request &) {
+            return refuse ? FakeServer::Response::json(QJsonObject{{"detail", "服务器开小差了"}}, 500)
+                          : searchReply({item(u"7"_s)});
+        });
+        CardLinkedItemsView view(5, u"月卡"_s, false);
+        view.resize(520, 480);
+        ScreenTest::settle(&view);
+        CardLinkedItemsModel *m = view.model();
+        const auto lastRow = [m] { return m->rowInfo(m->rowCount() - 1); };
+        QTRY_VERIFY(lastRow().kind == CardLinkedItemsModel::RowKind::Failed);
+        QVERIFY2(lastRow().text.contains(u"服务器开小差了"_s), qPrintable(lastRow().text));
+        QVERIFY(!rows(*m).join(u'|').contains(u"没有匹配的商品"_s));
+        for (const bool dark : {false, true}) {
+            view.setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+            ScreenTest::captureAt(&view, dark ? u"linked-items-failed-dark"_s : u"linked-items-failed-light"_s, 2);
+        }
+
+        // The alert that came with the failure goes first; the list answers.
+        QTRY_VERIFY(view.findChild<QMessageBox *>());
+        for (QMessageBox *box : view.findChildren<QMessageBox *>())
+            box->done(0);
+        refuse = false;
+        const int asked = int(f->server.requestsTo("GET", kSearch).size());
+        const QRect failed = view.list()->visualRect(m->index(m->rowCount() - 1));
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, failed.center());
+        QTRY_COMPARE(f->server.requestsTo("GET", kSearch).size(), asked + 1);
+        QTRY_COMPARE(unlinkedIds(*m), QStringList{u"7"_s});
+        QVERIFY(lastRow().kind != CardLinkedItemsModel::RowKind::Failed);
     }
 
     // A thumbnail that lands repaints its row at once: the gray plate does

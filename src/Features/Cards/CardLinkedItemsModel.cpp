@@ -159,6 +159,10 @@ std::optional<CardLinkedItemsModel::RowKind> CardLinkedItemsModel::wantedStateLi
         return std::nullopt;
     if (m_loadingList)
         return RowKind::Loading;
+    // A failed search never reads as "no matches": its error stands under
+    // whatever it left, with 重试.
+    if (m_load.error())
+        return RowKind::Failed;
     if (m_unlinked.isEmpty())
         return RowKind::Empty;
     return std::nullopt;
@@ -167,9 +171,11 @@ std::optional<CardLinkedItemsModel::RowKind> CardLinkedItemsModel::wantedStateLi
 void CardLinkedItemsModel::syncStateLine()
 {
     const std::optional<RowKind> wanted = wantedStateLine();
-    const QString text = wanted == RowKind::Empty
-                             ? (m_results.isEmpty() ? u"没有匹配的商品"_s : u"当前列表的商品都已关联"_s)
-                             : QString();
+    QString text;
+    if (wanted == RowKind::Empty)
+        text = m_results.isEmpty() ? u"没有匹配的商品"_s : u"当前列表的商品都已关联"_s;
+    else if (wanted == RowKind::Failed)
+        text = m_load.error()->isEmpty() ? u"加载失败"_s : *m_load.error();
     const int row = unlinkedFirstRow() + int(m_unlinked.size());
     if (wanted && !m_stateLine) {
         beginInsertRows({}, row, row);
@@ -380,4 +386,6 @@ void CardLinkedItemsModel::activate(int row)
         unlinkAll(info.item.id);
     else if (info.kind == RowKind::Unlinked)
         toggle(info.item);
+    else if (info.kind == RowKind::Failed)
+        reload();
 }

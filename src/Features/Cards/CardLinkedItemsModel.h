@@ -34,7 +34,9 @@ public:
     static constexpr int kPageSize = 20;
     static constexpr int kAccountChips = 100;
 
-    enum class RowKind { LinkedHeader, LinkedEmpty, Linked, UnlinkedHeader, Unlinked, Loading, Empty };
+    // `Failed`: the search's last load failed (its message in `text`);
+    // activating it asks again.
+    enum class RowKind { LinkedHeader, LinkedEmpty, Linked, UnlinkedHeader, Unlinked, Loading, Empty, Failed };
 
     struct RowInfo
     {

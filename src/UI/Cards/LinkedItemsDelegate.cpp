@@ -146,6 +146,20 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->setPen(FormStyle::tertiary(pal));
         p->drawText(r.adjusted(kInsetH, 0, -kInsetH, 0), Qt::AlignCenter, info.text);
         break;
+    case Kind::Failed: {
+        // The failure in red, and "重试" at the end (activating the row asks again).
+        p->setFont(FormStyle::font(13));
+        const QString retry = u"重试"_s;
+        const int retryWidth = p->fontMetrics().horizontalAdvance(retry);
+        const QRect retryRect(r.right() - kInsetH - retryWidth, r.top(), retryWidth, r.height());
+        p->setPen(FormStyle::accent(pal));
+        p->drawText(retryRect, Qt::AlignVCenter | Qt::AlignRight, retry);
+        const QRect textRect = r.adjusted(kInsetH, 0, -(kInsetH + retryWidth + 12), 0);
+        p->setPen(FormStyle::red(pal));
+        p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                    p->fontMetrics().elidedText(info.text, Qt::ElideRight, textRect.width()));
+        break;
+    }
     case Kind::Loading:
         p->setFont(FormStyle::font(12.5));
         p->setPen(FormStyle::secondary(pal));
