@@ -326,7 +326,7 @@ private Q_SLOTS:
     }
 
     // Until the linked ids are in, the list under the view's spinner claims
-    // nothing: no "没有匹配的商品" for a list not yet known.
+    // nothing: no "没有匹配的商品", no "还没有关联商品" for lists not yet known.
     void nothingClaimedBeforeTheLinkedIdsLand()
     {
         auto gate = std::make_shared<FakeServerGate>();
@@ -342,7 +342,8 @@ private Q_SLOTS:
             QStringList texts;
             for (int r = 0; r < view.model()->rowCount(); ++r) {
                 const CardLinkedItemsModel::RowInfo info = view.model()->rowInfo(r);
-                if (info.kind == CardLinkedItemsModel::RowKind::Empty)
+                if (info.kind == CardLinkedItemsModel::RowKind::Empty
+                    || (info.kind == CardLinkedItemsModel::RowKind::LinkedEmpty && !info.text.isEmpty()))
                     texts << info.text;
             }
             return texts;
@@ -350,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(stateTexts().isEmpty());
         gate->open();
         QTRY_VERIFY(view.model()->isInitialReady());
-        QTRY_COMPARE(stateTexts(), QStringList{u"没有匹配的商品"_s});
+        QTRY_COMPARE(stateTexts(), (QStringList{u"还没有关联商品，在下面点选商品即可关联"_s, u"没有匹配的商品"_s}));
     }
 
     void staleSearchDropped()

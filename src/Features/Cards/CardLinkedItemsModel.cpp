@@ -82,7 +82,9 @@ CardLinkedItemsModel::RowInfo CardLinkedItemsModel::rowInfo(int row) const
     if (row <= linked) {
         if (m_selection.isEmpty()) {
             info.kind = RowKind::LinkedEmpty;
-            info.text = u"还没有关联商品，在下面点选商品即可关联"_s;
+            // Said only once the linked ids are in (before, nothing is known).
+            if (m_initialReady)
+                info.text = u"还没有关联商品，在下面点选商品即可关联"_s;
             return info;
         }
         info.kind = RowKind::Linked;
