@@ -1,8 +1,6 @@
 #include "UI/Settings/DeviceSessionsView.h"
-#include "UI/Form/FormConfirmBox.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Form/ConfirmDialog.h"
 #include "UI/Settings/DeviceSessionRow.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
@@ -14,10 +12,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -51,8 +47,7 @@ QLabel *sessionText(const QString &value, qreal size, QWidget *parent, QFont::We
 } // namespace
 
 DeviceSessionsView::DeviceSessionsView(QWidget *parent)
-    : QWidget(parent)
-    , m_model(new DeviceSessionsModel(this))
+    : DeviceSessionsBase(QString(), parent)
 {
     setObjectName(u"deviceSessionsView"_s);
     auto *root = new QVBoxLayout(this);
@@ -126,33 +121,13 @@ DeviceSessionsView::DeviceSessionsView(QWidget *parent)
     m_scroll->setWidget(canvas);
     root->addWidget(m_scroll, 1);
 
-    connect(m_model, &DeviceSessionsModel::changed, this, &DeviceSessionsView::render);
     render();
-}
-
-QDateTime DeviceSessionsView::now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-}
-
-void DeviceSessionsView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Every appearance reads the list afresh (a tab switch included).
-    if (!event->spontaneous())
-        m_model->load();
-}
-
-void DeviceSessionsView::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        render();
-    QWidget::changeEvent(event);
 }
 
 void DeviceSessionsView::render()
 {
-    const QList<DeviceSession> sessions = m_model->sessions();
+    const DeviceSessionsModel *sessionsModel = model();
+    const QList<DeviceSession> sessions = sessionsModel->sessions();
     const QPalette pal = palette();
 
     m_header->setText(u"正在登录的设备（"_s + QString::number(sessions.size()) + u"）"_s);
@@ -162,39 +137,37 @@ void DeviceSessionsView::render()
 
     // With no session: the spinner while loading, else the empty text.
     m_placeholder->setVisible(sessions.isEmpty());
-    m_spinner->setVisible(m_model->loading());
-    m_placeholderText->setVisible(!m_model->loading());
+    m_spinner->setVisible(sessionsModel->loading());
+    m_placeholderText->setVisible(!sessionsModel->loading());
     FormStyle::setTextColor(m_placeholderText, FormStyle::secondary(pal));
 
     m_othersCard->setVisible(sessions.size() >= 2);
 
-    const std::optional<QString> error = m_model->error();
+    const std::optional<QString> error = sessionsModel->error();
     m_error->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
     FormStyle::setTextColor(m_error, NamedColor::red());
 
-    if (!m_built || sessions != m_builtSessions || m_model->busy() != m_builtBusy)
+    if (builtIsStale())
         rebuildRows();
 }
 
 void DeviceSessionsView::rebuildRows()
 {
-    m_built = true;
-    m_builtSessions = m_model->sessions();
-    m_builtBusy = m_model->busy();
+    const QList<DeviceSession> &sessions = markBuilt();
     qDeleteAll(m_rows);
     m_rows.clear();
     qDeleteAll(m_separators);
     m_separators.clear();
     const QDateTime at = now();
     QWidget *previous = nullptr;
-    for (const DeviceSession &session : std::as_const(m_builtSessions)) {
+    for (const DeviceSession &session : sessions) {
         if (!m_rows.isEmpty()) {
             auto *line = new Hairline({.color = Hairline::primary(0.08), .leading = 56}, m_listCard);
             m_listLayout->addWidget(line);
             m_separators.append(line);
         }
-        auto *row = new DeviceSessionRow(session, m_model->isBusy(session.sid), at, m_listCard);
+        auto *row = new DeviceSessionRow(session, model()->isBusy(session.sid), at, m_listCard);
         connect(row, &DeviceSessionRow::revokeRequested, this, &DeviceSessionsView::confirmRevoke);
         m_listLayout->addWidget(row);
         m_rows.append(row);
@@ -206,27 +179,6 @@ void DeviceSessionsView::rebuildRows()
     }
     if (previous)
         setTabOrder(previous, m_revokeOthers);
-}
-
-void DeviceSessionsView::confirmRevoke(const DeviceSession &session)
-{
-    if (m_pending || m_model->isBusy(session.sid))
-        return;
-    m_pending = session;
-    // The sign-out runs on its own; the confirmation closes at once.
-    ConfirmDialog::present(
-        this, u"退出「"_s + session.deviceName + u"」？"_s, QString(), u"退出该设备"_s,
-        [this, session] { m_model->revoke(session); }, [this] { m_pending.reset(); });
-}
-
-void DeviceSessionsView::confirmRevokeOthers()
-{
-    if (m_confirmOthers)
-        return;
-    m_confirmOthers = true;
-    ConfirmDialog::present(
-        this, u"退出除本机外的所有设备？"_s, QString(), u"全部退出"_s, [this] { m_model->revokeOthers(); },
-        [this] { m_confirmOthers = false; });
 }
 
 QString DeviceSessionsView::headerText() const { return m_header->text(); }
@@ -252,11 +204,6 @@ std::optional<QString> DeviceSessionsView::shownError() const
     if (m_error->isHidden())
         return std::nullopt;
     return m_error->text();
-}
-
-FormConfirmBox *DeviceSessionsView::confirmation() const
-{
-    return findChild<FormConfirmBox *>(u"confirmDialog"_s);
 }
 
 #include "moc_DeviceSessionsView.cpp"

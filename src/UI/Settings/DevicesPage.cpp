@@ -1,7 +1,6 @@
 #include "UI/Settings/DevicesPage.h"
 
 #include "Models/NamedColor.h"
-#include "UI/Form/ConfirmDialog.h"
 #include "UI/Settings/DeviceCard.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
@@ -10,13 +9,10 @@
 #include "UI/Pages/TitleBar.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
-#include "UI/Form/FormConfirmBox.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -54,8 +50,7 @@ protected:
 } // namespace
 
 DevicesPage::DevicesPage(QWidget *parent)
-    : QWidget(parent)
-    , m_model(new DeviceSessionsModel(this))
+    : DeviceSessionsBase(u"该设备会回到登录页，并且不再收到推送。"_s, parent)
 {
     setObjectName(u"devicesPage"_s);
     auto *root = new QVBoxLayout(this);
@@ -65,7 +60,7 @@ DevicesPage::DevicesPage(QWidget *parent)
     m_bar = new TitleBar(u"设备管理"_s, this);
     m_spinner = new Spinner(Spinner::Size::Small, m_bar);
     m_bar->addTrailing(m_spinner);
-    m_refresh = new FormButton(u"刷新"_s, FormButton::Look::Plain, [this] { m_model->load(); }, m_bar);
+    m_refresh = new FormButton(u"刷新"_s, FormButton::Look::Plain, [this] { model()->load(); }, m_bar);
     m_bar->addTrailing(m_refresh);
     m_revokeOthers = new FormButton(u"退出其他所有设备"_s, FormButton::Look::Danger, [this] { confirmRevokeOthers(); }, m_bar);
     m_bar->addTrailing(m_revokeOthers);
@@ -140,28 +135,7 @@ DevicesPage::DevicesPage(QWidget *parent)
     root->addWidget(m_scroll, 1);
 
     setTabOrder(m_refresh, m_revokeOthers);
-    connect(m_model, &DeviceSessionsModel::changed, this, &DevicesPage::render);
     render();
-}
-
-QDateTime DevicesPage::now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-}
-
-void DevicesPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Every appearance reads the list afresh (a tab switch included).
-    if (!event->spontaneous())
-        m_model->load();
-}
-
-void DevicesPage::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        render();
-    QWidget::changeEvent(event);
 }
 
 bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
@@ -173,11 +147,12 @@ bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
 
 void DevicesPage::render()
 {
-    const QList<DeviceSession> sessions = m_model->sessions();
+    const DeviceSessionsModel *sessionsModel = model();
+    const QList<DeviceSession> sessions = sessionsModel->sessions();
     const QPalette pal = palette();
     const qreal dpr = devicePixelRatioF();
 
-    m_spinner->setVisible(m_model->loading());
+    m_spinner->setVisible(sessionsModel->loading());
     m_revokeOthers->setVisible(sessions.size() >= 2);
 
     const DeviceSessionsModel::PlatformCounts counts = DeviceSessionsModel::counts(sessions);
@@ -189,31 +164,29 @@ void DevicesPage::render()
         FormStyle::setTextColor(m_figureCaptions[i], FormStyle::secondary(pal));
     }
 
-    const std::optional<QString> error = m_model->error();
+    const std::optional<QString> error = sessionsModel->error();
     m_errorRow->setVisible(error.has_value());
     m_errorText->setText(error.value_or(QString()));
     FormStyle::setTextColor(m_errorText, NamedColor::red());
     m_errorIcon->setPixmap(Icons::pixmap(u"exclamationmark.triangle.fill"_s, 14, NamedColor::red(), dpr));
 
-    m_empty->setVisible(sessions.isEmpty() && !m_model->loading());
+    m_empty->setVisible(sessions.isEmpty() && !sessionsModel->loading());
     m_emptyIcon->setPixmap(Icons::pixmap(u"laptopcomputer.and.iphone"_s, 44, FormStyle::tertiary(pal), dpr));
     FormStyle::setTextColor(m_emptyText, FormStyle::secondary(pal));
 
-    if (!m_built || sessions != m_builtSessions || m_model->busy() != m_builtBusy)
+    if (builtIsStale())
         rebuildCards();
 }
 
 void DevicesPage::rebuildCards()
 {
-    m_built = true;
-    m_builtSessions = m_model->sessions();
-    m_builtBusy = m_model->busy();
+    const QList<DeviceSession> &sessions = markBuilt();
     qDeleteAll(m_cards);
     m_cards.clear();
     const QDateTime at = now();
     QWidget *previous = m_revokeOthers;
-    for (const DeviceSession &session : m_builtSessions) {
-        auto *card = new DeviceCard(session, m_model->isBusy(session.sid), at, m_grid);
+    for (const DeviceSession &session : sessions) {
+        auto *card = new DeviceCard(session, model()->isBusy(session.sid), at, m_grid);
         connect(card, &DeviceCard::revokeRequested, this, &DevicesPage::confirmRevoke);
         if (QWidget *button = card->revokeButton()) {
             setTabOrder(previous, button);
@@ -251,27 +224,6 @@ void DevicesPage::layoutCards()
     m_grid->setFixedHeight(y - kSpacing);
 }
 
-void DevicesPage::confirmRevoke(const DeviceSession &session)
-{
-    if (m_pending || m_model->isBusy(session.sid))
-        return;
-    m_pending = session;
-    ConfirmDialog::present(
-        this, u"退出「"_s + session.deviceName + u"」？"_s, u"该设备会回到登录页，并且不再收到推送。"_s,
-        u"退出该设备"_s,
-        [this, session] { m_model->revoke(session); }, [this] { m_pending.reset(); });
-}
-
-void DevicesPage::confirmRevokeOthers()
-{
-    if (m_confirmOthers)
-        return;
-    m_confirmOthers = true;
-    ConfirmDialog::present(
-        this, u"退出除本机外的所有设备？"_s, QString(), u"全部退出"_s, [this] { m_model->revokeOthers(); },
-        [this] { m_confirmOthers = false; });
-}
-
 QStringList DevicesPage::summaryFigures() const
 {
     QStringList out;
@@ -295,9 +247,4 @@ std::optional<QString> DevicesPage::shownError() const
 bool DevicesPage::showsSpinner() const
 {
     return !m_spinner->isHidden();
-}
-
-FormConfirmBox *DevicesPage::confirmation() const
-{
-    return findChild<FormConfirmBox *>(u"confirmDialog"_s);
 }

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "Features/Settings/DeviceSessionsModel.h"
-#include "UI/Form/FormConfirmBox.h"
+#include "UI/Settings/DeviceSessionsBase.h"
 
-#include <QDateTime>
 #include <QList>
-#include <QSet>
-#include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class FormButton;
@@ -16,7 +11,6 @@ class DeviceCard;
 class Spinner;
 class TitleBar;
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 
 // The devices page ("设备管理"): every sign-in of the operator's server
@@ -24,7 +18,7 @@ class QScrollArea;
 // device or all but this one after a confirmation. It owns its sessions model
 // and loads it each time it is shown. A plain widget: the settings window
 // embeds it as its "设备" tab, the main window as its devices section.
-class DevicesPage : public QWidget
+class DevicesPage : public DeviceSessionsBase
 {
     Q_OBJECT
 
@@ -36,11 +30,6 @@ public:
 
     explicit DevicesPage(QWidget *parent = nullptr);
 
-    DeviceSessionsModel *model() const { return m_model; }
-
-    // The clock the online state and relative times are read against (tests).
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
-
     // Pieces tests look at.
     TitleBar *titleBar() const { return m_bar; }
     FormButton *refreshButton() const { return m_refresh; }
@@ -51,24 +40,14 @@ public:
     bool showsEmptyState() const;
     std::optional<QString> shownError() const;
     bool showsSpinner() const;
-    // The confirmation being shown, if any.
-    FormConfirmBox *confirmation() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void render();
+    void render() override;
     void rebuildCards();
     void layoutCards();
-    void confirmRevoke(const DeviceSession &session);
-    void confirmRevokeOthers();
-    QDateTime now() const;
-
-    DeviceSessionsModel *m_model;
-    std::function<QDateTime()> m_clock;
 
     TitleBar *m_bar;
     Spinner *m_spinner;
@@ -86,11 +65,4 @@ private:
     QLabel *m_emptyText;
     QWidget *m_grid;
     QList<DeviceCard *> m_cards;
-
-    QList<DeviceSession> m_builtSessions;
-    QSet<QString> m_builtBusy;
-    bool m_built = false;
-
-    std::optional<DeviceSession> m_pending;
-    bool m_confirmOthers = false;
 };
