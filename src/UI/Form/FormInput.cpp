@@ -3,7 +3,6 @@
 #include "UI/Form/FormCounter.h"
 #include "UI/Look/FormStyle.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,16 +17,14 @@ constexpr int kSpacing = 6;
 
 FormInput::FormInput(const QString &placeholder, const QString &text, std::optional<int> limit, const QString &suffix,
                  qreal width, Qt::Alignment align, QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_suffix(suffix), m_limit(limit), m_width(qRound(width))
+    : FormFieldBox(parent, true), m_edit(new QLineEdit(this)), m_suffix(suffix), m_limit(limit), m_width(qRound(width))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_edit->setFrame(false);
     m_edit->setFont(FormStyle::font(kSize));
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAlignment(align | Qt::AlignVCenter);
     m_edit->setText(text);
-    m_edit->installEventFilter(this);
-    setFocusProxy(m_edit);
+    setEditor(m_edit);
     if (m_limit) {
         m_counter = new FormCounter(*m_limit, this);
         m_counter->setCount(FormCounter::characterCount(text));
@@ -40,7 +37,6 @@ FormInput::FormInput(const QString &placeholder, const QString &text, std::optio
         Q_EMIT textChanged(t);
     });
     connect(m_edit, &QLineEdit::textEdited, this, &FormInput::textEdited);
-    applyPalette();
     resize(sizeHint());
     relayout();
 }
@@ -66,19 +62,6 @@ void FormInput::setPlaceholder(const QString &placeholder)
     m_edit->setPlaceholderText(placeholder);
 }
 
-void FormInput::applyPalette()
-{
-    QPalette pal = palette();
-    const QColor text = isEnabled() ? FormStyle::primary(pal) : FormStyle::primary(pal, 0.6);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Base, Qt::transparent);
-        pal.setColor(group, QPalette::Window, Qt::transparent);
-        pal.setColor(group, QPalette::Text, text);
-        pal.setColor(group, QPalette::PlaceholderText, FormStyle::tertiary(palette()));
-    }
-    m_edit->setPalette(pal);
-}
-
 void FormInput::relayout()
 {
     int right = width() - kPad;
@@ -99,33 +82,12 @@ void FormInput::resizeEvent(QResizeEvent *)
     relayout();
 }
 
-void FormInput::changeEvent(QEvent *e)
-{
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::EnabledChange)
-        applyPalette();
-    QWidget::changeEvent(e);
-}
-
-bool FormInput::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        m_focused = event->type() == QEvent::FocusIn;
-        update();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void FormInput::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QPalette pal = palette();
-    const QRectF box(0, 0, width(), height());
-    const QColor fill = isEnabled() ? FormStyle::textBackground(pal) : FormStyle::primary(pal, 0.05);
-    if (m_focused && isEnabled())
-        FormStyle::fillRounded(p, box, FormStyle::kFieldRadius, fill, FormStyle::accent(pal), 1.5);
-    else
-        FormStyle::fillRounded(p, box, FormStyle::kFieldRadius, fill, FormStyle::border(pal), 1);
+    paintBox(p);
     if (!m_suffix.isEmpty()) {
+        const QPalette pal = palette();
         const QFont f = FormStyle::font(kSuffixSize);
         const QFontMetricsF fm(f);
         const qreal w = qCeil(fm.horizontalAdvance(m_suffix));

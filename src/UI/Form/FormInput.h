@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "UI/Form/FormFieldBox.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ class QLineEdit;
 // A one-line text field in the kit's field box (34 high, exactly `width`
 // wide), with an optional character counter and unit suffix. The limit is
 // advisory: the counter turns red above it and nothing is cut.
-class FormInput : public QWidget
+class FormInput : public FormFieldBox
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -26,7 +26,6 @@ public:
     void setPlaceholder(const QString &placeholder);
     QString suffix() const { return m_suffix; }
     std::optional<int> limit() const { return m_limit; }
-    bool isFocused() const { return m_focused; }
 
     QLineEdit *lineEdit() const { return m_edit; }
     FormCounter *counter() const { return m_counter; }
@@ -43,11 +42,8 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyPalette();
     void relayout();
 
     QLineEdit *m_edit;
@@ -55,5 +51,4 @@ private:
     QString m_suffix;
     std::optional<int> m_limit;
     int m_width;
-    bool m_focused = false;
 };

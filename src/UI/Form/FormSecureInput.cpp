@@ -3,7 +3,6 @@
 #include "UI/Look/FormStyle.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -43,21 +42,18 @@ private:
 } // namespace
 
 FormSecureInput::FormSecureInput(const QString &placeholder, const QString &text, qreal width, QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_reveal(new RevealButton(this)), m_width(qRound(width))
+    : FormFieldBox(parent), m_edit(new QLineEdit(this)), m_reveal(new RevealButton(this)), m_width(qRound(width))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_edit->setFrame(false);
     m_edit->setFont(FormStyle::font(13.5));
     m_edit->setPlaceholderText(placeholder);
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setText(text);
-    setFocusProxy(m_edit);
-    m_edit->installEventFilter(this);
+    setEditor(m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &FormSecureInput::textChanged);
     connect(m_reveal, &QAbstractButton::toggled, this, [this](bool on) {
         m_edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
     });
-    applyPalette();
     resize(sizeHint());
 }
 
@@ -82,48 +78,11 @@ void FormSecureInput::setRevealed(bool revealed)
     m_reveal->setChecked(revealed);
 }
 
-void FormSecureInput::applyPalette()
-{
-    QPalette pal = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Base, Qt::transparent);
-        pal.setColor(group, QPalette::Window, Qt::transparent);
-        pal.setColor(group, QPalette::Text, FormStyle::primary(palette()));
-        pal.setColor(group, QPalette::PlaceholderText, FormStyle::tertiary(palette()));
-    }
-    m_edit->setPalette(pal);
-}
-
 void FormSecureInput::resizeEvent(QResizeEvent *)
 {
     const int revealX = width() - kSecurePad + 4 - kRevealSize;
     m_reveal->setGeometry(revealX, (height() - kRevealSize) / 2, kRevealSize, kRevealSize);
     m_edit->setGeometry(kSecurePad, 0, std::max(0, revealX - 4 - kSecurePad), height());
-}
-
-void FormSecureInput::changeEvent(QEvent *e)
-{
-    if (e->type() == QEvent::PaletteChange)
-        applyPalette();
-    QWidget::changeEvent(e);
-}
-
-bool FormSecureInput::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        m_focused = event->type() == QEvent::FocusIn;
-        update();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void FormSecureInput::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const QPalette pal = palette();
-    const bool ring = m_focused && isEnabled();
-    FormStyle::fillRounded(p, QRectF(0, 0, width(), height()), FormStyle::kFieldRadius, FormStyle::textBackground(pal),
-                         ring ? FormStyle::accent(pal) : FormStyle::border(pal), ring ? 1.5 : 1);
 }
 
 #include "moc_FormSecureInput.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "UI/Form/FormFieldBox.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QLineEdit;
 // turns to the accent, as the other text fields do. The secret stays masked
 // (a bullet sized to the text per character) until the user presses the
 // reveal button at the right end; pressing it again masks it.
-class FormSecureInput : public QWidget
+class FormSecureInput : public FormFieldBox
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -25,7 +25,6 @@ public:
 
     QLineEdit *lineEdit() const { return m_edit; }
     QAbstractButton *revealButton() const { return m_reveal; }
-    bool isFocused() const { return m_focused; }
 
     QSize sizeHint() const override { return QSize(m_width, 34); }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -34,16 +33,10 @@ Q_SIGNALS:
     void textChanged(const QString &text);
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyPalette();
-
     QLineEdit *m_edit;
     QAbstractButton *m_reveal;
     int m_width;
-    bool m_focused = false;
 };

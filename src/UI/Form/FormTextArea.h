@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "UI/Form/FormFieldBox.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ class QPlainTextEdit;
 // A multi-line text editor in the kit's field box, exactly `width` by
 // `height`, with a placeholder while empty and an optional counter in the
 // bottom trailing corner.
-class FormTextArea : public QWidget
+class FormTextArea : public FormFieldBox
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -22,7 +22,6 @@ public:
     QString text() const;
     void setText(const QString &text);
     QString placeholder() const;
-    bool isFocused() const { return m_focused; }
     bool isMono() const { return m_mono; }
 
     QPlainTextEdit *editor() const { return m_editor; }
@@ -35,17 +34,11 @@ Q_SIGNALS:
     void textChanged(const QString &text);
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyPalette();
-
     QPlainTextEdit *m_editor;
     FormCounter *m_counter = nullptr;
     QSize m_size;
     bool m_mono;
-    bool m_focused = false;
 };
