@@ -51,22 +51,6 @@ QCoro::Task<void> manageMaterialSaved(QPointer<MaterialsViewModel> vm, std::func
         then();
 }
 
-// The bar under the list in selection mode: the text background with a
-// hairline along its top.
-class ManageBatchBar : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), FormStyle::textBackground(palette()));
-        p.fillRect(QRect(0, 0, width(), 1), FormStyle::border(palette()));
-    }
-};
-
 } // namespace
 
 MaterialsScreen::MaterialsScreen(QWidget *parent)
@@ -109,35 +93,30 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
     m_list->setItemDelegate(m_rows);
     m_frame->setList(m_list);
 
-    m_batchBar = new ManageBatchBar;
+    const auto makeAssign = [this](QWidget *bar) {
+        m_assignLabel = new QWidget;
+        auto *assignRow = new QHBoxLayout(m_assignLabel);
+        assignRow->setContentsMargins(8, 4, 8, 4);
+        assignRow->setSpacing(5);
+        auto *assignIcon = new QLabel(m_assignLabel);
+        assignIcon->setObjectName(u"assignIcon"_s);
+        assignRow->addWidget(assignIcon);
+        auto *assignText = new QLabel(u"归入分类"_s, m_assignLabel);
+        assignText->setObjectName(u"assignText"_s);
+        assignText->setTextFormat(Qt::PlainText);
+        assignText->setFont(FormStyle::font(13));
+        assignRow->addWidget(assignText);
+        m_assign = new FormMenu({}, 200, Qt::BottomEdge, m_assignLabel, bar);
+        m_assign->setObjectName(u"manageMaterialsAssign"_s);
+        m_assign->setAccessibleName(u"归入分类"_s);
+        m_assign->setItemsProvider([this] { return assignItems(); });
+        return m_assign;
+    };
+    m_batchBar = new MaterialsSelectionBar(m_vm, u"manageMaterials"_s, QMargins(16, 12, 16, 12), -1, makeAssign,
+                                           [this] { confirmBatchDelete(); });
     m_batchBar->setObjectName(u"manageMaterialsBatchBar"_s);
-    auto *batchRow = new QHBoxLayout(m_batchBar);
-    batchRow->setContentsMargins(16, 12, 16, 12);
-    m_selectAll = new FormButton(u"全选"_s, FormButton::Look::Plain, [this] { m_vm->toggleSelectAll(); }, m_batchBar);
-    m_selectAll->setObjectName(u"manageMaterialsSelectAll"_s);
-    batchRow->addWidget(m_selectAll);
-    batchRow->addStretch(1);
-    m_assignLabel = new QWidget;
-    auto *assignRow = new QHBoxLayout(m_assignLabel);
-    assignRow->setContentsMargins(8, 4, 8, 4);
-    assignRow->setSpacing(5);
-    auto *assignIcon = new QLabel(m_assignLabel);
-    assignIcon->setObjectName(u"assignIcon"_s);
-    assignRow->addWidget(assignIcon);
-    auto *assignText = new QLabel(u"归入分类"_s, m_assignLabel);
-    assignText->setObjectName(u"assignText"_s);
-    assignText->setTextFormat(Qt::PlainText);
-    assignText->setFont(FormStyle::font(13));
-    assignRow->addWidget(assignText);
-    m_assign = new FormMenu({}, 200, Qt::BottomEdge, m_assignLabel, m_batchBar);
-    m_assign->setObjectName(u"manageMaterialsAssign"_s);
-    m_assign->setAccessibleName(u"归入分类"_s);
-    m_assign->setItemsProvider([this] { return assignItems(); });
-    batchRow->addWidget(m_assign);
-    m_batchDelete = new FormButton(QString(), FormButton::Look::Plain, [this] { confirmBatchDelete(); }, m_batchBar);
-    m_batchDelete->setObjectName(u"manageMaterialsBatchDelete"_s);
-    m_batchDelete->setDanger(true);
-    batchRow->addWidget(m_batchDelete);
+    m_selectAll = m_batchBar->selectAllButton();
+    m_batchDelete = m_batchBar->batchDeleteButton();
     m_frame->addBelowList(m_batchBar);
 
     connect(m_frame->searchBox(), &SearchBoxBase::textChanged, this,
@@ -248,13 +227,7 @@ void MaterialsScreen::render()
     m_select->setText(selecting ? u"完成"_s : u"选择"_s);
     m_select->updateGeometry();
     m_add->setVisible(!selecting);
-    m_batchBar->setVisible(selecting);
-    m_selectAll->setText(m_vm->selectAllTitle());
-    m_selectAll->updateGeometry();
-    m_assign->setEnabled(m_vm->canAssign());
-    m_batchDelete->setText(m_vm->batchDeleteTitle());
-    m_batchDelete->setEnabled(m_vm->canBatchDelete());
-    m_batchDelete->updateGeometry();
+    m_batchBar->render();
     applyColours();
 
     int highlighted = -1;

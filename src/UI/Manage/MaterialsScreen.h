@@ -4,6 +4,7 @@
 #include "Models/Publish.h"
 #include "UI/Form/FormMenuItem.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Publishing/MaterialsSelectionBar.h"
 #include "UI/Form/FormConfirmBox.h"
 
 #include <QList>
@@ -98,7 +99,7 @@ private:
     QToolButton *m_categoriesButton;
     FormButton *m_select;
     QToolButton *m_add;
-    QWidget *m_batchBar;
+    MaterialsSelectionBar *m_batchBar;
     FormButton *m_selectAll;
     FormMenu *m_assign;
     QWidget *m_assignLabel;

@@ -54,21 +54,6 @@ QCoro::Task<void> reloadMaterials(QPointer<MaterialsViewModel> vm)
         co_await vm->reload();
 }
 
-// The bar of the selection mode: the text background with a hairline on top.
-class MaterialsSelectionBar : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), FormStyle::textBackground(palette()));
-        p.fillRect(QRect(0, 0, width(), 1), FormStyle::border(palette()));
-    }
-};
-
 } // namespace
 
 void MaterialsPage::setCategoryManager(CategoryManager manager)
@@ -143,35 +128,29 @@ MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
     m_more->setObjectName(u"materialsMoreSpinner"_s);
 
     // The selection mode's bar.
-    m_selectionBar = new MaterialsSelectionBar(this);
+    const auto makeAssign = [this](QWidget *bar) {
+        m_assign = new QToolButton(bar);
+        m_assign->setObjectName(u"materialsAssign"_s);
+        m_assign->setText(u"归入分类"_s);
+        m_assign->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_assign->setPopupMode(QToolButton::InstantPopup);
+        m_assign->setAutoRaise(true);
+        m_assign->setFocusPolicy(Qt::TabFocus);
+        m_assign->setMinimumHeight(30);
+        // The categories as they are when the menu opens.
+        auto *assignHolder = new QMenu(m_assign);
+        connect(assignHolder, &QMenu::aboutToShow, this, [this, assignHolder] {
+            assignHolder->clear();
+            fillAssignMenu(assignHolder);
+        });
+        m_assign->setMenu(assignHolder);
+        return m_assign;
+    };
+    m_selectionBar = new MaterialsSelectionBar(m_vm, u"materials"_s, QMargins(16, 10, 16, 10), 8, makeAssign,
+                                               [this] { confirmBatchDelete(); }, this);
     m_selectionBar->setObjectName(u"materialsSelectionBar"_s);
-    auto *barRow = new QHBoxLayout(m_selectionBar);
-    barRow->setContentsMargins(16, 10, 16, 10);
-    barRow->setSpacing(8);
-    m_selectAll = new FormButton(u"全选"_s, FormButton::Look::Plain, [this] { m_vm->toggleSelectAll(); }, m_selectionBar);
-    m_selectAll->setObjectName(u"materialsSelectAll"_s);
-    barRow->addWidget(m_selectAll);
-    barRow->addStretch(1);
-    m_assign = new QToolButton(m_selectionBar);
-    m_assign->setObjectName(u"materialsAssign"_s);
-    m_assign->setText(u"归入分类"_s);
-    m_assign->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_assign->setPopupMode(QToolButton::InstantPopup);
-    m_assign->setAutoRaise(true);
-    m_assign->setFocusPolicy(Qt::TabFocus);
-    m_assign->setMinimumHeight(30);
-    // The categories as they are when the menu opens.
-    auto *assignHolder = new QMenu(m_assign);
-    connect(assignHolder, &QMenu::aboutToShow, this, [this, assignHolder] {
-        assignHolder->clear();
-        fillAssignMenu(assignHolder);
-    });
-    m_assign->setMenu(assignHolder);
-    barRow->addWidget(m_assign);
-    m_batchDelete = new FormButton(QString(), FormButton::Look::Plain, [this] { confirmBatchDelete(); }, m_selectionBar);
-    m_batchDelete->setObjectName(u"materialsBatchDelete"_s);
-    m_batchDelete->setDanger(true);
-    barRow->addWidget(m_batchDelete);
+    m_selectAll = m_selectionBar->selectAllButton();
+    m_batchDelete = m_selectionBar->batchDeleteButton();
     column->addWidget(m_selectionBar);
 
     // The state over the list: a spinner, the error with "重试", or the empty text.
@@ -273,13 +252,7 @@ void MaterialsPage::render()
     m_select->setText(selecting ? u"完成"_s : u"选择"_s);
     m_select->updateGeometry();
     m_add->setVisible(!selecting);
-    m_selectionBar->setVisible(selecting);
-    m_selectAll->setText(m_vm->selectAllTitle());
-    m_selectAll->updateGeometry();
-    m_assign->setEnabled(m_vm->canAssign());
-    m_batchDelete->setText(m_vm->batchDeleteTitle());
-    m_batchDelete->setEnabled(m_vm->canBatchDelete());
-    m_batchDelete->updateGeometry();
+    m_selectionBar->render();
     QPalette assignPal = m_assign->palette();
     assignPal.setColor(QPalette::ButtonText, m_vm->canAssign() ? FormStyle::accent(pal) : FormStyle::tertiary(pal));
     m_assign->setPalette(assignPal);

@@ -2,6 +2,7 @@
 
 #include "Models/Publish.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Publishing/MaterialsSelectionBar.h"
 #include "UI/Form/FormConfirmBox.h"
 
 #include <QPointer>
@@ -113,7 +114,7 @@ private:
     ListBanner *m_banner = nullptr;
     ListStateOverlay *m_overlay;
     FormButton *m_retry;
-    QWidget *m_selectionBar;
+    MaterialsSelectionBar *m_selectionBar;
     FormButton *m_selectAll;
     QToolButton *m_assign;
     FormButton *m_batchDelete;
