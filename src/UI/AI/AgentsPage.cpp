@@ -16,6 +16,7 @@
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/ListBanner.h"
+#include "UI/Pages/NarrowListPage.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/BarToolButton.h"
@@ -53,23 +54,13 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     : QWidget(parent)
     , m_vm(shared ? shared : new AgentsViewModel(this))
 {
-    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
-    setObjectName(u"AgentsPage"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = NarrowListPage::begin(this, m_vm, u"AgentsPage"_s);
 
     m_bar = new TitleBar(u"AI 客服"_s, this);
-    m_search = new SearchBox(u"搜索智能体名称"_s, false, m_bar);
+    m_search = NarrowListPage::addSearch(m_bar, u"搜索智能体名称"_s, 220);
     m_search->setObjectName(u"agentsSearch"_s);
-    m_search->setFixedWidth(220);
-    m_bar->addTrailing(m_search);
-    m_refresh = barToolButton(u"刷新 (F5)"_s, m_bar);
-    m_refresh->setObjectName(u"agentsRefresh"_s);
-    m_bar->addTrailing(m_refresh);
-    m_add = barToolButton(u"新增智能体"_s, m_bar);
-    m_add->setObjectName(u"agentsAdd"_s);
-    m_bar->addTrailing(m_add);
+    m_refresh = NarrowListPage::addButton(m_bar, u"刷新 (F5)"_s, u"agentsRefresh"_s);
+    m_add = NarrowListPage::addButton(m_bar, u"新增智能体"_s, u"agentsAdd"_s);
     column->addWidget(m_bar);
 
     // A failed load over the agents shown: the error with 重试.

@@ -21,6 +21,7 @@
 #include "UI/Look/BarToolButton.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "UI/Pages/ListBanner.h"
+#include "UI/Pages/NarrowListPage.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -55,22 +56,12 @@ CardsPage::CardsPage(CardsViewModel *shared, QWidget *parent)
     , m_vm(shared ? shared : new CardsViewModel(this))
     , m_model(new CardListModel(m_vm, this))
 {
-    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
-    setObjectName(u"CardsPage"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = NarrowListPage::begin(this, m_vm, u"CardsPage"_s);
 
     m_bar = new TitleBar(u"发货卡片"_s, this);
-    m_search = new SearchBox(u"搜索卡券名称"_s, false, m_bar);
-    m_search->setFixedWidth(240);
-    m_bar->addTrailing(m_search);
-    m_refresh = barToolButton(u"刷新 (F5)"_s, m_bar);
-    m_refresh->setObjectName(u"cardsRefresh"_s);
-    m_bar->addTrailing(m_refresh);
-    m_add = barToolButton(u"新增卡券"_s, m_bar);
-    m_add->setObjectName(u"cardsAdd"_s);
-    m_bar->addTrailing(m_add);
+    m_search = NarrowListPage::addSearch(m_bar, u"搜索卡券名称"_s, 240);
+    m_refresh = NarrowListPage::addButton(m_bar, u"刷新 (F5)"_s, u"cardsRefresh"_s);
+    m_add = NarrowListPage::addButton(m_bar, u"新增卡券"_s, u"cardsAdd"_s);
     column->addWidget(m_bar);
 
     m_chips = new CardTypeChips(this);

@@ -22,6 +22,7 @@
 #include "UI/Publishing/MaterialRowContent.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "UI/Pages/ListBanner.h"
+#include "UI/Pages/NarrowListPage.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -75,11 +76,7 @@ MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
     : QWidget(parent)
     , m_vm(shared ? shared : new MaterialsViewModel(this))
 {
-    ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
-    setObjectName(u"MaterialsPage"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = NarrowListPage::begin(this, m_vm, u"MaterialsPage"_s);
 
     m_bar = new TitleBar(u"素材库"_s, this);
     m_categoriesButton = barToolButton(u"分类"_s, m_bar);
@@ -92,9 +89,7 @@ MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
                             m_bar);
     m_select->setObjectName(u"materialsSelect"_s);
     m_bar->addTrailing(m_select);
-    m_add = barToolButton(u"新建素材"_s, m_bar);
-    m_add->setObjectName(u"materialsAdd"_s);
-    m_bar->addTrailing(m_add);
+    m_add = NarrowListPage::addButton(m_bar, u"新建素材"_s, u"materialsAdd"_s);
     column->addWidget(m_bar);
 
     auto *searchRow = new QWidget(this);
