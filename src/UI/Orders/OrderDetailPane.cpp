@@ -53,20 +53,16 @@ OrderDetailModel::ChatOpener OrderDetailPane::chatOpener() { return registeredCh
 
 OrderDetailPane::OrderDetailPane(const QString &orderNo, std::function<void()> onOpenCardManager,
                                        QWidget *parent)
-    : QWidget(parent)
-    , m_model(new OrderDetailModel(orderNo, this))
+    : OrderDetailBase(orderNo, parent)
 {
     setObjectName(u"OrderDetailPane"_s);
     m_model->setCardManager(std::move(onOpenCardManager));
     m_model->setChatOpener(registeredChatOpener());
 
-    m_states = new QStackedLayout(this);
-    m_spinnerPage = new QWidget(this);
-    auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
-    spinnerLayout->addWidget(new Spinner(Spinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
-    m_states->addWidget(m_spinnerPage);
+    auto *states = new QStackedLayout(this);
+    QWidget *spinnerPage = addSpinnerPage(states, this);
     m_empty = new OrderEmptyView(u"doc.questionmark"_s, u"订单不存在或加载失败"_s, {}, this);
-    m_states->addWidget(m_empty);
+    states->addWidget(m_empty);
 
     m_content = new QWidget(this);
     auto *column = new QVBoxLayout(m_content);
@@ -76,10 +72,7 @@ OrderDetailPane::OrderDetailPane(const QString &orderNo, std::function<void()> o
     m_headerLayout = new QVBoxLayout(m_headerBox);
     m_headerLayout->setContentsMargins(28, 22, 28, 16);
     m_headerLayout->setSpacing(18);
-    m_unconfirmed = new OrderUnconfirmedBanner(m_headerBox);
-    m_unconfirmed->hide();
-    m_headerLayout->addWidget(m_unconfirmed);
-    connect(m_unconfirmed, &OrderUnconfirmedBanner::retryPressed, m_model, [model = m_model] { model->load(false); });
+    m_headerLayout->addWidget(makeUnconfirmedBanner(m_headerBox));
     column->addWidget(m_headerBox);
     m_tabs = new FormTabs(tabTitles(), 0, m_content); // insets its titles itself
     column->addWidget(m_tabs);
@@ -95,52 +88,22 @@ OrderDetailPane::OrderDetailPane(const QString &orderNo, std::function<void()> o
     holderLayout->setContentsMargins(0, 0, 0, 0);
     m_tabStack->addWidget(m_cardKeysHolder);
     column->addWidget(m_tabStack, 1);
-    m_states->addWidget(m_content);
+    states->addWidget(m_content);
+    setStates(states, spinnerPage, m_empty, m_content);
 
-    m_busyCard = new BusyCard(this);
-    m_busyCard->setObjectName(u"orderBusyCard"_s);
-    m_busyCard->hide();
+    makeBusyCard(u"orderBusyCard"_s);
 
     connect(m_tabs, &FormTabs::selectionChanged, this, [this](qint64 tab) { m_model->setTab(int(tab)); });
     connect(m_model, &OrderDetailModel::changed, this, &OrderDetailPane::sync);
-    connect(m_model, &OrderDetailModel::alertChanged, this,
-            [this] { OrderDetailPrompts::showAlert(m_model, this, m_alertBox); });
-    connect(m_model, &OrderDetailModel::confirmChanged, this,
-            [this] { OrderDetailPrompts::showConfirm(m_model, this, m_confirmBox); });
     sync();
 }
 
-OrderDetailPane::~OrderDetailPane()
-{
-    if (m_confirmBox)
-        m_confirmBox->close();
-    if (m_alertBox)
-        m_alertBox->close();
-}
-
-QString OrderDetailPane::state() const
-{
-    if (m_states->currentWidget() == m_content)
-        return u"order"_s;
-    return m_states->currentWidget() == m_empty ? u"empty"_s : u"spinner"_s;
-}
-
-void OrderDetailPane::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load(false);
-}
+OrderDetailPane::~OrderDetailPane() = default;
 
 void OrderDetailPane::sync()
 {
     const std::optional<Order> &order = m_model->order();
-    if (!order)
-        m_states->setCurrentWidget(m_model->loading() ? m_spinnerPage : m_empty);
-    else
-        m_states->setCurrentWidget(m_content);
+    showState();
 
     Shown now{order, m_model->accountName(), m_model->cardStatus(), m_model->cardStatusLoading(), m_model->tab()};
     if (order) {
@@ -153,24 +116,13 @@ void OrderDetailPane::sync()
             rebuildTab();
         m_shown = now;
     }
-    if (m_model->unconfirmed() && m_model->unconfirmedAction())
-        m_unconfirmed->setTexts(OrderDetailText::actionTitle(*m_model->unconfirmedAction()),
-                                m_model->unconfirmedReason());
-    m_unconfirmed->setVisible(order && m_model->unconfirmed());
-    m_unconfirmed->retryButton()->setEnabled(!m_model->loading());
+    showUnconfirmed();
     if (m_header)
         m_header->setLoading(m_model->loading());
     if (auto *info = qobject_cast<OrderInfoTab *>(m_tabContent))
         info->setOpeningChat(m_model->openingChat());
     m_tabs->setSelection(m_model->tab());
-
-    const bool busy = m_model->busy();
-    m_content->setEnabled(!busy);
-    m_busyCard->setVisible(busy);
-    if (busy) {
-        m_busyCard->place();
-        m_busyCard->raise();
-    }
+    showBusy();
 }
 
 void OrderDetailPane::rebuildHeader()
@@ -235,27 +187,10 @@ void OrderDetailPane::rebuildTab()
     m_tabStack->setCurrentWidget(m_scroll);
 }
 
-void OrderDetailPane::resizeEvent(QResizeEvent *event)
+void OrderDetailPane::rebuildForPalette()
 {
-    QWidget::resizeEvent(event);
-    m_busyCard->place();
-}
-
-void OrderDetailPane::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !m_rebuildQueued) {
-        // Colours are taken when the parts are built: build them again once
-        // the children have the new palette too (they get it after this).
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            if (!m_model->order())
-                return;
-            m_shown.tab = -1;
-            sync();
-        });
-    }
+    m_shown.tab = -1;
+    sync();
 }
 
 void OrderDetailPane::paintEvent(QPaintEvent *)

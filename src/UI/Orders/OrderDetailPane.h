@@ -1,12 +1,6 @@
 #pragma once
 
-#include "Features/Orders/OrderDetailModel.h"
-#include "UI/Look/BusyCard.h"
-#include "UI/Form/FormConfirmBox.h"
-
-#include <QMessageBox>
-#include <QPointer>
-#include <QWidget>
+#include "UI/Orders/OrderDetailBase.h"
 
 #include <functional>
 
@@ -16,9 +10,7 @@ class OrderDeliveryTab;
 class OrderFailBanner;
 class OrderHeader;
 class OrderInfoTab;
-class OrderUnconfirmedBanner;
 class QScrollArea;
-class QStackedLayout;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -31,7 +23,7 @@ class QVBoxLayout;
 //
 // The embedding screen gives each order number its own pane. A pane loads
 // when it first comes on screen.
-class OrderDetailPane : public QWidget
+class OrderDetailPane : public OrderDetailBase
 {
     Q_OBJECT
 
@@ -47,27 +39,16 @@ public:
                                 QWidget *parent = nullptr);
     ~OrderDetailPane() override;
 
-    OrderDetailModel *model() const { return m_model; }
-
-    // What is on screen: "spinner", "empty" or "order".
-    QString state() const;
     QWidget *emptyView() const { return m_empty; }
     OrderHeader *header() const { return m_header; }
     FormTabs *tabs() const { return m_tabs; }
     QWidget *tabContent() const { return m_tabContent; }
     OrderFailBanner *failBanner() const { return m_banner; }
-    // Shown while the status comes from an accepted action not yet read back.
-    OrderUnconfirmedBanner *unconfirmedBanner() const { return m_unconfirmed; }
     QWidget *cardKeysTab() const { return m_cardKeys; }
-    QWidget *busyCard() const { return m_busyCard; }
-    QMessageBox *alertBox() const { return m_alertBox; }
-    FormConfirmBox *confirmBox() const { return m_confirmBox; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void rebuildForPalette() override;
 
 private:
     struct Shown
@@ -84,9 +65,6 @@ private:
     void rebuildHeader();
     void rebuildTab();
 
-    OrderDetailModel *m_model;
-    QStackedLayout *m_states = nullptr;
-    QWidget *m_spinnerPage = nullptr;
     QWidget *m_empty = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_headerBox = nullptr;
@@ -97,14 +75,8 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_tabContent = nullptr;
     OrderFailBanner *m_banner = nullptr;
-    OrderUnconfirmedBanner *m_unconfirmed = nullptr;
     QWidget *m_cardKeysHolder = nullptr;
     QWidget *m_cardKeys = nullptr;
     QString m_cardKeysOrder;
-    BusyCard *m_busyCard = nullptr;
-    QPointer<QMessageBox> m_alertBox;
-    QPointer<FormConfirmBox> m_confirmBox;
     Shown m_shown;
-    bool m_started = false;
-    bool m_rebuildQueued = false;
 };

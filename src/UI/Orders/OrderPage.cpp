@@ -34,8 +34,7 @@
 using namespace Qt::StringLiterals;
 
 OrderPage::OrderPage(const QString &orderNo, ChatStore *chat, QWidget *parent)
-    : QWidget(parent)
-    , m_model(new OrderDetailModel(orderNo, this))
+    : OrderDetailBase(orderNo, parent)
     , m_chat(chat)
 {
     setObjectName(u"OrderPage"_s);
@@ -58,17 +57,14 @@ OrderPage::OrderPage(const QString &orderNo, ChatStore *chat, QWidget *parent)
     column->addWidget(m_title);
 
     auto *body = new QWidget(this);
-    m_states = new QStackedLayout(body);
-    m_spinnerPage = new QWidget(body);
-    auto *spinnerLayout = new QVBoxLayout(m_spinnerPage);
-    spinnerLayout->addWidget(new Spinner(Spinner::Size::Regular, m_spinnerPage), 0, Qt::AlignCenter);
-    m_states->addWidget(m_spinnerPage);
+    auto *states = new QStackedLayout(body);
+    QWidget *spinnerPage = addSpinnerPage(states, body);
     m_empty = new QLabel(u"订单不存在或加载失败"_s, body);
     m_empty->setObjectName(u"orderPageEmpty"_s);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setFont(FormStyle::font(14));
-    m_states->addWidget(m_empty);
+    states->addWidget(m_empty);
 
     m_content = new QWidget(body);
     auto *contentColumn = new QVBoxLayout(m_content);
@@ -79,33 +75,24 @@ OrderPage::OrderPage(const QString &orderNo, ChatStore *chat, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_unconfirmed = new OrderUnconfirmedBanner(m_content);
-    m_unconfirmed->hide();
-    connect(m_unconfirmed, &OrderUnconfirmedBanner::retryPressed, m_model, [model = m_model] { model->load(false); });
     auto *bannerRow = new QVBoxLayout;
     bannerRow->setContentsMargins(12, 8, 12, 4);
-    bannerRow->addWidget(m_unconfirmed);
+    bannerRow->addWidget(makeUnconfirmedBanner(m_content));
     contentColumn->addLayout(bannerRow);
     contentColumn->addWidget(m_scroll, 1);
     m_barSlot = new QVBoxLayout;
     m_barSlot->setContentsMargins(0, 0, 0, 0);
     contentColumn->addLayout(m_barSlot);
-    m_states->addWidget(m_content);
+    states->addWidget(m_content);
+    setStates(states, spinnerPage, m_empty, m_content);
     column->addWidget(body, 1);
 
-    m_busyCard = new BusyCard(this);
-    m_busyCard->setObjectName(u"orderPageBusy"_s);
-    m_busyCard->hide();
+    makeBusyCard(u"orderPageBusy"_s);
 
     connect(m_model, &OrderDetailModel::changed, this, &OrderPage::sync);
-    connect(m_model, &OrderDetailModel::alertChanged, this,
-            [this] { OrderDetailPrompts::showAlert(m_model, this, m_alertBox); });
-    connect(m_model, &OrderDetailModel::confirmChanged, this,
-            [this] { OrderDetailPrompts::showConfirm(m_model, this, m_confirmBox); });
     if (m_chat)
         connect(m_chat, &ChatStore::accountsChanged, this, &OrderPage::sync);
-    FormStyle::setTextColor(m_empty, FormStyle::secondary(palette()));
-    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, FormStyle::primary(palette(), 0.75)));
+    recolour();
     sync();
 }
 
@@ -114,17 +101,6 @@ OrderPage::~OrderPage()
     // The model cancels its requests as it goes: nothing it says then reaches
     // this half-gone page.
     disconnect(m_model, nullptr, this, nullptr);
-    if (m_confirmBox)
-        m_confirmBox->close();
-    if (m_alertBox)
-        m_alertBox->close();
-}
-
-QString OrderPage::state() const
-{
-    if (m_states->currentWidget() == m_content)
-        return u"order"_s;
-    return m_states->currentWidget() == m_empty ? u"empty"_s : u"spinner"_s;
 }
 
 QString OrderPage::merchantName() const
@@ -136,23 +112,10 @@ QString OrderPage::merchantName() const
                                        m_model->accountName());
 }
 
-void OrderPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_busyCard->place();
-    if (m_started)
-        return;
-    m_started = true;
-    m_model->load(false);
-}
-
 void OrderPage::sync()
 {
     const std::optional<Order> &order = m_model->order();
-    if (!order)
-        m_states->setCurrentWidget(m_model->loading() ? m_spinnerPage : m_empty);
-    else
-        m_states->setCurrentWidget(m_content);
+    showState();
     m_refresh->setEnabled(!m_model->loading());
 
     const Shown now{order, merchantName(), m_model->cardStatus(), m_model->cardStatusLoading()};
@@ -161,20 +124,8 @@ void OrderPage::sync()
     m_shown = now;
     if (m_bar)
         m_bar->setContactBusy(m_model->openingChat());
-    if (m_model->unconfirmed() && m_model->unconfirmedAction())
-        m_unconfirmed->setTexts(OrderDetailText::actionTitle(*m_model->unconfirmedAction()),
-                                m_model->unconfirmedReason());
-    m_unconfirmed->setVisible(order && m_model->unconfirmed());
-    m_unconfirmed->retryButton()->setEnabled(!m_model->loading());
-
-    const bool busy = m_model->busy();
-    m_content->setEnabled(!busy);
-    m_title->setEnabled(!busy);
-    m_busyCard->setVisible(busy);
-    if (busy) {
-        m_busyCard->place();
-        m_busyCard->raise();
-    }
+    showUnconfirmed();
+    showBusy(m_title);
 }
 
 void OrderPage::rebuild()
@@ -242,27 +193,15 @@ void OrderPage::onBarItem(OrderPageText::BarItem::Kind kind)
     }
 }
 
-void OrderPage::resizeEvent(QResizeEvent *event)
+void OrderPage::recolour()
 {
-    QWidget::resizeEvent(event);
-    m_busyCard->place();
+    FormStyle::setTextColor(m_empty, FormStyle::secondary(palette()));
+    m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, FormStyle::primary(palette(), 0.75)));
 }
 
-void OrderPage::changeEvent(QEvent *event)
+void OrderPage::rebuildForPalette()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !m_rebuildQueued) {
-        FormStyle::setTextColor(m_empty, FormStyle::secondary(palette()));
-        m_refresh->setIcon(Icons::tinted(u"arrow.clockwise"_s, FormStyle::primary(palette(), 0.75)));
-        // The cards take their colours when built: build them again once the
-        // children have the new palette too.
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            if (m_model->order())
-                rebuild();
-        });
-    }
+    rebuild();
 }
 
 void OrderPage::paintEvent(QPaintEvent *)

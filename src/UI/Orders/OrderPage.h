@@ -1,13 +1,7 @@
 #pragma once
 
-#include "Features/Orders/OrderDetailModel.h"
 #include "Features/Orders/OrderPageText.h"
-#include "UI/Look/BusyCard.h"
-#include "UI/Form/FormConfirmBox.h"
-
-#include <QMessageBox>
-#include <QPointer>
-#include <QWidget>
+#include "UI/Orders/OrderDetailBase.h"
 
 class ChatStore;
 class TitleBar;
@@ -16,10 +10,8 @@ class OrderCardKeysCard;
 class OrderDeliveryCard;
 class OrderHeadline;
 class OrderItemCard;
-class OrderUnconfirmedBanner;
 class QLabel;
 class QScrollArea;
-class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
 
@@ -33,7 +25,7 @@ class QVBoxLayout;
 // confirmations, action outcomes (which stay up when the reload after an
 // action fails; that failure is a toast) and the same way to the buyer's
 // chat. While an action runs the page is disabled under a spinner card.
-class OrderPage : public QWidget
+class OrderPage : public OrderDetailBase
 {
     Q_OBJECT
 
@@ -41,10 +33,6 @@ public:
     OrderPage(const QString &orderNo, ChatStore *chat, QWidget *parent = nullptr);
     ~OrderPage() override;
 
-    OrderDetailModel *model() const { return m_model; }
-
-    // What is on screen: "spinner", "empty" or "order".
-    QString state() const;
     QString merchantName() const;
     QToolButton *refreshButton() const { return m_refresh; }
     OrderHeadline *headline() const { return m_headline; }
@@ -52,18 +40,13 @@ public:
     OrderDeliveryCard *deliveryCard() const { return m_deliveryCard; }
     OrderCardKeysCard *cardKeysCard() const { return m_cardKeysCard; }
     OrderActionBar *actionBar() const { return m_bar; }
-    OrderUnconfirmedBanner *unconfirmedBanner() const { return m_unconfirmed; }
     QLabel *emptyLabel() const { return m_empty; }
-    QWidget *busyCard() const { return m_busyCard; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    QMessageBox *alertBox() const { return m_alertBox; }
-    FormConfirmBox *confirmBox() const { return m_confirmBox; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void recolour() override;
+    void rebuildForPalette() override;
 
 private:
     struct Shown
@@ -79,12 +62,9 @@ private:
     void rebuild();
     void onBarItem(OrderPageText::BarItem::Kind kind);
 
-    OrderDetailModel *m_model;
     QPointer<ChatStore> m_chat;
     TitleBar *m_title = nullptr;
     QToolButton *m_refresh = nullptr;
-    QStackedLayout *m_states = nullptr;
-    QWidget *m_spinnerPage = nullptr;
     QLabel *m_empty = nullptr;
     QWidget *m_content = nullptr;
     QScrollArea *m_scroll = nullptr;
@@ -94,12 +74,6 @@ private:
     OrderDeliveryCard *m_deliveryCard = nullptr;
     OrderCardKeysCard *m_cardKeysCard = nullptr;
     OrderActionBar *m_bar = nullptr;
-    OrderUnconfirmedBanner *m_unconfirmed = nullptr;
-    BusyCard *m_busyCard = nullptr;
-    QPointer<QMessageBox> m_alertBox;
-    QPointer<FormConfirmBox> m_confirmBox;
     Shown m_shown;
     bool m_expanded = false;
-    bool m_started = false;
-    bool m_rebuildQueued = false;
 };
