@@ -5,6 +5,7 @@
 #include "Models/Chat.h"
 #include "Models/NamedColor.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/ListPaging.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -124,11 +125,7 @@ int AccountRow::rowHeight(const Account &account, int width) const
 
 QSize AccountRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    int width = option.rect.width();
-    if (width <= 0 && m_view)
-        width = m_view->viewport()->width();
-    if (width <= 0)
-        width = 560;
+    const int width = ListPaging::rowWidth(option, m_view);
     return {width, rowHeight(index.data(kAccountRole).value<Account>(), width)};
 }
 

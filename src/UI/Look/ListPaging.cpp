@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QStyleOptionViewItem>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +67,16 @@ void watchLastRow(QListView *list, QObject *context, std::function<void()> check
                      [context, check] { QTimer::singleShot(0, context, check); });
     QObject::connect(model, &QAbstractItemModel::rowsInserted, context,
                      [context, check] { QTimer::singleShot(0, context, check); });
+}
+
+int rowWidth(const QStyleOptionViewItem &option, const QAbstractScrollArea *view)
+{
+    int width = option.rect.width();
+    if (width <= 0 && view)
+        width = view->viewport()->width();
+    if (width <= 0)
+        width = 560;
+    return width;
 }
 
 } // namespace ListPaging

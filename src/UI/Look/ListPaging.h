@@ -5,6 +5,7 @@
 class Spinner;
 class QAbstractItemModel;
 class QAbstractScrollArea;
+class QStyleOptionViewItem;
 class QListView;
 class QObject;
 class QVBoxLayout;
@@ -40,5 +41,9 @@ void topOnFreshRows(QAbstractScrollArea *area, QObject *owner);
 // screen asks for the next one). Call after the list has its model. A reset
 // puts the list back at its first row (topOnReset).
 void watchLastRow(QListView *list, QObject *context, std::function<void()> check);
+
+// The width a row of a list with rows of varying height is laid out at: the
+// option's, else the viewport's of `view` (may be null), else 560.
+int rowWidth(const QStyleOptionViewItem &option, const QAbstractScrollArea *view);
 
 } // namespace ListPaging

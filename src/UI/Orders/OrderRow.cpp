@@ -5,6 +5,7 @@
 #include "Core/RemoteImage.h"
 #include "Platform/Icons.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/ListPaging.h"
 #include "UI/Orders/OrderBuyerAvatar.h"
 #include "Models/NamedColor.h"
 
@@ -252,11 +253,7 @@ int OrderRow::rowHeight(const Order &order, int width) const
 
 QSize OrderRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    int width = option.rect.width();
-    if (width <= 0 && m_view)
-        width = m_view->viewport()->width();
-    if (width <= 0)
-        width = 560;
+    const int width = ListPaging::rowWidth(option, m_view);
     return {width, rowHeight(index.data(kOrderRole).value<Order>(), width)};
 }
 
