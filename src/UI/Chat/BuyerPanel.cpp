@@ -8,6 +8,7 @@
 #include "Features/Chat/MessageListModel.h"
 #include "UI/Chat/BuyerOrdersSheet.h"
 #include "UI/Chat/ChatCardIssue.h"
+#include "UI/Chat/MessageChangeWatch.h"
 #include "UI/Chat/BuyerCardSection.h"
 #include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FormStyle.h"
@@ -282,19 +283,7 @@ BuyerPanel::BuyerPanel(ChatRoomController *room, QWidget *parent)
     connect(m_model, &BuyerPanelModel::changed, this, &BuyerPanel::syncActions);
     connect(m_model, &BuyerPanelModel::alertChanged, this, &BuyerPanel::showAlert);
 
-    auto queueFacts = [this] {
-        if (m_factsQueued)
-            return;
-        m_factsQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_factsQueued = false;
-            syncFacts();
-        });
-    };
-    MessageListModel *model = room->model();
-    connect(model, &QAbstractItemModel::modelReset, this, queueFacts);
-    connect(model, &QAbstractItemModel::rowsInserted, this, queueFacts);
-    connect(model, &QAbstractItemModel::dataChanged, this, queueFacts);
+    MessageChangeWatch::follow(room->model(), this, [this] { syncFacts(); });
     connect(room, &ChatRoomController::buyerSummaryChanged, this, &BuyerPanel::syncFacts);
     if (ChatStore *store = room->store())
         connect(store, &ChatStore::conversationsChanged, this, &BuyerPanel::sync);

@@ -82,5 +82,4 @@ private:
     QWidget *m_actions = nullptr;
     QPointer<FormConfirmBox> m_confirm;
     QPointer<QMessageBox> m_alertBox;
-    bool m_factsQueued = false;
 };

@@ -6,6 +6,7 @@
 #include "Features/Chat/MessageListModel.h"
 #include "Models/Order.h"
 #include "UI/Chat/BuyerFactsRow.h"
+#include "UI/Chat/MessageChangeWatch.h"
 #include "UI/Look/Tag.h"
 #include "UI/Look/AvatarView.h"
 #include "UI/Look/PlainText.h"
@@ -112,19 +113,7 @@ ChatRoomHeader::ChatRoomHeader(ChatRoomController *controller, QWidget *parent)
         });
     }
     // Facts follow the messages; a burst of merges is worked out once.
-    auto queueFacts = [this] {
-        if (m_factsQueued)
-            return;
-        m_factsQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_factsQueued = false;
-            syncFacts();
-        });
-    };
-    MessageListModel *model = controller->model();
-    connect(model, &QAbstractItemModel::modelReset, this, queueFacts);
-    connect(model, &QAbstractItemModel::rowsInserted, this, queueFacts);
-    connect(model, &QAbstractItemModel::dataChanged, this, queueFacts);
+    MessageChangeWatch::follow(controller->model(), this, [this] { syncFacts(); });
     connect(controller, &ChatRoomController::buyerSummaryChanged, this, &ChatRoomHeader::syncFacts);
     retint();
     sync();

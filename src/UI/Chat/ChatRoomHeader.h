@@ -55,5 +55,4 @@ private:
     QAbstractButton *m_refresh = nullptr;
     QAbstractButton *m_info = nullptr;
     bool m_infoShown = true;
-    bool m_factsQueued = false;
 };
