@@ -130,10 +130,9 @@ public:
     // "请先填写服务器地址", "地址无效", "网络错误：…" (cancelled only when the
     // caller's token aborted it), a refused redirect to another address
     // (kRedirectRefused and the address; redirects are followed only within
-    // the server's own scheme, host and port), "登录已过期，请重新登录"
-    // (after logging out),
-    // caller's token aborted it), "登录已过期，请重新登录" (after logging out),
-    // the reply's "detail" or "message" text, or "请求失败（<status>）".
+    // the server's own scheme, host and port), "登录已过期，请重新登录" (after
+    // logging out), the reply's "detail" or "message" text, or
+    // "请求失败（<status>）".
     // `contentType` is applied only together with a body; `timeout` defaults
     // to 60 s (it is an idle time-out: no data for that long fails the request).
     QCoro::Task<QByteArray> send(HTTPMethod method, QString path, Query query = {},
