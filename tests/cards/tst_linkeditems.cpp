@@ -109,6 +109,18 @@ class TestLinkedItems : public QObject
         return model;
     }
 
+    // A view shown on its own whose linked ids wait for `gate`.
+    std::unique_ptr<CardLinkedItemsView> heldView(const std::shared_ptr<FakeServerGate> &gate, const QStringList &ids)
+    {
+        f->server.route("GET", kIds, idsReply(ids).heldBy(gate));
+        f->server.route("GET", kDetails, listReply({}));
+        f->server.route("GET", kSearch, searchReply({}));
+        auto view = std::make_unique<CardLinkedItemsView>(5, u"月卡"_s, false);
+        view->resize(520, 480);
+        ScreenTest::settle(view.get());
+        return view;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -332,12 +344,8 @@ private Q_SLOTS:
     void nothingClaimedBeforeTheLinkedIdsLand()
     {
         auto gate = std::make_shared<FakeServerGate>();
-        f->server.route("GET", kIds, idsReply({}).heldBy(gate));
-        f->server.route("GET", kDetails, listReply({}));
-        f->server.route("GET", kSearch, searchReply({}));
-        CardLinkedItemsView view(5, u"月卡"_s, false);
-        view.resize(520, 480);
-        ScreenTest::settle(&view);
+        const std::unique_ptr<CardLinkedItemsView> shown = heldView(gate, {});
+        CardLinkedItemsView &view = *shown;
         QTRY_COMPARE(f->server.requestsTo("GET", kIds).size(), 1);
         QVERIFY(view.showsOverlaySpinner());
         const auto stateTexts = [&view] {
@@ -361,12 +369,8 @@ private Q_SLOTS:
     void countsUnknownBeforeTheLinkedIdsLand()
     {
         auto gate = std::make_shared<FakeServerGate>();
-        f->server.route("GET", kIds, idsReply({u"7"_s, u"8"_s}).heldBy(gate));
-        f->server.route("GET", kDetails, listReply({}));
-        f->server.route("GET", kSearch, searchReply({}));
-        CardLinkedItemsView view(5, u"月卡"_s, false);
-        view.resize(520, 480);
-        ScreenTest::settle(&view);
+        const std::unique_ptr<CardLinkedItemsView> shown = heldView(gate, {u"7"_s, u"8"_s});
+        CardLinkedItemsView &view = *shown;
         QTRY_COMPARE(f->server.requestsTo("GET", kIds).size(), 1);
         auto *total = view.findChild<QLabel *>(u"linkedTotal"_s);
         QVERIFY(total);
