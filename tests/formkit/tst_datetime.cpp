@@ -301,8 +301,12 @@ private Q_SLOTS:
         QWidget page;
         page.setAutoFillBackground(true);
         auto *row = new QHBoxLayout(&page);
-        row->addWidget(new FormDateField(at(2026, 2, 10, 9, 0, 0), 150));
-        row->addWidget(new FormTimeField(at(2026, 2, 10, 9, 30, 0), 110));
+        auto *date = new FormDateField(at(2026, 2, 10, 9, 0, 0), 150);
+        date->setTimeZone(kShanghai);
+        auto *time = new FormTimeField(at(2026, 2, 10, 9, 30, 0), 110);
+        time->setTimeZone(kShanghai);
+        row->addWidget(date);
+        row->addWidget(time);
         row->addStretch(1);
         page.resize(320, 60);
         ScreenTest::settle(&page);
