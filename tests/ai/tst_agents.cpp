@@ -1,6 +1,7 @@
 #include "AIFixture.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
+#include "PageTestUtil.h"
 #include "TestUtil.h"
 
 #include "Features/AI/AgentFormModel.h"
@@ -79,6 +80,31 @@ private Q_SLOTS:
         QVERIFY(!view.rows()[1]->showsDescription());
         QVERIFY(!view.rows()[1]->activeSwitch()->isChecked());
         QCOMPARE(view.overlayText(), QString());
+    }
+
+    // The narrow page marks the agent whose editor is open, as the wide
+    // screen does, and keeps the mark through a reload.
+    void openedAgentIsHighlighted()
+    {
+        AgentsPage view;
+        view.resize(600, 500);
+        view.show();
+        QTRY_COMPARE(view.rows().size(), 2);
+        QVERIFY(!view.rows()[0]->isSelected() && !view.rows()[1]->isSelected());
+        QTest::mouseClick(view.rows()[1], Qt::LeftButton, {}, QPoint(30, 12));
+        QTRY_VERIFY(view.shownSheet());
+        QVERIFY(view.rows()[1]->isSelected());
+        QVERIFY(!view.rows()[0]->isSelected());
+        QVERIFY(captureLooks(&view, u"agents-page-opened"_s));
+        view.shownSheet()->close();
+        const int loads = listLoads();
+        QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY(listLoads() > loads);
+        QTRY_VERIFY(!view.viewModel()->isLoading());
+        QVERIFY(view.rows()[1]->isSelected());
+        view.openPrompt(view.rows()[0]->agent());
+        QVERIFY(view.rows()[0]->isSelected());
+        QVERIFY(!view.rows()[1]->isSelected());
     }
 
     void firstLoadFailsThenRetry()

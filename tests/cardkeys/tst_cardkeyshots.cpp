@@ -1,4 +1,5 @@
 #include "CardKeysFixture.h"
+#include "PageTestUtil.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 
@@ -109,6 +110,18 @@ private Q_SLOTS:
 
     // The state over the list: a failed load with 重试 and 检查配置, then no
     // card key matching the filter.
+    // A narrow list cuts line 2 short: no row ends in a bare "· …".
+    void narrowRowShots()
+    {
+        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        AppRouter router;
+        CardKeysView view(&router, {}, {});
+        view.resize(340, 520);
+        ScreenTest::settle(&view);
+        QTRY_COMPARE(view.listModel()->rowCount(), 5);
+        QVERIFY(captureLooks(&view, u"cardkeys-narrow-rows"_s));
+    }
+
     void stateShots_data() { shots_data(); }
     void stateShots()
     {

@@ -5,12 +5,14 @@
 #include "Features/Cards/CardLinkedItemsModel.h"
 #include "Core/ImageStore.h"
 #include "Platform/Appearance.h"
+#include "PageTestUtil.h"
 #include "ScreenTest.h"
 #include "TestImages.h"
 #include "UI/Cards/CardLinkedItemsView.h"
 #include "UI/Cards/LinkedItemsDelegate.h"
 #include "UI/Form/FormButton.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -105,6 +107,18 @@ class TestLinkedItems : public QObject
         auto model = std::make_unique<CardLinkedItemsModel>(5, u"月卡"_s, false);
         awaitTask(model->start());
         return model;
+    }
+
+    // A view shown on its own whose linked ids wait for `gate`.
+    std::unique_ptr<CardLinkedItemsView> heldView(const std::shared_ptr<FakeServerGate> &gate, const QStringList &ids)
+    {
+        f->server.route("GET", kIds, idsReply(ids).heldBy(gate));
+        f->server.route("GET", kDetails, listReply({}));
+        f->server.route("GET", kSearch, searchReply({}));
+        auto view = std::make_unique<CardLinkedItemsView>(5, u"月卡"_s, false);
+        view->resize(520, 480);
+        ScreenTest::settle(view.get());
+        return view;
     }
 
 private Q_SLOTS:
@@ -330,12 +344,8 @@ private Q_SLOTS:
     void nothingClaimedBeforeTheLinkedIdsLand()
     {
         auto gate = std::make_shared<FakeServerGate>();
-        f->server.route("GET", kIds, idsReply({}).heldBy(gate));
-        f->server.route("GET", kDetails, listReply({}));
-        f->server.route("GET", kSearch, searchReply({}));
-        CardLinkedItemsView view(5, u"月卡"_s, false);
-        view.resize(520, 480);
-        ScreenTest::settle(&view);
+        const std::unique_ptr<CardLinkedItemsView> shown = heldView(gate, {});
+        CardLinkedItemsView &view = *shown;
         QTRY_COMPARE(f->server.requestsTo("GET", kIds).size(), 1);
         QVERIFY(view.showsOverlaySpinner());
         const auto stateTexts = [&view] {
@@ -352,6 +362,35 @@ private Q_SLOTS:
         gate->open();
         QTRY_VERIFY(view.model()->isInitialReady());
         QTRY_COMPARE(stateTexts(), (QStringList{u"还没有关联商品，在下面点选商品即可关联"_s, u"没有匹配的商品"_s}));
+    }
+
+    // The counts read "–" until what they count is known, never a 0 guessed
+    // while loading.
+    void countsUnknownBeforeTheLinkedIdsLand()
+    {
+        auto gate = std::make_shared<FakeServerGate>();
+        const std::unique_ptr<CardLinkedItemsView> shown = heldView(gate, {u"7"_s, u"8"_s});
+        CardLinkedItemsView &view = *shown;
+        QTRY_COMPARE(f->server.requestsTo("GET", kIds).size(), 1);
+        auto *total = view.findChild<QLabel *>(u"linkedTotal"_s);
+        QVERIFY(total);
+        QCOMPARE(total->text(), u"已关联 – 个"_s);
+        const auto headerCounts = [&view] {
+            QList<std::optional<int>> counts;
+            for (int r = 0; r < view.model()->rowCount(); ++r) {
+                const CardLinkedItemsModel::RowInfo info = view.model()->rowInfo(r);
+                if (info.kind == CardLinkedItemsModel::RowKind::LinkedHeader
+                    || info.kind == CardLinkedItemsModel::RowKind::UnlinkedHeader)
+                    counts << info.count;
+            }
+            return counts;
+        };
+        QCOMPARE(headerCounts(), (QList<std::optional<int>>{std::nullopt, std::nullopt}));
+        QVERIFY(captureLooks(&view, u"linked-items-loading"_s));
+        gate->open();
+        QTRY_VERIFY(view.model()->isInitialReady());
+        QTRY_COMPARE(headerCounts(), (QList<std::optional<int>>{2, 0}));
+        QCOMPARE(total->text(), u"已关联 2 个"_s);
     }
 
     void staleSearchDropped()

@@ -94,6 +94,9 @@ struct CompactSectionProbe
     // Whether the record opened from the single column is up, and going back.
     std::function<bool()> recordShown;
     std::function<void()> back;
+    // The record the single column's list marks as open (the narrow pages of
+    // the managed lists); unset where the column has no such mark.
+    std::function<QString()> markedCompact;
 };
 
 QString compactId(qint64 id)
@@ -207,6 +210,10 @@ CompactSectionProbe compactProbeFor(Section section, CompactHost *host)
         p.clickCompact = [page](int row) { compactClickRow(page->list(), row); };
         p.recordShown = [page] { return compactSheetShown(page->shownSheet()); };
         p.back = [page] { compactCloseSheet(page->shownSheet()); };
+        p.markedCompact = [screen, page] {
+            const int row = page->list()->currentIndex().row();
+            return row >= 0 ? compactId(screen->viewModel()->cards().at(row).id) : QString();
+        };
         break;
     }
     case Section::materials: {
@@ -249,6 +256,12 @@ CompactSectionProbe compactProbeFor(Section section, CompactHost *host)
         };
         p.recordShown = [page] { return compactSheetShown(page->shownSheet()); };
         p.back = [page] { compactCloseSheet(page->shownSheet()); };
+        p.markedCompact = [page] {
+            for (AgentRow *row : page->rows())
+                if (row->isSelected())
+                    return compactId(row->agent().id);
+            return QString();
+        };
         break;
     }
     default:
@@ -343,6 +356,8 @@ private Q_SLOTS:
         QCOMPARE(p.search()->text(), query);
         QTRY_COMPARE(p.bar()->value(), offset);
         QCOMPARE(p.chosen(), chosen);
+        if (p.markedCompact)
+            QCOMPARE(p.markedCompact(), chosen);
 
         // Back to the two panes: everything where it was.
         host->resize(kWideTestWidth, kCompactTestHeight);
@@ -363,6 +378,8 @@ private Q_SLOTS:
         const QString opened = p.idOf(row);
         p.clickCompact(row);
         QTRY_VERIFY(p.recordShown());
+        if (p.markedCompact)
+            QCOMPARE(p.markedCompact(), opened);
         const int listOffset = p.bar()->value();
         p.back();
         QTRY_VERIFY(!p.recordShown());

@@ -105,6 +105,13 @@ private Q_SLOTS:
         FormCheckList list(options, {}, 420);
         QCOMPARE(list.dividerCount(), dividers);
         QCOMPARE(list.sizeHint().width(), 420);
+        // Every divider starts under the titles and stops inside the frame.
+        for (int i = 0; i < dividers; ++i) {
+            const QRectF divider = list.dividerRect(i);
+            QCOMPARE(divider.left(), qreal(qRound(list.textLeft())));
+            QVERIFY(divider.right() <= 420 - 1);
+            QCOMPARE(divider.top(), qreal(list.rowRect(i).bottom() + 1));
+        }
         if (count == 0)
             QVERIFY(list.sizeHint().height() > 32); // "暂无可选项" inset 16 above and below
     }

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 
+#include "PageTestUtil.h"
 #include "ScreenTest.h"
 
 #include "Core/ThemeStore.h"
@@ -10,13 +11,18 @@
 #include "UI/Form/FormPopover.h"
 #include "UI/Form/FormSelect.h"
 #include "UI/Form/FormTimeField.h"
+#include "UI/Look/FormStyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -228,6 +234,83 @@ private Q_SLOTS:
         QVERIFY(field.isOpen());
         QTest::mouseClick(field.doneButton(), Qt::LeftButton);
         QTRY_VERIFY(!field.isOpen());
+    }
+
+    // The calendar and the clock are drawn at full strength in the kit's glyph
+    // colour, in either look and at either scale (a faint, tiny template
+    // picture once stood there in the dark look).
+    void fieldGlyphsUseTheKitsGlyphInk_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<qreal>("scale");
+        for (const bool dark : {false, true})
+            for (const bool time : {false, true})
+                for (const qreal scale : {1.0, 2.0})
+                    QTest::addRow("%s %s @%gx", dark ? "dark" : "light", time ? "clock" : "calendar", scale)
+                        << dark << time << scale;
+    }
+
+    void fieldGlyphsUseTheKitsGlyphInk()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, time);
+        QFETCH(qreal, scale);
+        ThemeStore::shared().setAppearance(dark ? AppearanceMode::Dark : AppearanceMode::Light);
+        QApplication::processEvents();
+        std::unique_ptr<FormPickerField> field;
+        if (time)
+            field = std::make_unique<FormTimeField>(at(2026, 2, 10, 9, 30, 0), 160);
+        else
+            field = std::make_unique<FormDateField>(at(2026, 2, 10, 9, 0, 0), 160);
+        field->ensurePolished();
+        // The glyph colour as it lands on the field's background.
+        const QColor glyphInk = FormStyle::secondary(field->palette());
+        const QColor ground = FormStyle::textBackground(field->palette());
+        const qreal a = glyphInk.alphaF();
+        const QColor ink = QColor::fromRgbF(glyphInk.redF() * a + ground.redF() * (1 - a),
+                                            glyphInk.greenF() * a + ground.greenF() * (1 - a),
+                                            glyphInk.blueF() * a + ground.blueF() * (1 - a));
+        QImage image(field->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        field->render(&image);
+        // The glyph's box: 10 px in, as tall as a select's chevron box and more.
+        const QRect box = QRectF(10 * scale, 0, FormStyle::symbolBox(13) * scale, field->height() * scale).toAlignedRect();
+        int strong = 0;
+        int minY = image.height(), maxY = -1;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int xx = box.left(); xx <= box.right(); ++xx) {
+                const QColor c = image.pixelColor(xx, y);
+                const int off = std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green())
+                                + std::abs(c.blue() - ink.blue());
+                if (off <= 24) {
+                    ++strong;
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+            }
+        }
+        // Solid strokes in the glyph colour, about the height of the box.
+        QVERIFY2(strong >= 20 * scale * scale, qPrintable(QString::number(strong)));
+        QVERIFY2(maxY - minY >= 9 * scale, qPrintable(QString::number(maxY - minY)));
+    }
+
+    void fieldLooks()
+    {
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto *row = new QHBoxLayout(&page);
+        auto *date = new FormDateField(at(2026, 2, 10, 9, 0, 0), 150);
+        date->setTimeZone(kShanghai);
+        auto *time = new FormTimeField(at(2026, 2, 10, 9, 30, 0), 110);
+        time->setTimeZone(kShanghai);
+        row->addWidget(date);
+        row->addWidget(time);
+        row->addStretch(1);
+        page.resize(320, 60);
+        ScreenTest::settle(&page);
+        QVERIFY(captureLooks(&page, u"date-time-fields"_s));
     }
 
     void screenshots_data()

@@ -75,7 +75,9 @@ CardLinkedItemsModel::RowInfo CardLinkedItemsModel::rowInfo(int row) const
     if (row <= 0) {
         info.kind = RowKind::LinkedHeader;
         info.text = u"已关联"_s;
-        info.count = int(m_selection.size());
+        // Counted only once the linked ids are in (before, a 0 would be a guess).
+        if (m_initialReady)
+            info.count = int(m_selection.size());
         return info;
     }
     const int linked = linkedRows();
@@ -101,7 +103,8 @@ CardLinkedItemsModel::RowInfo CardLinkedItemsModel::rowInfo(int row) const
     if (row == unlinkedHeaderRow()) {
         info.kind = RowKind::UnlinkedHeader;
         info.text = u"未关联"_s;
-        info.count = int(m_unlinked.size());
+        if (m_initialReady && !(m_loadingList && m_results.isEmpty()))
+            info.count = int(m_unlinked.size());
         return info;
     }
     const int u = row - unlinkedFirstRow();

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <QCoroTask>
 
 #include <optional>
@@ -44,7 +46,7 @@ public:
         API::PickItem item;  // item rows
         bool orphan = false; // a linked id whose details are unknown
         QString text;        // headers: the title; Empty: the line
-        int count = 0;       // headers: the badge
+        std::optional<int> count; // headers: the badge, none while not yet known
     };
 
     CardLinkedItemsModel(qint64 cardId, QString cardName, bool readonly, QObject *parent = nullptr);

@@ -152,8 +152,10 @@ void AgentsPage::render()
         m_list->insertWidget(int(m_rows.size()), row);
         m_rows.append(row);
     }
-    for (qsizetype i = 0; i < agents.size(); ++i)
+    for (qsizetype i = 0; i < agents.size(); ++i) {
         m_rows[i]->setAgent(agents.at(i));
+        m_rows[i]->setSelected(m_opened == agents.at(i).id);
+    }
 
     const bool empty = agents.isEmpty();
     const bool spinner = empty && m_vm->isLoading();
@@ -175,8 +177,16 @@ SheetFrame *AgentsPage::present(QWidget *page, bool form)
     return m_sheet;
 }
 
+void AgentsPage::setOpenedAgent(std::optional<qint64> id)
+{
+    m_opened = id;
+    for (AgentRow *row : std::as_const(m_rows))
+        row->setSelected(m_opened == row->agent().id);
+}
+
 SheetFrame *AgentsPage::openForm(const Agent &agent)
 {
+    setOpenedAgent(agent.id);
     Q_EMIT agentOpened(agent.id);
     QPointer<AgentsViewModel> vm(m_vm);
     return present(new AgentFormView(agent.id, [vm] { return agentsReload(vm); }), true);
@@ -190,6 +200,7 @@ SheetFrame *AgentsPage::openCreator()
 
 SheetFrame *AgentsPage::openPrompt(const Agent &agent)
 {
+    setOpenedAgent(agent.id);
     QPointer<AgentsViewModel> vm(m_vm);
     return present(new PromptEditorView(agent.id, agent.name, [vm] { return agentsReload(vm); }), false);
 }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class AgentRow;
 class AgentsViewModel;
 class FormButton;
@@ -59,6 +61,8 @@ public:
     FormConfirmBox *confirmDelete(const Agent &agent);
     // The row's menu, built fresh (not shown).
     QMenu *rowMenu(const Agent &agent);
+    // The agent whose editor is open, highlighted in the list (none: null).
+    void setOpenedAgent(std::optional<qint64> id);
 
 Q_SIGNALS:
     // An agent's settings form opened: the agent the page is on now.
@@ -91,4 +95,5 @@ private:
     ListBanner *m_banner;
     QPointer<SheetFrame> m_sheet;
     QPointer<QMessageBox> m_alertBox;
+    std::optional<qint64> m_opened;
 };

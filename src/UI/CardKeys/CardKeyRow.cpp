@@ -60,6 +60,37 @@ QRect CardKeyRow::checkRect(const QRect &rowRect)
                  kCheckSize);
 }
 
+QStringList CardKeyRow::shownDetails(const QStringList &parts, const QFontMetrics &metrics, int room)
+{
+    // The parts stand one space apart, as in a sentence: a space on each side
+    // of every "·".
+    const int gap = metrics.horizontalAdvance(u' ');
+    const QString ellipsis = u"…"_s;
+    QStringList shown;
+    int x = 0;
+    for (const QString &part : parts) {
+        if (x >= room)
+            break;
+        QString text = metrics.elidedText(part, Qt::ElideRight, room - x);
+        if (text != part) {
+            // Cut short: what is left before the ellipsis, with no separator
+            // at its end; the ellipsis alone when nothing else is left.
+            QString kept = text.endsWith(ellipsis) ? text.chopped(ellipsis.size()) : text;
+            kept = kept.trimmed();
+            while (kept.endsWith(u'·'))
+                kept = kept.chopped(1).trimmed();
+            text = kept.isEmpty() ? ellipsis : kept + ellipsis;
+            if (metrics.horizontalAdvance(text) > room - x)
+                break;
+            shown.append(text);
+            break;
+        }
+        shown.append(text);
+        x += metrics.horizontalAdvance(text) + gap;
+    }
+    return shown;
+}
+
 QSize CardKeyRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const CardKeyListModel *>(index.model());
@@ -159,14 +190,8 @@ void CardKeyRow::paint(QPainter *p, const QStyleOptionViewItem &option, const QM
     p->setPen(FormStyle::secondary(pal));
     int x = left;
     const int detailRight = right - expiryWidth - 10;
-    // The parts ("产品", "· 渠道", …) stand one space apart, as in a sentence:
-    // a space on each side of every "·".
     const int detailGap = smallMetrics.horizontalAdvance(u' ');
-    for (const QString &part : CardKeyRowText::detailParts(card)) {
-        if (x >= detailRight)
-            break;
-        const int room = detailRight - x;
-        const QString shown = smallMetrics.elidedText(part, Qt::ElideRight, room);
+    for (const QString &shown : shownDetails(CardKeyRowText::detailParts(card), smallMetrics, detailRight - left)) {
         const int w = smallMetrics.horizontalAdvance(shown);
         p->drawText(QRect(x, line2Top, w + 1, kCardKeyLine2), Qt::AlignLeft | Qt::AlignVCenter, shown);
         x += w + detailGap;

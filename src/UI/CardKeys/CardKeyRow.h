@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 // Paints one card key in the list, up to three lines:
@@ -38,6 +40,11 @@ public:
     static QRect copyRect(const QRect &rowRect, bool chevrons = false);
     static QRect checkRect(const QRect &rowRect);
     static QRect chevronRect(const QRect &rowRect);
+
+    // The texts line 2 draws of `parts` ("产品", "· 渠道", …) in `room` pixels,
+    // one space apart: a part cut short ends in "…", and a separator never
+    // ends what shows ("产品 …", never "产品 · …").
+    static QStringList shownDetails(const QStringList &parts, const QFontMetrics &metrics, int room);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

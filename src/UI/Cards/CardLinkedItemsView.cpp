@@ -168,6 +168,7 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
         auto *summary = new QHBoxLayout;
         summary->setSpacing(6);
         m_total = new QLabel(bottom);
+        m_total->setObjectName(u"linkedTotal"_s);
         m_added = new QLabel(bottom);
         m_removed = new QLabel(bottom);
         for (QLabel *label : {m_total, m_added, m_removed}) {
@@ -363,7 +364,8 @@ void CardLinkedItemsView::render()
                                                     : std::nullopt);
     }
     if (m_total) {
-        m_total->setText(u"已关联 "_s + QString::number(m_model->selected().size()) + u" 个"_s);
+        // "–" until the linked items are known, as other counts read while loading.
+        m_total->setText(u"已关联 "_s + (ready ? QString::number(m_model->selected().size()) : u"–"_s) + u" 个"_s);
         m_added->setText(u"新增 "_s + QString::number(m_model->added()));
         m_added->setVisible(m_model->added() >= 1);
         m_removed->setText(u"移除 "_s + QString::number(m_model->removed()));

@@ -124,7 +124,7 @@ void LinkedItemsDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const int titleWidth = fm.horizontalAdvance(info.text);
         p->drawText(QRect(x, fold.top(), titleWidth + 1, fold.height()), Qt::AlignLeft | Qt::AlignVCenter, info.text);
         x += titleWidth + 8;
-        const QString count = QString::number(info.count);
+        const QString count = info.count ? QString::number(*info.count) : u"–"_s;
         const QFont badgeFont = FormStyle::font(12, QFont::DemiBold);
         const QFontMetrics bm(badgeFont);
         const QRectF badge(x, fold.center().y() - (bm.height() + 4) / 2.0, bm.horizontalAdvance(count) + 16,

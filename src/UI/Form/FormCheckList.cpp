@@ -13,7 +13,6 @@ constexpr int kPadX = 14;
 constexpr int kPadY = 10;
 constexpr int kSpacing = 12;
 constexpr qreal kSymbol = 17;
-constexpr int kDividerInset = 44;
 constexpr int kEmptyInset = 16;
 } // namespace
 
@@ -49,10 +48,21 @@ QSize FormCheckList::sizeHint() const
     return QSize(m_width, int(m_options.size()) * rowHeight() + dividerCount());
 }
 
+qreal FormCheckList::textLeft() const
+{
+    return kPadX + FormStyle::symbolBox(kSymbol) + kSpacing;
+}
+
+QRectF FormCheckList::dividerRect(int i) const
+{
+    const QRect r = rowRect(i);
+    const qreal left = qRound(textLeft());
+    return QRectF(left, r.bottom() + 1, m_width - 1 - left, 1);
+}
+
 qreal FormCheckList::titleRight(int i) const
 {
-    const qreal x = kPadX + FormStyle::symbolBox(kSymbol) + kSpacing;
-    return x + QFontMetricsF(FormStyle::font(14)).horizontalAdvance(m_options.at(i).title);
+    return textLeft() + QFontMetricsF(FormStyle::font(14)).horizontalAdvance(m_options.at(i).title);
 }
 
 QRectF FormCheckList::tagRect(int i) const
@@ -163,7 +173,7 @@ void FormCheckList::paintEvent(QPaintEvent *)
             p.drawText(t, Qt::AlignCenter | Qt::TextSingleLine, o.tag);
         }
         if (i + 1 < m_options.size())
-            p.fillRect(QRectF(kDividerInset, r.bottom() + 1, m_width - kDividerInset, 1), FormStyle::primary(pal, 0.1));
+            p.fillRect(dividerRect(i), FormStyle::primary(pal, 0.1));
         if (FormStyle::showsFocus(this) && i == m_focusRow)
             FormStyle::focusRing(p, QRectF(r).adjusted(2, 2, -2, -2), 5, pal);
     }

@@ -28,6 +28,10 @@ public:
     QList<Option> options() const { return m_options; }
     QRect rowRect(int i) const;
     int dividerCount() const { return std::max<int>(0, int(m_options.size()) - 1); }
+    // Where the titles start, and the divider under row i: inset to the
+    // titles and ending inside the frame, as the kit's other grouped lists.
+    qreal textLeft() const;
+    QRectF dividerRect(int i) const;
     // The capsule of row i's tag; empty without a tag.
     QRectF tagRect(int i) const;
     qreal titleRight(int i) const;

@@ -2,11 +2,11 @@
 
 #include "UI/Form/FormPopover.h"
 #include "UI/Look/FormStyle.h"
-#include "Platform/Icons.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QtMath>
 
 FormPickerField::FormPickerField(const QString &symbol, qreal width, QWidget *parent)
     : QAbstractButton(parent)
@@ -74,12 +74,17 @@ void FormPickerField::paintEvent(QPaintEvent *)
     if (FormStyle::showsFocus(this) && !isOpen())
         FormStyle::focusRing(p, r, FormStyle::kFieldRadius, pal);
 
+    // The symbol at the size and colour of the kit's other field glyphs (the
+    // chevron of a select), drawn as vectors so it stays crisp at any scale.
     const int x = 10;
-    const QPixmap glyph = Icons::pixmap(m_symbol, 13, FormStyle::secondary(pal), devicePixelRatioF());
-    p.drawPixmap(QPointF(x, (height() - 13) / 2.0), glyph);
+    const qreal glyph = FormStyle::symbolBox(13);
+    const QRectF glyphRect(x, (height() - glyph) / 2.0, glyph, glyph);
+    if (!FormStyle::fieldGlyph(p, m_symbol, glyphRect, FormStyle::secondary(pal)))
+        FormStyle::symbol(p, m_symbol, glyphRect, FormStyle::secondary(pal));
     p.setFont(FormStyle::monoDigitFont(13.5));
     p.setPen(FormStyle::primary(pal));
-    const QRect textRect(x + 13 + 8, 0, width() - (x + 13 + 8) - 10, height());
+    const int textLeft = x + qCeil(glyph) + 7;
+    const QRect textRect(textLeft, 0, width() - textLeft - 10, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(p.font()).elidedText(valueText(), Qt::ElideRight, textRect.width()));
 }
 

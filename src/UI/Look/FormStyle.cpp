@@ -238,6 +238,37 @@ void chevron(QPainter &p, const QRectF &r, Chevron dir, const QColor &c, qreal w
     p.restore();
 }
 
+bool fieldGlyph(QPainter &p, const QString &name, const QRectF &r, const QColor &c)
+{
+    const bool calendar = name == QLatin1String("calendar");
+    if (!calendar && name != QLatin1String("clock"))
+        return false;
+    const qreal d = std::min(r.width(), r.height());
+    const QRectF sq(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+    const qreal weight = std::max(1.3, d * 0.095);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(c, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (calendar) {
+        // A page with its top band and the two rings it hangs from.
+        const QRectF page(sq.left() + d * 0.1, sq.top() + d * 0.18, d * 0.8, d * 0.72);
+        p.drawRoundedRect(page, d * 0.14, d * 0.14);
+        const qreal band = page.top() + d * 0.22;
+        p.drawLine(QPointF(page.left(), band), QPointF(page.right(), band));
+        for (const qreal x : {sq.left() + d * 0.32, sq.left() + d * 0.68})
+            p.drawLine(QPointF(x, sq.top() + d * 0.06), QPointF(x, sq.top() + d * 0.28));
+    } else {
+        // A dial with its hands at ten past twelve.
+        const QPointF m = sq.center();
+        const qreal radius = d * 0.42;
+        p.drawEllipse(m, radius, radius);
+        p.drawPolyline(QPolygonF{QPointF(m.x(), m.y() - radius * 0.58), m, QPointF(m.x() + radius * 0.45, m.y() + radius * 0.2)});
+    }
+    p.restore();
+    return true;
+}
+
 void exclamationCircle(QPainter &p, const QRectF &r, const QColor &fill, const QColor &mark)
 {
     p.save();

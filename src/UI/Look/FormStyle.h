@@ -86,6 +86,9 @@ void checkmark(QPainter &p, const QRectF &r, const QColor &c, qreal weight);
 enum class Chevron { Up, Down, Left, Right };
 void chevron(QPainter &p, const QRectF &r, Chevron dir, const QColor &c, qreal weight);
 void exclamationCircle(QPainter &p, const QRectF &r, const QColor &fill, const QColor &mark);
+// The leading glyph of a date or time field ("calendar" or "clock"), drawn
+// with the stroke of the kit's chevrons. False for any other name.
+bool fieldGlyph(QPainter &p, const QString &name, const QRectF &r, const QColor &c);
 
 // A symbol by its design name. Names the kit draws itself are painted
 // directly; any other name comes from the icon theme. Returns false when

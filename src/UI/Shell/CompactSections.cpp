@@ -236,6 +236,9 @@ QWidget *compactAgentsHost(Section section)
         if (compact) {
             opened->reset();
             compactCarrySearch(screen->frame()->searchBox(), page->searchBox());
+            const ManageMode mode = screen->mode();
+            if (mode.kind == ManageMode::Kind::Edit || mode.kind == ManageMode::Kind::Prompt)
+                page->setOpenedAgent(mode.id);
             return;
         }
         compactCarrySearch(page->searchBox(), screen->frame()->searchBox());
