@@ -20,7 +20,7 @@ FormInput::FormInput(const QString &placeholder, const QString &text, std::optio
                  qreal width, Qt::Alignment align, QWidget *parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_suffix(suffix), m_limit(limit), m_width(qRound(width))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FormFieldWidth::shrinkable(this);
     m_edit->setFrame(false);
     m_edit->setFont(FormStyle::font(kSize));
     m_edit->setPlaceholderText(placeholder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormFieldWidth.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -32,7 +34,7 @@ public:
     FormCounter *counter() const { return m_counter; }
 
     QSize sizeHint() const override { return QSize(m_width, 34); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(FormFieldWidth::minimum(m_width), 34); }
 
 Q_SIGNALS:
     // Every change of the text, typed or set.

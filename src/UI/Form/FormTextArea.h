@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormFieldWidth.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -29,7 +31,7 @@ public:
     FormCounter *counter() const { return m_counter; }
 
     QSize sizeHint() const override { return m_size; }
-    QSize minimumSizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return QSize(FormFieldWidth::minimum(m_size.width()), m_size.height()); }
 
 Q_SIGNALS:
     void textChanged(const QString &text);
