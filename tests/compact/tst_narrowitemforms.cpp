@@ -2,7 +2,6 @@
 #include "PageTestUtil.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
-#include "Core/AuthStore.h"
 #include "Core/ChatStore.h"
 #include "Core/Services/ChatServices.h"
 #include "Features/Items/ItemListModel.h"
@@ -13,16 +12,13 @@
 #include "UI/Items/ItemsScreen.h"
 #include "UI/Items/SellerItemEditView.h"
 #include "UI/Pages/CompactHost.h"
-#include "UI/Pages/Navigation.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Shell/CompactSections.h"
-#include "UI/Shell/RootView.h"
 #include "UI/Shell/StackHost.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -58,7 +54,10 @@ QString narrowMisfit(ItemDetailView *page)
         return u"the page scrolls sideways by "_s + QString::number(scroll->horizontalScrollBar()->maximum());
     QWidget *viewport = scroll->viewport();
     const auto name = [](const QWidget *w) {
-        return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        QString out;
+        for (; w && out.size() < 200; w = w->parentWidget())
+            out += QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u" < "_s;
+        return out;
     };
     for (QWidget *w : scroll->widget()->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(page) || w->width() <= 0)
@@ -106,8 +105,9 @@ class TestNarrowItemForms : public QObject
         Q_EMIT column->itemChosen(column->listModel()->item(narrowItemRow(column, itemId)));
         auto *stack = qobject_cast<StackHost *>(host->compact());
         ItemDetailView *detail = nullptr;
-        QTest::qWaitFor([&] { return (detail = stack->currentPage()->findChild<ItemDetailView *>()) != nullptr; },
-                        10000);
+        if (!QTest::qWaitFor([&] { return (detail = stack->currentPage()->findChild<ItemDetailView *>()) != nullptr; },
+                             10000))
+            return nullptr;
         return detail;
     }
 
@@ -136,49 +136,77 @@ private Q_SLOTS:
 
     void cleanupTestCase() { chat.reset(); }
 
-    void probeMinimum()
+    // Where there is room (the wide window's detail pane) every field keeps
+    // the width its page gives it.
+    void wideFieldsKeepTheirWidths_data()
     {
-        QSettings().setValue(Navigation::kSectionKey, u"items"_s);
-        RootView root(&AuthStore::shared(), chat.get());
-        root.resize(root.minimumSizeHint().width(), 700);
-        ScreenTest::settle(&root);
-        auto *host = root.screen()->findChild<CompactHost *>();
-        if (!host)
-            host = qobject_cast<CompactHost *>(root.screen());
-        qWarning() << "root min" << root.minimumSizeHint() << "host" << (host ? host->width() : -1)
-                   << (host ? host->isCompact() : false);
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("width");
+        const auto row = [](int tab, const QString &label, int width) {
+            QTest::addRow("%s %s", kNarrowTabNames[tab], qPrintable(label)) << tab << label << width;
+        };
+        row(ItemDetailView::EditTab, u"商品图片"_s, 480);
+        row(ItemDetailView::EditTab, u"商品标题"_s, 480);
+        row(ItemDetailView::EditTab, u"商品描述"_s, 480);
+        row(ItemDetailView::EditTab, u"规格价格库存"_s, 450);
+        row(ItemDetailView::EditTab, u"原价（划线价）"_s, 200);
+        row(ItemDetailView::EditTab, u"成色"_s, 200);
+        row(ItemDetailView::EditTab, u"品牌"_s, 300);
+        row(ItemDetailView::EditTab, u"发货方式"_s, 480);
+        row(ItemDetailView::EditTab, u"宝贝所在地"_s, 480);
+        row(ItemDetailView::EditTab, u"说明"_s, 480);
+        row(ItemDetailView::OpsTab, u"商品ID"_s, 480);
+        row(ItemDetailView::OpsTab, u"所属账号"_s, 480);
+        row(ItemDetailView::OpsTab, u"分类"_s, 480);
+        row(ItemDetailView::OpsTab, u"多数量发货"_s, 300);
+        row(ItemDetailView::OpsTab, u"多规格"_s, 300);
+        // The three actions stay on one line.
+        row(ItemDetailView::OpsTab, u"商品操作"_s, 364);
     }
 
-    void wideBaseline()
+    void wideFieldsKeepTheirWidths()
     {
+        QFETCH(int, tab);
+        QFETCH(QString, label);
+        QFETCH(int, width);
         s.select();
         std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::items), chat.get()));
         auto *host = qobject_cast<CompactHost *>(made.get());
         host->resize(1202, 760);
         ScreenTest::settle(host);
+        QVERIFY(!host->isCompact());
         auto *screen = qobject_cast<ItemsScreen *>(host->wide());
         ItemsColumn *column = screen->column();
         QTRY_VERIFY_WITH_TIMEOUT(narrowItemRow(column, kNarrowSellerItem) >= 0, 10000);
         screen->select(column->listModel()->item(narrowItemRow(column, kNarrowSellerItem)));
         QTRY_VERIFY(screen->detail());
-        for (int tab : {0, 1, 2}) {
-            QVERIFY(tabReady(screen->detail(), tab));
-            ScreenTest::settle(host);
-            QVERIFY(captureLooks(host, u"narrow-wide-"_s + QLatin1String(kNarrowTabNames[tab])));
-            for (FormRow *row : screen->detail()->findChildren<FormRow *>()) {
-                if (row->isVisibleTo(screen->detail()) && row->content())
-                    qWarning() << tab << row->label() << row->content()->width();
-            }
+        QVERIFY(tabReady(screen->detail(), tab));
+        ScreenTest::settle(host);
+        FormRow *found = nullptr;
+        for (FormRow *row : screen->detail()->findChildren<FormRow *>()) {
+            if (row->label() == label && row->isVisibleTo(screen->detail()))
+                found = row;
         }
+        QVERIFY(found);
+        QCOMPARE(found->content()->width(), width);
+        QVERIFY2(narrowMisfit(screen->detail()).isEmpty(), qPrintable(narrowMisfit(screen->detail())));
+        if (QTest::currentDataTag() == QByteArrayLiteral("edit 商品标题")
+            || QTest::currentDataTag() == QByteArrayLiteral("ops 商品ID"))
+            QVERIFY(captureLooks(host, u"narrow-wide-"_s + QLatin1String(kNarrowTabNames[tab])));
     }
 
     void pushedTabsFit_data()
     {
         QTest::addColumn<QString>("itemId");
         QTest::addColumn<int>("tab");
-        for (int tab : {0, 1, 2}) {
-            QTest::addRow("seller %s", kNarrowTabNames[tab]) << kNarrowSellerItem << tab;
-            QTest::addRow("local %s", kNarrowTabNames[tab]) << kNarrowLocalItem << tab;
+        QTest::addColumn<int>("width"); // 0: the least width the section allows
+        for (int width : {520, 0}) {
+            for (int tab : {0, 1, 2}) {
+                const char *at = width ? "520" : "least";
+                QTest::addRow("seller %s %s", kNarrowTabNames[tab], at) << kNarrowSellerItem << tab << width;
+                QTest::addRow("local %s %s", kNarrowTabNames[tab], at) << kNarrowLocalItem << tab << width;
+            }
         }
     }
 
@@ -186,6 +214,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, itemId);
         QFETCH(int, tab);
+        QFETCH(int, width);
         s.select();
         std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::items), chat.get()));
         auto *host = qobject_cast<CompactHost *>(made.get());
@@ -196,9 +225,21 @@ private Q_SLOTS:
         QVERIFY(detail);
         QVERIFY(tabReady(detail, tab));
         ScreenTest::settle(host);
+        if (!width) {
+            // The window cannot be made narrower than the section allows.
+            width = host->minimumSizeHint().width();
+            QVERIFY(width <= 520);
+            host->resize(width, 640);
+            ScreenTest::settle(host);
+            QVERIFY(host->isCompact());
+        }
+        QCOMPARE(host->width(), width);
         const QString stem = u"narrow-"_s + (itemId == kNarrowSellerItem ? u"seller-"_s : u"local-"_s)
-                             + QLatin1String(kNarrowTabNames[tab]);
-        QVERIFY(captureLooks(host, stem));
+                             + QLatin1String(kNarrowTabNames[tab]) + u'-' + QString::number(width);
+        // Tall enough to show every row.
+        QVERIFY(captureLooks(host, stem, QSize(width, 1500)));
+        host->resize(width, 640);
+        ScreenTest::settle(host);
         const QString misfit = narrowMisfit(detail);
         QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
     }

@@ -210,6 +210,12 @@ QSize FormImagesEditor::minimumSizeHint() const
     return QSize(FormFieldWidth::minimum(kGridWidth), QWidget::minimumSizeHint().height());
 }
 
+int FormImagesEditor::heightForWidth(int width) const
+{
+    // A layout may offer more than the grid takes: its lines break at kGridWidth.
+    return QWidget::heightForWidth(std::min(width, kGridWidth));
+}
+
 void FormImagesEditor::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)

@@ -35,8 +35,10 @@ QRectF FormNotice::textRect(int width) const
     return QRectF(left, kNoticePad, std::max<qreal>(1, width - left - kNoticePad), 0);
 }
 
-int FormNotice::heightForWidth(int width) const
+int FormNotice::heightForWidth(int offered) const
 {
+    // A layout may offer more than the notice takes (it keeps to `width`).
+    const int width = std::min(offered, m_width);
     const QFontMetricsF fm(FormStyle::font(kSize));
     const QRectF tr = textRect(width);
     const QRectF b = fm.boundingRect(QRectF(0, 0, tr.width(), 1e6), Qt::TextWordWrap, m_text);
