@@ -96,7 +96,17 @@ class TestNarrowItemForms : public QObject
     Server s;
     std::unique_ptr<ChatStore> chat;
 
-    // Pushes `itemId` in a narrow items section `width` wide.
+    // The 商品 section (its host of both layouts), shown at `size`.
+    std::unique_ptr<QWidget> itemsSection(QSize size)
+    {
+        s.select();
+        std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::items), chat.get()));
+        made->resize(size);
+        ScreenTest::settle(made.get());
+        return made;
+    }
+
+    // Pushes `itemId` in a narrow items section.
     ItemDetailView *pushItem(CompactHost *host, const QString &itemId)
     {
         ItemsColumn *column = qobject_cast<ItemsScreen *>(host->wide())->column();
@@ -170,11 +180,8 @@ private Q_SLOTS:
         QFETCH(int, tab);
         QFETCH(QString, label);
         QFETCH(int, width);
-        s.select();
-        std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::items), chat.get()));
+        std::unique_ptr<QWidget> made = itemsSection(QSize(1202, 760));
         auto *host = qobject_cast<CompactHost *>(made.get());
-        host->resize(1202, 760);
-        ScreenTest::settle(host);
         QVERIFY(!host->isCompact());
         auto *screen = qobject_cast<ItemsScreen *>(host->wide());
         ItemsColumn *column = screen->column();
@@ -215,11 +222,8 @@ private Q_SLOTS:
         QFETCH(QString, itemId);
         QFETCH(int, tab);
         QFETCH(int, width);
-        s.select();
-        std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::items), chat.get()));
+        std::unique_ptr<QWidget> made = itemsSection(QSize(520, 640));
         auto *host = qobject_cast<CompactHost *>(made.get());
-        host->resize(520, 640);
-        ScreenTest::settle(host);
         QVERIFY(host->isCompact());
         ItemDetailView *detail = pushItem(host, itemId);
         QVERIFY(detail);
