@@ -2,6 +2,8 @@
 
 #include "Core/MediaURL.h"
 #include "Core/Services/PublishServices.h"
+#include "UI/Form/FormFieldWidth.h"
+#include "UI/Form/FormFlowLayout.h"
 #include "UI/Form/FormImageTile.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Form/FormUploadBatch.h"
@@ -9,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -53,12 +54,11 @@ FormImagesEditor::FormImagesEditor(QList<PubImage> images, int maxCount, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     m_grid = new QWidget(this);
-    m_grid->setFixedWidth(kGridWidth);
-    m_gridLayout = new QGridLayout(m_grid);
-    m_gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_gridLayout->setHorizontalSpacing(kGap);
-    m_gridLayout->setVerticalSpacing(kGap);
-    m_gridLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Five tiles fill a line of the grid's full width; a narrower page
+    // puts fewer on each line.
+    m_grid->setMaximumWidth(kGridWidth);
+    m_gridLayout = new FormFlowLayout(kGap, kGap, m_grid);
+    FormFieldWidth::shrinkable(this, QSizePolicy::Preferred);
     column->addWidget(m_grid);
     m_upload = new FormUploadTile(u"photo"_s, u"上传"_s, 72, m_grid);
     connect(m_upload, &QAbstractButton::clicked, this, &FormImagesEditor::chooseFiles);
@@ -178,7 +178,7 @@ void FormImagesEditor::rebuild()
     while (m_gridLayout->count() > 0)
         delete m_gridLayout->takeAt(0);
     for (int i = 0; i < cells.size(); ++i) {
-        m_gridLayout->addWidget(cells.at(i), i / kColumns, i % kColumns);
+        m_gridLayout->addWidget(cells.at(i));
         cells.at(i)->show();
     }
     m_count->setText(QString::number(m_images.size()) + u"/"_s + QString::number(m_max) + u" 张"_s);
@@ -192,6 +192,28 @@ void FormImagesEditor::rebuild()
             QWidget::setTabOrder(previous, focus);
         previous = focus;
     }
+}
+
+// At the grid's full width a line holds exactly kColumns tiles.
+static_assert(FormImagesEditor::kColumns * FormImageTile::kSide + (FormImagesEditor::kColumns - 1) * FormImagesEditor::kGap
+                  <= FormImagesEditor::kGridWidth
+              && (FormImagesEditor::kColumns + 1) * FormImageTile::kSide + FormImagesEditor::kColumns * FormImagesEditor::kGap
+                     > FormImagesEditor::kGridWidth);
+
+QSize FormImagesEditor::sizeHint() const
+{
+    return QSize(kGridWidth, QWidget::sizeHint().height());
+}
+
+QSize FormImagesEditor::minimumSizeHint() const
+{
+    return QSize(FormFieldWidth::minimum(kGridWidth), QWidget::minimumSizeHint().height());
+}
+
+int FormImagesEditor::heightForWidth(int width) const
+{
+    // A layout may offer more than the grid takes: its lines break at kGridWidth.
+    return QWidget::heightForWidth(std::min(width, kGridWidth));
 }
 
 void FormImagesEditor::changeEvent(QEvent *event)

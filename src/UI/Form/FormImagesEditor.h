@@ -14,11 +14,11 @@
 class FormImageTile;
 class FormUploadBatch;
 class FormUploadTile;
-class QGridLayout;
+class FormFlowLayout;
 class QLabel;
 
 // The product-picture grid of a listing: up to `maxCount` pictures in rows
-// of five, the first marked "首图", each with a remove button; while there is
+// of five (fewer in a narrow page), the first marked "首图", each with a remove button; while there is
 // room, the upload tile (files from the disk, uploaded one after another) and
 // the library tile; under them "3/9 张" and the last upload failure in red.
 class FormImagesEditor : public QWidget
@@ -72,6 +72,10 @@ public:
     QString errorText() const;
     bool isUploading() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
 Q_SIGNALS:
     void imagesChanged(const QList<PubImage> &images);
 
@@ -91,7 +95,7 @@ private:
     LibraryPicker m_picker;
     FormUploadBatch *m_batch;
     QWidget *m_grid;
-    QGridLayout *m_gridLayout;
+    FormFlowLayout *m_gridLayout;
     QList<FormImageTile *> m_tiles;
     FormUploadTile *m_upload;
     FormUploadTile *m_library;

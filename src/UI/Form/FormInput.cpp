@@ -19,6 +19,7 @@ FormInput::FormInput(const QString &placeholder, const QString &text, std::optio
                  qreal width, Qt::Alignment align, QWidget *parent)
     : FormFieldBox(parent, true), m_edit(new QLineEdit(this)), m_suffix(suffix), m_limit(limit), m_width(qRound(width))
 {
+    FormFieldWidth::shrinkable(this);
     m_edit->setFrame(false);
     m_edit->setFont(FormStyle::font(kSize));
     m_edit->setPlaceholderText(placeholder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Form/FormFieldBox.h"
+#include "UI/Form/FormFieldWidth.h"
 
 #include <optional>
 
@@ -31,7 +32,7 @@ public:
     FormCounter *counter() const { return m_counter; }
 
     QSize sizeHint() const override { return QSize(m_width, 34); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(FormFieldWidth::minimum(m_width), 34); }
 
 Q_SIGNALS:
     // Every change of the text, typed or set.

@@ -16,7 +16,9 @@ constexpr int kNoticeSpacing = 8;
 FormNotice::FormNotice(const QString &text, const QString &icon, const QColor &tint, qreal width, QWidget *parent)
     : QWidget(parent), m_text(text), m_icon(icon), m_tint(tint), m_width(qRound(width))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void FormNotice::setText(const QString &text)
@@ -26,20 +28,33 @@ void FormNotice::setText(const QString &text)
     update();
 }
 
-QRectF FormNotice::textRect() const
+QRectF FormNotice::textRect(int width) const
 {
     const qreal icon = FormStyle::symbolBox(kSize);
     const qreal left = kNoticePad + icon + kNoticeSpacing;
-    return QRectF(left, kNoticePad, m_width - left - kNoticePad, 0);
+    return QRectF(left, kNoticePad, std::max<qreal>(1, width - left - kNoticePad), 0);
+}
+
+int FormNotice::heightForWidth(int offered) const
+{
+    // A layout may offer more than the notice takes (it keeps to `width`).
+    const int width = std::min(offered, m_width);
+    const QFontMetricsF fm(FormStyle::font(kSize));
+    const QRectF tr = textRect(width);
+    const QRectF b = fm.boundingRect(QRectF(0, 0, tr.width(), 1e6), Qt::TextWordWrap, m_text);
+    const qreal h = std::max(b.height(), fm.height());
+    return qCeil(h) + 2 * kNoticePad;
 }
 
 QSize FormNotice::sizeHint() const
 {
-    const QFontMetricsF fm(FormStyle::font(kSize));
-    const QRectF tr = textRect();
-    const QRectF b = fm.boundingRect(QRectF(0, 0, tr.width(), 1e6), Qt::TextWordWrap, m_text);
-    const qreal h = std::max(b.height(), fm.height());
-    return QSize(m_width, qCeil(h) + 2 * kNoticePad);
+    return QSize(m_width, heightForWidth(m_width));
+}
+
+QSize FormNotice::minimumSizeHint() const
+{
+    const int narrowest = FormFieldWidth::minimum(m_width);
+    return QSize(narrowest, heightForWidth(narrowest));
 }
 
 void FormNotice::changeEvent(QEvent *e)
@@ -53,12 +68,12 @@ void FormNotice::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QPalette pal = palette();
-    FormStyle::fillRounded(p, QRectF(0, 0, m_width, height()), FormStyle::kFieldRadius, FormStyle::withAlpha(m_tint, 0.08));
+    FormStyle::fillRounded(p, QRectF(0, 0, width(), height()), FormStyle::kFieldRadius, FormStyle::withAlpha(m_tint, 0.08));
     const QFont f = FormStyle::font(kSize);
     const QFontMetricsF fm(f);
     const qreal icon = FormStyle::symbolBox(kSize);
     FormStyle::symbol(p, m_icon, QRectF(kNoticePad, kNoticePad + (fm.height() - icon) / 2, icon, icon), m_tint);
-    QRectF tr = textRect();
+    QRectF tr = textRect(width());
     tr.setHeight(height() - 2 * kNoticePad);
     p.setFont(f);
     p.setPen(FormStyle::primary(pal, 0.75));

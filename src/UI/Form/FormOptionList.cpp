@@ -20,7 +20,7 @@ FormOptionList::FormOptionList(QList<Option> options, const QVariant &selection,
     : QWidget(parent), m_options(std::move(options)), m_selection(selection), m_width(qRound(width))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FormFieldWidth::shrinkable(this);
 }
 
 void FormOptionList::setSelection(const QVariant &selection)
@@ -43,7 +43,7 @@ QRect FormOptionList::rowRect(int i) const
     int y = 0;
     for (int k = 0; k < i; ++k)
         y += rowHeight(k) + 1; // the row and the separator under it
-    return QRect(0, y, m_width, rowHeight(i));
+    return QRect(0, y, width(), rowHeight(i));
 }
 
 QSize FormOptionList::sizeHint() const
@@ -87,7 +87,7 @@ void FormOptionList::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QPalette pal = palette();
-    const QRectF frame(0, 0, m_width, height());
+    const QRectF frame(0, 0, width(), height());
     FormStyle::fillRounded(p, frame, FormStyle::kFieldRadius, FormStyle::textBackground(pal));
     for (int i = 0; i < m_options.size(); ++i) {
         const Option &o = m_options.at(i);
@@ -116,7 +116,7 @@ void FormOptionList::paintEvent(QPaintEvent *)
         const QFontMetricsF dfm(df);
         const qreal textH = tfm.height() + (o.detail.isEmpty() ? 0 : 2 + dfm.height());
         const qreal x = kOptionPadX + kIndicator + kOptionSpacing;
-        const qreal w = m_width - x - kOptionPadX;
+        const qreal w = width() - x - kOptionPadX;
         qreal y = r.top() + (r.height() - textH) / 2;
         p.setFont(tf);
         p.setPen(FormStyle::primary(pal));
@@ -130,7 +130,7 @@ void FormOptionList::paintEvent(QPaintEvent *)
                        dfm.elidedText(o.detail, Qt::ElideRight, w));
         }
         if (i + 1 < m_options.size())
-            p.fillRect(QRectF(kSeparatorIndent, r.bottom() + 1, m_width - kSeparatorIndent, 1),
+            p.fillRect(QRectF(kSeparatorIndent, r.bottom() + 1, width() - kSeparatorIndent, 1),
                        FormStyle::primary(pal, 0.1));
     }
     FormStyle::fillRounded(p, frame, FormStyle::kFieldRadius, Qt::transparent, FormStyle::border(pal), 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormFieldWidth.h"
+
 #include <QList>
 #include <QVariant>
 #include <QWidget>
@@ -31,7 +33,7 @@ public:
     int separatorCount() const { return std::max<int>(0, int(m_options.size()) - 1); }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(FormFieldWidth::minimum(m_width), sizeHint().height()); }
 
 Q_SIGNALS:
     void selectionChanged(const QVariant &selection);

@@ -14,10 +14,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -252,6 +255,7 @@ FormPage::FormPage(const QString &title, QWidget *parent)
     // preferred height, which squeezed rows that wrap (hints, check groups).
     m_content->addStretch(1);
     m_scroll->setWidget(body);
+    body->installEventFilter(this); // the rows' narrowest width is the page's
     body->setAutoFillBackground(false); // setWidget turned it on; the card shows through
     cardColumn->addWidget(m_scroll, 1);
     m_cardHolderLayout->addWidget(card);
@@ -406,6 +410,25 @@ bool FormPage::event(QEvent *e)
     return QWidget::event(e);
 }
 
+bool FormPage::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::LayoutRequest && watched == m_scroll->widget() && isPushed())
+        updateGeometry();
+    return QWidget::eventFilter(watched, e);
+}
+
+QSize FormPage::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    if (!isPushed() || !m_scroll->widget())
+        return least;
+    const QMargins card = m_cardHolderLayout->contentsMargins();
+    const int rows = m_scroll->widget()->minimumSizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width()
+                     + 2 * m_scroll->frameWidth() + card.left() + card.right();
+    least.setWidth(std::max(least.width(), rows));
+    return least;
+}
+
 void FormPage::setDismiss(Action dismiss)
 {
     m_dismiss = std::move(dismiss);
@@ -484,6 +507,7 @@ void FormPage::refresh()
     m_tabStrip->setVisible(!m_tabs.isEmpty());
     m_errorText->setText(m_error);
     m_errorHolder->setVisible(!m_error.isEmpty());
+    updateGeometry(); // pushed or not, the least width may differ
     update();
 }
 

@@ -93,6 +93,10 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
 
     QSize sizeHint() const override { return QSize(780, 700); }
+    // A pushed page is at least as wide as its rows at their narrowest, so
+    // the window showing it never gets so narrow that the form scrolls
+    // sideways; elsewhere its presenter sets the size.
+    QSize minimumSizeHint() const override;
 
     // Sets FormPageMarkKey on a page, so that a presenter which would add its
     // own close button leaves that to the page. Every form page carries it.
@@ -106,6 +110,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *) override;
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void refresh();

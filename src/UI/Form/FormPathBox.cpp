@@ -15,7 +15,7 @@ FormPathBox::FormPathBox(const QString &path, const QString &placeholder, qreal 
                      QWidget *parent)
     : QWidget(parent), m_path(path), m_placeholder(placeholder), m_width(qRound(width)), m_trailing(trailing)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FormFieldWidth::shrinkable(this);
     if (m_trailing)
         m_trailing->setParent(this);
 }
@@ -46,7 +46,7 @@ void FormPathBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QPalette pal = palette();
-    const QRectF box(0, 0, m_width, 34);
+    const QRectF box(0, 0, width(), 34);
     if (!m_plain)
         FormStyle::fillRounded(p, box, FormStyle::kFieldRadius, FormStyle::primary(pal, 0.03), FormStyle::border(pal), 1);
     const QFont f = FormStyle::font(kPathTextSize);

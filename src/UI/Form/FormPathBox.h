@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Form/FormFieldWidth.h"
+
 #include <QWidget>
 
 // A read-only 34-high box showing a value (shortened in the middle) or a
@@ -26,7 +28,7 @@ public:
     bool isPlainValue() const { return m_plain; }
 
     QSize sizeHint() const override { return QSize(m_width, 34); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(FormFieldWidth::minimum(m_width), 34); }
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -9,10 +9,9 @@
 #include <QVBoxLayout>
 
 FormSwitchRow::FormSwitchRow(const QString &title, const QString &subtitle, bool isOn, qreal width, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_width(qRound(width))
 {
-    setFixedWidth(qRound(width));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FormFieldWidth::shrinkable(this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 11, 14, 11);
     row->setSpacing(12);
@@ -30,6 +29,16 @@ FormSwitchRow::FormSwitchRow(const QString &title, const QString &subtitle, bool
     m_switch = new FormSwitch(isOn, this);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     connect(m_switch, &QAbstractButton::clicked, this, &FormSwitchRow::toggled);
+}
+
+QSize FormSwitchRow::sizeHint() const
+{
+    return QSize(m_width, QWidget::sizeHint().height());
+}
+
+QSize FormSwitchRow::minimumSizeHint() const
+{
+    return QSize(FormFieldWidth::minimum(m_width), QWidget::sizeHint().height());
 }
 
 bool FormSwitchRow::isOn() const

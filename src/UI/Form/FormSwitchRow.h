@@ -1,11 +1,13 @@
 #pragma once
 
+#include "UI/Form/FormFieldWidth.h"
+
 #include <QWidget>
 
 class FormSwitch;
 class FormText;
 
-// A framed row, exactly `width` wide: a medium title with an optional faint
+// A framed row, `width` wide where there is room (narrower in a narrow page): a medium title with an optional faint
 // subtitle under it, and a switch at the trailing end. Only the switch reacts
 // to clicks.
 class FormSwitchRow : public QWidget
@@ -24,6 +26,9 @@ public:
     // Null without a subtitle.
     FormText *subtitleText() const { return m_subtitle; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // The user flipped the switch.
     void toggled(bool on);
@@ -35,4 +40,5 @@ private:
     FormText *m_title;
     FormText *m_subtitle = nullptr;
     FormSwitch *m_switch;
+    int m_width;
 };

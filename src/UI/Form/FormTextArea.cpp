@@ -15,6 +15,7 @@ FormTextArea::FormTextArea(const QString &placeholder, const QString &text, std:
                        qreal width, bool mono, QWidget *parent)
     : FormFieldBox(parent), m_editor(new QPlainTextEdit(this)), m_size(qRound(width), qRound(height)), m_mono(mono)
 {
+    FormFieldWidth::shrinkable(this);
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFont(mono ? FormStyle::monoFont(12.5) : FormStyle::font(13.5));
     m_editor->setPlaceholderText(placeholder);

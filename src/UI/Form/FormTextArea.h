@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Form/FormFieldBox.h"
+#include "UI/Form/FormFieldWidth.h"
 
 #include <optional>
 
@@ -28,7 +29,7 @@ public:
     FormCounter *counter() const { return m_counter; }
 
     QSize sizeHint() const override { return m_size; }
-    QSize minimumSizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return QSize(FormFieldWidth::minimum(m_size.width()), m_size.height()); }
 
 Q_SIGNALS:
     void textChanged(const QString &text);

@@ -1,6 +1,7 @@
 #include "UI/Items/ItemOpsSection.h"
 
 #include "UI/Form/FormButton.h"
+#include "UI/Form/FormFlowLayout.h"
 #include "UI/Form/FormPathBox.h"
 #include "UI/Form/FormRow.h"
 #include "UI/Look/PlainText.h"
@@ -12,7 +13,6 @@
 #include "Platform/Pasteboard.h"
 #include "UI/Look/FormStyle.h"
 
-#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,17 +64,16 @@ ItemOpsSection::ItemOpsSection(ItemDetailModel *model, QWidget *parent)
     m_priceRow = new FormRow(u"改价 / 改库存"_s, false, u"价格和库存会同步到闲鱼平台"_s, m_price);
     add(m_priceRow);
 
+    // The actions wrap onto a second line where the page is too narrow.
     auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(10);
+    auto *actionRow = new FormFlowLayout(10, 10, actions);
     const auto actionButton = [this, actionRow](ItemDetailModel::Confirm confirm) {
         const ItemDetailModel::ConfirmText text = ItemDetailModel::confirmText(confirm);
         auto *button = new FormButton(text.button, FormButton::Look::Plain, [this, confirm] {
             Q_EMIT confirmRequested(confirm);
         });
         button->setDanger(confirm != ItemDetailModel::Confirm::offline);
-        actionRow->addWidget(button, 0, Qt::AlignVCenter);
+        actionRow->addWidget(button);
         return button;
     };
     m_offline = actionButton(ItemDetailModel::Confirm::offline);

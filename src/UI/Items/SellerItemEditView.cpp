@@ -3,6 +3,7 @@
 #include "Features/Items/ItemEditHandle.h"
 #include "Models/NamedColor.h"
 #include "UI/Form/FormButton.h"
+#include "UI/Form/FormFlowLayout.h"
 #include "UI/Form/FormPage.h"
 #include "UI/Form/FormImagesEditor.h"
 #include "UI/Form/FormInput.h"
@@ -16,7 +17,6 @@
 #include "UI/Look/PageContext.h"
 #include "UI/Look/PlainText.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -237,10 +237,10 @@ void SellerItemEditView::rebuildSkuRows()
     m_skuStock.clear();
     for (qsizetype i = 0; i < m_model->skuRows.size(); ++i) {
         const SellerItemEditModel::SkuEdit &row = m_model->skuRows.at(i);
+        // A spec's name and its two fields; in a narrow page the fields wrap
+        // under the name.
         auto *line = new QWidget(m_skuBox);
-        auto *h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(10);
+        auto *h = new FormFlowLayout(10, 8, line);
         auto *label = new QLabel(row.text.isEmpty() ? u"规格"_s : row.text, line);
         label->setTextFormat(Qt::PlainText);
         label->setFont(FormStyle::font(13.5));
@@ -251,7 +251,6 @@ void SellerItemEditView::rebuildSkuRows()
         auto *stock = new FormInput(u"0"_s, row.stock, std::nullopt, u"件"_s, 130);
         h->addWidget(price);
         h->addWidget(stock);
-        h->addStretch(1);
         m_skuLayout->addWidget(line);
         m_skuPrice.append(price);
         m_skuStock.append(stock);
