@@ -80,6 +80,37 @@ private Q_SLOTS:
         QCOMPARE(input.value(), value);
     }
 
+    void longValueShowsItsStartUntilEdited()
+    {
+        const QString title = QStringLiteral("AirPods Pro 二代 全新未拆 国行正品 支持验货 当面交易");
+        FormInput input(QString(), title, 30, QString(), 480);
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input));
+        input.lineEdit()->clearFocus(); // as a field of a page nobody has clicked into
+        // Room for the whole value: the caret stays after it, ready to type on.
+        QCOMPARE(input.lineEdit()->cursorPosition(), title.size());
+        // Narrowed past it, the field shows where the value begins.
+        input.resize(160, input.height());
+        QCOMPARE(input.lineEdit()->cursorPosition(), 0);
+        // A value the page sets later does the same.
+        input.setText(title + QStringLiteral("！"));
+        QCOMPARE(input.lineEdit()->cursorPosition(), 0);
+        // While the user edits, the caret is theirs: a resize leaves it.
+        input.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&input));
+        input.lineEdit()->setFocus();
+        QTRY_VERIFY(input.lineEdit()->hasFocus());
+        input.lineEdit()->end(false);
+        input.resize(170, input.height());
+        QCOMPARE(input.lineEdit()->cursorPosition(), title.size() + 1);
+        // A short value keeps the caret after its last character.
+        FormInput shortInput(QString(), QStringLiteral("5"), std::nullopt, QString(), 160);
+        shortInput.show();
+        shortInput.lineEdit()->clearFocus();
+        shortInput.resize(161, shortInput.height());
+        QCOMPARE(shortInput.lineEdit()->cursorPosition(), 1);
+    }
+
     void intInputClearingKeepsValue()
     {
         FormIntInput input(5, 1, 100);

@@ -49,8 +49,25 @@ QString FormInput::text() const
 
 void FormInput::setText(const QString &text)
 {
-    if (m_edit->text() != text)
+    if (m_edit->text() != text) {
         m_edit->setText(text);
+        showStartWhenCut();
+    }
+}
+
+void FormInput::showStartWhenCut()
+{
+    // A line edit keeps its caret in view, and a filled field has its caret
+    // after the last character: a value wider than the field would show only
+    // its end ("ods Pro 二代…"). While nobody edits the field, show its start.
+    if (m_edit->hasFocus() || m_edit->text().isEmpty())
+        return;
+    const QMargins margins = m_edit->textMargins();
+    // QLineEdit keeps a few pixels of its own inside the frame.
+    constexpr int kLineEditInner = 4;
+    const qreal room = m_edit->width() - margins.left() - margins.right() - kLineEditInner;
+    if (QFontMetricsF(m_edit->font()).horizontalAdvance(m_edit->displayText()) > room)
+        m_edit->setCursorPosition(0);
 }
 
 QString FormInput::placeholder() const
@@ -76,6 +93,7 @@ void FormInput::relayout()
         right -= s.width() + kSpacing;
     }
     m_edit->setGeometry(kPad, 0, std::max(0, right - kPad), height());
+    showStartWhenCut();
 }
 
 void FormInput::resizeEvent(QResizeEvent *)

@@ -46,6 +46,7 @@ protected:
 
 private:
     void relayout();
+    void showStartWhenCut();
 
     QLineEdit *m_edit;
     FormCounter *m_counter = nullptr;
