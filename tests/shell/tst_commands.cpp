@@ -94,6 +94,19 @@ private Q_SLOTS:
         QCOMPARE(commands->accountActions().first()->data().toString(), u"a12"_s);
     }
 
+    void accountNamesAreShownAsWritten()
+    {
+        QList<ChatAccount> named = accounts(2);
+        named[0].remark = u"B&Q 门店"_s;
+        named[1].remark = u"<b>粗体</b>\n第二行"_s;
+        store->setAccounts(named);
+        const QList<QAction *> items = commands->accountActions();
+        QCOMPARE(items.size(), 2);
+        // "&" doubled: shown as written, no Alt mnemonic; a line break folded.
+        QCOMPARE(items.at(0)->text(), u"B&&Q 门店"_s);
+        QCOMPARE(items.at(1)->text(), u"<b>粗体</b> 第二行"_s);
+    }
+
     void noAccountsStartsWithTheDivider()
     {
         QVERIFY(commands->accountActions().isEmpty());

@@ -58,7 +58,8 @@ QCoro::Task<void> ItemDetailModel::loadAccountName()
     } catch (const APIError &) {
         co_return; // the chat's name for the account stands in
     }
-    if (!self || !account || !m_accountName.isEmpty())
+    // The page may show another item by now; its account is not this one.
+    if (!self || !account || !m_accountName.isEmpty() || m_item->cookieId != id)
         co_return;
     setAccountName(AccountNames::of(*account));
 }

@@ -2,6 +2,7 @@
 
 #include "Core/ChatStore.h"
 #include "Models/Chat.h"
+#include "UI/Look/PlainText.h"
 #include "UI/Shell/ChatWindows.h"
 
 #include <QAction>
@@ -77,7 +78,8 @@ void AccountCommands::rebuild()
     qDeleteAll(oldItems);
     for (qsizetype i = 0; i < accounts.size(); ++i) {
         const QString id = accounts.at(i).first;
-        auto *item = new QAction(accounts.at(i).second, this);
+        // An account's name is the operator's text: "B&Q" must not become a mnemonic.
+        auto *item = new QAction(PlainText::menuText(accounts.at(i).second), this);
         item->setData(id);
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(i))));
         connect(item, &QAction::triggered, this, [this, id] { selectAccount(id); });
