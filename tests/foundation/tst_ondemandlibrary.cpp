@@ -4,8 +4,11 @@
 #include "Core/SealKitLoader.h"
 #include "Platform/OnDemandLibrary.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QSet>
 #include <QTest>
+
+#include <link.h>
 
 #include <optional>
 
@@ -68,20 +71,23 @@ private Q_SLOTS:
     }
 
 private:
-    // How many separate mappings of the sealing library's file the process
-    // has (its first segment, at file offset 0, once per mapping).
+    // How many separate copies of the sealing library the process has
+    // loaded: one load base per loaded object of that file. (Counting lines
+    // of /proc/self/maps at file offset 0 counts one copy twice wherever the
+    // linker starts both its read-only and its code segment at offset 0, as
+    // it does for a small optimised library.)
     static int sealMappings()
     {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        if (!maps.open(QIODevice::ReadOnly))
-            return -1;
-        int count = 0;
-        for (const QByteArray &line : maps.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() >= 6 && fields.at(2) == "00000000" && fields.at(5).endsWith(kSealKitLibrary))
-                ++count;
-        }
-        return count;
+        QSet<quintptr> bases;
+        dl_iterate_phdr(
+            [](dl_phdr_info *info, size_t, void *data) {
+                const QByteArray name(info->dlpi_name ? info->dlpi_name : "");
+                if (name.endsWith(QByteArrayLiteral("/") + kSealKitLibrary) || name == kSealKitLibrary)
+                    static_cast<QSet<quintptr> *>(data)->insert(quintptr(info->dlpi_addr));
+                return 0;
+            },
+            &bases);
+        return int(bases.size());
     }
 };
 

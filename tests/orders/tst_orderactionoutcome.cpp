@@ -29,8 +29,6 @@
 using namespace EndpointHarness;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(OrderDetailModel::Action)
-
 namespace {
 
 // A detail answer for the order, or a failure once `failing` is set.

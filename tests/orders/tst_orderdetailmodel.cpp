@@ -13,8 +13,6 @@ using namespace EndpointHarness;
 using namespace Qt::StringLiterals;
 using Action = OrderDetailText::Action;
 
-Q_DECLARE_METATYPE(OrderDetailText::Action)
-
 namespace {
 
 FakeServer::Response refused(const QString &message, int status = 200)

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -99,3 +100,6 @@ QString badgeText(const CardStatusItem &item);
 QList<CardStatusItem> badgeItems(const QList<CardStatusItem> &cards);
 
 } // namespace OrderDetailText
+
+// Signals carry it, so queued connections and signal spies must know it.
+Q_DECLARE_METATYPE(OrderDetailText::Action)
