@@ -16,4 +16,13 @@ QString shortVersion()
     return QStringLiteral(VELMORA_VERSION);
 }
 
+QString buildVersion()
+{
+#ifdef VELMORA_BUILD_NUMBER
+    return QStringLiteral(VELMORA_BUILD_NUMBER);
+#else
+    return shortVersion();
+#endif
+}
+
 } // namespace AppInfo

@@ -15,4 +15,8 @@ void configureApplication();
 // The short version text sent to the server ("X-App-Version").
 QString shortVersion();
 
+// The build this binary was made from: the number a build names with
+// VELMORA_BUILD_NUMBER, else the short version.
+QString buildVersion();
+
 } // namespace AppInfo

@@ -192,8 +192,8 @@ QColor Appearance::systemGreen(const QWidget *widget)
 QFont Appearance::font(qreal size, int weight)
 {
     QFont f = QApplication::font();
-    // Design sizes are logical pixels (one point of the design = one
-    // device-independent pixel); Qt's points depend on the logical DPI.
+    // Velmora's sizes are logical pixels (one unit = one device-independent
+    // pixel); Qt's points depend on the logical DPI.
     qreal dpi = 96;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         dpi = screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96;

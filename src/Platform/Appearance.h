@@ -57,8 +57,8 @@ QColor systemGreen(const QWidget *widget);
 // The font families of the interface: the platform's default first, then
 // Noto Sans CJK SC so Chinese text never falls back to boxes.
 inline constexpr auto kCjkFamily = "Noto Sans CJK SC";
-// A font of the interface at a design size (logical pixels, as the design's
-// points are) with a weight.
+// A font of the interface at one of Velmora's sizes (logical pixels) with a
+// weight.
 QFont font(qreal size, int weight = 400 /* QFont::Normal */);
 
 } // namespace Appearance

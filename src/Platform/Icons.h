@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The symbols of the interface. Screens name an icon by the symbol names the
-// design uses ("magnifyingglass", "chevron.right", "xmark.circle.fill", ...);
+// The symbols of the interface. Screens name an icon by Velmora's own symbol
+// names ("magnifyingglass", "chevron.right", "xmark.circle.fill", ...);
 // each maps either to a freedesktop icon name or to one of our own SVGs
 // (":/icons/<name>.svg") where no theme icon has the right shape. A theme
 // icon is Breeze's small outline drawing of that name, drawn at every size

@@ -1,3 +1,4 @@
+#include "Core/AppInfo.h"
 #include "Core/AuthStore.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "Core/ChatStore.h"
@@ -197,10 +198,29 @@ private Q_SLOTS:
         QCOMPARE(rail.themeEntry()->label()->title(), u"主题"_s);
         QCOMPARE(rail.logoutEntry()->label()->title(), u"退出"_s);
         QVERIFY(rail.versionLabel()->text().startsWith(u"v"_s));
-        QVERIFY(rail.versionLabel()->toolTip().startsWith(u"版本 "_s));
+        // This build has no number of its own: the version is named once.
+        QCOMPARE(rail.versionLabel()->toolTip(), u"版本 "_s + AppInfo::shortVersion());
         QSignalSpy logout(&rail, &Rail::logoutRequested);
         QTest::mouseClick(rail.logoutEntry(), Qt::LeftButton);
         QCOMPARE(logout.count(), 1);
+    }
+
+    void versionToolTipNamesTheBuildOnlyWhenItDiffers_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("same") << u"1.4.2"_s << u"1.4.2"_s << u"版本 1.4.2"_s;
+        QTest::newRow("no build") << u"1.4.2"_s << QString() << u"版本 1.4.2"_s;
+        QTest::newRow("own build") << u"1.4.2"_s << u"318"_s << u"版本 1.4.2（build 318）"_s;
+    }
+
+    void versionToolTipNamesTheBuildOnlyWhenItDiffers()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, build);
+        QFETCH(QString, tip);
+        QCOMPARE(Rail::versionToolTip(version, build), tip);
     }
 
     // Every Tab stop of the rail is a control that shows its ring: from the

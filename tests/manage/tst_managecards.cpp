@@ -230,7 +230,11 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{u"编辑"_s, u"复制卡券"_s, u"关联商品"_s, u"退款通知"_s, u"—"_s, u"删除"_s}));
         QVERIFY(menu->items().last().destructive);
         menu->setOpen(false);
+        // The name typed is not saved: the copy asks first.
         view->rowItems(view->viewModel()->cards().at(1)).at(1).run();
+        QCOMPARE(view->mode(), ManageMode::edit(2));
+        QTRY_VERIFY(view->frame()->discardQuestion() && view->frame()->discardQuestion()->isVisible());
+        ConfirmDialog::destructiveButton(view->frame()->discardQuestion())->click();
         QCOMPARE(view->mode(), ManageMode::copy(2));
         QTRY_VERIFY(first.isNull());
         QCOMPARE(view->frame()->editorIdentity(), u"c2"_s);

@@ -14,9 +14,12 @@
 #include "UI/Manage/ManageListView.h"
 #include "UI/Publishing/MaterialEditView.h"
 #include "UI/Publishing/MaterialsPage.h"
+#include "UI/Pages/CompactHost.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Shell/CompactSections.h"
 
 #include <QAbstractButton>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -44,6 +47,21 @@ QSet<qint64> materialIds(const MaterialsViewModel *vm)
     for (const Material &m : vm->items())
         ids.insert(m.id);
     return ids;
+}
+
+// The colour of a row's plate at its leading edge, left of the thumbnail.
+QColor materialPlateTint(QListView *list, int row)
+{
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    const QImage image = list->viewport()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    return image.pixelColor(QPoint(int(10 * scale), int((rect.top() + 8) * scale)));
+}
+
+bool materialMarked(QListView *list, int row)
+{
+    return list->selectionModel()->isSelected(list->model()->index(row, 0))
+        && materialPlateTint(list, row) != materialPlateTint(list, row == 0 ? 1 : 0);
 }
 
 } // namespace
@@ -126,6 +144,57 @@ private Q_SLOTS:
         QTest::mouseClick(editor()->cancelButton(), Qt::LeftButton);
         QCOMPARE(view->mode(), ManageMode::none());
         QCOMPARE(view->frame()->detailState(), u"placeholder"_s);
+    }
+
+    // The material whose editor is open stands out in the list as the card
+    // and agent lists mark theirs, beside the editor and in the single
+    // column, through reloads and a switch of the layout.
+    void openMaterialIsMarked()
+    {
+        std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::materials), nullptr));
+        auto *host = qobject_cast<CompactHost *>(made.get());
+        auto *screen = host->findChild<MaterialsScreen *>();
+        auto *page = host->findChild<MaterialsPage *>();
+        host->resize(1180, 760);
+        ScreenTest::settle(host);
+        QTRY_COMPARE(screen->viewModel()->items().size(), 5);
+        QTRY_VERIFY(!screen->viewModel()->isLoading());
+        QVERIFY(!materialMarked(screen->list(), 1));
+        screen->press(1);
+        QVERIFY(materialMarked(screen->list(), 1));
+        QVERIFY(!materialMarked(screen->list(), 2));
+        QVERIFY(captureLooks(host, u"manage-materials-marked"_s));
+
+        awaitTask(screen->viewModel()->reload());
+        QTRY_VERIFY(!screen->viewModel()->isLoading());
+        QVERIFY(materialMarked(screen->list(), 1));
+
+        // The single column marks the same material.
+        host->resize(520, 760);
+        QTRY_VERIFY(host->isCompact());
+        QTRY_VERIFY(page->list()->isVisible());
+        QCOMPARE(page->openedMaterial(), std::optional<qint64>(2));
+        QVERIFY(materialMarked(page->list(), 1));
+        // A material opened there moves the mark; it stays through a reload.
+        page->press(3);
+        QTRY_VERIFY(page->shownSheet());
+        page->shownSheet()->close();
+        QTRY_VERIFY(!page->shownSheet());
+        QVERIFY(materialMarked(page->list(), 3));
+        QVERIFY(!materialMarked(page->list(), 1));
+        QVERIFY(captureLooks(host, u"materials-page-marked"_s));
+        awaitTask(page->viewModel()->reload());
+        QTRY_VERIFY(!page->viewModel()->isLoading());
+        QVERIFY(materialMarked(page->list(), 3));
+
+        // Back beside the editor: the material opened last.
+        host->resize(1180, 760);
+        QTRY_VERIFY(!host->isCompact());
+        QTRY_VERIFY(screen->list()->isVisible());
+        QCOMPARE(screen->mode(), ManageMode::edit(4));
+        QVERIFY(materialMarked(screen->list(), 3));
+        QVERIFY(!materialMarked(screen->list(), 1));
+        closeAlerts(host);
     }
 
     // A filter change: placeholder, empty selection, a reload; the

@@ -7,6 +7,10 @@
 #include "UI/Manage/AgentsScreen.h"
 #include "UI/Manage/CardsScreen.h"
 #include "UI/Manage/MaterialsScreen.h"
+#include "UI/AI/AgentsPage.h"
+#include "UI/Cards/CardsPage.h"
+#include "UI/Pages/CompactHost.h"
+#include "UI/Shell/CompactSections.h"
 #include "UI/Pages/Navigation.h"
 #include "UI/Pages/PageRefreshKey.h"
 #include "UI/Shell/AccountCommands.h"
@@ -18,6 +22,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +73,67 @@ private Q_SLOTS:
         RootView root(&AuthStore::shared(), &store);
         QCOMPARE(root.screenRefreshes(), refreshes);
         QCOMPARE(PageRefreshKey::of(root.screen()) != nullptr, refreshes);
+    }
+
+    // One refresh button in both layouts of a section: the same tip, and
+    // Ctrl+R and F5 reload in either.
+    void refreshButtonSameWhenNarrow_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("发货卡片") << int(Section::cards) << u"/api/v1/cards"_s;
+        QTest::newRow("AI 客服") << int(Section::agents) << u"/api/v1/ai-knowledge-bases"_s;
+    }
+    void refreshButtonSameWhenNarrow()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, path);
+        std::unique_ptr<QWidget> made(CompactSections::make(Section(Section::Case(section)), nullptr));
+        auto *host = qobject_cast<CompactHost *>(made.get());
+        QVERIFY(host);
+        const auto button = [host] {
+            if (host->isCompact()) {
+                if (auto *page = host->findChild<CardsPage *>())
+                    return page->refreshButton();
+                return host->findChild<AgentsPage *>()->refreshButton();
+            }
+            if (auto *screen = host->findChild<CardsScreen *>())
+                return screen->refreshButton();
+            return host->findChild<AgentsScreen *>()->refreshButton();
+        };
+        const auto loading = [host] {
+            if (auto *cards = host->findChild<CardsScreen *>())
+                return cards->viewModel()->isLoading();
+            return host->findChild<AgentsScreen *>()->viewModel()->isLoading();
+        };
+        host->resize(1000, 600);
+        ScreenTest::settle(host);
+        QApplication::setActiveWindow(host);
+        QTRY_COMPARE(f->requests(u"GET"_s, path), 1);
+        QCOMPARE(button()->toolTip(), u"刷新（Ctrl+R）"_s);
+        const QString wideTip = button()->toolTip();
+
+        host->resize(520, 600);
+        QTRY_VERIFY(host->isCompact());
+        QTRY_VERIFY(button()->isVisible());
+        QCOMPARE(button()->toolTip(), wideTip);
+        QCOMPARE(button()->accessibleName(), wideTip);
+
+        // Both keys in both layouts.
+        for (bool narrow : {true, false}) {
+            if (!narrow) {
+                host->resize(1000, 600);
+                QTRY_VERIFY(!host->isCompact());
+            }
+            for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}) {
+                button()->setFocus();
+                QTRY_VERIFY(button()->hasFocus());
+                QTRY_VERIFY(!loading());
+                const int loads = f->requests(u"GET"_s, path);
+                QTest::keySequence(button(), key);
+                QTRY_COMPARE(f->requests(u"GET"_s, path), loads + 1);
+            }
+        }
     }
 
     // The key reaches the page's refresh from anywhere in the window, and

@@ -115,7 +115,7 @@ private Q_SLOTS:
             show(window);
             QWidget *page = pageOf(window);
             if (qobject_cast<SettingsTabs *>(window)) {
-                // The settings window keeps the design's fixed size; its tabs
+                // The settings window keeps its own fixed size; its tabs
                 // scroll what does not fit.
                 QCOMPARE(window->size(), QSize(SettingsTabs::kWidth, SettingsTabs::kHeight));
                 page = nullptr;

@@ -25,6 +25,7 @@ AgentFormModel::AgentFormModel(std::optional<qint64> agentId, OnSaved onSaved, Q
     , m_start(agentFormNow())
     , m_end(agentFormNow())
 {
+    m_pristine = draft();
 }
 
 QString AgentFormModel::title() const
@@ -104,6 +105,7 @@ QCoro::Task<void> AgentFormModel::load()
         if (end.isValid())
             m_end = end;
         m_error.clear();
+        m_pristine = draft();
         loadSucceeded();
     } catch (const APIError &e) {
         if (self && isCurrentLoad(generation))
@@ -145,6 +147,8 @@ QCoro::Task<void> AgentFormModel::save()
         }
         co_return;
     }
+    if (self)
+        m_pristine = draft();
     if (onSaved) {
         QCoro::Task<void> after = onSaved();
         co_await std::move(after);

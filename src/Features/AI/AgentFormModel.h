@@ -47,6 +47,8 @@ public:
     const QList<MCPServer> &tools() const { return m_tools; }
     // The text of the page's error line; empty for none.
     QString error() const { return m_error; }
+    // Whether the form differs from the agent as it was read or saved last.
+    bool hasEdits() const { return draft() != m_pristine; }
 
     // The tool servers offered (a failure leaves the list empty, silently).
     QCoro::Task<void> loadTools();
@@ -58,6 +60,18 @@ Q_SIGNALS:
     void saved();
 
 private:
+    // Everything the operator edits, for telling an edit.
+    struct Draft
+    {
+        Agent agent;
+        QString keywords;
+        bool window = false;
+        QTime start;
+        QTime end;
+        friend bool operator==(const Draft &, const Draft &) = default;
+    };
+    Draft draft() const { return {m_agent, m_keywordsText, m_window, m_start, m_end}; }
+
     std::optional<qint64> m_agentId;
     OnSaved m_onSaved;
     Agent m_agent;
@@ -67,4 +81,5 @@ private:
     QTime m_end;
     QList<MCPServer> m_tools;
     QString m_error;
+    Draft m_pristine;
 };

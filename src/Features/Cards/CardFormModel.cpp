@@ -17,6 +17,7 @@ CardFormModel::CardFormModel(std::optional<Card> card, QObject *parent)
         m_cardId = card->id;
     m_storedData = m_card.dataContent;
     m_remaining = m_card.remaining();
+    m_pristine = m_card;
 }
 
 CardFormModel *CardFormModel::copying(const Card &card, QObject *parent)
@@ -26,6 +27,7 @@ CardFormModel *CardFormModel::copying(const Card &card, QObject *parent)
     copy.name.clear();
     copy.deliveryCount = 0;
     model->m_card = copy;
+    model->m_pristine = copy;
     model->m_storedData = copy.dataContent;
     model->m_remaining = copy.remaining();
     return model;
@@ -65,6 +67,7 @@ QCoro::Task<void> CardFormModel::reload()
         m_card = std::move(*answer);
         m_storedData = m_card.dataContent;
         m_remaining = m_card.remaining();
+        m_pristine = m_card;
         m_loadState = LoadState::Loaded;
     } else {
         m_loadState = LoadState::Failed;
@@ -107,6 +110,7 @@ QCoro::Task<bool> CardFormModel::save()
     }
     if (!creating)
         m_storedData = m_card.dataContent;
+    m_pristine = m_card;
     if (m_onSaved) {
         try {
             QCoro::Task<void> after = m_onSaved();

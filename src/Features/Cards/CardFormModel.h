@@ -46,6 +46,8 @@ public:
     // The page's error line (validation or a failed save).
     std::optional<QString> error() const { return m_error; }
     bool canSave() const { return m_loadState == LoadState::Loaded && !m_saving; }
+    // Whether the form differs from the card as it was read or last saved.
+    bool hasEdits() const { return m_loadState == LoadState::Loaded && m_card != m_pristine; }
 
     void setOnSaved(OnSaved onSaved) { m_onSaved = std::move(onSaved); }
 
@@ -62,6 +64,8 @@ Q_SIGNALS:
 private:
     std::optional<qint64> m_cardId;
     Card m_card;
+    // The card as read or saved last: what an edit is measured against.
+    Card m_pristine;
     // The batch data as the server holds it; an edit sends the lines only
     // when they differ from it.
     QString m_storedData;

@@ -17,6 +17,18 @@ MaterialEditModel::MaterialEditModel(std::optional<Material> material, QObject *
     : QObject(parent)
     , m_material(std::move(material))
 {
+    m_pristine = fields();
+}
+
+QJsonObject MaterialEditModel::fields() const
+{
+    QJsonObject typed = body();
+    typed.insert(u"typed_price"_s, price);
+    typed.insert(u"typed_original_price"_s, originalPrice);
+    typed.insert(u"typed_quantity"_s, quantity);
+    typed.insert(u"typed_postage"_s, postage);
+    typed.insert(u"typed_delivery"_s, delivery);
+    return typed;
 }
 
 const QList<MaterialEditModel::ShippingOption> &MaterialEditModel::shippingOptions()
@@ -66,6 +78,7 @@ void MaterialEditModel::load()
     brand = m.brand;
     remark = m.remark;
     categoryId = PJ::integer(m.raw.value("material_category_id"_L1));
+    m_pristine = fields();
     Q_EMIT fieldsReplaced();
     Q_EMIT changed();
 }
@@ -208,6 +221,7 @@ QCoro::Task<void> MaterialEditModel::save()
         Q_EMIT changed();
         co_return;
     }
+    m_pristine = fields();
     if (m_onSaved) {
         QCoro::Task<void> after = m_onSaved();
         co_await std::move(after);

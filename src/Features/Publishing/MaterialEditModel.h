@@ -77,6 +77,9 @@ public:
     bool isLoaded() const { return m_loaded; }
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
+    // Whether the fields differ from the material as it was filled in or
+    // saved last.
+    bool hasEdits() const { return fields() != m_pristine; }
 
     // The hint under the category choice.
     QString categoryHint() const;
@@ -105,7 +108,11 @@ Q_SIGNALS:
     void saved();
 
 private:
+    // Every field as typed, for telling an edit.
+    QJsonObject fields() const;
+
     std::optional<Material> m_material;
+    QJsonObject m_pristine;
     OnSaved m_onSaved;
     QList<MaterialCategory> m_categories;
     bool m_loaded = false;

@@ -17,6 +17,7 @@
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/ListBanner.h"
 #include "UI/Pages/NarrowListPage.h"
+#include "UI/Pages/RefreshButton.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Look/BarToolButton.h"
@@ -28,7 +29,6 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,7 +59,7 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     m_bar = new TitleBar(u"AI 客服"_s, this);
     m_search = NarrowListPage::addSearch(m_bar, u"搜索智能体名称"_s, 220);
     m_search->setObjectName(u"agentsSearch"_s);
-    m_refresh = NarrowListPage::addButton(m_bar, u"刷新 (F5)"_s, u"agentsRefresh"_s);
+    m_refresh = RefreshButton::add(m_bar, this, u"agentsRefresh"_s, [this] { m_vm->load(); });
     m_add = NarrowListPage::addButton(m_bar, u"新增智能体"_s, u"agentsAdd"_s);
     column->addWidget(m_bar);
 
@@ -109,11 +109,7 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
         if (!m_search->text().isEmpty())
             m_vm->load();
     });
-    connect(m_refresh, &QToolButton::clicked, this, [this] { m_vm->load(); });
     connect(m_add, &QToolButton::clicked, this, [this] { openCreator(); });
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { m_vm->load(); });
     applyColors();
     render();
 }

@@ -22,13 +22,13 @@
 #include "UI/Form/FormConfirmBox.h"
 #include "UI/Pages/ListBanner.h"
 #include "UI/Pages/NarrowListPage.h"
+#include "UI/Pages/RefreshButton.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,7 +60,7 @@ CardsPage::CardsPage(CardsViewModel *shared, QWidget *parent)
 
     m_bar = new TitleBar(u"发货卡片"_s, this);
     m_search = NarrowListPage::addSearch(m_bar, u"搜索卡券名称"_s, 240);
-    m_refresh = NarrowListPage::addButton(m_bar, u"刷新 (F5)"_s, u"cardsRefresh"_s);
+    m_refresh = RefreshButton::add(m_bar, this, u"cardsRefresh"_s, [this] { requestReload(); });
     m_add = NarrowListPage::addButton(m_bar, u"新增卡券"_s, u"cardsAdd"_s);
     column->addWidget(m_bar);
 
@@ -102,11 +102,7 @@ CardsPage::CardsPage(CardsViewModel *shared, QWidget *parent)
         m_vm->setType(value);
         requestReload();
     });
-    connect(m_refresh, &QToolButton::clicked, this, [this] { requestReload(); });
     connect(m_add, &QToolButton::clicked, this, [this] { openCreator(); });
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { requestReload(); });
 
     connect(m_list, &CardListView::rowClicked, this, [this](int row) { openEditor(m_model->card(row)); });
     connect(m_list, &CardListView::toggleRequested, this, [this](int row) {

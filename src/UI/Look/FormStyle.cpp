@@ -75,7 +75,7 @@ bool showsFocus(const QWidget *w)
 QFont font(qreal px, QFont::Weight weight)
 {
     FocusTracker::instance(); // watching focus before any control is shown
-    // Design sizes are logical pixels, as the interface font takes them.
+    // Velmora's sizes are logical pixels, as the interface font takes them.
     return Appearance::font(px, weight);
 }
 

@@ -90,9 +90,9 @@ void exclamationCircle(QPainter &p, const QRectF &r, const QColor &fill, const Q
 // with the stroke of the kit's chevrons. False for any other name.
 bool fieldGlyph(QPainter &p, const QString &name, const QRectF &r, const QColor &c);
 
-// A symbol by its design name. Names the kit draws itself are painted
-// directly; any other name comes from the icon theme. Returns false when
-// nothing could be drawn.
+// A symbol by the name Icons knows it by. Names the kit draws itself are
+// painted directly; any other name comes from the icon theme. Returns false
+// when nothing could be drawn.
 bool symbol(QPainter &p, const QString &name, const QRectF &r, const QColor &c);
 
 // Pixel size of a symbol drawn at a font size of `px`.

@@ -4,10 +4,12 @@
 #include "Core/ListLoad.h"
 #include "UI/Look/ListPaging.h"
 #include "Core/ResultAlert.h"
+#include "Features/AI/AgentFormModel.h"
 #include "Features/AI/AgentsViewModel.h"
 #include "Platform/Icons.h"
 #include "UI/AI/AgentFormView.h"
 #include "UI/AI/AgentRow.h"
+#include "UI/AI/PromptEditorController.h"
 #include "UI/AI/PromptEditorView.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Look/BarToolButton.h"
@@ -19,8 +21,9 @@
 #include "UI/Manage/ManageMenus.h"
 #include "UI/Manage/ManagePlaceholder.h"
 #include "UI/Pages/TitleBar.h"
-#include "UI/Pages/PageRefreshKey.h"
+#include "UI/Pages/RefreshButton.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -64,9 +67,7 @@ AgentsScreen::AgentsScreen(QWidget *parent)
     m_add = barToolButton(u"新增智能体"_s, bar);
     m_add->setObjectName(u"manageAgentsAdd"_s);
     bar->addTrailing(m_add);
-    m_refresh = barToolButton(u"刷新（Ctrl+R）"_s, bar);
-    m_refresh->setObjectName(u"manageAgentsRefresh"_s);
-    bar->addTrailing(m_refresh);
+    m_refresh = RefreshButton::add(bar, this, u"manageAgentsRefresh"_s, [this] { refresh(); });
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(u"manageAgentsList"_s);
@@ -84,13 +85,19 @@ AgentsScreen::AgentsScreen(QWidget *parent)
     m_listLayout->addStretch(1);
     scroll->setWidget(m_listHost);
     m_frame->setList(scroll);
+    m_frame->setEditsCheck([](QWidget *editor) {
+        if (auto *form = qobject_cast<AgentFormView *>(editor))
+            return form->model()->hasEdits();
+        if (auto *prompt = qobject_cast<PromptEditorView *>(editor))
+            return prompt->editor()->isDirty();
+        return false;
+    });
     ListPaging::topOnFreshRows(scroll, m_vm);
 
     connect(m_frame->searchBox(), &SearchBoxBase::textChanged, this,
             [this](const QString &text) { m_vm->setKeyword(text); });
     connect(m_frame->searchBox(), &SearchBox::submitted, this, &AgentsScreen::refresh);
-    connect(m_add, &QToolButton::clicked, this, [this] { setMode(ManageMode::fresh()); });
-    connect(m_refresh, &QToolButton::clicked, this, &AgentsScreen::refresh);
+    connect(m_add, &QToolButton::clicked, this, [this] { choose(ManageMode::fresh()); });
     connect(m_frame, &ManageFrame::retryRequested, this, &AgentsScreen::refresh);
     connect(m_vm, &AgentsViewModel::changed, this, &AgentsScreen::render);
     connect(m_vm, &AgentsViewModel::alertRaised, this, [this] {
@@ -100,7 +107,6 @@ AgentsScreen::AgentsScreen(QWidget *parent)
         }
     });
 
-    new PageRefreshKey(this, [this] { refresh(); });
 
     applyColours();
     render();
@@ -135,6 +141,37 @@ void AgentsScreen::setMode(const ManageMode &mode)
     render();
 }
 
+void AgentsScreen::choose(const ManageMode &mode)
+{
+    if (mode == m_mode)
+        return;
+    QPointer<AgentsScreen> self(this);
+    m_frame->leaveEditor([self, mode] {
+        if (self)
+            self->setMode(mode);
+    });
+}
+
+void AgentsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
+{
+    QPointer<AgentsScreen> self(this);
+    const ManageMode target = opened ? ManageMode::edit(*opened) : ManageMode::none();
+    m_frame->followNarrowChoice(
+        sheet, opened ? target.identity() : QString(),
+        [self, target] {
+            if (!self)
+                return;
+            if (self->m_mode == target)
+                self->renderDetail();
+            else
+                self->setMode(target);
+        },
+        [self] {
+            if (self)
+                self->setMode(ManageMode::none());
+        });
+}
+
 void AgentsScreen::render()
 {
     const QList<Agent> &agents = m_vm->agents();
@@ -151,7 +188,7 @@ void AgentsScreen::render()
         menu->setItemsProvider([this, row] { return rowItems(row->agent()); });
         row->addTrailing(menu);
         connect(row, &AgentRow::openRequested, this,
-                [this, row] { setMode(ManageMode::prompt(row->agent().id)); });
+                [this, row] { choose(ManageMode::prompt(row->agent().id)); });
         connect(row, &AgentRow::toggleRequested, this,
                 [this, row](bool on) { m_vm->setActive(row->agent().id, on); });
         connect(row, &AgentRow::deleteRequested, this, [this, row] { confirmDelete(row->agent()); });
@@ -224,9 +261,9 @@ QList<FormMenuItem> AgentsScreen::rowItems(const Agent &agent)
 {
     const qint64 id = agent.id;
     QList<FormMenuItem> items;
-    items.append(FormMenuItem::action(u"编辑设置"_s, [this, id] { setMode(ManageMode::edit(id)); },
+    items.append(FormMenuItem::action(u"编辑设置"_s, [this, id] { choose(ManageMode::edit(id)); },
                                     {u"slider.horizontal.3"_s}));
-    items.append(FormMenuItem::action(u"编辑提示词"_s, [this, id] { setMode(ManageMode::prompt(id)); },
+    items.append(FormMenuItem::action(u"编辑提示词"_s, [this, id] { choose(ManageMode::prompt(id)); },
                                     {u"text.alignleft"_s}));
     items.append(FormMenuItem::divider());
     FormMenuItem::ActionOptions destructive;

@@ -11,10 +11,13 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class AgentRow;
 class AgentsViewModel;
 class FormMenu;
 class ManageFrame;
+class QDialog;
 class QMenu;
 class QMessageBox;
 class QToolButton;
@@ -44,6 +47,12 @@ public:
 
     ManageMode mode() const { return m_mode; }
     void setMode(const ManageMode &mode);
+    // The operator's choice of what the editor shows (a row, "+", the row
+    // menu): asks first where unsaved edits would be lost.
+    void choose(const ManageMode &mode);
+    // Back beside the list after the single column: the agent whose form
+    // it opened last, once `sheet` (its sheet still open, if any) has closed.
+    void followNarrowChoice(QDialog *sheet, std::optional<qint64> opened);
 
     QList<FormMenuItem> rowItems(const Agent &agent);
     QMenu *contextMenu(const Agent &agent);

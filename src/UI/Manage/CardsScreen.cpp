@@ -3,6 +3,7 @@
 
 #include "Core/ListLoad.h"
 #include "Core/ResultAlert.h"
+#include "Features/Cards/CardFormModel.h"
 #include "Features/Cards/CardListModel.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Platform/Icons.h"
@@ -19,8 +20,9 @@
 #include "UI/Manage/ManageMenus.h"
 #include "UI/Manage/ManagePlaceholder.h"
 #include "UI/Pages/TitleBar.h"
-#include "UI/Pages/PageRefreshKey.h"
+#include "UI/Pages/RefreshButton.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -66,9 +68,7 @@ CardsScreen::CardsScreen(QWidget *parent)
     m_add = barToolButton(u"新增卡券"_s, bar);
     m_add->setObjectName(u"manageCardsAdd"_s);
     bar->addTrailing(m_add);
-    m_refresh = barToolButton(u"刷新（Ctrl+R）"_s, bar);
-    m_refresh->setObjectName(u"manageCardsRefresh"_s);
-    bar->addTrailing(m_refresh);
+    m_refresh = RefreshButton::add(bar, this, u"manageCardsRefresh"_s, [this] { refresh(); });
 
     m_chips = new CardTypeChips;
     m_frame->addFilter(m_chips);
@@ -78,6 +78,10 @@ CardsScreen::CardsScreen(QWidget *parent)
     // The page decides which row is highlighted (the card being edited).
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_frame->setList(m_list);
+    m_frame->setEditsCheck([](QWidget *editor) {
+        auto *form = qobject_cast<CardFormView *>(editor);
+        return form && form->model()->hasEdits();
+    });
 
     connect(m_frame->searchBox(), &SearchBoxBase::textChanged, this,
             [this](const QString &text) { m_vm->setSearch(text); });
@@ -87,12 +91,11 @@ CardsScreen::CardsScreen(QWidget *parent)
         m_chips->setValue(value);
         refresh();
     });
-    connect(m_add, &QToolButton::clicked, this, [this] { setMode(ManageMode::fresh()); });
-    connect(m_refresh, &QToolButton::clicked, this, &CardsScreen::refresh);
+    connect(m_add, &QToolButton::clicked, this, [this] { choose(ManageMode::fresh()); });
     connect(m_frame, &ManageFrame::retryRequested, this, &CardsScreen::refresh);
 
     connect(m_list, &CardListView::rowClicked, this,
-            [this](int row) { setMode(ManageMode::edit(m_model->card(row).id)); });
+            [this](int row) { choose(ManageMode::edit(m_model->card(row).id)); });
     connect(m_list, &CardListView::toggleRequested, this, &CardsScreen::toggleRow);
     connect(m_list, &CardListView::deleteRequested, this, [this](int row) { confirmDelete(m_model->card(row)); });
     connect(m_list, &CardListView::menuRequested, this, [this](int row, const QPoint &pos) {
@@ -116,7 +119,6 @@ CardsScreen::CardsScreen(QWidget *parent)
     connect(m_vm, &CardsViewModel::cardsAppended, this, rowsChanged);
     connect(m_vm, &CardsViewModel::cardRemoved, this, rowsChanged);
 
-    new PageRefreshKey(this, [this] { refresh(); });
     setTabOrder(m_frame->searchBox()->lineEdit(), m_chips);
     setTabOrder(m_chips, m_list);
 
@@ -165,6 +167,37 @@ void CardsScreen::setMode(const ManageMode &mode)
     m_kept.clear();
     renderDetail();
     syncSelection();
+}
+
+void CardsScreen::choose(const ManageMode &mode)
+{
+    if (mode == m_mode)
+        return;
+    QPointer<CardsScreen> self(this);
+    m_frame->leaveEditor([self, mode] {
+        if (self)
+            self->setMode(mode);
+    });
+}
+
+void CardsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
+{
+    QPointer<CardsScreen> self(this);
+    const ManageMode target = opened ? ManageMode::edit(*opened) : ManageMode::none();
+    m_frame->followNarrowChoice(
+        sheet, opened ? target.identity() : QString(),
+        [self, target] {
+            if (!self)
+                return;
+            if (self->m_mode == target)
+                self->renderDetail();
+            else
+                self->setMode(target);
+        },
+        [self] {
+            if (self)
+                self->setMode(ManageMode::none());
+        });
 }
 
 void CardsScreen::render()
@@ -239,8 +272,8 @@ QList<FormMenuItem> CardsScreen::rowItems(const Card &card)
 {
     const qint64 id = card.id;
     QList<FormMenuItem> items;
-    items.append(FormMenuItem::action(u"编辑"_s, [this, id] { setMode(ManageMode::edit(id)); }, {u"pencil"_s}));
-    items.append(FormMenuItem::action(u"复制卡券"_s, [this, id] { setMode(ManageMode::copy(id)); }, {u"doc.on.doc"_s}));
+    items.append(FormMenuItem::action(u"编辑"_s, [this, id] { choose(ManageMode::edit(id)); }, {u"pencil"_s}));
+    items.append(FormMenuItem::action(u"复制卡券"_s, [this, id] { choose(ManageMode::copy(id)); }, {u"doc.on.doc"_s}));
     items.append(FormMenuItem::action(u"关联商品"_s, [this, card] { openLinkedItems(card); }, {u"link"_s}));
     items.append(FormMenuItem::action(u"退款通知"_s, [this, card] { openWebhook(card); }, {u"bell.badge"_s}));
     items.append(FormMenuItem::divider());

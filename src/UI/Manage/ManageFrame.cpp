@@ -2,7 +2,9 @@
 
 #include "Core/ResultAlert.h"
 #include "Platform/Appearance.h"
+#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormButton.h"
+#include "UI/Form/FormConfirmBox.h"
 #include "UI/Form/FormMenu.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
@@ -14,6 +16,8 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/ListBanner.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -235,6 +239,55 @@ void ManageFrame::showEditor(const QString &identity, const std::function<QWidge
     m_identity = identity;
     m_pane->setContent(make ? make() : nullptr);
     m_detail->setCurrentWidget(m_pane);
+}
+
+bool ManageFrame::editorHasEdits() const
+{
+    QWidget *shown = editor();
+    return shown && m_editsCheck && m_editsCheck(shown);
+}
+
+FormConfirmBox *ManageFrame::leaveEditor(std::function<void()> go)
+{
+    if (m_discard)
+        m_discard->done(0);
+    if (!editorHasEdits()) {
+        if (go)
+            go();
+        return nullptr;
+    }
+    m_discard = ConfirmDialog::ask(this, u"放弃未保存的修改？"_s, QString(), u"放弃修改"_s, true, std::move(go));
+    if (QAbstractButton *keep = ConfirmDialog::cancelButton(m_discard))
+        keep->setText(u"继续编辑"_s);
+    return m_discard;
+}
+
+void ManageFrame::followNarrowChoice(QDialog *sheet, const QString &identity, const std::function<void()> &show,
+                                     const std::function<void()> &clear)
+{
+    QPointer<ManageFrame> self(this);
+    if (sheet && sheet->isVisible()) {
+        if (!identity.isEmpty() && identity == m_identity && !editorHasEdits() && clear)
+            clear();
+        connect(
+            sheet, &QDialog::finished, this,
+            [self, identity, show] {
+                if (self)
+                    self->followNarrowChoice(nullptr, identity, show, {});
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    if (identity.isEmpty() || !show)
+        return;
+    const bool same = identity == m_identity;
+    leaveEditor([self, same, show] {
+        if (!self)
+            return;
+        if (same)
+            self->forgetEditor();
+        show();
+    });
 }
 
 QString ManageFrame::detailState() const

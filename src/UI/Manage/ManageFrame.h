@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Form/FormConfirmBox.h"
 #include "UI/Form/FormMenuItem.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ class Spinner;
 class TitleBar;
 class ManagePlaceholder;
 class QLabel;
+class QDialog;
 class QMessageBox;
 class QStackedLayout;
 class QVBoxLayout;
@@ -33,7 +35,9 @@ struct ResultAlert;
 //
 // The editor is named by an identity ("e42", "c42", "p42", "new"): asking
 // for the identity already shown keeps that editor with its unsaved input;
-// any other identity builds a fresh one in its place.
+// any other identity builds a fresh one in its place. Before the operator's
+// choice replaces an editor with unsaved edits, `leaveEditor` asks
+// "放弃未保存的修改？".
 class ManageFrame : public QWidget
 {
     Q_OBJECT
@@ -89,6 +93,26 @@ public:
     ManagePlaceholder *placeholder() const { return m_placeholder; }
     DetailPane *pane() const { return m_pane; }
 
+    // How the page tells whether its editor holds unsaved edits.
+    void setEditsCheck(std::function<bool(QWidget *editor)> check) { m_editsCheck = std::move(check); }
+    bool editorHasEdits() const;
+    // Runs `go` (which replaces or closes the editor) at once when the
+    // editor holds nothing unsaved, else after "放弃修改" in the question
+    // "放弃未保存的修改？" ("继续编辑" keeps the editor); the question, if asked.
+    FormConfirmBox *leaveEditor(std::function<void()> go);
+    FormConfirmBox *discardQuestion() const { return m_discard; }
+    // The next showEditor builds the editor afresh, whatever its identity.
+    void forgetEditor() { m_identity.clear(); }
+
+    // The record the single column opened last (`identity`, empty for
+    // none), once the list stands beside the editor again. A sheet of the
+    // single column still open holds that record's editor: the pane lets
+    // go of its own unedited one (`clear`) and the choice waits for the
+    // sheet to close. Then `show` opens the record, built afresh so that a
+    // save in the sheet shows, after the question where edits would be lost.
+    void followNarrowChoice(QDialog *sheet, const QString &identity, const std::function<void()> &show,
+                            const std::function<void()> &clear);
+
     // The row menu: opens under `anchor` (in `over`'s coordinates) with the
     // row's entries.
     void openRowMenu(QWidget *over, const QRect &anchor, const QList<FormMenuItem> &items);
@@ -137,4 +161,6 @@ private:
 
     FormMenu *m_rowMenu;
     QPointer<QMessageBox> m_alertBox;
+    std::function<bool(QWidget *)> m_editsCheck;
+    QPointer<FormConfirmBox> m_discard;
 };

@@ -4,6 +4,7 @@
 #include "Core/ListLoad.h"
 #include "Core/ImageStore.h"
 #include "Core/ResultAlert.h"
+#include "Features/Publishing/MaterialEditModel.h"
 #include "Features/Publishing/MaterialsViewModel.h"
 #include "Platform/Icons.h"
 #include "UI/Form/FormButton.h"
@@ -22,6 +23,7 @@
 #include "UI/Publishing/MaterialRowContent.h"
 #include "UI/Publishing/MaterialsPage.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,8 +92,13 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
     m_list->setObjectName(u"manageMaterialsList"_s);
     m_list->setModel(m_vm);
     m_rows = new MaterialRowContent(m_list);
+    m_rows->setMarksSelection(true);
     m_list->setItemDelegate(m_rows);
     m_frame->setList(m_list);
+    m_frame->setEditsCheck([](QWidget *editor) {
+        auto *form = qobject_cast<MaterialEditView *>(editor);
+        return form && form->model()->hasEdits();
+    });
 
     const auto makeAssign = [this](QWidget *bar) {
         m_assignLabel = new QWidget;
@@ -129,7 +136,7 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
     });
     connect(m_frame, &ManageFrame::retryRequested, this, [this] { m_vm->reload(); });
     connect(m_chips, &MaterialCategoryChips::picked, this, &MaterialsScreen::pickFilter);
-    connect(m_add, &QToolButton::clicked, this, [this] { setMode(ManageMode::fresh()); });
+    connect(m_add, &QToolButton::clicked, this, [this] { choose(ManageMode::fresh()); });
     connect(m_categoriesButton, &QToolButton::clicked, this, [this] { openCategories(); });
     connect(m_list, &ManageListView::rowClicked, this, &MaterialsScreen::press);
     connect(m_list, &ManageListView::menuRequested, this, [this](int row, const QPoint &pos) {
@@ -213,7 +220,40 @@ void MaterialsScreen::press(int row)
     if (m_vm->isSelecting())
         m_vm->toggleSelected(id);
     else
-        setMode(ManageMode::edit(id));
+        choose(ManageMode::edit(id));
+}
+
+void MaterialsScreen::choose(const ManageMode &mode)
+{
+    if (mode == m_mode)
+        return;
+    QPointer<MaterialsScreen> self(this);
+    m_frame->leaveEditor([self, mode] {
+        if (self)
+            self->setMode(mode);
+    });
+}
+
+void MaterialsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
+{
+    QPointer<MaterialsScreen> self(this);
+    const ManageMode target = opened ? ManageMode::edit(*opened) : ManageMode::none();
+    m_frame->followNarrowChoice(
+        sheet, opened ? target.identity() : QString(),
+        [self, target] {
+            if (!self)
+                return;
+            if (self->m_mode == target) {
+                self->renderDetail();
+                self->render();
+            } else {
+                self->setMode(target);
+            }
+        },
+        [self] {
+            if (self)
+                self->setMode(ManageMode::none());
+        });
 }
 
 void MaterialsScreen::render()

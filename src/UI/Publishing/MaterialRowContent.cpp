@@ -152,7 +152,9 @@ void MaterialRowContent::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF plate = QRectF(r).adjusted(6, 2, -6, -2);
-    if (option.state & QStyle::State_MouseOver)
+    if (m_marksSelection && (option.state & QStyle::State_Selected))
+        FormStyle::fillRounded(*p, plate, 8, FormStyle::accent(pal, 0.16));
+    else if (option.state & QStyle::State_MouseOver)
         FormStyle::fillRounded(*p, plate, 8, FormStyle::primary(pal, 0.04));
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected))
         FormStyle::focusRing(*p, plate, 8, pal);

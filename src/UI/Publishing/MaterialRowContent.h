@@ -48,6 +48,12 @@ public:
     void setChevrons(bool on) { m_chevrons = on; }
     bool chevrons() const { return m_chevrons; }
 
+    // The selected row stands out on an accent plate, as the card and agent
+    // lists mark the record whose editor is open (the lists that open
+    // materials; the picker keeps its ticks alone).
+    void setMarksSelection(bool on) { m_marksSelection = on; }
+    bool marksSelection() const { return m_marksSelection; }
+
     // Rows painted since the counter was last reset (benchmarks).
     qint64 paintedRows() const { return m_painted; }
     void resetPaintedRows() { m_painted = 0; }
@@ -58,4 +64,5 @@ private:
     mutable QSet<QString> m_requested;
     mutable qint64 m_painted = 0;
     bool m_chevrons = false;
+    bool m_marksSelection = false;
 };

@@ -27,6 +27,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -110,6 +111,9 @@ MaterialsPage::MaterialsPage(MaterialsViewModel *shared, QWidget *parent)
     m_list->setModel(m_vm);
     m_rows = new MaterialRowContent(m_list);
     m_rows->setChevrons(true);
+    m_rows->setMarksSelection(true);
+    // The page marks the opened material itself; a click only opens.
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setItemDelegate(m_rows);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
@@ -251,8 +255,36 @@ void MaterialsPage::render()
     QPalette assignPal = m_assign->palette();
     assignPal.setColor(QPalette::ButtonText, m_vm->canAssign() ? FormStyle::accent(pal) : FormStyle::tertiary(pal));
     m_assign->setPalette(assignPal);
+    markOpened();
     placeOverlay();
     m_list->viewport()->update();
+}
+
+void MaterialsPage::setOpenedMaterial(std::optional<qint64> id)
+{
+    m_opened = id;
+    markOpened();
+    m_list->viewport()->update();
+}
+
+void MaterialsPage::markOpened()
+{
+    QItemSelectionModel *selection = m_list->selectionModel();
+    int row = -1;
+    if (m_opened && !m_vm->isSelecting()) {
+        const QList<Material> &items = m_vm->items();
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).id == *m_opened) {
+                row = i;
+                break;
+            }
+        }
+    }
+    if (row < 0) {
+        selection->clearSelection();
+        return;
+    }
+    selection->select(m_vm->index(row, 0), QItemSelectionModel::ClearAndSelect);
 }
 
 void MaterialsPage::placeOverlay()
@@ -282,6 +314,7 @@ void MaterialsPage::press(int row)
 
 SheetFrame *MaterialsPage::openEditor(const Material &material)
 {
+    setOpenedMaterial(material.id);
     Q_EMIT materialOpened(material.id);
     auto *editor = new MaterialEditView(material);
     QPointer<MaterialsViewModel> vm(m_vm);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include <QCoroTask>
 
@@ -82,6 +83,10 @@ public:
     // The categories of "归入分类", built fresh (not shown).
     QMenu *assignMenu();
     SheetFrame *shownSheet() const { return m_sheet; }
+    // The material whose editor is open, marked in the list (none: null);
+    // the mark stays through reloads.
+    void setOpenedMaterial(std::optional<qint64> id);
+    std::optional<qint64> openedMaterial() const { return m_opened; }
 
 Q_SIGNALS:
     // A material's editor opened: the material the page is on now.
@@ -95,6 +100,7 @@ protected:
 
 private:
     void render();
+    void markOpened();
     void placeOverlay();
     void checkLastRow();
     void applyColors();
@@ -119,4 +125,5 @@ private:
     QToolButton *m_assign;
     FormButton *m_batchDelete;
     QPointer<SheetFrame> m_sheet;
+    std::optional<qint64> m_opened;
 };

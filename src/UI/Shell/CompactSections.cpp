@@ -3,7 +3,6 @@
 #include "Core/AppRouter.h"
 #include "Features/AI/AgentsViewModel.h"
 #include "Features/Cards/CardsViewModel.h"
-#include "Features/Publishing/MaterialsViewModel.h"
 #include "Models/CardKey.h"
 #include "Models/ShopItem.h"
 #include "UI/AI/AgentsPage.h"
@@ -191,8 +190,7 @@ QWidget *compactCardsHost(Section section)
         }
         compactCarrySearch(page->searchBox(), screen->frame()->searchBox());
         screen->typeChips()->setValue(vm->type());
-        if (*opened)
-            screen->setMode(ManageMode::edit(**opened));
+        screen->followNarrowChoice(page->shownSheet(), *opened);
     });
     return host;
 }
@@ -207,17 +205,17 @@ QWidget *compactMaterialsHost(Section section)
     auto opened = std::make_shared<std::optional<qint64>>();
     QObject::connect(page, &MaterialsPage::materialOpened, host, [opened](qint64 id) { *opened = id; });
     host->setCarry([=](bool compact) {
-        MaterialsViewModel *vm = screen->viewModel();
         if (compact) {
             opened->reset();
             compactCarrySearch(screen->frame()->searchBox(), page->searchField());
-            if (screen->mode().kind != ManageMode::Kind::None)
-                compactMarkRow(page->list(), compactRowOf(vm->items(), screen->mode().id));
+            if (screen->mode().kind == ManageMode::Kind::Edit)
+                page->setOpenedMaterial(screen->mode().id);
+            else
+                page->setOpenedMaterial(std::nullopt);
             return;
         }
         compactCarrySearch(page->searchField(), screen->frame()->searchBox());
-        if (*opened)
-            screen->setMode(ManageMode::edit(**opened));
+        screen->followNarrowChoice(page->shownSheet(), *opened);
     });
     return host;
 }
@@ -242,8 +240,7 @@ QWidget *compactAgentsHost(Section section)
             return;
         }
         compactCarrySearch(page->searchBox(), screen->frame()->searchBox());
-        if (*opened)
-            screen->setMode(ManageMode::edit(**opened));
+        screen->followNarrowChoice(page->shownSheet(), *opened);
     });
     return host;
 }

@@ -140,7 +140,15 @@ QString Rail::versionText()
 
 QString Rail::versionToolTip()
 {
-    return QStringLiteral("版本 %1（build %2）").arg(AppInfo::shortVersion(), AppInfo::shortVersion());
+    return versionToolTip(AppInfo::shortVersion(), AppInfo::buildVersion());
+}
+
+QString Rail::versionToolTip(const QString &version, const QString &build)
+{
+    // The build is named only when it says something the version does not.
+    if (build.isEmpty() || build == version)
+        return QStringLiteral("版本 %1").arg(version);
+    return QStringLiteral("版本 %1（build %2）").arg(version, build);
 }
 
 QSize Rail::sizeHint() const

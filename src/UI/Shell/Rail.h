@@ -58,9 +58,11 @@ public:
 
     // The rail's sections in their groups.
     static const QList<QList<Section>> &groups();
-    // "v" and the short version; its tooltip text.
+    // "v" and the short version; its tooltip, which names the build only
+    // when it differs from the version.
     static QString versionText();
     static QString versionToolTip();
+    static QString versionToolTip(const QString &version, const QString &build);
 
     QSize sizeHint() const override;
 

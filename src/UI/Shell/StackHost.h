@@ -19,7 +19,7 @@ class QLabel;
 class QStackedWidget;
 class QToolButton;
 
-// A navigation stack for a section without a screen of its own design
+// A navigation stack for a section without a two-pane screen of its own
 // ("AI 通道", "发布"): a header with the back control and the title, the root
 // page in a page frame, and the pages pushed by value onto the host's router
 // (an order number, a seller account, an item, a card key, a SettingsRoute),
