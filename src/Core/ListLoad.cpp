@@ -33,6 +33,7 @@ int ListLoad::beginFirst(const QString &query)
     ++m_generation;
     m_byRetry = m_retrying;
     m_askedQuery = query;
+    m_askedParams.reset();
     m_firstLanded = false;
     m_loading = true;
     return m_generation;
@@ -54,6 +55,7 @@ bool ListLoad::firstLanded()
 {
     const bool fresh = !m_rowsKnown || m_rowsQuery != m_askedQuery || m_copyTime.has_value();
     m_rowsQuery = m_askedQuery;
+    m_rowsParams = m_askedParams;
     m_rowsKnown = true;
     m_copyTime.reset();
     m_firstLanded = true;
@@ -77,7 +79,8 @@ bool ListLoad::failed(const APIError &error, bool first)
     m_loading = false;
     if (error.cancelled)
         return false;
-    m_error = error.message;
+    // A failure always says so, even when the server gave no text.
+    m_error = error.message.isEmpty() ? u"加载失败"_s : error.message;
     if (error.unreachable)
         arm();
     else
@@ -93,6 +96,7 @@ void ListLoad::showCopy(const QDateTime &at, const QString &query)
 {
     m_copyTime = at;
     m_rowsQuery = query;
+    m_rowsParams.reset();
     m_rowsKnown = true;
 }
 

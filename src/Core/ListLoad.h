@@ -8,9 +8,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <any>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // What every paged list knows about its loads, kept in one place so that all
 // lists behave alike:
@@ -28,6 +30,12 @@
 //   kRetryFirst to kRetryLast). The gentle retry runs only while the list
 //   is on screen when its view is followed (`followShown`); a list shown
 //   again after such a failure asks at once.
+// - A first page may carry the parameters it is asked with (the list's own
+//   value: its search text, filters, …), a snapshot taken when it was asked.
+//   Every further page of that generation asks with the same snapshot, and
+//   what belongs to the rows shown (select all, the disk copy) reads theirs:
+//   never a filter still being edited, such as a search text typed but not
+//   submitted.
 // - Rows read from the disk copy are marked with the time of the copy until a
 //   first page lands.
 class ListLoad : public QObject
@@ -43,6 +51,32 @@ public:
 
     // A first page for `query` is asked for: a new generation, loading.
     int beginFirst(const QString &query);
+    // The same, asked with `params`: the snapshot every page of this
+    // generation is asked with.
+    template <class Params>
+    int beginFirst(const QString &query, Params params)
+    {
+        const int generation = beginFirst(query);
+        m_askedParams = std::move(params);
+        return generation;
+    }
+    // The parameters the current generation was asked with: what its pages
+    // ask with (a default value when it was asked without).
+    template <class Params>
+    Params askedParams() const
+    {
+        const Params *asked = std::any_cast<Params>(&m_askedParams);
+        return asked ? *asked : Params{};
+    }
+    // The parameters of the rows shown (their first page's, or the disk
+    // copy's); those asked last while no rows of a known query show.
+    template <class Params>
+    Params rowsParams() const
+    {
+        if (const Params *rows = std::any_cast<Params>(&m_rowsParams); rows && m_rowsKnown)
+            return *rows;
+        return askedParams<Params>();
+    }
     // A further page of the current generation is asked for: its number, or
     // none while the first page has not landed, a load runs or `more` is false.
     bool mayAskNext(bool more) const;
@@ -75,6 +109,13 @@ public:
 
     // Rows of the disk copy written at `at` are shown for `query`.
     void showCopy(const QDateTime &at, const QString &query);
+    // The same, the copy being of a query asked with `params`.
+    template <class Params>
+    void showCopy(const QDateTime &at, const QString &query, Params params)
+    {
+        showCopy(at, query);
+        m_rowsParams = std::move(params);
+    }
     // The time of the disk copy shown; none once live rows landed.
     const std::optional<QDateTime> &copyTime() const { return m_copyTime; }
     // "离线副本 · HH:mm" while the disk copy shows, else "".
@@ -127,6 +168,8 @@ private:
     std::optional<QString> m_error;
     QString m_rowsQuery;
     QString m_askedQuery;
+    std::any m_askedParams;
+    std::any m_rowsParams;
     bool m_rowsKnown = false;
     std::optional<QDateTime> m_copyTime;
     QList<QObject *> m_views;

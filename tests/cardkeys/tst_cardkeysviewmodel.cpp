@@ -207,7 +207,9 @@ private Q_SLOTS:
         f->cardKeys.clearRequests();
         awaitTask(vm.refreshVPN());
         QVERIFY(f->listRequests().isEmpty()); // no filter and no row with a VPN state
-        vm.setVpn(CardKeysViewModel::kVPNOnline);
+        // The rows of the VPN filter: their pages are read again with it.
+        awaitTask(vm.toggleVPNFilter());
+        f->cardKeys.clearRequests();
         awaitTask(vm.refreshVPN());
         QCOMPARE(f->listRequests().size(), 1);
         QCOMPARE(f->listRequests().at(0).queryValue("vpn"), u"online"_s);

@@ -14,6 +14,7 @@
 #include "Core/ListLoad.h"
 #include "Core/ToastCenter.h"
 #include "Platform/Appearance.h"
+#include "Features/Cards/CardLinkedItemsModel.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Features/CardKeys/CardKeysViewModel.h"
 #include "Features/Items/ItemsViewModel.h"
@@ -28,6 +29,7 @@
 #include "UI/Accounts/AccountsScreen.h"
 #include "UI/CardKeys/CardKeyListView.h"
 #include "UI/CardKeys/CardKeysView.h"
+#include "UI/Cards/CardLinkedItemsView.h"
 #include "UI/Cards/CardListView.h"
 #include "UI/Cards/CardsPage.h"
 #include "UI/Items/ItemListView.h"
@@ -43,6 +45,7 @@
 #include "UI/Manage/AgentsScreen.h"
 #include "UI/Manage/ManageFrame.h"
 #include "UI/Form/FormButton.h"
+#include "UI/Form/FormInput.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include <QAbstractButton>
@@ -54,6 +57,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -328,6 +332,46 @@ ListKind accountsKind()
     return k;
 }
 
+ListKind linkedItemsKind()
+{
+    ListKind k;
+    k.path = u"/api/v1/items/paginated"_s;
+    k.searchKey = u"keyword"_s;
+    k.pageSize = CardLinkedItemsModel::kPageSize;
+    k.besides = [](FakeServer &server, ListServe &serve) {
+        server.route(u"GET"_s, u"/api/v1/cards/5/items"_s,
+                     serve.beside(QJsonObject{{u"success"_s, true},
+                                              {u"data"_s, QJsonObject{{u"item_ids"_s, QJsonArray()}}}}));
+        server.route(u"GET"_s, u"/api/v1/items/by-card/5"_s,
+                     serve.beside(QJsonObject{{u"success"_s, true}, {u"list"_s, QJsonArray()}}));
+        server.route(u"GET"_s, u"/api/v1/cookies/details/paginated"_s,
+                     serve.beside(QJsonObject{{u"data"_s, QJsonArray()}, {u"total"_s, 0}}));
+    };
+    k.answer = [](const QStringList &names, int, int pages) {
+        QJsonArray data;
+        for (const QString &n : names)
+            data.append(QJsonObject{{u"item_id"_s, n}, {u"item_title"_s, n}});
+        return QJsonObject{{u"data"_s, data}, {u"total_pages"_s, pages}};
+    };
+    k.make = [] { return new CardLinkedItemsView(5, u"月卡"_s, false); };
+    k.names = [](QWidget *w) {
+        QStringList out;
+        for (const API::PickItem &item : static_cast<CardLinkedItemsView *>(w)->model()->results())
+            out.append(item.title);
+        return out;
+    };
+    k.loading = [](QWidget *w) { return static_cast<CardLinkedItemsView *>(w)->model()->isLoadingList(); };
+    k.list = [](QWidget *w) { return static_cast<QAbstractScrollArea *>(static_cast<CardLinkedItemsView *>(w)->list()); };
+    k.searchEdit = [](QWidget *w) { return static_cast<CardLinkedItemsView *>(w)->searchField()->lineEdit(); };
+    k.ask = [](QWidget *w, const QString &text) {
+        QLineEdit *edit = static_cast<CardLinkedItemsView *>(w)->searchField()->lineEdit();
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    return k;
+}
+
 ListKind riskLogsKind()
 {
     ListKind k;
@@ -438,6 +482,14 @@ void submitSearch(QWidget *screen, const QString &text)
     box->lineEdit()->setFocus();
     box->lineEdit()->setText(text);
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+}
+
+QLineEdit *searchEditOf(const ListKind &k, QWidget *screen)
+{
+    if (k.searchEdit)
+        return k.searchEdit(screen);
+    SearchBoxBase *box = screen->findChild<SearchBoxBase *>();
+    return box ? box->lineEdit() : nullptr;
 }
 
 // Saves the screen in the light and the dark palette as

@@ -9,6 +9,7 @@
 class ChatStore;
 class FakeServer;
 class QAbstractScrollArea;
+class QLineEdit;
 class QWidget;
 struct ListServe;
 
@@ -47,6 +48,8 @@ struct ListKind
     // one (a search typed and submitted, unless the kind says otherwise).
     QStringList queries{QStringLiteral("新查询"), QStringLiteral("已使用"), QStringLiteral("断网"), QStringLiteral("重连")};
     std::function<void(QWidget *, const QString &)> ask;
+    // The field its search is typed in, where it is no shared search box.
+    std::function<QLineEdit *(QWidget *)> searchEdit;
 };
 
 ListKind ordersKind(ChatStore *chat);
@@ -61,6 +64,8 @@ ListKind agentsKind();
 ListKind agentsPageKind();
 ListKind riskLogsKind();
 ListKind accountsKind();
+// The item search of "管理关联商品" (card 5, nothing linked yet).
+ListKind linkedItemsKind();
 
 // Every error text the screen shows: over the list or in the strip above
 // its rows.
@@ -73,6 +78,8 @@ bool offersRetry(QWidget *screen);
 void settleEvents();
 // Types `text` in the screen's search box and submits it with Return.
 void submitSearch(QWidget *screen, const QString &text);
+// The field the kind's search is typed in.
+QLineEdit *searchEditOf(const ListKind &k, QWidget *screen);
 // Saves the screen in the light and the dark palette as
 // "<stem>-<row>-light|dark.png", at a scale of 2.
 void captureThemed(QWidget *screen, const QString &stem);

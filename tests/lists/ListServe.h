@@ -29,6 +29,9 @@ struct ListServe
     QString heldQuery;
 
     static inline const QString kRefusal = QStringLiteral("服务器开小差了");
+    // The refusal's message (may be empty) and HTTP status.
+    QString refusal = kRefusal;
+    int refusalStatus = 500;
 
     // The row names of a page of `query`.
     QStringList names(const QString &query, int page, int size) const
@@ -55,8 +58,8 @@ struct ListServe
             return dropped;
         }
         FakeServer::Response refused = FakeServer::Response::json(
-            QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("message"), kRefusal}});
-        refused.status = 500;
+            QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("message"), refusal}});
+        refused.status = refusalStatus;
         return refused;
     }
 

@@ -45,7 +45,8 @@ qsizetype AccountsViewModel::indexOf(const QString &id) const
 
 QCoro::Task<void> AccountsViewModel::reload()
 {
-    const int gen = m_load.beginFirst(m_keyword);
+    // The keyword is the query and all it is asked with.
+    const int gen = m_load.beginFirst(m_keyword, m_keyword);
     m_page = 1;
     QCoro::Task<void> task = fetch(gen, true);
     co_await std::move(task);
@@ -66,7 +67,8 @@ QCoro::Task<void> AccountsViewModel::fetch(int gen, bool replace)
     Q_EMIT changed();
 
     const int page = m_page;
-    const QString keyword = m_keyword;
+    // Every page of the generation is asked with its first page's keyword.
+    const QString keyword = m_load.askedParams<QString>();
     std::optional<Page<Account>> answer;
     std::optional<APIError> failure;
     try {

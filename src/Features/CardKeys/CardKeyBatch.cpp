@@ -245,7 +245,9 @@ QCoro::Task<void> CardKeyBatch::selectAllMatching()
     }
     QPointer<CardKeyBatch> self(this);
     try {
-        QCoro::Task<CardKeyAPI::AllCodes> request = CardKeyAPI::allCodes(m_vm->search(), m_vm->status());
+        // The filters of the rows shown, not a search text still being typed.
+        const CardKeysViewModel::Query shown = m_vm->shownQuery();
+        QCoro::Task<CardKeyAPI::AllCodes> request = CardKeyAPI::allCodes(shown.search, shown.status);
         const CardKeyAPI::AllCodes answer = co_await std::move(request);
         if (!self || !m_model)
             co_return;

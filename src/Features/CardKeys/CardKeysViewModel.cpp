@@ -94,9 +94,9 @@ QCoro::Task<void> CardKeysViewModel::toggleVPNFilter()
     co_await reload();
 }
 
-std::optional<QString> CardKeysViewModel::cacheKey() const
+std::optional<QString> CardKeysViewModel::cacheKeyFor(const Query &query)
 {
-    if (!Blanks::trimmed(m_search).isEmpty() || !m_status.isEmpty() || !m_vpn.isEmpty())
+    if (!Blanks::trimmed(query.search).isEmpty() || !query.status.isEmpty() || !query.vpn.isEmpty())
         return std::nullopt;
     return CardKeyConfig::listCacheKey(CardKeyConfig::domain());
 }
@@ -130,7 +130,8 @@ QCoro::Task<void> CardKeysViewModel::start()
         if (const std::optional<QString> key = cacheKey()) {
             std::optional<QList<CardKey>> rows = CardKeyListCopy::read(*key);
             if (rows && !rows->isEmpty()) {
-                m_load.showCopy(DiskCache::writtenAt(*key).value_or(QDateTime::currentDateTime()), queryKey());
+                m_load.showCopy(DiskCache::writtenAt(*key).value_or(QDateTime::currentDateTime()), queryKey(),
+                                Query{m_search, m_status, m_vpn});
                 Q_EMIT aboutToReset();
                 m_items = std::move(*rows);
                 rebuildIndex();
@@ -143,7 +144,7 @@ QCoro::Task<void> CardKeysViewModel::start()
 
 QCoro::Task<void> CardKeysViewModel::reload()
 {
-    const int gen = m_load.beginFirst(queryKey());
+    const int gen = m_load.beginFirst(queryKey(), Query{m_search, m_status, m_vpn});
     m_page = 1;
     co_await fetch(gen, true);
 }
@@ -152,11 +153,14 @@ QCoro::Task<void> CardKeysViewModel::fetch(int gen, bool replace)
 {
     QPointer<CardKeysViewModel> self(this);
     Q_EMIT changed();
+    // Every page of the generation is asked with its first page's filters,
+    // and its answer is kept as the copy of those filters.
+    const Query asked = m_load.askedParams<Query>();
     std::optional<CardKeyAPI::ListPage> answer;
     std::optional<APIError> failure;
     try {
         QCoro::Task<CardKeyAPI::ListPage> request =
-            CardKeyAPI::list(m_page, m_search, m_status, QString(), m_vpn);
+            CardKeyAPI::list(m_page, asked.search, asked.status, QString(), asked.vpn);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
         failure = e;
@@ -184,7 +188,7 @@ QCoro::Task<void> CardKeysViewModel::fetch(int gen, bool replace)
         m_stats = answer->stats;
         m_statsKnown = true;
         if (replace) {
-            if (const std::optional<QString> key = cacheKey())
+            if (const std::optional<QString> key = cacheKeyFor(asked))
                 CardKeyListCopy::write(*key, answer->items);
         }
     } else {
@@ -214,7 +218,8 @@ QCoro::Task<void> CardKeysViewModel::refreshVPN()
 {
     if (m_load.loading() || m_load.copyTime())
         co_return;
-    if (m_vpn != kVPNOnline && !anyVPNState())
+    const Query shown = shownQuery();
+    if (shown.vpn != kVPNOnline && !anyVPNState())
         co_return;
     QPointer<CardKeysViewModel> self(this);
     const int gen = m_load.generation();
@@ -224,7 +229,7 @@ QCoro::Task<void> CardKeysViewModel::refreshVPN()
         std::optional<CardKeyAPI::ListPage> answer;
         try {
             QCoro::Task<CardKeyAPI::ListPage> request =
-                CardKeyAPI::list(page, m_search, m_status, QString(), m_vpn);
+                CardKeyAPI::list(page, shown.search, shown.status, QString(), shown.vpn);
             answer = co_await std::move(request);
         } catch (const APIError &) {
             co_return; // silently: nothing changes

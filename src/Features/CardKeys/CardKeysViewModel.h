@@ -41,6 +41,13 @@ public:
     };
     static const QList<Filter> &filters();
     static inline const QString kVPNOnline = QStringLiteral("online");
+    // The filters a first page is asked with.
+    struct Query
+    {
+        QString search;
+        QString status;
+        QString vpn;
+    };
 
     explicit CardKeysViewModel(QObject *parent = nullptr);
 
@@ -71,8 +78,13 @@ public:
     QCoro::Task<void> pickFilter(int index);
     QCoro::Task<void> toggleVPNFilter();
 
+    // The filters of the rows shown (their first page's); those asked last
+    // while no rows show. Never a search text typed but not submitted.
+    Query shownQuery() const { return m_load.rowsParams<Query>(); }
+
     // The key of the disk copy; none while any filter is set.
-    std::optional<QString> cacheKey() const;
+    std::optional<QString> cacheKey() const { return cacheKeyFor(Query{m_search, m_status, m_vpn}); }
+    static std::optional<QString> cacheKeyFor(const Query &query);
 
     // First load: the disk copy when no rows are held, then a reload.
     QCoro::Task<void> start();

@@ -86,7 +86,8 @@ QCoro::Task<void> CardLinkedItemsModel::loadInitial()
 
 QCoro::Task<void> CardLinkedItemsModel::reload()
 {
-    const int gen = m_load.beginFirst(m_keyword + QChar(0x1f) + accountIdOf(m_accountFilter).value_or(QString()));
+    const Query query{m_keyword, accountIdOf(m_accountFilter)};
+    const int gen = m_load.beginFirst(query.keyword + QChar(0x1f) + query.accountId.value_or(QString()), query);
     m_page = 1;
     co_await fetch(gen, true);
 }
@@ -105,11 +106,11 @@ QCoro::Task<void> CardLinkedItemsModel::fetch(int gen, bool replace)
     m_loadingList = true;
     syncStateLine();
     Q_EMIT changed();
+    const Query asked = m_load.askedParams<Query>();
     std::optional<API::PickItemPage> answer;
     std::optional<APIError> failure;
     try {
-        QCoro::Task<API::PickItemPage> request =
-            API::searchItems(m_keyword, accountIdOf(m_accountFilter), m_page, kPageSize);
+        QCoro::Task<API::PickItemPage> request = API::searchItems(asked.keyword, asked.accountId, m_page, kPageSize);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
         failure = e;
@@ -154,11 +155,12 @@ QCoro::Task<void> CardLinkedItemsModel::selectAllMatching()
     QPointer<CardLinkedItemsModel> self(this);
     m_busyAll = true;
     Q_EMIT changed();
+    // Every match of the search whose rows show, not of a text still being typed.
+    const Query shown = m_load.rowsParams<Query>();
     std::optional<QList<API::PickItem>> items;
     QString failure;
     try {
-        QCoro::Task<QList<API::PickItem>> request =
-            API::allSelectableItems(m_keyword, accountIdOf(m_accountFilter));
+        QCoro::Task<QList<API::PickItem>> request = API::allSelectableItems(shown.keyword, shown.accountId);
         items = co_await std::move(request);
     } catch (const APIError &e) {
         failure = e.message;

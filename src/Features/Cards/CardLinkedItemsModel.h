@@ -127,6 +127,14 @@ Q_SIGNALS:
     void alertRaised();
 
 private:
+    // What a search's first page is asked with; its further pages and "link
+    // every match" of its rows ask with the same.
+    struct Query
+    {
+        QString keyword;
+        std::optional<QString> accountId;
+    };
+
     QCoro::Task<void> fetch(int gen, bool replace);
     void raise(const QString &title, const QString &message, ResultAlert::Outcome outcome);
 

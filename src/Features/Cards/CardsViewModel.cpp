@@ -44,7 +44,7 @@ int CardsViewModel::indexOf(qint64 id) const
 
 QCoro::Task<void> CardsViewModel::reload()
 {
-    const int gen = m_load.beginFirst(queryKey());
+    const int gen = m_load.beginFirst(queryKey(), Query{m_search, m_type});
     m_page = 1;
     co_await fetch(gen, true);
 }
@@ -62,10 +62,11 @@ QCoro::Task<void> CardsViewModel::fetch(int gen, bool replace)
     QPointer<CardsViewModel> self(this);
     Q_EMIT changed();
     const int page = m_page;
+    const Query asked = m_load.askedParams<Query>();
     std::optional<API::CardPage> answer;
     std::optional<APIError> failure;
     try {
-        QCoro::Task<API::CardPage> request = API::cards(page, m_search, m_type, kPageSize);
+        QCoro::Task<API::CardPage> request = API::cards(page, asked.search, asked.type, kPageSize);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
         failure = e;

@@ -83,6 +83,13 @@ Q_SIGNALS:
     void cardRemoved();
 
 private:
+    // The filters a first page is asked with; its further pages ask with the same.
+    struct Query
+    {
+        QString search;
+        QString type;
+    };
+
     QCoro::Task<void> fetch(int gen, bool replace);
     QString queryKey() const { return m_search + QChar(0x1f) + m_type; }
 

@@ -151,7 +151,8 @@ QCoro::Task<void> ItemsViewModel::start()
             if (const std::optional<QByteArray> bytes = DiskCache::read(*key)) {
                 std::optional<QList<ShopItem>> copy = ShopItem::decodeCache(*bytes);
                 if (copy && !copy->isEmpty()) {
-                    m_load.showCopy(DiskCache::writtenAt(*key).value_or(QDateTime::currentDateTime()), queryKey());
+                    m_load.showCopy(DiskCache::writtenAt(*key).value_or(QDateTime::currentDateTime()), queryKey(),
+                                    Query{m_search, m_accountId, m_polished, m_multiSpec, m_multiQty});
                     setRows(std::move(*copy));
                 }
             }
@@ -163,7 +164,7 @@ QCoro::Task<void> ItemsViewModel::start()
 
 QCoro::Task<void> ItemsViewModel::reload()
 {
-    const int gen = m_load.beginFirst(queryKey());
+    const int gen = m_load.beginFirst(queryKey(), Query{m_search, m_accountId, m_polished, m_multiSpec, m_multiQty});
     m_page = 1;
     QCoro::Task<void> task = fetch(gen, true);
     co_await std::move(task);
@@ -182,13 +183,16 @@ QCoro::Task<void> ItemsViewModel::fetch(int gen, bool replace)
 {
     const QPointer<ItemsViewModel> self(this);
     Q_EMIT changed();
-    // The key the answer belongs to: the filters as they were asked for.
-    const std::optional<QString> key = cacheKey();
+    // Every page of the generation is asked with its first page's filters;
+    // the key the answer belongs to is theirs.
+    const Query asked = m_load.askedParams<Query>();
+    const std::optional<QString> key =
+        cacheKeyFor(asked.search, asked.accountId, asked.polished, asked.multiSpec, asked.multiQty);
     std::optional<API::ShopItemPage> answer;
     std::optional<APIError> failure;
     try {
-        QCoro::Task<API::ShopItemPage> request =
-            API::shopItems(m_page, m_accountId, m_search, m_polished, m_multiSpec, m_multiQty, m_cancel);
+        QCoro::Task<API::ShopItemPage> request = API::shopItems(m_page, asked.accountId, asked.search, asked.polished,
+                                                                asked.multiSpec, asked.multiQty, m_cancel);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
         failure = e;

@@ -105,6 +105,16 @@ Q_SIGNALS:
     void itemRemoved();
 
 private:
+    // The filters a first page is asked with; its further pages ask with the same.
+    struct Query
+    {
+        QString search;
+        QString accountId;
+        std::optional<bool> polished;
+        std::optional<bool> multiSpec;
+        std::optional<bool> multiQty;
+    };
+
     QCoro::Task<void> fetch(int gen, bool replace);
     void setRows(QList<ShopItem> items);
     QString queryKey() const;

@@ -58,7 +58,7 @@ QString OrdersViewModel::queryKey() const
 
 QCoro::Task<void> OrdersViewModel::reload()
 {
-    const int gen = m_load.beginFirst(queryKey());
+    const int gen = m_load.beginFirst(queryKey(), Query{m_status, m_accountId, m_search});
     m_page = 1;
     QCoro::Task<void> task = fetch(gen, true);
     co_await std::move(task);
@@ -78,11 +78,12 @@ QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
     const QPointer<OrdersViewModel> self(this);
     Q_EMIT changed();
     const int page = m_page;
+    const Query asked = m_load.askedParams<Query>();
     std::optional<API::OrderPage> answer;
     std::optional<APIError> failure;
     try {
         QCoro::Task<API::OrderPage> request =
-            API::orders(m_accountId, m_status, m_search, page, kPageSize, m_cancel);
+            API::orders(asked.accountId, asked.status, asked.search, page, kPageSize, m_cancel);
         answer = co_await std::move(request);
     } catch (const APIError &e) {
         failure = e;

@@ -96,6 +96,14 @@ Q_SIGNALS:
     void orderChanged(int row);
 
 private:
+    // The filters a first page is asked with; its further pages ask with the same.
+    struct Query
+    {
+        QString status;
+        QString accountId;
+        QString search;
+    };
+
     QCoro::Task<void> fetch(int gen, bool replace);
     QString queryKey() const;
 

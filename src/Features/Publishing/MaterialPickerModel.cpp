@@ -39,9 +39,9 @@ void MaterialPickerModel::setSearch(const QString &text)
     m_search = text;
 }
 
-QCoro::Task<API::MaterialPage> MaterialPickerModel::requestPage(int page)
+QCoro::Task<API::MaterialPage> MaterialPickerModel::requestPage(int page, const QString &search)
 {
-    return API::materials(page, m_search, kPageSize, std::nullopt);
+    return API::materials(page, search, kPageSize, std::nullopt);
 }
 
 void MaterialPickerModel::pageLanded(const QList<Material> &landed, bool replace)

@@ -64,7 +64,7 @@ Q_SIGNALS:
     void changed();
 
 protected:
-    QCoro::Task<API::MaterialPage> requestPage(int page) override;
+    QCoro::Task<API::MaterialPage> requestPage(int page, const QString &search) override;
     QString queryKey() const override { return m_search; }
     void notifyChanged() override { Q_EMIT changed(); }
     // Multiple mode: the first page of a load ticks the materials the caller holds.

@@ -71,6 +71,13 @@ void MaterialsViewModel::setCategoryFilter(std::optional<qint64> filter)
 
 namespace {
 
+// The filters a first page is asked with; its further pages ask with the same.
+struct MaterialsQuery
+{
+    QString search;
+    std::optional<qint64> filter;
+};
+
 QString materialsQueryKey(const QString &search, std::optional<qint64> filter)
 {
     return search + QChar(0x1f) + (filter ? QString::number(*filter) : QString());
@@ -95,7 +102,7 @@ QCoro::Task<void> MaterialsViewModel::start()
             }
             if (usable && !cached.isEmpty()) {
                 m_load.showCopy(DiskCache::writtenAt(kCacheKey).value_or(QDateTime::currentDateTime()),
-                                materialsQueryKey(m_search, m_filter));
+                                materialsQueryKey(m_search, m_filter), MaterialsQuery{m_search, m_filter});
                 beginResetModel();
                 m_items = cached;
                 endResetModel();
@@ -109,7 +116,8 @@ QCoro::Task<void> MaterialsViewModel::start()
 
 QCoro::Task<void> MaterialsViewModel::reload()
 {
-    const quint64 generation = quint64(m_load.beginFirst(materialsQueryKey(m_search, m_filter)));
+    const quint64 generation =
+        quint64(m_load.beginFirst(materialsQueryKey(m_search, m_filter), MaterialsQuery{m_search, m_filter}));
     m_page = 1;
     QCoro::Task<void> load = fetch(generation, true);
     co_await std::move(load);
@@ -134,10 +142,11 @@ QCoro::Task<void> MaterialsViewModel::fetch(quint64 generation, bool replace)
 {
     QPointer<MaterialsViewModel> self(this);
     Q_EMIT changed();
-    // What the request is made with decides whether its answer is the
-    // unfiltered first page.
-    const QString search = m_search;
-    const std::optional<qint64> filter = m_filter;
+    // Every page of the generation is asked with its first page's filters,
+    // which decide whether its answer is the unfiltered first page.
+    const MaterialsQuery asked = m_load.askedParams<MaterialsQuery>();
+    const QString search = asked.search;
+    const std::optional<qint64> filter = asked.filter;
     std::optional<API::MaterialPage> answer;
     std::optional<APIError> failure;
     try {

@@ -26,9 +26,11 @@
 // error stands until a load succeeds; a list that failed for want of an
 // answer reloads when the server answers again.
 //
-// A list names its request (requestPage) and its query (queryKey), says when
-// anything shown changed (notifyChanged), and may look at each page that
-// lands (pageLanded).
+// A list names its query (queryKey: its filters as one text) and its request
+// (requestPage, given the query its first page was asked with: every further
+// page asks with the same, never with a search text typed but not submitted),
+// says when anything shown changed (notifyChanged), and may look at each page
+// that lands (pageLanded).
 template <typename Page>
 class PagedListModel : public QAbstractListModel
 {
@@ -76,7 +78,8 @@ public:
     }
 
 protected:
-    virtual QCoro::Task<Page> requestPage(int page) = 0;
+    // Page `page` of `query`, the queryKey() its first page was asked with.
+    virtual QCoro::Task<Page> requestPage(int page, const QString &query) = 0;
     // The list's filters as one text: the rows belong to one query.
     virtual QString queryKey() const { return {}; }
     virtual void notifyChanged() = 0;
@@ -114,7 +117,7 @@ private:
         std::optional<Page> answer;
         std::optional<APIError> failure;
         try {
-            QCoro::Task<Page> request = requestPage(m_page);
+            QCoro::Task<Page> request = requestPage(m_page, m_load.askedQuery());
             answer = co_await std::move(request);
         } catch (const APIError &e) {
             failure = e;

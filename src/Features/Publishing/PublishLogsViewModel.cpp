@@ -91,9 +91,9 @@ QCoro::Task<void> PublishLogsViewModel::choose(QString status)
     co_await std::move(load);
 }
 
-QCoro::Task<API::PublishLogPage> PublishLogsViewModel::requestPage(int page)
+QCoro::Task<API::PublishLogPage> PublishLogsViewModel::requestPage(int page, const QString &status)
 {
-    return API::publishLogs(page, QString(), m_status);
+    return API::publishLogs(page, QString(), status);
 }
 
 QCoro::Task<void> PublishLogsViewModel::clear(QString mode)

@@ -70,7 +70,7 @@ Q_SIGNALS:
     void alertRaised(const ResultAlert &alert);
 
 protected:
-    QCoro::Task<API::PublishLogPage> requestPage(int page) override;
+    QCoro::Task<API::PublishLogPage> requestPage(int page, const QString &status) override;
     QString queryKey() const override { return m_status; }
     void notifyChanged() override { Q_EMIT changed(); }
 

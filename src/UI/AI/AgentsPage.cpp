@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -99,19 +100,28 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
 
     connect(m_vm, &AgentsViewModel::changed, this, &AgentsPage::render);
     connect(m_vm, &AgentsViewModel::alertRaised, this, &AgentsPage::presentAlert);
-    // Typing loads nothing; Return searches; clearing the field lists all again.
+    // Typing loads nothing; Return searches (an empty field lists all, as
+    // every search field does); emptying the field lists all again.
     connect(m_search, &SearchBoxBase::textChanged, this, [this](const QString &text) {
         m_vm->setKeyword(text);
         if (text.isEmpty())
-            m_vm->load();
+            requestSearch();
     });
-    connect(m_search, &SearchBox::submitted, this, [this] {
-        if (!m_search->text().isEmpty())
-            m_vm->load();
-    });
+    connect(m_search, &SearchBox::submitted, this, &AgentsPage::requestSearch);
     connect(m_add, &QToolButton::clicked, this, [this] { openCreator(); });
     applyColors();
     render();
+}
+
+void AgentsPage::requestSearch()
+{
+    if (m_searchPending)
+        return;
+    m_searchPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_searchPending = false;
+        m_vm->load();
+    });
 }
 
 QString AgentsPage::overlayText() const

@@ -74,6 +74,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A search: emptying the field and submitting it (the clear button does
+    // both at once) ask the list once.
+    void requestSearch();
     void render();
     void presentAlert();
     void applyColors();
@@ -96,4 +99,5 @@ private:
     QPointer<SheetFrame> m_sheet;
     QPointer<QMessageBox> m_alertBox;
     std::optional<qint64> m_opened;
+    bool m_searchPending = false;
 };

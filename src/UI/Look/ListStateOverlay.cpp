@@ -50,12 +50,17 @@ void ListStateOverlay::render(bool loading, bool empty, const std::optional<QStr
     if (loading && empty) {
         spinner = true;
     } else if (error && empty) {
-        text = *error;
+        text = errorText(error);
         failed = true;
     } else if (empty) {
         text = emptyText;
     }
     apply(spinner || !text.isEmpty(), spinner, failed, text, pal);
+}
+
+QString ListStateOverlay::errorText(const std::optional<QString> &error)
+{
+    return error && !error->isEmpty() ? *error : QStringLiteral("加载失败");
 }
 
 void ListStateOverlay::showParts(bool shown, bool spinning, bool failed, const QString &text)

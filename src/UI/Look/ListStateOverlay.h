@@ -43,9 +43,11 @@ public:
     void setState(State state, const std::optional<QString> &error, const QString &emptyText)
     {
         const bool failed = state == State::Error;
-        const QString text = failed ? error.value_or(QString()) : state == State::Empty ? emptyText : QString();
+        const QString text = failed ? errorText(error) : state == State::Empty ? emptyText : QString();
         showParts(state != State::None, state == State::Spinner, failed, text);
     }
+    // What a failed load shows: its error, "加载失败" when it has no text.
+    static QString errorText(const std::optional<QString> &error);
     // The same by parts: the overlay at all, the spinner, the error, the text.
     void showParts(bool shown, bool spinning, bool failed, const QString &text);
 

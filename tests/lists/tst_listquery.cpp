@@ -1,0 +1,352 @@
+#include "FakeCardKeySystem.h"
+#include "ListKinds.h"
+#include "ListServe.h"
+#include "ListsServers.h"
+#include "TestRegistry.h"
+#include "TestUtil.h"
+
+#include "Core/CardKeys/CardKeyConfig.h"
+#include "Core/CardKeys/CardKeyListCopy.h"
+#include "Core/ChatStore.h"
+#include "Core/DiskCache.h"
+#include "Features/CardKeys/CardKeyBatch.h"
+#include "Features/CardKeys/CardKeyListModel.h"
+#include "Features/CardKeys/CardKeysViewModel.h"
+#include "Features/Cards/CardLinkedItemsModel.h"
+#include "UI/CardKeys/CardKeysView.h"
+#include "UI/Cards/CardLinkedItemsView.h"
+#include "UI/Form/FormButton.h"
+
+#include <QAbstractScrollArea>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+using namespace ListKinds;
+
+// What a list asks next and selects belongs to the query of the rows on
+// screen, never to a search text typed but not submitted; a failure without
+// a text still says the list failed; Return in an emptied search field lists
+// everything again.
+class TestListQuery : public QObject
+{
+    Q_OBJECT
+
+private:
+    ListsServers servers;
+    FakeServer &seller = servers.seller;
+    FakeCardKeySystem &cardKeySystem = servers.cardKeySystem;
+    std::unique_ptr<ChatStore> chat;
+    ListServe serve;
+
+    enum class Kind { Orders, Items, CardKeys, Cards, Materials, MaterialPicker, Accounts, LinkedItems, Agents, AgentsPage };
+
+    ListKind kind(Kind k)
+    {
+        switch (k) {
+        case Kind::Orders: return ordersKind(chat.get());
+        case Kind::Items: return itemsKind();
+        case Kind::CardKeys: return cardKeysKind();
+        case Kind::Cards: return cardsKind();
+        case Kind::Materials: return materialsKind();
+        case Kind::MaterialPicker: return materialPickerKind();
+        case Kind::Accounts: return accountsKind();
+        case Kind::LinkedItems: return linkedItemsKind();
+        case Kind::Agents: return agentsKind();
+        case Kind::AgentsPage: return agentsPageKind();
+        }
+        return {};
+    }
+
+    QList<FakeServer::Request> listRequests(const ListKind &k)
+    {
+        return k.cardKeys ? cardKeySystem.externalRequests(u"GET"_s, k.path) : seller.requestsTo(u"GET"_s, k.path);
+    }
+
+    void route(const ListKind &k, FakeServer::Handler handler = {})
+    {
+        if (!handler)
+            handler = serve.handler(k.searchKey, k.pageSize, k.answer);
+        if (k.cardKeys)
+            cardKeySystem.routeExternal(u"GET"_s, k.path, handler);
+        else
+            seller.route(u"GET"_s, k.path, handler);
+        if (k.besides)
+            k.besides(seller, serve);
+    }
+
+    // The screen, shown, with its first page in.
+    std::unique_ptr<QWidget> open(const ListKind &k)
+    {
+        std::unique_ptr<QWidget> screen(k.make());
+        screen->resize(900, 640);
+        screen->show();
+        const bool landed = QTest::qWaitFor([&] { return !k.names(screen.get()).isEmpty() && !k.loading(screen.get()); });
+        if (!landed)
+            qWarning("the first page did not land");
+        return screen;
+    }
+
+    // Types `text` at the end of the search field, without submitting it.
+    static void type(const ListKind &k, QWidget *screen, const QString &text)
+    {
+        QLineEdit *edit = searchEditOf(k, screen);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, text);
+        settleEvents();
+    }
+
+    static void submit(const ListKind &k, QWidget *screen, const QString &text)
+    {
+        if (k.ask)
+            k.ask(screen, text);
+        else
+            submitSearch(screen, text);
+    }
+
+    // The search texts of the list's requests from `from` on.
+    QStringList askedTexts(const ListKind &k, qsizetype from = 0)
+    {
+        QStringList out;
+        for (const FakeServer::Request &r : listRequests(k).mid(from))
+            out.append(r.queryValue(k.searchKey));
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(servers.listen()); }
+    void init()
+    {
+        servers.beginTest();
+        chat = std::make_unique<ChatStore>();
+        serve = ListServe();
+        seller.clearRoutes();
+        seller.clearRequests();
+        cardKeySystem.clearRequests();
+    }
+    void cleanup()
+    {
+        chat.reset();
+        ListsServers::endTest();
+    }
+    void cleanupTestCase() { ListsServers::endAll(); }
+
+    // A search typed but not submitted, then the list scrolled to its end:
+    // every further page is of the rows' own query, none of the typed text,
+    // and no row of it mixes in.
+    void typedSearchAsksNoPage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("订单") << int(Kind::Orders);
+        QTest::newRow("商品") << int(Kind::Items);
+        QTest::newRow("卡密") << int(Kind::CardKeys);
+        QTest::newRow("发货卡片") << int(Kind::Cards);
+        QTest::newRow("素材库") << int(Kind::Materials);
+        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
+        QTest::newRow("账号") << int(Kind::Accounts);
+        QTest::newRow("关联商品") << int(Kind::LinkedItems);
+    }
+    void typedSearchAsksNoPage()
+    {
+        QFETCH(int, kind);
+        const ListKind k = this->kind(Kind(kind));
+        serve.total = k.pageSize * 3;
+        route(k);
+        std::unique_ptr<QWidget> screen = open(k);
+        const QString submitted = u"旧词"_s;
+        submit(k, screen.get(), submitted);
+        QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0) == submitted + u"-0"_s);
+        const qsizetype before = listRequests(k).size();
+
+        type(k, screen.get(), u"abc"_s);
+        const bool allIn = QTest::qWaitFor([&] {
+            QScrollBar *bar = k.list(screen.get())->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            return k.names(screen.get()).size() >= serve.total && !k.loading(screen.get());
+        });
+        QVERIFY2(allIn, qPrintable(k.names(screen.get()).join(u',')));
+        QCOMPARE(k.names(screen.get()).size(), serve.total);
+        for (const QString &name : k.names(screen.get()))
+            QVERIFY2(name.startsWith(submitted + u'-'), qPrintable(name));
+        const QStringList asked = askedTexts(k, before);
+        QVERIFY(!asked.isEmpty());
+        for (const QString &text : asked)
+            QCOMPARE(text, submitted);
+    }
+
+    // 卡密: a search shown, the box emptied with Backspace: "全选" takes the
+    // codes of the search shown, not every key of the system.
+    void cardKeysSelectAllTakesTheShownSearch()
+    {
+        const ListKind k = cardKeysKind();
+        FakeServer::Handler pages = serve.handler(k.searchKey, k.pageSize, k.answer);
+        route(k, [this, pages](const FakeServer::Request &r) {
+            if (r.queryValue(u"ids_only"_s) != u"1"_s)
+                return pages(r);
+            const QStringList codes = serve.names(r.queryValue(u"keyword"_s), 1, serve.total);
+            return FakeServer::Response::json(
+                QJsonObject{{u"success"_s, true}, {u"codes"_s, QJsonArray::fromStringList(codes)}});
+        });
+        std::unique_ptr<QWidget> screen = open(k);
+        auto *view = static_cast<CardKeysView *>(screen.get());
+        submitSearch(view, u"abc"_s);
+        QTRY_VERIFY(!view->viewModel()->isLoading() && view->viewModel()->items().value(0).code == u"abc-0"_s);
+        QLineEdit *edit = searchEditOf(k, view);
+        edit->end(false);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(view->viewModel()->search(), QString());
+
+        view->listModel()->setSelecting(true);
+        awaitTask(view->batch()->pressSelectAll(view->batch()->selectAllTitle()));
+        const QSet<QString> chosen = view->listModel()->selected();
+        QCOMPARE(chosen.size(), serve.total);
+        for (const QString &code : chosen)
+            QVERIFY2(code.startsWith(u"abc-"_s), qPrintable(code));
+        QStringList codeQueries;
+        for (const FakeServer::Request &r : listRequests(k)) {
+            if (r.queryValue(u"ids_only"_s) == u"1"_s)
+                codeQueries.append(r.queryValue(u"keyword"_s));
+        }
+        QCOMPARE(codeQueries, QStringList{u"abc"_s});
+    }
+
+    // 管理关联商品: more typed after a search: "全部关联（当前列表）" links the
+    // matches of the search shown.
+    void linkAllTakesTheShownSearch()
+    {
+        const ListKind k = linkedItemsKind();
+        route(k);
+        seller.route(u"GET"_s, u"/api/v1/items/selectable/all"_s, [this](const FakeServer::Request &r) {
+            QJsonArray list;
+            for (const QString &n : serve.names(r.queryValue(u"keyword"_s), 1, 3))
+                list.append(QJsonObject{{u"item_id"_s, n}, {u"item_title"_s, n}});
+            return FakeServer::Response::json(QJsonObject{{u"success"_s, true}, {u"list"_s, list}});
+        });
+        std::unique_ptr<QWidget> screen = open(k);
+        auto *view = static_cast<CardLinkedItemsView *>(screen.get());
+        submit(k, view, u"abc"_s);
+        QTRY_VERIFY(!k.loading(view) && k.names(view).value(0) == u"abc-0"_s);
+        type(k, view, u"x"_s);
+        QCOMPARE(view->model()->keyword(), u"abcx"_s);
+
+        QTest::mouseClick(view->selectAllButton(), Qt::LeftButton);
+        QTRY_COMPARE(view->model()->selected(), (QStringList{u"abc-0"_s, u"abc-1"_s, u"abc-2"_s}));
+        const QList<FakeServer::Request> asked = seller.requestsTo(u"GET"_s, u"/api/v1/items/selectable/all"_s);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().queryValue(u"keyword"_s), u"abc"_s);
+    }
+
+    // The card keys of a search landing after the box was emptied: kept as
+    // that search's (no copy), never as the unfiltered list's disk copy.
+    void cardKeysCopyIsOfTheAskedSearch()
+    {
+        const ListKind k = cardKeysKind();
+        route(k);
+        std::unique_ptr<QWidget> screen = open(k);
+        auto *view = static_cast<CardKeysView *>(screen.get());
+        const QString key = CardKeyConfig::listCacheKey(CardKeyConfig::domain());
+        DiskCache::flush();
+        QCOMPARE(CardKeyListCopy::read(key).value_or(QList<CardKey>()).value(0).code, u"全部-0"_s);
+
+        serve.gate = std::make_shared<FakeServerGate>();
+        serve.heldQuery = u"abc"_s;
+        const qsizetype before = listRequests(k).size();
+        submitSearch(view, u"abc"_s);
+        QTRY_VERIFY(listRequests(k).size() > before);
+        searchEditOf(k, view)->clear();
+        QCOMPARE(view->viewModel()->search(), QString());
+        serve.gate->open();
+        QTRY_VERIFY(!view->viewModel()->isLoading() && view->viewModel()->items().value(0).code == u"abc-0"_s);
+        DiskCache::flush();
+        const std::optional<QList<CardKey>> copy = CardKeyListCopy::read(key);
+        QVERIFY(copy);
+        QCOMPARE(copy->value(0).code, u"全部-0"_s);
+    }
+
+    // A list whose server refuses without a message: "加载失败" with "重试"
+    // (before, the list stood blank, without an error).
+    void failureWithoutTextSaysSo_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::newRow("商品 200") << int(Kind::Items) << 200;
+        QTest::newRow("商品 500") << int(Kind::Items) << 500;
+        QTest::newRow("订单 500") << int(Kind::Orders) << 500;
+        QTest::newRow("账号 500") << int(Kind::Accounts) << 500;
+        QTest::newRow("素材库 500") << int(Kind::Materials) << 500;
+    }
+    void failureWithoutTextSaysSo()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        const ListKind k = this->kind(Kind(kind));
+        route(k);
+        std::unique_ptr<QWidget> screen = open(k);
+        serve.mode = ListServe::Mode::Refuse;
+        serve.refusal = QString();
+        serve.refusalStatus = status;
+        const qsizetype before = listRequests(k).size();
+        submit(k, screen.get(), u"abc"_s);
+        QTRY_VERIFY(listRequests(k).size() > before);
+        QTRY_VERIFY(!k.loading(screen.get()));
+        QCOMPARE(k.names(screen.get()), QStringList());
+        QTRY_VERIFY2(showsError(k, screen.get(), u"加载失败"_s), qPrintable(shownErrors(k, screen.get()).join(u'|')));
+        QVERIFY(offersRetry(screen.get()));
+    }
+
+    // Return in an emptied search field lists everything again, on every
+    // list searched by text.
+    void returnInAnEmptySearchReloads_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("订单") << int(Kind::Orders);
+        QTest::newRow("商品") << int(Kind::Items);
+        QTest::newRow("卡密") << int(Kind::CardKeys);
+        QTest::newRow("发货卡片") << int(Kind::Cards);
+        QTest::newRow("素材库") << int(Kind::Materials);
+        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
+        QTest::newRow("账号") << int(Kind::Accounts);
+        QTest::newRow("关联商品") << int(Kind::LinkedItems);
+        QTest::newRow("AI 智能体") << int(Kind::Agents);
+        QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
+    }
+    void returnInAnEmptySearchReloads()
+    {
+        QFETCH(int, kind);
+        const ListKind k = this->kind(Kind(kind));
+        route(k);
+        std::unique_ptr<QWidget> screen = open(k);
+        submit(k, screen.get(), u"abc"_s);
+        QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0) == u"abc-0"_s);
+        // Emptied key by key (some lists list everything at once then).
+        QLineEdit *edit = searchEditOf(k, screen.get());
+        edit->end(false);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTRY_VERIFY(!k.loading(screen.get()));
+        settleEvents();
+        QTRY_VERIFY(!k.loading(screen.get()));
+
+        const qsizetype before = listRequests(k).size();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(listRequests(k).size() > before);
+        QCOMPARE(askedTexts(k, before).value(0), QString());
+        QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0) == u"全部-0"_s);
+    }
+};
+
+VELMORA_TEST(TestListQuery)
+#include "tst_listquery.moc"
