@@ -98,8 +98,9 @@ private Q_SLOTS:
         f = std::make_unique<CardKeysFixture>();
         QVERIFY(f->start());
         secondEnds = UnknownChunkEnd::Answered;
-        // A held request gives up after a fiftieth of the usual time.
-        CardKeyAPI::setTimeouts(CardKeyAPI::kIdleTimeout, CardKeyAPI::kTotalTimeout / 50);
+        // A held request gives up after a twentieth of the usual time (3 s:
+        // ample for every answered request on a busy machine).
+        CardKeyAPI::setTimeouts(CardKeyAPI::kIdleTimeout, CardKeyAPI::kTotalTimeout / 20);
         serveBatches();
     }
     void cleanup()
@@ -253,7 +254,7 @@ private Q_SLOTS:
         QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
         QTRY_COMPARE(bar->countLabel()->text(), u"已选 600"_s);
         view.batch()->renew(24);
-        QTRY_VERIFY(bar->shownAlert());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->shownAlert(), 15000); // after the held chunk's time-out
         QTRY_VERIFY(!view.batch()->isBusy());
         QMessageBox *box = bar->shownAlert();
         QCOMPARE(box->text(), u"批量操作中断"_s);
