@@ -28,8 +28,8 @@ namespace CardKeyAPI {
 
 namespace {
 
-std::chrono::milliseconds g_idleTimeout{20000};
-std::chrono::milliseconds g_totalTimeout{60000};
+std::chrono::milliseconds g_idleTimeout = kIdleTimeout;
+std::chrono::milliseconds g_totalTimeout = kTotalTimeout;
 QPointer<QNetworkAccessManager> g_session;
 
 const QString kNotConfigured = u"请先配置卡密系统的域名和通讯 Key"_s;

@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <optional>
-#include <optional>
 
 class QNetworkAccessManager;
 
@@ -91,7 +90,10 @@ QNetworkAccessManager *session();
 // Ends the session's connections and thread (tests' exit, application quit).
 void endShared();
 
-// Shorter time limits for tests; the defaults are 20 s and 60 s.
+// How long a request may go without data, and how long it may take in all.
+inline constexpr std::chrono::milliseconds kIdleTimeout{20'000};
+inline constexpr std::chrono::milliseconds kTotalTimeout{60'000};
+// Shorter time limits for tests; the defaults are kIdleTimeout and kTotalTimeout.
 void setTimeouts(std::chrono::milliseconds idle, std::chrono::milliseconds total);
 
 } // namespace CardKeyAPI

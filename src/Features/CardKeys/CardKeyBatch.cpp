@@ -127,6 +127,24 @@ QString CardKeyBatch::interrupted(qint64 succeeded, qint64 failed, qint64 unsent
         + QString::number(unsent) + u" 张。"_s + error;
 }
 
+QString CardKeyBatch::interruptedUnknown(qint64 succeeded, qint64 failed, qint64 unknown, qint64 unsent,
+                                         const QString &error)
+{
+    return u"已成功 "_s + QString::number(succeeded) + u" 张，失败 "_s + QString::number(failed) + u" 张，结果未知 "_s
+        + QString::number(unknown) + u" 张，未发送 "_s + QString::number(unsent) + u" 张。"_s + error;
+}
+
+bool CardKeyBatch::repeatsSafely(const QString &action)
+{
+    return action != u"renew"_s;
+}
+
+QString CardKeyBatch::retryConfirmMessage(int count, qint64 unknown)
+{
+    return u"将再次续期选中的 "_s + QString::number(count) + u" 张卡密。其中 "_s + QString::number(unknown)
+        + u" 张上次没有收到卡密系统的答复，可能已经续期，再次发送会重复续期。"_s;
+}
+
 QString CardKeyBatch::capMessage(qsizetype cap)
 {
     return u"匹配的卡密太多，一次最多选 "_s + QString::number(cap) + u" 张，其余请分批处理。"_s;
@@ -301,10 +319,27 @@ QString CardKeyBatch::copyMessage() const
     return u"已复制 "_s + QString::number(selectedOrdered().size()) + u" 张卡密"_s;
 }
 
-QCoro::Task<void> CardKeyBatch::retry()
+bool CardKeyBatch::retryNeedsConfirmation() const
 {
-    if (!m_retry || m_busy)
+    return m_retry && m_retry->unknown > 0 && !repeatsSafely(m_retry->action);
+}
+
+QCoro::Task<void> CardKeyBatch::retry(bool confirmed)
+{
+    if (!m_retry)
         co_return;
+    if (m_busy) {
+        // The batch before is still reloading the list: 重试 runs after it.
+        if (!m_retryQueued) {
+            m_retryQueued = true;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    if (retryNeedsConfirmation() && !confirmed) {
+        Q_EMIT retryConfirmationNeeded();
+        co_return;
+    }
     const Pending again = *m_retry;
     QCoro::Task<void> task = run(again.action, again.extra);
     co_await std::move(task);
@@ -322,6 +357,7 @@ QCoro::Task<void> CardKeyBatch::run(QString action, QJsonObject extra)
     qint64 failed = 0;
     QList<CardKeyBatchResult::Failure> failures;
     std::optional<QString> error;
+    bool answerLost = false; // the failed request's answer never came
     // The codes a finished chunk did: a stopped batch keeps only the others
     // chosen, so that running it again sends no key twice.
     QSet<QString> done;
@@ -348,6 +384,8 @@ QCoro::Task<void> CardKeyBatch::run(QString action, QJsonObject extra)
         } catch (const APIError &e) {
             error = e.message;
             lost = part.size();
+            // Timed out or cut off: the system may have done these keys.
+            answerLost = e.unreachable || e.timedOut;
         }
         if (!self)
             co_return;
@@ -362,9 +400,10 @@ QCoro::Task<void> CardKeyBatch::run(QString action, QJsonObject extra)
                 rest.remove(code);
             m_model->setSelected(rest);
         }
-        m_retry = Pending{action, extra}; // before the alert, which offers 重试
-        setAlert(ResultAlert(u"批量操作中断"_s, interrupted(succeeded, failed + lost, unsent, *error),
-                             ResultAlert::Outcome::Failed));
+        m_retry = Pending{action, extra, answerLost ? lost : 0}; // before the alert, which offers 重试
+        const QString message = answerLost ? interruptedUnknown(succeeded, failed, lost, unsent, *error)
+                                           : interrupted(succeeded, failed + lost, unsent, *error);
+        setAlert(ResultAlert(u"批量操作中断"_s, message, ResultAlert::Outcome::Failed));
     } else if (succeeded == 0 && failed > 0) {
         // Nothing went through: a failure, and the choice stays for another go.
         m_retry = Pending{action, extra};
@@ -379,6 +418,13 @@ QCoro::Task<void> CardKeyBatch::run(QString action, QJsonObject extra)
         QCoro::Task<void> reload = m_vm->reload();
         co_await std::move(reload);
     }
-    if (self)
-        self->setBusy(false);
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (m_retryQueued) {
+        m_retryQueued = false;
+        Q_EMIT changed();
+        QCoro::Task<void> again = retry();
+        co_await std::move(again);
+    }
 }

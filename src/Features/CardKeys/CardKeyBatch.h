@@ -63,6 +63,17 @@ public:
     // A batch that stopped part-way: what went through, what failed (the
     // chunk whose request failed counts as failed) and what was never sent.
     static QString interrupted(qint64 succeeded, qint64 failed, qint64 unsent, const QString &error);
+    // A batch that stopped because a chunk's answer never came (time-out, no
+    // connection): the system may or may not have done those keys.
+    static QString interruptedUnknown(qint64 succeeded, qint64 failed, qint64 unknown, qint64 unsent,
+                                      const QString &error);
+    // Whether sending an action twice does no more than sending it once:
+    // every action but "renew" sets a state; a renewal adds time again.
+    static bool repeatsSafely(const QString &action);
+    // The question before 重试 sends a renewal whose last answer never came.
+    static inline const QString kRetryConfirmTitle = QStringLiteral("再次续期？");
+    static inline const QString kRetryConfirmButton = QStringLiteral("再次续期");
+    static QString retryConfirmMessage(int count, qint64 unknown);
     // "已选满上限"'s message, naming the number of codes the system gave.
     static QString capMessage(qsizetype cap);
     // The confirmation's button: "确定", for a delete "删除 N 张".
@@ -97,13 +108,24 @@ public:
     QString copyText() const;
     QString copyMessage() const;
     // A batch that stopped part-way or went through for no key can be run
-    // again: "重试" sends the same action for the codes still chosen.
+    // again: "重试" sends the same action for the codes still chosen. While
+    // the batch before still reloads the list, 重试 waits for it and then
+    // runs. A renewal of which some keys' answer never came is sent again
+    // only `confirmed`: unconfirmed, it asks (retryConfirmationNeeded) and
+    // sends nothing.
     bool canRetry() const { return m_retry.has_value(); }
-    QCoro::Task<void> retry();
+    bool retryNeedsConfirmation() const;
+    // The codes of the last batch whose answer never came.
+    qint64 retryUnknown() const { return m_retry ? m_retry->unknown : 0; }
+    bool isRetryQueued() const { return m_retryQueued; }
+    QCoro::Task<void> retry(bool confirmed = false);
 
 Q_SIGNALS:
     void changed();
     void alertChanged();
+    // 重试 of an action that must not go twice unasked: the screen asks
+    // (kRetryConfirmTitle, retryConfirmMessage) and calls retry(true).
+    void retryConfirmationNeeded();
 
 private:
     void setBusy(bool busy);
@@ -114,9 +136,11 @@ private:
     {
         QString action;
         QJsonObject extra;
+        qint64 unknown = 0; // codes sent whose answer never came
     };
 
     bool m_busy = false;
+    bool m_retryQueued = false;
     std::optional<ResultAlert> m_alert;
     std::optional<Pending> m_retry;
 };

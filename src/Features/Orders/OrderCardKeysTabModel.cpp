@@ -123,6 +123,8 @@ void OrderCardKeysTabModel::select(const std::optional<QString> &code)
         return;
     m_selected = code;
     ++m_cardLoad; // an answer for the key before is dropped
+    if (m_card && code && m_card->code != *code)
+        m_card.reset(); // the key before is not this key's detail
     if (!code) {
         m_card.reset();
         m_cardLoading = false;

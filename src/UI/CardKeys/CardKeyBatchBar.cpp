@@ -84,6 +84,7 @@ CardKeyBatchBar::CardKeyBatchBar(CardKeyBatch *batch, QWidget *parent)
 
     connect(m_batch, &CardKeyBatch::changed, this, &CardKeyBatchBar::sync);
     connect(m_batch, &CardKeyBatch::alertChanged, this, &CardKeyBatchBar::showAlert);
+    connect(m_batch, &CardKeyBatch::retryConfirmationNeeded, this, &CardKeyBatchBar::askRetry);
     sync();
 }
 
@@ -145,6 +146,20 @@ FormConfirmBox *CardKeyBatchBar::askConfirm(CardKeyBatch::Action action)
                                    CardKeyBatch::confirmButton(action, count), info.destructive, [batch, action] {
                                        if (batch)
                                            batch->run(action);
+                                   });
+    return m_confirm;
+}
+
+FormConfirmBox *CardKeyBatchBar::askRetry()
+{
+    if (!m_batch->canRetry() || m_batch->isBusy())
+        return nullptr;
+    QPointer<CardKeyBatch> batch(m_batch);
+    m_confirm = ConfirmDialog::ask(this, CardKeyBatch::kRetryConfirmTitle,
+                                   CardKeyBatch::retryConfirmMessage(m_batch->selectedCount(), m_batch->retryUnknown()),
+                                   CardKeyBatch::kRetryConfirmButton, false, [batch] {
+                                       if (batch)
+                                           batch->retry(true);
                                    });
     return m_confirm;
 }

@@ -38,6 +38,8 @@ public:
     FormConfirmBox *askConfirm(CardKeyBatch::Action action);
     QInputDialog *askNote();
     QInputDialog *askCustomHours();
+    // 重试 of a renewal whose answer never came: asks before sending it again.
+    FormConfirmBox *askRetry();
     FormConfirmBox *shownConfirm() const { return m_confirm; }
     QMessageBox *shownAlert() const { return m_alertBox; }
 

@@ -77,16 +77,22 @@ class OrderCardCode : public QLabel
 public:
     OrderCardCode(const QString &code, QWidget *parent)
         : QLabel(parent)
-        , m_code(code)
     {
         setTextFormat(Qt::PlainText);
         QFont mono = FormStyle::font(12.5, QFont::Medium);
         mono.setFamilies({u"monospace"_s});
         mono.setStyleHint(QFont::Monospace);
         setFont(mono);
-        setToolTip(PlainText::toolTip(code));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setText(code);
+        setCode(code);
+    }
+    const QString &code() const { return m_code; }
+    void setCode(const QString &code)
+    {
+        m_code = code;
+        setToolTip(PlainText::toolTip(code));
+        setText(width() > 0 && isVisible() ? fontMetrics().elidedText(code, Qt::ElideMiddle, width()) : code);
+        updateGeometry();
     }
     // Asks for the whole code and accepts less: the text is then shortened
     // in the middle.
@@ -204,8 +210,18 @@ OrderCardKeysTab::OrderCardKeysTab(const OrderCardKeysProvider::Args &args, QWid
 
     m_side = new QStackedWidget(this);
     m_detailSpinner = new Spinner(Spinner::Size::Regular);
+    // While a key loads its code heads the side, where its detail will.
     auto *spinnerPage = new QWidget(m_side);
     auto *spinnerColumn = new QVBoxLayout(spinnerPage);
+    spinnerColumn->setContentsMargins(20, 18, 20, 18);
+    auto *loadingCode = new OrderCardCode(QString(), spinnerPage);
+    QFont headingMono = FormStyle::monoFont(16);
+    headingMono.setWeight(QFont::DemiBold);
+    loadingCode->setFont(headingMono);
+    loadingCode->setObjectName(u"orderCardLoadingCode"_s);
+    loadingCode->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_loadingCode = loadingCode;
+    spinnerColumn->addWidget(m_loadingCode);
     spinnerColumn->addStretch(1);
     spinnerColumn->addWidget(m_detailSpinner, 0, Qt::AlignHCenter);
     spinnerColumn->addStretch(1);
@@ -422,8 +438,18 @@ void OrderCardKeysTab::renderDetail()
         showEmpty(u"key.fill"_s, kNotConfiguredTitle, kNotConfiguredText, true);
         return;
     }
+    const std::optional<QString> &selected = m_model->selectedCode();
     const std::optional<CardKey> &card = m_model->card();
-    if (m_model->cardLoading() && !card && !m_detail) {
+    // The detail shown is the selected key's or goes: no action of another
+    // key stays on offer, whatever failed or still loads.
+    if (m_detail && (!selected || m_detailCode != *selected))
+        orderCardDropDetail(m_side, m_detail, m_detailCode);
+    if (m_model->cardLoading()) {
+        if (m_detail) {
+            m_side->setCurrentWidget(m_detail); // the same key read again
+            return;
+        }
+        static_cast<OrderCardCode *>(m_loadingCode)->setCode(selected.value_or(QString()));
         m_side->setCurrentIndex(0);
         return;
     }
@@ -431,34 +457,21 @@ void OrderCardKeysTab::renderDetail()
         showEmpty(u"exclamationmark.triangle"_s, u"读取失败"_s, *m_model->cardError(), false);
         return;
     }
-    if (m_model->selectedCode() && m_model->isUnknown(*m_model->selectedCode()) && !m_model->cardLoading()) {
+    if (selected && m_model->isUnknown(*selected)) {
         orderCardDropDetail(m_side, m_detail, m_detailCode);
         showEmpty(u"doc.questionmark"_s, kUnknownTitle, kUnknownText, false);
         return;
     }
-    if (!card || !m_model->selectedCode()) {
-        if (m_model->cardLoading() && m_detail) {
-            m_side->setCurrentWidget(m_detail); // the key before stays until the next arrives
-            return;
-        }
+    if (!card || !selected) {
         orderCardDropDetail(m_side, m_detail, m_detailCode);
         showEmpty(u"key.horizontal"_s, u"选择一张卡密"_s, u"从左侧选择卡密，可续卡、锁卡、改表单信息、切换产品等"_s, false);
         return;
     }
-    if (m_model->cardLoading() && m_detail) {
-        m_side->setCurrentWidget(m_detail);
-        return;
-    }
-    if (m_detail && m_detailCode == card->code) {
-        m_side->setCurrentWidget(m_detail);
-        return;
-    }
     if (m_detail) {
-        m_side->removeWidget(m_detail);
-        m_detail->deleteLater();
-        m_detail = nullptr;
+        m_side->setCurrentWidget(m_detail);
+        return;
     }
-    m_detailCode = card->code;
+    m_detailCode = *selected;
     if (const DetailFactory &factory = orderCardDetailFactory())
         m_detail = factory(*card, m_side);
     if (!m_detail) {
@@ -509,6 +522,11 @@ QString OrderCardKeysTab::detailState() const
         return u"empty"_s;
     }
     return u"detail"_s;
+}
+
+QString OrderCardKeysTab::loadingCode() const
+{
+    return m_side->currentIndex() == 0 ? static_cast<OrderCardCode *>(m_loadingCode)->code() : QString();
 }
 
 QString OrderCardKeysTab::detailMessage() const

@@ -65,6 +65,8 @@ public:
     // The detail side: "spinner", "failed", "notConfigured", "unknown",
     // "empty" or "detail".
     QString detailState() const;
+    // The code heading the detail side while that key loads.
+    QString loadingCode() const;
     QWidget *detail() const { return m_detail; }
     QString detailMessage() const;
     FormButton *configureButton() const { return m_configure; }
@@ -105,6 +107,7 @@ private:
 
     QStackedWidget *m_side;
     Spinner *m_detailSpinner;
+    QLabel *m_loadingCode;
     QWidget *m_empty;
     QLabel *m_emptyIcon;
     QString m_emptySymbol; // the picture m_emptyIcon shows, tinted again with the look
