@@ -28,8 +28,8 @@ class QVBoxLayout;
 // clearing the field lists all again), each with its on/off switch. A row
 // opens the agent's settings form; its menu (right click or the menu key)
 // offers 编辑提示词, 编辑设置 and 删除; Delete on a row asks before deleting.
-// "+" creates an agent. F5 reloads; every save in a sheet reloads with the
-// current search.
+// "+" creates an agent. The refresh button, Ctrl+R and F5 reload; every
+// save in a sheet reloads with the current search.
 class AgentsPage : public QWidget
 {
     Q_OBJECT

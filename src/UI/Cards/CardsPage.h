@@ -28,7 +28,7 @@ class QToolButton;
 // by type and loaded page by page, from which the operator creates, edits,
 // copies, switches on and off and deletes cards, and opens a card's linked
 // items and its refund notification. Each editor opens in a framed sheet;
-// a save of the card form reloads the list. F5 and the refresh button reload
+// a save of the card form reloads the list. The refresh button, Ctrl+R and F5 reload
 // too; Delete on a row asks before deleting it, and a deletion reloads the
 // list from its first page so that loading more passes over no card.
 class CardsPage : public QWidget

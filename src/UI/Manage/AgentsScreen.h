@@ -29,7 +29,7 @@ class QVBoxLayout;
 // 编辑提示词, 删除), also on the right button. A row opens the agent's prompt
 // editor on the right; "编辑设置" its settings form; "+" a new agent's form.
 // A save reloads the list; a new agent's save then shows the placeholder.
-// Refresh and Ctrl+R reload.
+// Refresh, Ctrl+R and F5 reload.
 class AgentsScreen : public QWidget
 {
     Q_OBJECT

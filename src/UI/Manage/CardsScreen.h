@@ -32,7 +32,7 @@ class QToolButton;
 // 删除), also on the right button. A row opens its card's editor on the
 // right; "+" a blank one. Saving a new card or a copy reloads the list and
 // then shows the placeholder; saving an edited card reloads and keeps its
-// editor, even when the reload no longer lists the card. Refresh and Ctrl+R
+// editor, even when the reload no longer lists the card. Refresh, Ctrl+R and F5
 // reload.
 class CardsScreen : public QWidget
 {

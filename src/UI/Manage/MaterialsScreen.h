@@ -32,7 +32,7 @@ class QToolButton;
 // page as its end comes into view) is searched by title (Return or
 // clearing) and filtered by the category chips; a filter change closes the
 // editor and empties the selection. A row opens its material's editor on
-// the right; "+" a new one. The right button offers "归入分类" (this material
+// the right and is marked; "+" a new one. The right button offers "归入分类" (this material
 // alone), "复制" and "删除". "选择" turns on the selection mode: check marks
 // on the rows and the batch bar under the list (全选/取消全选, 归入分类,
 // 删除（N）). "分类" opens the category manager. Ctrl+R stays with the

@@ -31,7 +31,7 @@ struct ResultAlert;
 // "素材库": the material library. The search field ("搜索素材标题", searched
 // on Return), the category chips, the materials 20 a page (the next page as
 // the last row comes into view). A click opens the material in the editor
-// sheet; "+" opens it for a new one; a save reloads the list. The row menu
+// sheet and marks its row (the mark stays through reloads); "+" opens it for a new one; a save reloads the list. The row menu
 // (also the right button) duplicates or deletes a row; "选择" turns on the
 // selection mode with its bar (全选, 归入分类, 删除（N）). "分类" opens the
 // category manager, once one is supplied. F5 reloads.
