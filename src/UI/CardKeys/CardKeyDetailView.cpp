@@ -250,8 +250,11 @@ void CardKeyDetailView::buildTop()
     m_status->setFont(FormStyle::font(12, QFont::DemiBold));
     strip->addWidget(m_status, 1, 0, Qt::AlignLeft | Qt::AlignTop);
     m_expiry = new QLabel(m_top);
+    PlainText::setPlain(m_expiry);
     m_created = new QLabel(m_top);
+    PlainText::setPlain(m_created);
     m_freeRenewals = new QLabel(m_top);
+    PlainText::setPlain(m_freeRenewals);
     int col = 1;
     for (QLabel *label : {m_expiry, m_created, m_freeRenewals}) {
         label->setTextFormat(Qt::PlainText);

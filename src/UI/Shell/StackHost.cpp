@@ -29,6 +29,7 @@
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
 #include "Platform/Icons.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -152,6 +153,7 @@ StackHost::StackHost(const QString &title, bool card, int maxWidth, QWidget *roo
     connect(m_back, &QToolButton::clicked, m_router, &AppRouter::pop);
     row->addWidget(m_back);
     m_titleLabel = new QLabel(title, m_header);
+    PlainText::setPlain(m_titleLabel);
     m_titleLabel->setFont(FormStyle::font(17, QFont::DemiBold));
     row->addWidget(m_titleLabel);
     row->addStretch(1);
