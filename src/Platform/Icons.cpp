@@ -40,6 +40,10 @@ const QStringList &ownSymbols()
         QStringLiteral("xmark.circle"),            QStringLiteral("xmark.circle.fill"),
         QStringLiteral("text.bubble"),             QStringLiteral("bolt.square"),
         QStringLiteral("key.fill"),                QStringLiteral("star"),
+        // The order states: box (paid), truck (shipped), back arrow
+        // (refunding), yen (refunded).
+        QStringLiteral("shippingbox.fill"),        QStringLiteral("box.truck.fill"),
+        QStringLiteral("arrow.uturn.backward.circle.fill"), QStringLiteral("yensign.circle.fill"),
         // The Markdown toolbar: one family, the same size and weight.
         QStringLiteral("textformat.size"),         QStringLiteral("textformat.size.smaller"),
         QStringLiteral("bold"),                    QStringLiteral("chevron.left.forwardslash.chevron.right"),

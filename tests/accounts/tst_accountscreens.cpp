@@ -430,18 +430,31 @@ private Q_SLOTS:
         QVERIFY(!view->showsPlaceholder());
     }
 
+    // The server's refusal is shown as it wrote it, markup included.
+    void sortSheetRefusalStaysOpen_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no message") << QString() << u"操作失败"_s;
+        QTest::newRow("markup") << u"<b>顺序</b>未保存 <a href=\"x\">详情</a>"_s
+                                << u"<b>顺序</b>未保存 <a href=\"x\">详情</a>"_s;
+    }
+
     void sortSheetRefusalStaysOpen()
     {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
         f->fill(2);
         AccountSortSheet sheet;
         sheet.show();
         QTRY_COMPARE(sheet.list()->model()->rowCount(), 2);
-        f->putHook = [](const FakeServer::Request &) -> std::optional<FakeServer::Response> {
-            return AccountsFixture::refused(QString());
+        f->putHook = [message](const FakeServer::Request &) -> std::optional<FakeServer::Response> {
+            return AccountsFixture::refused(message);
         };
         sheet.saveButton()->click();
         QTRY_VERIFY(sheet.errorLabel()->isVisible());
-        QCOMPARE(sheet.errorLabel()->text(), u"操作失败"_s);
+        QCOMPARE(sheet.errorLabel()->text(), shown);
+        QCOMPARE(sheet.errorLabel()->textFormat(), Qt::PlainText);
         QVERIFY(sheet.isVisible());
         QVERIFY(sheet.saveButton()->isVisible());
     }

@@ -27,6 +27,12 @@ Headline headline(const QString &status)
     return {OrderStatus::meta(status).label, QString(), u"doc.text.fill"_s, NamedColor::gray()};
 }
 
+bool moneyHeld(const QString &status)
+{
+    return status == u"pending_ship" || status == u"pending" || status == u"paid" || status == u"shipped"
+           || status == u"refunding";
+}
+
 bool hasDelivery(const Order &order)
 {
     return !order.deliveryMethod.isEmpty() || !order.deliveryFailReason.isEmpty();

@@ -28,6 +28,12 @@ struct Headline
 // subtitle, "doc.text.fill", gray.
 Headline headline(const QString &status);
 
+// The order's money is still held for the trade ("（在支付宝担保账户中）"
+// under the price): paid and not yet shipped, shipped, or a refund asked
+// for. Not before payment, nor once the trade is done, refunded or closed,
+// nor for a status this table does not know.
+bool moneyHeld(const QString &status);
+
 // The delivery card shows for a delivery method or a failure reason.
 bool hasDelivery(const Order &order);
 // "manual" → "手动发货", "auto" → "自动发货", "scheduled" → "定时发货", any

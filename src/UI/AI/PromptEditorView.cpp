@@ -14,6 +14,7 @@
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/PageHeader.h"
 #include "UI/Form/FormConfirmBox.h"
+#include "UI/Look/PlainText.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -206,6 +207,7 @@ PromptEditorView::PromptEditorView(qint64 agentId, const QString &agentName, Pro
     bar->addWidget(m_variables);
     bar->addStretch(1);
     m_count = new QLabel(m_toolbar);
+    PlainText::setPlain(m_count);
     m_count->setObjectName(u"promptCount"_s);
     m_count->setFont(FormStyle::font(12));
     bar->addWidget(m_count);

@@ -11,6 +11,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Pages/SheetFrame.h"
 #include "Platform/Appearance.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -75,6 +76,7 @@ AccountSortSheet::AccountSortSheet(AccountSortModel::SavedAction onSaved, QWidge
     m_footer->setFont(Appearance::font(12));
     footColumn->addWidget(m_footer);
     m_error = new QLabel(foot);
+    PlainText::setPlain(m_error);
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->setFont(Appearance::font(12.5));

@@ -23,6 +23,7 @@
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/SheetFrame.h"
+#include "UI/Pages/TitleBar.h"
 #include "UI/Form/FormConfirmBox.h"
 
 #include <QBoxLayout>
@@ -87,6 +88,11 @@ CardKeyDetailView::CardKeyDetailView(const CardKey &card, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Pushed on a stack (a narrow window) the page has the title bar every
+    // pushed page has; beside the list it has none.
+    m_bar = new TitleBar(u"卡密详情"_s, this);
+    m_bar->hide();
+    column->addWidget(m_bar);
     buildTop();
     column->addWidget(m_top);
 
@@ -250,8 +256,11 @@ void CardKeyDetailView::buildTop()
     m_status->setFont(FormStyle::font(12, QFont::DemiBold));
     strip->addWidget(m_status, 1, 0, Qt::AlignLeft | Qt::AlignTop);
     m_expiry = new QLabel(m_top);
+    PlainText::setPlain(m_expiry);
     m_created = new QLabel(m_top);
+    PlainText::setPlain(m_created);
     m_freeRenewals = new QLabel(m_top);
+    PlainText::setPlain(m_freeRenewals);
     int col = 1;
     for (QLabel *label : {m_expiry, m_created, m_freeRenewals}) {
         label->setTextFormat(Qt::PlainText);
@@ -451,6 +460,7 @@ SheetFrame *CardKeyDetailView::openFormEditor()
 void CardKeyDetailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_bar->setVisible(bool(PageContext::backAction(this)));
     if (!m_started) {
         m_started = true;
         m_model->start();

@@ -20,6 +20,7 @@ class QMessageBox;
 class QScrollArea;
 class QToolButton;
 class SheetFrame;
+class TitleBar;
 
 // One card key in detail: the title block (code, copy, product) beside the
 // action row (续期 menu, 冻结 or 解冻, 删除), the summary strip (状态,
@@ -53,6 +54,9 @@ public:
     QLabel *createdLabel() const { return m_created; }
     QLabel *freeRenewalLabel() const { return m_freeRenewals; }
     QWidget *busyPlate() const { return m_busy; }
+    // "卡密详情" over the page while it is pushed on a stack; hidden beside
+    // the list.
+    TitleBar *titleBar() const { return m_bar; }
     // Whether the action row sits below the title block (a narrow pane).
     bool actionsBelow() const;
     bool isVPNLoopRunning() const { return m_vpnTimer.isActive() || m_vpnBusy; }
@@ -89,6 +93,7 @@ private:
     CardKeyDetailModel *m_model;
     bool m_started = false;
 
+    TitleBar *m_bar = nullptr;
     QWidget *m_top = nullptr;
     QBoxLayout *m_topRow = nullptr;
     QWidget *m_titleBlock = nullptr;

@@ -17,6 +17,7 @@
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Look/SearchField.h"
 #include "UI/Form/FormConfirmBox.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -168,6 +169,7 @@ VPNConnectionsView::VPNConnectionsView(QWidget *parent)
     });
     content->addWidget(m_list, 1);
     m_foot = new QLabel(m_content);
+    PlainText::setPlain(m_foot);
     m_foot->setObjectName(u"vpnFoot"_s);
     m_foot->setAlignment(Qt::AlignCenter);
     content->addWidget(m_foot);

@@ -10,6 +10,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -168,9 +169,12 @@ CardLinkedItemsView::CardLinkedItemsView(qint64 cardId, const QString &cardName,
         auto *summary = new QHBoxLayout;
         summary->setSpacing(6);
         m_total = new QLabel(bottom);
+        PlainText::setPlain(m_total);
         m_total->setObjectName(u"linkedTotal"_s);
         m_added = new QLabel(bottom);
+        PlainText::setPlain(m_added);
         m_removed = new QLabel(bottom);
+        PlainText::setPlain(m_removed);
         for (QLabel *label : {m_total, m_added, m_removed}) {
             label->setFont(FormStyle::font(13));
             summary->addWidget(label);

@@ -8,6 +8,7 @@
 #include "Features/Chat/MessageListModel.h"
 #include "UI/Chat/MessageMedia.h"
 #include "UI/Chat/MessageRowLayout.h"
+#include "UI/Chat/MessageStickers.h"
 #include "Platform/Appearance.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ MessageList::MessageList(ChatRoomController *controller, QWidget *parent)
             m_controller->load(true);
     });
     m_loadEarlier = button;
+    m_stickers = new MessageStickers(viewport());
 
     connectModel();
     // Every scroll the reader makes (wheel, keys, the scroll bar) comes as an
@@ -233,6 +235,37 @@ int MessageList::lastVisibleRow() const
     if (m_rows.empty())
         return -1;
     return rowAtContentY(verticalScrollBar()->value() + viewport()->height());
+}
+
+StickerImage *MessageList::stickerOf(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    return m_stickers->sticker(m_rows[size_t(row)].message.data());
+}
+
+int MessageList::stickerCount() const { return m_stickers->count(); }
+
+void MessageList::syncStickers()
+{
+    m_stickerSyncQueued = false;
+    QList<MessageStickers::Placement> placements;
+    const int first = firstVisibleRow();
+    const int last = lastVisibleRow();
+    const int y = verticalScrollBar()->value();
+    for (int row = first; row >= 0 && row <= last; ++row) {
+        const Row &r = m_rows[size_t(row)];
+        if (!r.layout || r.layout->kind() != MessageBubble::Kind::Sticker)
+            continue;
+        for (const MessageRowLayout::Piece &piece : r.layout->pieces()) {
+            if (piece.kind != MessageRowLayout::Piece::Picture)
+                continue;
+            const QRect rect = piece.rect.translated(kInsetX, rowTop(row) - y).toAlignedRect();
+            if (rect.intersects(viewport()->rect()))
+                placements.append({r.message.data(), piece.url, rect});
+        }
+    }
+    m_stickers->place(placements);
 }
 
 int MessageList::laidOutRows() const

@@ -14,7 +14,9 @@
 class ChatRoomController;
 class MessageListModel;
 class MessageRowLayout;
+class MessageStickers;
 class QAbstractButton;
+class StickerImage;
 
 // The scrolling middle of a chat room: the room's messages oldest first,
 // each row with its time mark, bubble and read mark; "加载更早消息" above
@@ -39,7 +41,9 @@ class QAbstractButton;
 // Control-click, anywhere on a row opens the message menu; a left click on a
 // picture or video reports it; text in a bubble can be selected with the
 // mouse and copied with Ctrl+C; Home and End go to the top and to the newest
-// message.
+// message. A sticker row in view shows its sticker playing (a StickerImage
+// over the row's square, see MessageStickers); rows out of view, and a
+// hidden room, play nothing.
 class MessageList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -70,6 +74,9 @@ public:
     bool isAtBottom() const;
     QAbstractButton *loadEarlierButton() const { return m_loadEarlier; }
     const MessageRowLayout *layoutOf(int row) const;
+    // The sticker laid over a row, while the row is in view.
+    StickerImage *stickerOf(int row) const;
+    int stickerCount() const;
 
     // Scrolls to the newest message now and again after 0.25 s and 0.7 s,
     // unless the reader scrolls before then.
@@ -135,11 +142,15 @@ private:
     void goBottom();
     std::optional<int> rowOfMessage(const MessageRef &message) const;
     void openMenuAt(QPoint viewportPos);
+    // Lays the stickers over the sticker rows now in view (after a paint).
+    void syncStickers();
 
     QPointer<ChatRoomController> m_controller;
     MessageListModel *m_model = nullptr;
     QPointer<MessageMedia> m_media;
     QAbstractButton *m_loadEarlier = nullptr;
+    MessageStickers *m_stickers = nullptr;
+    bool m_stickerSyncQueued = false;
 
     std::vector<Row> m_rows;
     std::vector<int> m_tops; // m_tops[i]: top of row i below rowsTop(); m_tops[n]: the end

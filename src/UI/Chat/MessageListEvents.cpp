@@ -6,12 +6,14 @@
 #include "Features/Chat/ChatRoomController.h"
 #include "Features/Chat/MessageListModel.h"
 #include "UI/Chat/MessageRowLayout.h"
+#include "UI/Chat/MessageStickers.h"
 #include "Platform/Appearance.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -63,6 +65,11 @@ void MessageList::paintEvent(QPaintEvent *event)
         }
         r.layout->paint(p, QPointF(kInsetX, rowTop(row) - y), this, m_media, start, end);
     }
+    // The stickers follow what was painted, once the paint is over.
+    if (!m_stickerSyncQueued) {
+        m_stickerSyncQueued = true;
+        QMetaObject::invokeMethod(this, &MessageList::syncStickers, Qt::QueuedConnection);
+    }
 }
 
 void MessageList::resizeEvent(QResizeEvent *event)
@@ -76,6 +83,9 @@ void MessageList::resizeEvent(QResizeEvent *event)
 
 void MessageList::scrollContentsBy(int, int dy)
 {
+    // The stickers move with the rows; the paint that follows places them
+    // exactly (and drops the ones scrolled out).
+    m_stickers->shift(dy);
     if (m_headerShown)
         m_loadEarlier->move((viewport()->width() - m_loadEarlier->sizeHint().width()) / 2,
                             kInsetY + 8 - verticalScrollBar()->value());

@@ -127,7 +127,10 @@ void MessageRowLayout::paint(QPainter &p, QPointF origin, const QWidget *widget,
             break;
         }
         case Piece::Picture:
-            drawPicture(p, piece, r, widget, media);
+            // A sticker is shown by the StickerImage the list lays over its
+            // square (it plays animated ones); the row leaves it empty.
+            if (m_kind != MessageBubble::Kind::Sticker)
+                drawPicture(p, piece, r, widget, media);
             break;
         case Piece::Avatar: {
             QPainterPath circle;

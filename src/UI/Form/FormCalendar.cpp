@@ -1,6 +1,7 @@
 #include "UI/Form/FormCalendar.h"
 
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/PlainText.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -129,6 +130,7 @@ FormCalendar::FormCalendar(const QDateTime &selection, const QDate &month, const
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
     m_title = new QLabel(this);
+    PlainText::setPlain(m_title);
     m_title->setFont(FormStyle::font(14, QFont::DemiBold));
     header->addWidget(m_title);
     header->addStretch(1);

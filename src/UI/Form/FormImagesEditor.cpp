@@ -8,6 +8,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Form/FormUploadBatch.h"
 #include "UI/Form/FormUploadTile.h"
+#include "UI/Look/PlainText.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -65,6 +66,7 @@ FormImagesEditor::FormImagesEditor(QList<PubImage> images, int maxCount, QWidget
     m_library = new FormUploadTile(u"folder"_s, u"图片库"_s, 72, m_grid);
     connect(m_library, &QAbstractButton::clicked, this, &FormImagesEditor::openLibrary);
     m_count = new QLabel(this);
+    PlainText::setPlain(m_count);
     m_count->setFont(FormStyle::font(12));
     column->addWidget(m_count);
     m_error = new QLabel(this);

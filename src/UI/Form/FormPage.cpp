@@ -6,6 +6,7 @@
 #include "UI/Form/FormTabs.h"
 #include "UI/Form/FormText.h"
 #include "UI/Look/PageContext.h"
+#include "UI/Look/PageBackButton.h"
 #include "UI/Look/PlainText.h"
 
 #include <QAbstractButton>
@@ -58,39 +59,6 @@ protected:
     {
         QPainter p(this);
         FormStyle::fillRounded(p, rect(), 10, FormStyle::textBackground(palette()));
-    }
-};
-
-// "返回" with a chevron, in the accent colour.
-class BackButton : public QAbstractButton
-{
-public:
-    explicit BackButton(QWidget *parent) : QAbstractButton(parent)
-    {
-        setText(QStringLiteral("返回"));
-        setToolTip(QStringLiteral("返回"));
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(FormStyle::font(13.5));
-        return QSize(qCeil(FormStyle::symbolBox(12) + 3 + fm.horizontalAdvance(text())) + 6, qCeil(fm.height()) + 6);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QColor c = FormStyle::accent(palette(), isDown() ? 0.7 : 1.0);
-        const qreal icon = FormStyle::symbolBox(12);
-        FormStyle::chevron(p, QRectF(0, (height() - icon) / 2, icon, icon), FormStyle::Chevron::Left, c, 1.8);
-        p.setFont(FormStyle::font(13.5));
-        p.setPen(c);
-        p.drawText(QRectF(icon + 3, 0, width() - icon - 3, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (FormStyle::showsFocus(this))
-            FormStyle::focusRing(p, rect(), 4, palette());
     }
 };
 
@@ -182,7 +150,7 @@ FormPage::FormPage(const QString &title, QWidget *parent)
     m_headerRow = new QHBoxLayout(m_header);
     m_headerRow->setContentsMargins(24, 0, 24, 0);
     m_headerRow->setSpacing(10);
-    m_back = new BackButton(m_header);
+    m_back = new PageBackButton(m_header);
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         // The presenter's dismiss pops a pushed page or closes its sheet.
         if (m_dismiss) {

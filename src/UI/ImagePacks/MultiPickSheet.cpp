@@ -67,6 +67,7 @@ MultiPickSheet::MultiPickSheet(const QString &title, const QList<Option> &option
     m_titleLabel->setObjectName(u"multiPickTitle"_s);
     m_titleLabel->setFont(FormStyle::font(17, QFont::DemiBold));
     m_count = new QLabel(MultiPickSelection::countText(m_selected), m_header);
+    PlainText::setPlain(m_count);
     m_count->setObjectName(u"multiPickCount"_s);
     m_count->setFont(FormStyle::font(13));
     for (QLabel *l : {m_titleLabel, m_count})

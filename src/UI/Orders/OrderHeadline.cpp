@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -15,7 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The symbol filled with a top-to-bottom gradient of `color`.
 // The symbols this desktop draws itself stand in for the ones it has not.
 QString headlineSymbolName(const QString &name)
 {
@@ -27,23 +27,46 @@ QString headlineSymbolName(const QString &name)
     return !other.isEmpty() && Icons::isOwn(other) ? other : u"doc.text.fill"_s;
 }
 
+// The symbol with its shape filled with a top-to-bottom gradient of `color`
+// and its inner marks (the cross of a closed order, the check of a finished
+// one) kept white, as its drawing has them.
 QPixmap headlineSymbol(const QString &name, const QColor &color, qreal dpr)
 {
-    const QPixmap mask = Icons::pixmap(headlineSymbolName(name), OrderHeadline::kIcon, QColor(Qt::black), dpr);
-    QPixmap out(mask.size());
-    out.setDevicePixelRatio(mask.devicePixelRatio());
+    const QImage drawing = Icons::pixmap(headlineSymbolName(name), OrderHeadline::kIcon, QColor(Qt::black), dpr)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+    QImage shade(drawing.size(), QImage::Format_ARGB32);
+    {
+        QPainter p(&shade);
+        QLinearGradient gradient(0, 0, 0, shade.height());
+        gradient.setColorAt(0, color.lighter(125));
+        gradient.setColorAt(1, color);
+        p.fillRect(shade.rect(), gradient);
+    }
+    QImage out(drawing.size(), QImage::Format_ARGB32);
     out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.drawPixmap(0, 0, mask);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    QLinearGradient gradient(0, 0, 0, OrderHeadline::kIcon);
-    gradient.setColorAt(0, color.lighter(125));
-    gradient.setColorAt(1, color);
-    p.fillRect(QRectF(0, 0, OrderHeadline::kIcon, OrderHeadline::kIcon), gradient);
-    return out;
+    for (int y = 0; y < drawing.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
+        const auto *tint = reinterpret_cast<const QRgb *>(shade.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < drawing.width(); ++x) {
+            const int alpha = qAlpha(from[x]);
+            if (alpha == 0)
+                continue;
+            // Black is the shape, white a mark; edges between them mix.
+            const int mark = qGray(from[x]);
+            const auto mix = [mark](int c) { return (c * (255 - mark) + 255 * mark) / 255; };
+            to[x] = qRgba(mix(qRed(tint[x])), mix(qGreen(tint[x])), mix(qBlue(tint[x])), alpha);
+        }
+    }
+    QPixmap result = QPixmap::fromImage(out.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    result.setDevicePixelRatio(dpr);
+    return result;
 }
 
 } // namespace
+
+QString OrderHeadline::drawnSymbol(const QString &icon) { return headlineSymbolName(icon); }
 
 OrderHeadline::OrderHeadline(const OrderPageText::Headline &headline, QWidget *parent)
     : QWidget(parent)

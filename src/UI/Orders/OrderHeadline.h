@@ -8,8 +8,8 @@ class QLabel;
 
 // The status header of the order page: the headline's title (24 px bold,
 // wrapping), its subtitle (14 px in the headline's colour) when there is
-// one, and on the right the headline's symbol at 46 px on a gradient of its
-// colour.
+// one, and on the right the headline's symbol at 46 px, its shape a gradient
+// of its colour and its inner marks white.
 class OrderHeadline : public QWidget
 {
     Q_OBJECT
@@ -23,6 +23,10 @@ public:
     QLabel *titleLabel() const { return m_title; }
     // Null when the headline has no subtitle.
     QLabel *subLabel() const { return m_sub; }
+    QLabel *iconLabel() const { return m_icon; }
+    // The drawing shown for a headline's symbol: the symbol itself where the
+    // application draws it, else a near one of its own.
+    static QString drawnSymbol(const QString &icon);
 
 protected:
     void changeEvent(QEvent *event) override;

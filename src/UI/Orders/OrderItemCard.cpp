@@ -6,6 +6,7 @@
 #include "UI/Look/CachedImage.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Orders/OrderNumberLabel.h"
 #include "UI/Orders/OrderPageParts.h"
 
 #include <QEvent>
@@ -136,9 +137,13 @@ OrderItemCard::OrderItemCard(const Order &order, const QString &merchant, bool e
     auto *priceLine = new QHBoxLayout;
     priceLine->setSpacing(6);
     priceLine->addWidget(OrderPageParts::label(u"成交价"_s, 16, this, QFont::Medium), 0, Qt::AlignBaseline);
-    QLabel *where = OrderPageParts::label(u"（在支付宝担保账户中）"_s, 13, this);
-    m_secondary.append(where);
-    priceLine->addWidget(where, 0, Qt::AlignBaseline);
+    // Only while the trade still holds the money.
+    if (OrderPageText::moneyHeld(order.status)) {
+        m_heldNote = OrderPageParts::label(u"（在支付宝担保账户中）"_s, 13, this);
+        m_heldNote->setObjectName(u"orderHeldNote"_s);
+        m_secondary.append(m_heldNote);
+        priceLine->addWidget(m_heldNote, 0, Qt::AlignBaseline);
+    }
     priceLine->addStretch(1);
     priceLine->addSpacing(8);
     priceLine->addWidget(OrderPageParts::label(u"¥"_s + order.amount, 16, this, QFont::DemiBold), 0,
@@ -160,12 +165,8 @@ OrderItemCard::OrderItemCard(const Order &order, const QString &merchant, bool e
     number->addWidget(m_chevron);
     number->addStretch(1);
     number->addSpacing(8);
-    QLabel *orderId = OrderPageParts::label(order.orderId, 14, m_numberRow);
-    orderId->setObjectName(u"orderNumberText"_s);
-    orderId->setMinimumWidth(40);
-    orderId->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_secondary.append(orderId);
-    number->addWidget(orderId);
+    m_number = new OrderNumberLabel(order.orderId, m_numberRow);
+    number->addWidget(m_number);
     number->addWidget(OrderPageParts::shortDivider(m_numberRow));
     m_numberCopy = OrderPageParts::copyButton(order.orderId, u"订单号已复制"_s, m_numberRow);
     number->addWidget(m_numberCopy);
@@ -220,6 +221,7 @@ void OrderItemCard::applyColours()
     const QPalette &pal = palette();
     for (QLabel *label : std::as_const(m_secondary))
         FormStyle::setTextColor(label, FormStyle::secondary(pal));
+    m_number->setColor(FormStyle::secondary(pal));
     m_chevron->setPixmap(Icons::pixmap(m_expanded ? u"chevron.up"_s : u"chevron.down"_s, 11,
                                        FormStyle::tertiary(pal), devicePixelRatioF()));
 }

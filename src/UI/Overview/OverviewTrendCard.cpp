@@ -75,6 +75,7 @@ OverviewTrendCard::OverviewTrendCard(QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     m_title = new QLabel(this);
+    PlainText::setPlain(m_title);
     m_title->setFont(Appearance::font(15, QFont::DemiBold));
     header->addWidget(m_title, 0, Qt::AlignVCenter);
     header->addStretch(1);
@@ -92,6 +93,7 @@ OverviewTrendCard::OverviewTrendCard(QWidget *parent)
     auto *readOut = new QHBoxLayout;
     readOut->setSpacing(6);
     m_main = new QLabel(this);
+    PlainText::setPlain(m_main);
     m_main->setObjectName(u"trendMain"_s);
     m_main->setFont(trendMainFont());
     m_caption = new QLabel(this);
@@ -99,6 +101,7 @@ OverviewTrendCard::OverviewTrendCard(QWidget *parent)
     m_caption->setFont(Appearance::font(12.5));
     PlainText::setPlain(m_caption); // a day as the server wrote it
     m_other = new QLabel(this);
+    PlainText::setPlain(m_other);
     m_other->setObjectName(u"trendOther"_s);
     m_other->setFont(Appearance::font(12.5));
     readOut->addWidget(m_main, 0, Qt::AlignBaseline);

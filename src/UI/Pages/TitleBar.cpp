@@ -1,8 +1,8 @@
 #include "UI/Pages/TitleBar.h"
 
 #include "Platform/Appearance.h"
-#include "Platform/Icons.h"
 #include "UI/Look/PlainText.h"
+#include "UI/Look/PageBackButton.h"
 #include "UI/Look/PageContext.h"
 
 #include <QEvent>
@@ -48,27 +48,14 @@ void TitleBar::setBackAction(std::function<void()> back)
         return;
     }
     if (!m_back) {
-        m_back = new QToolButton(this);
+        m_back = new PageBackButton(this);
         m_back->setObjectName(QStringLiteral("titleBarBack"));
-        m_back->setAutoRaise(true);
-        m_back->setToolTip(QStringLiteral("返回"));
-        m_back->setAccessibleName(QStringLiteral("返回"));
-        m_back->setIconSize(QSize(16, 16));
-        m_back->setFixedSize(28, 28);
-        m_back->setCursor(Qt::PointingHandCursor);
         m_row->insertWidget(0, m_back);
         m_row->setContentsMargins(10, 12, 18, 0);
-        tintBack();
     }
     disconnect(m_back, &QToolButton::clicked, nullptr, nullptr);
     connect(m_back, &QToolButton::clicked, this, [back] { back(); });
     m_back->show();
-}
-
-void TitleBar::tintBack()
-{
-    if (m_back)
-        m_back->setIcon(Icons::tinted(QStringLiteral("chevron.left"), Appearance::primary(this)));
 }
 
 void TitleBar::addTrailing(QWidget *widget) { m_trailing->addWidget(widget); }
@@ -77,8 +64,6 @@ void TitleBar::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
         m_title->setFont(Appearance::font(17, QFont::DemiBold));
-    if (event->type() == QEvent::PaletteChange)
-        tintBack();
     QWidget::changeEvent(event);
 }
 

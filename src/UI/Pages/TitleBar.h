@@ -24,8 +24,9 @@ public:
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return m_title; }
 
-    // A back button ("chevron.left", "返回") before the title that runs
-    // `back`; none for an empty action. A page pushed on a stack gets one.
+    // The back button (PageBackButton: a chevron and "返回", the same on
+    // every pushed page) before the title, running `back`; none for an
+    // empty action. A page pushed on a stack gets one.
     void setBackAction(std::function<void()> back);
     QToolButton *backButton() const { return m_back; }
 
@@ -38,8 +39,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void tintBack();
-
     QHBoxLayout *m_row;
     QToolButton *m_back = nullptr;
     QLabel *m_title;

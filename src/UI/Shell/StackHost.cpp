@@ -28,7 +28,8 @@
 #include "UI/Publishing/SinglePublishView.h"
 #include "UI/RiskLogs/RiskLogsView.h"
 #include "Platform/Appearance.h"
-#include "Platform/Icons.h"
+#include "UI/Look/PageBackButton.h"
+#include "UI/Look/PlainText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -142,16 +143,13 @@ StackHost::StackHost(const QString &title, bool card, int maxWidth, QWidget *roo
     auto *row = new QHBoxLayout(m_header);
     row->setContentsMargins(14, 0, 18, 0);
     row->setSpacing(6);
-    m_back = new QToolButton(m_header);
+    // The back button every pushed page shows (TitleBar has the same).
+    m_back = new PageBackButton(m_header);
     m_back->setObjectName(u"stackBack"_s);
-    m_back->setAutoRaise(true);
-    m_back->setToolTip(u"返回"_s);
-    m_back->setAccessibleName(u"返回"_s);
-    m_back->setIconSize(QSize(16, 16));
-    m_back->setFixedSize(28, 28);
     connect(m_back, &QToolButton::clicked, m_router, &AppRouter::pop);
     row->addWidget(m_back);
     m_titleLabel = new QLabel(title, m_header);
+    PlainText::setPlain(m_titleLabel);
     m_titleLabel->setFont(FormStyle::font(17, QFont::DemiBold));
     row->addWidget(m_titleLabel);
     row->addStretch(1);
@@ -371,7 +369,6 @@ void StackHost::changeEvent(QEvent *event)
 
 void StackHost::applyColors()
 {
-    m_back->setIcon(Icons::tinted(u"chevron.left"_s, FormStyle::primary(palette())));
     QPalette pal = m_titleLabel->palette();
     pal.setColor(QPalette::WindowText, FormStyle::primary(palette()));
     m_titleLabel->setPalette(pal);
