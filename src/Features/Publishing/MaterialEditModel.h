@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Publishing/PublishText.h"
 #include "Models/MaterialCategory.h"
 #include "Models/PubImage.h"
 #include "Models/Publish.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 // The material editor's form: a new material or a saved one, its five tabs'
 // fields, the library categories for the category choice, the checks of a
@@ -105,6 +107,9 @@ Q_SIGNALS:
     void saved();
 
 private:
+    // The price, original price and fixed postage as typed, by the money rule.
+    std::variant<PublishText::Amounts, QString> typedAmounts() const;
+
     std::optional<Material> m_material;
     OnSaved m_onSaved;
     QList<MaterialCategory> m_categories;
