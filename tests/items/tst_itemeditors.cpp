@@ -1,10 +1,12 @@
 #include "ItemsServer.h"
+#include "MoneyInputs.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
 #include "Features/Items/ItemAIPromptModel.h"
 #include "Features/Items/ItemEditHandle.h"
 #include "Features/Items/ItemReplyModel.h"
+#include "Features/Items/ItemRowText.h"
 #include "Features/Items/LocalItemEditModel.h"
 #include "Features/Items/SellerItemEditModel.h"
 
@@ -76,6 +78,43 @@ private:
     {
         f->server.route(u"GET"_s, kEditorsBase + u"/seller-detail"_s,
                         ItemsServer::ok({{u"data"_s, QJsonObject{{u"form"_s, form}}}}));
+    }
+
+    // One money text in the listing's 价格 (or 原价) and a save: the amount
+    // exactly, or the field's line with no request and the typing kept.
+    void sellerMoney(bool original)
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        QFETCH(QString, error);
+        QJsonObject form = editorsForm();
+        form.remove(u"sku_rows"_s);
+        form.insert(u"original_price"_s, 30);
+        serveForm(form);
+        f->server.route(u"PUT"_s, kEditorsBase + u"/seller-edit"_s, ItemsServer::ok());
+        std::optional<ShopItem> saved;
+        SellerItemEditModel model(editorsItem(), nullptr, [&saved](const ShopItem &i) { saved = i; });
+        awaitTask(model.load());
+        QString &field = original ? model.originalPrice : model.price;
+        field = typed;
+        awaitTask(model.save());
+        const QList<FakeServer::Request> puts = f->server.requestsTo(u"PUT"_s, kEditorsBase + u"/seller-edit"_s);
+        if (!error.isEmpty()) {
+            QCOMPARE(model.error().value_or(QString()), error);
+            QVERIFY(puts.isEmpty());
+            QVERIFY(!saved);
+            QCOMPARE(field, typed);
+            return;
+        }
+        QCOMPARE(model.error(), std::nullopt);
+        QCOMPARE(puts.size(), 1);
+        const QJsonObject body = puts.last().json().toObject();
+        const QString typedKey = original ? u"original_price"_s : u"price"_s;
+        const QString otherKey = original ? u"price"_s : u"original_price"_s;
+        QCOMPARE(MoneyInputs::written(body.value(typedKey)), MoneyInputs::jsonYuan(cents));
+        QCOMPARE(MoneyInputs::written(body.value(otherKey)), original ? u"12.5"_s : u"30"_s);
+        QVERIFY(saved);
+        QCOMPARE(ItemRowText::price(*saved), u"¥"_s + (original ? u"12.50"_s : MoneyInputs::shown(cents)));
     }
 
 private Q_SLOTS:
@@ -269,7 +308,8 @@ private Q_SLOTS:
         QTest::newRow("5001 characters") << u"desc"_s << QString(5001, u'字') << u"商品描述不能超过 5000 字"_s;
         QTest::newRow("padded 5000") << u"desc"_s << u"  "_s + QString(5000, u'字') + u"\n"_s << QString();
         QTest::newRow("blank title") << u"title"_s << u" \n"_s << u"请填写商品标题"_s;
-        QTest::newRow("price with a blank") << u"price"_s << u"12 "_s << u"请填写有效价格"_s;
+        QTest::newRow("price with a blank") << u"price"_s << u"12 "_s << QString();
+        QTest::newRow("price with a comma") << u"price"_s << u"1,5"_s << u"请填写有效价格"_s;
         QTest::newRow("infinite price") << u"price"_s << u"inf"_s << u"请填写有效价格"_s;
         QTest::newRow("decimal stock") << u"quantity"_s << u"1.5"_s << u"库存必须是整数"_s;
         QTest::newRow("blank address") << u"address"_s << u" \t"_s << u"请填写宝贝所在地"_s;
@@ -277,6 +317,8 @@ private Q_SLOTS:
         QTest::newRow("price 12.50") << u"price"_s << u"12.50"_s << QString();
         QTest::newRow("original 19.999") << u"original"_s << u"19.999"_s << u"原价最多保留两位小数"_s;
         QTest::newRow("original 19.99") << u"original"_s << u"19.99"_s << QString();
+        QTest::newRow("original -1") << u"original"_s << u"-1"_s << u"请填写有效原价"_s;
+        QTest::newRow("original 1,5") << u"original"_s << u"1,5"_s << u"请填写有效原价"_s;
     }
     void sellerChecks()
     {
@@ -302,6 +344,78 @@ private Q_SLOTS:
             model.address = value;
         const auto out = model.outgoing();
         QCOMPARE(std::holds_alternative<QString>(out) ? std::get<QString>(out) : QString(), error);
+    }
+
+    void sellerPriceMoney_data() { MoneyInputs::addRows(u"请填写有效价格"_s, u"价格最多保留两位小数"_s); }
+    void sellerPriceMoney() { sellerMoney(false); }
+    void sellerOriginalMoney_data() { MoneyInputs::addRows(u"请填写有效原价"_s, u"原价最多保留两位小数"_s); }
+    void sellerOriginalMoney() { sellerMoney(true); }
+
+    // An original price left empty (or only blanks) means none: null.
+    void sellerOriginalEmptyMeansNone()
+    {
+        QJsonObject form = editorsForm();
+        form.insert(u"original_price"_s, 30);
+        serveForm(form);
+        SellerItemEditModel model(editorsItem(), nullptr, {});
+        awaitTask(model.load());
+        QCOMPARE(model.originalPrice, u"30"_s);
+        model.originalPrice = u" \u3000"_s;
+        const auto out = std::get<SellerItemEditModel::Outgoing>(model.outgoing());
+        QVERIFY(out.payload.value(u"original_price"_s).isNull());
+    }
+
+    // The local record's 价格: a changed price is an amount sent as its
+    // two-decimal text, or refused with nothing sent.
+    void localPriceMoney_data() { MoneyInputs::addRows(u"请填写有效价格"_s, u"价格最多保留两位小数"_s); }
+    void localPriceMoney()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        QFETCH(QString, error);
+        f->server.route(u"PUT"_s, kEditorsBase, ItemsServer::ok());
+        ShopItem item = editorsItem();
+        item.isSellerItem = false;
+        std::optional<ShopItem> saved;
+        LocalItemEditModel model(item, nullptr, [&saved](const ShopItem &i) { saved = i; });
+        model.show();
+        model.price = typed;
+        awaitTask(model.save());
+        const QList<FakeServer::Request> puts = f->server.requestsTo(u"PUT"_s, kEditorsBase);
+        if (!error.isEmpty()) {
+            QCOMPARE(model.error().value_or(QString()), error);
+            QVERIFY(puts.isEmpty());
+            QVERIFY(!saved);
+            QVERIFY(!model.saving());
+            QCOMPARE(model.price, typed);
+            return;
+        }
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.last().json().toObject().value(u"price"_s), QJsonValue(MoneyInputs::shown(cents)));
+        QVERIFY(saved);
+        QCOMPARE(ItemRowText::price(*saved), u"¥"_s + MoneyInputs::shown(cents));
+    }
+
+    // A price the server holds goes back unchanged when only the description
+    // was edited, whatever its form; an emptied price is refused.
+    void localKeepsTheStoredPrice()
+    {
+        f->server.route(u"PUT"_s, kEditorsBase, ItemsServer::ok());
+        ShopItem item = editorsItem();
+        item.isSellerItem = false;
+        item.price = u"¥12 起"_s;
+        LocalItemEditModel model(item, nullptr, {});
+        model.show();
+        model.detail = u"新描述"_s;
+        awaitTask(model.save());
+        QCOMPARE(f->server.requestsTo(u"PUT"_s, kEditorsBase).last().json().toObject(),
+                 (QJsonObject{{u"item_detail"_s, u"新描述"_s}, {u"price"_s, u"¥12 起"_s}}));
+        LocalItemEditModel emptied(item, nullptr, {});
+        emptied.show();
+        emptied.price = QString();
+        awaitTask(emptied.save());
+        QCOMPARE(emptied.error().value_or(QString()), u"请填写有效价格"_s);
+        QCOMPARE(f->server.requestsTo(u"PUT"_s, kEditorsBase).size(), 1);
     }
 
     void reloadKeepsTheShippingChoice()
@@ -349,11 +463,11 @@ private Q_SLOTS:
         item.isSellerItem = false;
         LocalItemEditModel model(item, &handle, {});
         model.show();
-        model.price = u"12 元"_s;
+        model.price = u"12"_s;
         model.detail = QString();
         awaitTask(handle.save());
         const QJsonObject body = f->server.requestsTo(u"PUT"_s, kEditorsBase).last().json().toObject();
-        QCOMPARE(body, (QJsonObject{{u"item_detail"_s, QString()}, {u"price"_s, u"12 元"_s}}));
+        QCOMPARE(body, (QJsonObject{{u"item_detail"_s, QString()}, {u"price"_s, u"12.00"_s}}));
         QCOMPARE(handle.error(), u"更新失败了"_s);
         awaitTask(handle.reload());
         QCOMPARE(model.price, u"8"_s);

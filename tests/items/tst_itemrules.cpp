@@ -1,4 +1,5 @@
 #include "ItemsServer.h"
+#include "MoneyInputs.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -6,11 +7,12 @@
 #include "Features/Items/ItemNumbers.h"
 #include "Features/Items/ItemPriceEditModel.h"
 #include "Features/Items/ItemRowText.h"
-#include "Core/MoneyCents.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormInput.h"
 #include "UI/Items/ItemPriceEditView.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 #include <QTest>
@@ -44,6 +46,56 @@ class TestItemRules : public QObject
 
 private:
     std::unique_ptr<Fixture> f;
+
+    void priceSheetSaves(int skus)
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        QFETCH(QString, error);
+        const QString path = u"/api/v1/items/acc1/777/price"_s;
+        f->server.route(u"PUT"_s, path, ItemsServer::ok());
+        std::optional<ShopItem> handed;
+        ItemPriceEditView page(rulesItem(skus), [&handed](const ShopItem &i) { handed = i; });
+        page.setPageClose([] {});
+        page.resize(620, 560);
+        page.show();
+        FormInput *field = skus >= 2 ? page.skuPriceFields().first() : page.priceField();
+        field->lineEdit()->selectAll();
+        QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
+        bool ascii = true;
+        for (QChar c : typed)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(field->lineEdit(), typed);
+        } else {
+            // Full-width characters arrive from the input method as committed text.
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QCoreApplication::sendEvent(field->lineEdit(), &commit);
+        }
+        QCOMPARE(field->text(), typed);
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        if (!error.isEmpty()) {
+            QTRY_COMPARE(page.error(), error);
+            QVERIFY(f->server.requests().isEmpty());
+            QVERIFY(!handed);
+            QCOMPARE(field->text(), typed);
+            return;
+        }
+        QTRY_VERIFY(handed);
+        const QList<FakeServer::Request> puts = f->server.requestsTo(u"PUT"_s, path);
+        QCOMPARE(puts.size(), 1);
+        const QJsonObject body = puts.last().json().toObject();
+        if (skus >= 2) {
+            const QJsonValue sent = body.value(u"skus"_s).toArray().at(0).toObject().value(u"price"_s);
+            QCOMPARE(MoneyInputs::written(sent), MoneyInputs::jsonYuan(cents));
+            QCOMPARE(handed->skus.at(0).price, MoneyInputs::shown(cents));
+            QCOMPARE(ItemRowText::price(*handed), u"¥12"_s); // the item's own price stays
+        } else {
+            QCOMPARE(MoneyInputs::written(body.value(u"price"_s)), MoneyInputs::jsonYuan(cents));
+            QCOMPARE(ItemRowText::price(*handed), u"¥"_s + MoneyInputs::shown(cents));
+        }
+    }
 
 private Q_SLOTS:
     void init() { QVERIFY(startFixture(f)); }
@@ -118,32 +170,6 @@ private Q_SLOTS:
         QCOMPARE(ItemRowText::promptStatus(item), u"已配置"_s);
     }
 
-    void prices_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("0") << u"0"_s << false;
-        QTest::newRow("-1") << u"-1"_s << false;
-        QTest::newRow("leading blank") << u" 1"_s << false;
-        QTest::newRow("trailing blank") << u"1 "_s << false;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("inf") << u"inf"_s << false;
-        QTest::newRow("Infinity") << u"Infinity"_s << false;
-        QTest::newRow("nan") << u"nan"_s << false;
-        QTest::newRow("overflow") << u"1e400"_s << false;
-        QTest::newRow("unit") << u"12元"_s << false;
-        QTest::newRow("0.01") << u"0.01"_s << true;
-        QTest::newRow("1e2") << u"1e2"_s << true;
-        QTest::newRow("+5.") << u"+5."_s << true;
-        QTest::newRow(".5") << u".5"_s << true;
-    }
-    void prices()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QCOMPARE(ItemNumbers::price(text).has_value(), valid);
-    }
-
     void stocks_data()
     {
         QTest::addColumn<QString>("text");
@@ -172,7 +198,7 @@ private Q_SLOTS:
         model.setQuantity(u"012"_s);
         const auto out = std::get<ItemPriceEditModel::Outgoing>(model.outgoing());
         QCOMPARE(out.body, (QJsonObject{{u"price"_s, 12.5}, {u"quantity"_s, 12}}));
-        QCOMPARE(out.updated.price, u"12.5"_s);
+        QCOMPARE(out.updated.price, u"12.50"_s); // the amount sent
         QCOMPARE(out.updated.quantity, u"012"_s); // as typed
     }
 
@@ -187,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(skus.size(), 2);
         QCOMPARE(skus.at(1).toObject(),
                  (QJsonObject{{u"sku_id"_s, u"s1"_s}, {u"price"_s, 20}, {u"quantity"_s, 2}}));
-        QCOMPARE(out.updated.skus.at(1).price, u"20"_s);
+        QCOMPARE(out.updated.skus.at(1).price, u"20.00"_s);
         QCOMPARE(out.updated.price, u"12"_s); // the item's own price stays
         model.setSkuQuantity(u"s0"_s, QString());
         QCOMPARE(std::get<QString>(model.outgoing()), u"请填写每个规格的有效价格和库存"_s);
@@ -203,7 +229,7 @@ private Q_SLOTS:
         const QJsonArray skus = out.body.value(u"skus"_s).toArray();
         QCOMPARE(skus.at(0).toObject().value(u"price"_s).toDouble(), 7.0);
         QCOMPARE(skus.at(1).toObject().value(u"price"_s).toDouble(), 7.0);
-        QCOMPARE(out.updated.skus.at(1).price, u"7"_s);
+        QCOMPARE(out.updated.skus.at(1).price, u"7.00"_s);
     }
 
     void infinitePriceIsRefusedWithThePriceText()
@@ -213,34 +239,6 @@ private Q_SLOTS:
         awaitTask(model.save());
         QCOMPARE(model.error().value_or(QString()), u"请填写有效的价格和库存"_s);
         QVERIFY(f->server.requests().isEmpty());
-    }
-
-    // The one rule of every form sending money: at most two decimals.
-    void centsRule_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("fits");
-        QTest::newRow("0.001") << u"0.001"_s << false;
-        QTest::newRow("9.999") << u"9.999"_s << false;
-        QTest::newRow("1e-3") << u"1e-3"_s << false;
-        QTest::newRow("0.00100") << u"0.00100"_s << false;
-        QTest::newRow(".125") << u".125"_s << false;
-        QTest::newRow("0.01") << u"0.01"_s << true;
-        QTest::newRow("12") << u"12"_s << true;
-        QTest::newRow("1.50") << u"1.50"_s << true;
-        QTest::newRow("12.3400") << u"12.3400"_s << true;
-        QTest::newRow("1.234e1") << u"1.234e1"_s << true;
-        QTest::newRow("1e2") << u"1e2"_s << true;
-        QTest::newRow("0e-9") << u"0e-9"_s << true;
-        QTest::newRow("not a number") << u"abc"_s << true; // left to the number rule
-        QTest::newRow("empty") << QString() << true;
-    }
-    void centsRule()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, fits);
-        QCOMPARE(MoneyCents::fits(text), fits);
-        QCOMPARE(MoneyCents::check(text, u"价格"_s).has_value(), !fits);
     }
 
     // The price sheet refuses a third decimal with a clear line and sends
@@ -281,6 +279,20 @@ private Q_SLOTS:
         QCOMPARE(field->text(), typed); // what was typed stays
     }
 
+    // Every money text in the price sheet's 价格 (or a variant's price), typed
+    // and saved: the amount exactly and the row showing it formatted, or the
+    // sheet's line with nothing sent and the typing kept.
+    void priceSheetMoney_data()
+    {
+        MoneyInputs::addRows(u"请填写有效的价格和库存"_s, u"价格最多保留两位小数"_s);
+    }
+    void priceSheetMoney() { priceSheetSaves(0); }
+    void variantPriceMoney_data()
+    {
+        MoneyInputs::addRows(u"请填写每个规格的有效价格和库存"_s, u"规格价格最多保留两位小数"_s);
+    }
+    void variantPriceMoney() { priceSheetSaves(2); }
+
     void savedPriceIsHandedBackEvenAfterTheSheetWent()
     {
         f->server.route(u"PUT"_s, u"/api/v1/items/acc1/777/price"_s, ItemsServer::ok());
@@ -291,7 +303,7 @@ private Q_SLOTS:
         delete model; // the sheet closed with 取消 while the request runs
         awaitTask(std::move(save));
         QVERIFY(handed);
-        QCOMPARE(handed->price, u"9.9"_s);
+        QCOMPARE(handed->price, u"9.90"_s);
     }
 
     void failedPriceSaveKeepsTheServersText()

@@ -1,3 +1,4 @@
+#include "MoneyInputs.h"
 #include "PublishFixture.h"
 #include "TestRegistry.h"
 
@@ -44,6 +45,42 @@ class TestMaterialEditModel : public QObject
 
     std::unique_ptr<PublishFixture> f;
 
+    // One money text in an existing material's 原价 (or a fixed 邮费) and a
+    // save: the amount exactly in the body, or the field's line with nothing
+    // sent and the typing kept (never a cleared original price, never a
+    // postage of 0 in place of the text).
+    void savesMoney(bool postage)
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        QFETCH(QString, error);
+        const QString path = u"/api/v1/product-publish/materials/12"_s;
+        f->server.route("PUT", path, FakeServer::Response::json(QJsonObject{{"success", true}}));
+        MaterialEditModel m(Material::fromJson(PublishFixture::material(
+            12, u"旧"_s, {{"price", 99}, {"original_price", 120}, {"shipping_method", "fixed"}, {"postage", 6},
+                          {"material_category_id", 3}, {"description", "描述"}})));
+        m.load();
+        QCOMPARE(m.originalPrice, u"120"_s);
+        QCOMPARE(m.postage, u"6"_s);
+        (postage ? m.postage : m.originalPrice) = typed;
+        awaitTask(m.save());
+        const QList<FakeServer::Request> puts = f->server.requestsTo("PUT", path);
+        if (!error.isEmpty()) {
+            QCOMPARE(m.error().value_or(QString()), error);
+            QVERIFY(puts.isEmpty());
+            QCOMPARE(postage ? m.postage : m.originalPrice, typed);
+            return;
+        }
+        QCOMPARE(m.error(), std::nullopt);
+        QCOMPARE(puts.size(), 1);
+        const QJsonObject body = puts.last().json().toObject();
+        QCOMPARE(MoneyInputs::written(body.value(postage ? "postage" : "original_price")),
+                 MoneyInputs::jsonYuan(cents));
+        QCOMPARE(MoneyInputs::written(body.value(postage ? "original_price" : "postage")),
+                 postage ? u"120"_s : u"6"_s);
+        QCOMPARE(MoneyInputs::written(body.value("price")), u"99"_s);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -64,7 +101,8 @@ private Q_SLOTS:
         QTest::newRow("1500 characters") << u"desc"_s << QString(1500, u'字') << QString();
         QTest::newRow("1500 graphemes of two units") << u"desc"_s << QString(u"👍"_s).repeated(1500) << QString();
         QTest::newRow("1500 after trimming") << u"desc"_s << u"  "_s + QString(1500, u'字') + u"\n"_s << QString();
-        QTest::newRow("price with a blank") << u"price"_s << u" 12"_s << u"请填写有效的售价"_s;
+        QTest::newRow("price with a blank") << u"price"_s << u" 12"_s << QString();
+        QTest::newRow("price with a comma") << u"price"_s << u"1,5"_s << u"请填写有效的售价"_s;
         QTest::newRow("price 0") << u"price"_s << u"0"_s << u"请填写有效的售价"_s;
         QTest::newRow("price inf") << u"price"_s << u"inf"_s << u"请填写有效的售价"_s;
         QTest::newRow("price nan") << u"price"_s << u"nan"_s << u"请填写有效的售价"_s;
@@ -76,6 +114,9 @@ private Q_SLOTS:
         QTest::newRow("price 0.01") << u"price"_s << u"0.01"_s << QString();
         QTest::newRow("original 9.999") << u"original"_s << u"9.999"_s << u"原价最多保留两位小数"_s;
         QTest::newRow("fixed postage 0.005") << u"postage"_s << u"0.005"_s << u"邮费最多保留两位小数"_s;
+        QTest::newRow("fixed postage empty") << u"postage"_s << QString() << u"请填写有效邮费"_s;
+        QTest::newRow("fixed postage 0") << u"postage"_s << u"0"_s << QString();
+        QTest::newRow("original blanks") << u"original"_s << u" "_s << QString();
     }
     void checksInOrder()
     {
@@ -102,6 +143,11 @@ private Q_SLOTS:
         }
         QCOMPARE(m.validate().value_or(QString()), error);
     }
+
+    void originalPriceMoney_data() { MoneyInputs::addRows(u"请填写有效原价"_s, u"原价最多保留两位小数"_s); }
+    void originalPriceMoney() { savesMoney(false); }
+    void fixedPostageMoney_data() { MoneyInputs::addRows(u"请填写有效邮费"_s, u"邮费最多保留两位小数"_s, true); }
+    void fixedPostageMoney() { savesMoney(true); }
 
     void firstFailedCheckWins()
     {
@@ -144,10 +190,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QJsonValue>("sent"); // undefined: left out
         QTest::newRow("new, empty") << false << QString() << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("new, 0") << false << u"0"_s << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("new, blanks") << false << u" "_s << QJsonValue(QJsonValue::Undefined);
         QTest::newRow("new, 30") << false << u"30"_s << QJsonValue(30.0);
         QTest::newRow("saved, cleared") << true << QString() << QJsonValue(QJsonValue::Null);
-        QTest::newRow("saved, inf") << true << u"inf"_s << QJsonValue(QJsonValue::Null);
+        QTest::newRow("saved, blanks") << true << u"\u3000"_s << QJsonValue(QJsonValue::Null);
         QTest::newRow("saved, 30") << true << u"30"_s << QJsonValue(30.0);
     }
     void originalPrice()
@@ -172,8 +218,7 @@ private Q_SLOTS:
         QTest::newRow("pickup, none") << u"none"_s << true << u"5"_s << u"pickup"_s << QVariant(qint64(0));
         QTest::newRow("pickup, free") << u"free"_s << true << u"5"_s << u"express"_s << QVariant(qint64(0));
         QTest::newRow("fixed 8.5") << u"fixed"_s << false << u"8.5"_s << u"express"_s << QVariant(8.5);
-        QTest::newRow("fixed abc") << u"fixed"_s << false << u"abc"_s << u"express"_s << QVariant(0.0);
-        QTest::newRow("fixed inf") << u"fixed"_s << false << u"inf"_s << u"express"_s << QVariant(0.0);
+        QTest::newRow("fixed 0") << u"fixed"_s << false << u"0"_s << u"express"_s << QVariant(0.0);
         QTest::newRow("distance") << u"distance"_s << false << u"8"_s << u"express"_s << QVariant(qint64(0));
     }
     void shippingAndPickup()

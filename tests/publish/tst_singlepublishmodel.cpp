@@ -1,4 +1,5 @@
 #include "EndpointHarness.h"
+#include "MoneyInputs.h"
 #include "PublishFixture.h"
 #include "TestRegistry.h"
 
@@ -45,6 +46,36 @@ class TestSinglePublishModel : public QObject
     Q_OBJECT
 
     std::unique_ptr<PublishFixture> f;
+
+    // One money text in 原价 (or a fixed 邮费) and a publish: the amount
+    // exactly in the body, or the field's line with nothing sent and the
+    // typing kept.
+    void publishesMoney(bool postage)
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        QFETCH(QString, error);
+        auto m = readyModel(*f, true);
+        fillValid(*m);
+        m->setShipping(u"fixed"_s);
+        m->setPostage(postage ? typed : u"6"_s);
+        m->setOriginalPrice(postage ? u"120"_s : typed);
+        awaitTask(m->publish());
+        if (!error.isEmpty()) {
+            QCOMPARE(m->errorLine(), error);
+            QVERIFY(f->publishBodies().isEmpty());
+            QCOMPARE(postage ? m->postage() : m->originalPrice(), typed);
+            return;
+        }
+        QCOMPARE(m->errorLine(), QString());
+        QCOMPARE(f->publishBodies().size(), 1);
+        const QJsonObject body = f->publishBodies().first();
+        QCOMPARE(MoneyInputs::written(body.value(postage ? "postage" : "original_price")),
+                 MoneyInputs::jsonYuan(cents));
+        QCOMPARE(MoneyInputs::written(body.value(postage ? "original_price" : "postage")),
+                 postage ? u"120"_s : u"6"_s);
+        QCOMPARE(MoneyInputs::written(body.value("price")), u"99"_s);
+    }
 
 private Q_SLOTS:
     void init()
@@ -269,7 +300,8 @@ private Q_SLOTS:
         QTest::newRow("price 0") << u"price"_s << u"0"_s << u"请填写有效价格"_s;
         QTest::newRow("price -3") << u"price"_s << u"-3"_s << u"请填写有效价格"_s;
         QTest::newRow("price empty") << u"price"_s << QString() << u"请填写有效价格"_s;
-        QTest::newRow("price with a blank") << u"price"_s << u"12 "_s << u"请填写有效价格"_s;
+        QTest::newRow("price with a blank") << u"price"_s << u"12 "_s << QString();
+        QTest::newRow("price with a comma") << u"price"_s << u"1,5"_s << u"请填写有效价格"_s;
         QTest::newRow("price letters") << u"price"_s << u"abc"_s << u"请填写有效价格"_s;
         QTest::newRow("price inf") << u"price"_s << u"inf"_s << u"请填写有效价格"_s;
         QTest::newRow("price nan") << u"price"_s << u"nan"_s << u"请填写有效价格"_s;
@@ -279,6 +311,10 @@ private Q_SLOTS:
         QTest::newRow("price 1e-3") << u"price"_s << u"1e-3"_s << u"价格最多保留两位小数"_s;
         QTest::newRow("price 0.01") << u"price"_s << u"0.01"_s << QString();
         QTest::newRow("original 9.999") << u"original"_s << u"9.999"_s << u"原价最多保留两位小数"_s;
+        QTest::newRow("original empty") << u"original"_s << QString() << QString();
+        QTest::newRow("original blanks") << u"original"_s << u"  "_s << QString();
+        QTest::newRow("original 0") << u"original"_s << u"0"_s << u"请填写有效原价"_s;
+        QTest::newRow("original -1") << u"original"_s << u"-1"_s << u"请填写有效原价"_s;
         QTest::newRow("no images") << u"images"_s << QString() << u"请至少上传一张商品图片"_s;
     }
     void checks()
@@ -300,6 +336,11 @@ private Q_SLOTS:
             m->setImages({});
         QCOMPARE(m->validate().value_or(QString()), message);
     }
+
+    void originalPriceMoney_data() { MoneyInputs::addRows(u"请填写有效原价"_s, u"原价最多保留两位小数"_s); }
+    void originalPriceMoney() { publishesMoney(false); }
+    void fixedPostageMoney_data() { MoneyInputs::addRows(u"请填写有效邮费"_s, u"邮费最多保留两位小数"_s, true); }
+    void fixedPostageMoney() { publishesMoney(true); }
 
     void checkOrder()
     {
@@ -371,7 +412,7 @@ private Q_SLOTS:
         m->setQuantity(u"120"_s);
         m->setShipping(u"fixed"_s);
         m->setPostage(u"8.5"_s);
-        m->setOriginalPrice(u"0"_s);
+        m->setOriginalPrice(QString());
         m->setAddress(u"  "_s);
         m->setBrand(QString());
         const QJsonObject body = m->body();
@@ -407,9 +448,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pickup");
         QTest::addColumn<QString>("expected"); // postage|original|delivery
         QTest::newRow("fixed 8.5") << u"fixed"_s << u"8.5"_s << u"30"_s << false << u"8.5|30|express"_s;
-        QTest::newRow("fixed not a number") << u"fixed"_s << u"abc"_s << u"abc"_s << false << u"0|-|express"_s;
-        QTest::newRow("fixed inf") << u"fixed"_s << u"inf"_s << u"inf"_s << false << u"0|-|express"_s;
-        QTest::newRow("fixed nan") << u"fixed"_s << u"nan"_s << u"-1"_s << false << u"0|-|express"_s;
+        QTest::newRow("fixed 0, no original") << u"fixed"_s << u"0"_s << QString() << false << u"0|-|express"_s;
         QTest::newRow("free ignores postage") << u"free"_s << u"8"_s << QString() << true << u"0|-|express"_s;
         QTest::newRow("pickup without mail") << u"none"_s << u"8"_s << u"1e1"_s << true << u"0|10|pickup"_s;
         QTest::newRow("no pickup without mail") << u"none"_s << u"8"_s << QString() << false << u"0|-|express"_s;

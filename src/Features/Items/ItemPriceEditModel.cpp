@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <utility>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -46,30 +47,35 @@ std::variant<QString, ItemPriceEditModel::Outgoing> ItemPriceEditModel::outgoing
     Outgoing out;
     out.updated = m_item;
     if (!skuMode()) {
-        const std::optional<double> price = ItemNumbers::price(m_price);
+        const QString invalid = u"请填写有效的价格和库存"_s;
+        const std::variant<qint64, QString> price = MoneyCents::read(m_price, {u"价格"_s, invalid});
         const std::optional<qint64> quantity = ItemNumbers::stock(m_quantity);
-        if (!price || !quantity)
-            return u"请填写有效的价格和库存"_s;
-        if (const std::optional<QString> refused = MoneyCents::check(m_price, u"价格"_s))
+        if (!quantity)
+            return invalid;
+        if (const QString *refused = std::get_if<QString>(&price))
             return *refused;
-        out.body.insert(u"price"_s, *price);
+        const qint64 cents = std::get<qint64>(price);
+        out.body.insert(u"price"_s, MoneyCents::yuan(cents));
         out.body.insert(u"quantity"_s, *quantity);
-        out.updated.price = m_price;
+        // The row shows the amount the server now holds, not the typing.
+        out.updated.price = MoneyCents::text(cents);
         out.updated.quantity = m_quantity;
         return out;
     }
+    const MoneyCents::Field skuField{u"规格价格"_s, u"请填写每个规格的有效价格和库存"_s};
     QJsonArray skus;
     for (ShopItem::Sku &sku : out.updated.skus) {
-        const QString priceText = m_skuPrice.value(sku.id);
         const QString qtyText = m_skuQty.value(sku.id);
-        const std::optional<double> price = ItemNumbers::price(priceText);
+        const std::variant<qint64, QString> price = MoneyCents::read(m_skuPrice.value(sku.id), skuField);
         const std::optional<qint64> quantity = ItemNumbers::stock(qtyText);
-        if (!price || !quantity)
-            return u"请填写每个规格的有效价格和库存"_s;
-        if (const std::optional<QString> refused = MoneyCents::check(priceText, u"规格价格"_s))
+        if (!quantity)
+            return skuField.invalid;
+        if (const QString *refused = std::get_if<QString>(&price))
             return *refused;
-        skus.append(QJsonObject{{u"sku_id"_s, sku.id}, {u"price"_s, *price}, {u"quantity"_s, *quantity}});
-        sku.price = priceText;
+        const qint64 cents = std::get<qint64>(price);
+        skus.append(
+            QJsonObject{{u"sku_id"_s, sku.id}, {u"price"_s, MoneyCents::yuan(cents)}, {u"quantity"_s, *quantity}});
+        sku.price = MoneyCents::text(cents);
         sku.quantity = qtyText;
     }
     out.body.insert(u"skus"_s, skus);

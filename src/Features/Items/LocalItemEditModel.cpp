@@ -1,10 +1,14 @@
 #include "Features/Items/LocalItemEditModel.h"
 
 #include "Core/APIError.h"
+#include "Core/MoneyCents.h"
 #include "Core/Services/ShopItemServices.h"
 #include "Features/Items/ItemEditHandle.h"
 
 #include <utility>
+#include <variant>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,7 +71,17 @@ QCoro::Task<void> LocalItemEditModel::save()
     const SavedAction onSaved = m_onSaved;
     ShopItem updated = m_item;
     updated.detail = detail;
-    updated.price = price;
+    // A price left as the server holds it goes back as it is; a changed one
+    // is an amount sent as its two-decimal text, or refused.
+    if (price != m_item.price) {
+        const std::variant<qint64, QString> cents = MoneyCents::read(price, {u"价格"_s, u"请填写有效价格"_s});
+        if (const QString *refused = std::get_if<QString>(&cents)) {
+            setError(*refused);
+            Q_EMIT changed();
+            co_return;
+        }
+        updated.price = MoneyCents::text(std::get<qint64>(cents));
+    }
     setSaving(true);
     setError(std::nullopt);
     Q_EMIT changed();

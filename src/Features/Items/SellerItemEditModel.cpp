@@ -11,8 +11,8 @@
 #include <QJsonArray>
 
 #include <algorithm>
-
 #include <utility>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -197,37 +197,42 @@ std::variant<QString, SellerItemEditModel::Outgoing> SellerItemEditModel::outgoi
     if (trimmedAddress.isEmpty())
         return u"请填写宝贝所在地"_s;
 
-    double sentPrice = 0;
+    qint64 sentCents = 0;
     qint64 sentQuantity = 1;
     QJsonArray rows;
     if (!skuRows.isEmpty()) {
+        const MoneyCents::Field rowField{u"规格价格"_s, u"请填写每个规格的有效价格和整数库存"_s};
         for (const SkuEdit &row : skuRows) {
-            const std::optional<double> p = ItemNumbers::price(row.price);
+            const std::variant<qint64, QString> p = MoneyCents::read(row.price, rowField);
             const std::optional<qint64> s = ItemNumbers::stock(row.stock);
-            if (!p || !s)
-                return u"请填写每个规格的有效价格和整数库存"_s;
-            if (const std::optional<QString> refused = MoneyCents::check(row.price, u"规格价格"_s))
+            if (!s)
+                return rowField.invalid;
+            if (const QString *refused = std::get_if<QString>(&p))
                 return *refused;
             if (rows.isEmpty())
-                sentPrice = *p;
-            rows.append(QJsonObject{{u"specs"_s, row.specs}, {u"price"_s, *p}, {u"stock"_s, *s}});
+                sentCents = std::get<qint64>(p);
+            rows.append(QJsonObject{
+                {u"specs"_s, row.specs}, {u"price"_s, MoneyCents::yuan(std::get<qint64>(p))}, {u"stock"_s, *s}});
         }
     } else {
-        const std::optional<double> p = ItemNumbers::price(price);
-        if (!p)
-            return u"请填写有效价格"_s;
-        if (const std::optional<QString> refused = MoneyCents::check(price, u"价格"_s))
+        const std::variant<qint64, QString> p = MoneyCents::read(price, {u"价格"_s, u"请填写有效价格"_s});
+        if (const QString *refused = std::get_if<QString>(&p))
             return *refused;
         const std::optional<qint64> q = ItemNumbers::stock(quantity);
         if (!q)
             return u"库存必须是整数"_s;
-        sentPrice = *p;
+        sentCents = std::get<qint64>(p);
         sentQuantity = *q;
     }
 
-    if (ItemNumbers::price(originalPrice)) {
-        if (const std::optional<QString> refused = MoneyCents::check(originalPrice, u"原价"_s))
+    // An empty original price means none; any other text is an amount or
+    // refused.
+    QJsonValue sentOriginal(QJsonValue::Null);
+    if (!MoneyCents::isBlank(originalPrice)) {
+        const std::variant<qint64, QString> o = MoneyCents::read(originalPrice, {u"原价"_s, u"请填写有效原价"_s});
+        if (const QString *refused = std::get_if<QString>(&o))
             return *refused;
+        sentOriginal = MoneyCents::yuan(std::get<qint64>(o));
     }
 
     QJsonObject payload;
@@ -240,9 +245,8 @@ std::variant<QString, SellerItemEditModel::Outgoing> SellerItemEditModel::outgoi
     payload.insert(u"support_pickup"_s, PJ::boolean(m_form.value("support_pickup"_L1), false));
     payload.insert(u"title"_s, trimmedTitle);
     payload.insert(u"description"_s, trimmedDesc);
-    payload.insert(u"price"_s, sentPrice);
-    const std::optional<double> original = ItemNumbers::price(originalPrice);
-    payload.insert(u"original_price"_s, original ? QJsonValue(*original) : QJsonValue(QJsonValue::Null));
+    payload.insert(u"price"_s, MoneyCents::yuan(sentCents));
+    payload.insert(u"original_price"_s, sentOriginal);
     QJsonArray urls;
     for (const PubImage &image : images)
         urls.append(image.url);
@@ -262,7 +266,7 @@ std::variant<QString, SellerItemEditModel::Outgoing> SellerItemEditModel::outgoi
     out.updated = m_item;
     out.updated.title = trimmedTitle;
     out.updated.detail = trimmedDesc;
-    out.updated.price = PJ::price(sentPrice);
+    out.updated.price = MoneyCents::text(sentCents);
     if (skuRows.isEmpty())
         out.updated.quantity = QString::number(sentQuantity);
     if (!images.isEmpty())

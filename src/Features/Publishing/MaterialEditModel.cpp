@@ -1,6 +1,7 @@
 #include "Features/Publishing/MaterialEditModel.h"
 
 #include "Core/APIError.h"
+#include "Core/MoneyCents.h"
 #include "Core/Services/MaterialCategoryServices.h"
 #include "Core/Services/PublishServices.h"
 #include "Features/Publishing/PublishText.h"
@@ -10,6 +11,8 @@
 
 #include <QJsonArray>
 #include <QPointer>
+
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -132,6 +135,12 @@ bool MaterialEditModel::showsMediaNotice() const
     return m_material && (m_material->hasSpecs() || m_material->videoCount() > 0);
 }
 
+std::variant<PublishText::Amounts, QString> MaterialEditModel::typedAmounts() const
+{
+    return PublishText::amounts(price, {u"售价"_s, u"请填写有效的售价"_s}, originalPrice, postage,
+                                shipping == u"fixed"_s);
+}
+
 std::optional<QString> MaterialEditModel::validate() const
 {
     if (categoryId < 1)
@@ -144,13 +153,9 @@ std::optional<QString> MaterialEditModel::validate() const
         return u"请填写商品描述"_s;
     if (PublishText::graphemeCount(d) > kMaxDescription)
         return u"商品描述不能超过 1500 字"_s;
-    // The price as typed: blanks around it, "inf" and "nan" are no price.
-    const std::optional<double> p = PublishText::parseFinite(price);
-    if (!p || *p <= 0)
-        return u"请填写有效的售价"_s;
-    if (std::optional<QString> refused =
-            PublishText::amountsRefusal(price, u"售价"_s, originalPrice, postage, shipping == u"fixed"_s))
-        return refused;
+    const std::variant<PublishText::Amounts, QString> amounts = typedAmounts();
+    if (const QString *refused = std::get_if<QString>(&amounts))
+        return *refused;
     const std::optional<qint64> q = PublishText::parseInteger(quantity);
     if (!q || *q < 1)
         return u"库存至少为 1"_s;
@@ -162,7 +167,12 @@ QJsonObject MaterialEditModel::body() const
     QJsonObject body;
     body.insert(u"title"_s, PublishText::trimmed(title));
     body.insert(u"description"_s, PublishText::trimmed(desc));
-    body.insert(u"price"_s, PublishText::parseFinite(price).value_or(0));
+    // The amounts exactly as read; a form that does not pass validate()
+    // sends none of them rather than a made-up one.
+    const std::variant<PublishText::Amounts, QString> read = typedAmounts();
+    const PublishText::Amounts *amounts = std::get_if<PublishText::Amounts>(&read);
+    if (amounts)
+        body.insert(u"price"_s, MoneyCents::yuan(amounts->price));
     body.insert(u"quantity"_s, PublishText::parseInteger(quantity).value_or(1));
     body.insert(u"condition"_s, condition);
     body.insert(u"support_pickup"_s, pickup);
@@ -172,21 +182,19 @@ QJsonObject MaterialEditModel::body() const
     body.insert(u"images"_s, pictures);
     body.insert(u"delivery_method"_s, pickup && shipping == u"none"_s ? u"pickup"_s : u"express"_s);
     body.insert(u"shipping_method"_s, shipping);
-    // A fixed postage that is not a finite number counts as none: 0.0.
-    if (shipping == u"fixed"_s)
-        body.insert(u"postage"_s, PublishText::parseFinite(postage).value_or(0.0));
-    else
+    if (shipping != u"fixed"_s)
         body.insert(u"postage"_s, qint64(0));
+    else if (amounts && amounts->postage)
+        body.insert(u"postage"_s, MoneyCents::yuan(*amounts->postage));
     body.insert(u"address"_s, address);
     body.insert(u"brand"_s, brand);
     body.insert(u"remark"_s, remark);
     body.insert(u"material_category_id"_s, categoryId);
     body.insert(u"service_rights"_s, ServiceRight::codes(rights));
-    const std::optional<double> original = PublishText::parseFinite(originalPrice);
-    if (original && *original > 0)
-        body.insert(u"original_price"_s, *original);
-    else if (m_material)
-        body.insert(u"original_price"_s, QJsonValue::Null); // a cleared price is cleared on the server
+    if (amounts && amounts->original)
+        body.insert(u"original_price"_s, MoneyCents::yuan(*amounts->original));
+    else if (amounts && m_material)
+        body.insert(u"original_price"_s, QJsonValue::Null); // an emptied field clears it on the server
     // A platform category picked again replaces what the form says.
     for (auto it = category.begin(); it != category.end(); ++it)
         body.insert(it.key(), it.value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Publishing/PublishText.h"
 #include "Models/MaterialCategory.h"
 #include "Models/PubImage.h"
 #include "Models/Publish.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 // The material editor's form: a new material or a saved one, its five tabs'
 // fields, the library categories for the category choice, the checks of a
@@ -110,6 +112,8 @@ Q_SIGNALS:
 private:
     // Every field as typed, for telling an edit.
     QJsonObject fields() const;
+    // The price, original price and fixed postage as typed, by the money rule.
+    std::variant<PublishText::Amounts, QString> typedAmounts() const;
 
     std::optional<Material> m_material;
     QJsonObject m_pristine;

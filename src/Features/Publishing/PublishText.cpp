@@ -88,18 +88,29 @@ std::optional<qint64> parseInteger(const QString &text)
     return value;
 }
 
-std::optional<QString> amountsRefusal(const QString &price, const QString &priceLabel, const QString &original,
-                                      const QString &postage, bool fixedPostage)
+std::variant<Amounts, QString> amounts(const QString &price, const MoneyCents::Field &priceField,
+                                       const QString &original, const QString &postage, bool fixedPostage)
 {
-    if (std::optional<QString> refused = MoneyCents::check(price, priceLabel))
-        return refused;
-    if (const std::optional<double> given = parseFinite(original); given && *given > 0) {
-        if (std::optional<QString> refused = MoneyCents::check(original, QStringLiteral("原价")))
-            return refused;
+    Amounts out;
+    const std::variant<qint64, QString> p = MoneyCents::read(price, priceField);
+    if (const QString *refused = std::get_if<QString>(&p))
+        return *refused;
+    out.price = std::get<qint64>(p);
+    if (!MoneyCents::isBlank(original)) {
+        const std::variant<qint64, QString> o =
+            MoneyCents::read(original, {QStringLiteral("原价"), QStringLiteral("请填写有效原价")});
+        if (const QString *refused = std::get_if<QString>(&o))
+            return *refused;
+        out.original = std::get<qint64>(o);
     }
-    if (fixedPostage && parseFinite(postage))
-        return MoneyCents::check(postage, QStringLiteral("邮费"));
-    return std::nullopt;
+    if (fixedPostage) {
+        const std::variant<qint64, QString> f =
+            MoneyCents::read(postage, {QStringLiteral("邮费"), QStringLiteral("请填写有效邮费"), true});
+        if (const QString *refused = std::get_if<QString>(&f))
+            return *refused;
+        out.postage = std::get<qint64>(f);
+    }
+    return out;
 }
 
 } // namespace PublishText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Publishing/PublishText.h"
 #include "Models/PubImage.h"
 #include "Models/Publish.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <optional>
+#include <variant>
 
 class PublishAccountsVM;
 
@@ -165,6 +167,8 @@ private:
     void pickDefaultAccount();
     void setFishShop(std::optional<bool> fishShop);
     void clampTab();
+    // The price, original price and fixed postage as typed, by the money rule.
+    std::variant<PublishText::Amounts, QString> typedAmounts() const;
 
     PublishAccountsVM *m_accounts;
     QString m_accountId;

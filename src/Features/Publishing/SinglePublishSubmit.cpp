@@ -2,12 +2,15 @@
 #include "Features/Publishing/SinglePublishModel.h"
 
 #include "Core/APIError.h"
+#include "Core/MoneyCents.h"
 #include "Core/Services/PublishServices.h"
 #include "Features/Publishing/PublishText.h"
 #include "Features/Publishing/ServiceRight.h"
 
 #include <QJsonArray>
 #include <QPointer>
+
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -38,17 +41,18 @@ std::optional<QString> SinglePublishModel::validate() const
         return u"请填写商品描述"_s;
     if (PublishText::graphemeCount(desc) > kMaxPublishDescription)
         return u"商品描述不能超过 1500 字"_s;
-    // "inf" and "nan" read as numbers but cannot be sent: refused like any
-    // other bad price.
-    const std::optional<double> price = PublishText::parseFinite(m_price);
-    if (!price || *price <= 0)
-        return u"请填写有效价格"_s;
-    if (std::optional<QString> refused =
-            PublishText::amountsRefusal(m_price, u"价格"_s, m_originalPrice, m_postage, m_shipping == u"fixed"_s))
-        return refused;
+    const std::variant<PublishText::Amounts, QString> amounts = typedAmounts();
+    if (const QString *refused = std::get_if<QString>(&amounts))
+        return *refused;
     if (m_images.isEmpty())
         return u"请至少上传一张商品图片"_s;
     return std::nullopt;
+}
+
+std::variant<PublishText::Amounts, QString> SinglePublishModel::typedAmounts() const
+{
+    return PublishText::amounts(m_price, {u"价格"_s, u"请填写有效价格"_s}, m_originalPrice, m_postage,
+                                m_shipping == u"fixed"_s);
 }
 
 qint64 SinglePublishModel::stock() const
@@ -74,9 +78,14 @@ QJsonObject SinglePublishModel::body() const
     body.insert(u"account_id"_s, m_accountId);
     body.insert(u"title"_s, PublishText::trimmed(m_title));
     body.insert(u"description"_s, PublishText::trimmed(m_desc));
-    body.insert(u"price"_s, PublishText::parseFinite(m_price).value_or(0));
-    if (const std::optional<double> original = PublishText::parseFinite(m_originalPrice); original && *original > 0)
-        body.insert(u"original_price"_s, *original);
+    // The amounts exactly as read; a form that does not pass validate()
+    // sends none of them rather than a made-up one.
+    const std::variant<PublishText::Amounts, QString> read = typedAmounts();
+    const PublishText::Amounts *amounts = std::get_if<PublishText::Amounts>(&read);
+    if (amounts)
+        body.insert(u"price"_s, MoneyCents::yuan(amounts->price));
+    if (amounts && amounts->original)
+        body.insert(u"original_price"_s, MoneyCents::yuan(*amounts->original));
     QJsonArray images;
     for (const PubImage &image : m_images) {
         // An upload may answer an address without a server path: then the
@@ -93,9 +102,10 @@ QJsonObject SinglePublishModel::body() const
     body.insert(u"shipping_method"_s, m_shipping);
     if (m_fishShop == true)
         body.insert(u"service_rights"_s, ServiceRight::codes(m_rights));
-    // A postage that is not a finite number counts as no number: 0.
-    body.insert(u"postage"_s,
-                m_shipping == u"fixed"_s ? PublishText::parseFinite(m_postage).value_or(0) : 0.0);
+    if (m_shipping != u"fixed"_s)
+        body.insert(u"postage"_s, 0.0);
+    else if (amounts && amounts->postage)
+        body.insert(u"postage"_s, MoneyCents::yuan(*amounts->postage));
     if (!m_address.isEmpty())
         body.insert(u"address"_s, m_address);
     if (!m_brand.isEmpty())
