@@ -96,4 +96,9 @@ QJsonValue checkedData(const QJsonObject &object, const QString &fail);
 inline constexpr qsizetype kMaxUploadImageBytes = 5 * 1024 * 1024;
 QCoro::Task<PreparedImage> prepareImage(QByteArray bytes);
 
+// The largest picture file the operator picks, drops or pastes that is read
+// to be sent (25 MiB): a larger one is refused unread. Up to it a picture
+// goes unchanged or, where its endpoint has a smaller bound, re-encoded.
+inline constexpr qint64 kMaxPickedImageBytes = 25 * 1024 * 1024;
+
 } // namespace API

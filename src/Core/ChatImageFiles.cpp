@@ -1,11 +1,15 @@
 #include "Core/ChatImageFiles.h"
 
+#include "Core/APIEnvelopes.h"
+#include "Platform/PickedFile.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
 
 namespace ChatImageFiles {
 
@@ -23,25 +27,37 @@ bool decodes(const QByteArray &bytes)
     return !reader.read().isNull();
 }
 
+Result readNow(const QStringList &paths, bool mustDecode)
+{
+    Result result;
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        PickedFile::Read read = PickedFile::read(path, API::kMaxPickedImageBytes);
+        if (!read.bytes) {
+            // The toast already says "无法读取": the system's reason alone.
+            const QString why = read.unreadable.isEmpty() ? read.refusal : read.unreadable;
+            result.skipped.append(name + u"（"_s + why + u"）"_s);
+            continue;
+        }
+        if (mustDecode && !decodes(*read.bytes)) {
+            result.skipped.append(name);
+            continue;
+        }
+        result.images.append(std::move(*read.bytes));
+    }
+    return result;
+}
+
 QFuture<Result> read(const QStringList &paths, bool mustDecode)
 {
-    return QtConcurrent::run([paths, mustDecode] {
-        Result result;
-        for (const QString &path : paths) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                result.skipped.append(QFileInfo(path).fileName());
-                continue;
-            }
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError || (mustDecode && !decodes(bytes))) {
-                result.skipped.append(QFileInfo(path).fileName());
-                continue;
-            }
-            result.images.append(bytes);
-        }
-        return result;
-    });
+    return QtConcurrent::run(&readNow, paths, mustDecode);
+}
+
+QString skippedText(const Result &result)
+{
+    if (result.skipped.isEmpty())
+        return {};
+    return u"无法读取："_s + result.skipped.join(u"、"_s);
 }
 
 } // namespace ChatImageFiles

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +18,7 @@ namespace PickedFile {
 namespace {
 
 const QString kPickedNotRegular = u"不是普通文件"_s;
+const QString kPickedChanged = u"文件在读取时被改动"_s;
 
 void pickedUnreadable(Read &out, const QString &why)
 {
@@ -66,22 +69,36 @@ Read read(const QString &path, qint64 maxBytes)
         out.refusal = tooLarge(maxBytes);
         return out;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        pickedUnreadable(out, file.errorString());
-        return out;
+    // Room for what the file says it holds and one byte more, never for the
+    // bound: that byte tells a file that changed after the check (it grew
+    // past its size, or past the bound).
+    const qint64 expected = std::min<qint64>(st.st_size, maxBytes);
+    QByteArray bytes(qsizetype(expected + 1), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            pickedUnreadable(out, QString::fromLocal8Bit(std::strerror(error)));
+            return out;
+        }
+        if (n == 0)
+            break;
+        got += n;
     }
-    // One byte more than allowed tells a file that grew after the check.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        pickedUnreadable(out, file.errorString());
-        return out;
-    }
-    if (bytes.size() > maxBytes) {
+    ::close(fd);
+    if (got > maxBytes) {
         out.refusal = tooLarge(maxBytes);
         return out;
     }
+    if (got != st.st_size) {
+        out.refusal = kPickedChanged;
+        return out;
+    }
+    bytes.truncate(qsizetype(got));
     out.bytes = std::move(bytes);
     return out;
 }

@@ -20,8 +20,11 @@ struct Read
 
 // The file's bytes, or a refusal: "不是普通文件" (a folder, FIFO, device or
 // socket, also behind a link), "文件超过 N MB" (larger than `maxBytes`, by its
-// size before reading, or by what it held when read) or "无法读取：" and the
-// system's reason. Never blocks on the file's kind.
+// size before reading, or by what it held when read), "文件在读取时被改动"
+// (it held more or less than its size said) or "无法读取：" and the system's
+// reason. Never blocks on the file's kind. Memory is taken for the file's
+// size and one byte more, never for the bound. Blocks on the disk: call it
+// off the GUI thread.
 Read read(const QString &path, qint64 maxBytes);
 
 // "文件超过 N MB" for a bound of N MiB (rounded up).

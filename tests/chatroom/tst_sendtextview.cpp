@@ -207,7 +207,7 @@ private Q_SLOTS:
         QSignalSpy pasted(&view, &SendTextView::imagesPasted);
         view.paste();
         if (expect.startsWith(u"files:"_s)) {
-            QCOMPARE(pasted.size(), 1);
+            QTRY_COMPARE(pasted.size(), 1); // read off the GUI thread
             const auto images = pasted.first().first().value<QList<QByteArray>>();
             QCOMPARE(images.size(), 1);
             QCOMPARE(images.first(), bytes.value(expect.mid(6)));

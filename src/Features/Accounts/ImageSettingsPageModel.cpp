@@ -1,8 +1,9 @@
 #include "Features/Accounts/ImageSettingsPageModel.h"
 
+#include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,17 +21,9 @@ ImageSettingsPageModel::ImageSettingsPageModel(QString accountId, Uploader uploa
 {
 }
 
-QCoro::Task<std::optional<QByteArray>> ImageSettingsPageModel::readFile(QString file)
+QCoro::Task<PickedFile::Read> ImageSettingsPageModel::readFile(QString file)
 {
-    QFuture<std::optional<QByteArray>> work = QtConcurrent::run([file = std::move(file)] {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return std::optional<QByteArray>();
-        QByteArray bytes = f.readAll();
-        if (bytes.isEmpty() || f.error() != QFileDevice::NoError)
-            return std::optional<QByteArray>();
-        return std::optional<QByteArray>(std::move(bytes));
-    });
+    QFuture<PickedFile::Read> work = QtConcurrent::run(&PickedFile::read, std::move(file), API::kMaxPickedImageBytes);
     co_return co_await work;
 }
 
@@ -43,20 +36,28 @@ QCoro::Task<void> ImageSettingsPageModel::uploadImage(QString file)
     const QString id = accountId();
     const Uploader upload = m_upload;
     const CancelToken cancel = m_cancel;
+    const QString name = QFileInfo(file).fileName();
 
-    const std::optional<QByteArray> bytes = co_await readFile(std::move(file));
+    QCoro::Task<PickedFile::Read> reading = readFile(std::move(file));
+    const PickedFile::Read read = co_await std::move(reading);
     if (!self)
         co_return;
-    if (!bytes) {
-        self->raise(u"图片读取失败"_s, u"请换一张图片重试"_s);
+    if (!read.bytes || read.bytes->isEmpty()) {
+        // A file refused unread is named with the reason; one that could not
+        // be read, or held nothing, gets the plain request.
+        const bool refused = !read.bytes && read.unreadable.isEmpty();
+        self->raise(u"图片读取失败"_s, refused ? name + u"："_s + read.refusal + u"\n请换一张图片重试"_s
+                                               : u"请换一张图片重试"_s);
         self->setUploading(false);
         co_return;
     }
+    const QByteArray &bytes = *read.bytes;
 
     std::optional<QString> path;
     std::optional<APIError> failure;
     try {
-        path = co_await upload(id, *bytes, cancel);
+        QCoro::Task<QString> sending = upload(id, bytes, cancel);
+        path = co_await std::move(sending);
     } catch (const APIError &e) {
         failure = e;
     }

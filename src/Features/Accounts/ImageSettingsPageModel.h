@@ -2,6 +2,7 @@
 
 #include "Core/CancelToken.h"
 #include "Core/AccountSettingsPageModel.h"
+#include "Platform/PickedFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,14 +33,15 @@ public:
     virtual void setImage(const QString &path) = 0;
 
     // Uploads the picked file. Never throws: an unreadable or empty file
-    // raises "图片读取失败", a refused or failed upload "上传失败" with the
-    // error's message, and the image keeps its value. A pick while an upload
-    // runs is ignored (the picker is disabled meanwhile).
+    // raises "图片读取失败" / "请换一张图片重试", a file refused unread (a FIFO,
+    // a device, over API::kMaxPickedImageBytes) the same with its name and the
+    // reason first, a refused or failed upload "上传失败" with the error's
+    // message, and the image keeps its value. A pick while an upload runs is
+    // ignored (the picker is disabled meanwhile).
     QCoro::Task<void> uploadImage(QString file);
 
-    // The whole file, read on a worker thread; nothing when it cannot be read
-    // or is empty.
-    static QCoro::Task<std::optional<QByteArray>> readFile(QString file);
+    // The whole file, read on a worker thread through PickedFile.
+    static QCoro::Task<PickedFile::Read> readFile(QString file);
 
 protected:
     ImageSettingsPageModel(QString accountId, Uploader upload, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/APIClient.h"
+#include "Core/APIEnvelopes.h"
 
 #include <QList>
 #include <QSet>
@@ -26,9 +27,9 @@ QString mimeType(const QString &path);
 // (whether it exists is not checked). Duplicates stay.
 QStringList collectImages(const QStringList &paths);
 
-// The largest file an upload sends (25 MiB): the size up to which the app
-// sends images unchanged elsewhere, before re-encoding them.
-inline constexpr qint64 kMaxImageBytes = 25 * 1024 * 1024;
+// The largest file an upload sends (25 MiB), the bound of every picked
+// picture file.
+inline constexpr qint64 kMaxImageBytes = API::kMaxPickedImageBytes;
 
 // A file left out of an upload, with the reason shown for it.
 struct Refusal

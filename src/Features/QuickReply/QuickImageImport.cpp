@@ -2,9 +2,9 @@
 
 #include "Core/ImageDecoding.h"
 #include "Core/ImageJPEG.h"
+#include "Platform/PickedFile.h"
 #include "Platform/SafeFileName.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QUrl>
@@ -67,16 +67,14 @@ Prepared prepare(const QString &path)
     Prepared out;
     const QString name = QFileInfo(path).fileName();
     out.title = title(name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.failure = name + u"：文件读取失败"_s;
+    PickedFile::Read read = PickedFile::read(path, kMaxFileBytes);
+    if (!read.bytes) {
+        // A refusal says why ("不是普通文件", "文件超过 128 MB"); a failed
+        // read keeps the batch's own line.
+        out.failure = name + u"："_s + (read.unreadable.isEmpty() ? read.refusal : u"文件读取失败"_s);
         return out;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        out.failure = name + u"：文件读取失败"_s;
-        return out;
-    }
+    QByteArray bytes = std::move(*read.bytes);
     const QString type = passThroughType(name, bytes.size());
     if (!type.isEmpty()) {
         out.data = std::move(bytes);

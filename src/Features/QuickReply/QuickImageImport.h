@@ -12,6 +12,9 @@ namespace QuickImageImport {
 // Files of the pass-through types up to this size (inclusive) are sent as
 // they are; everything else is decoded and sent as JPEG.
 inline constexpr qint64 kPassThroughLimit = 26'214'400;
+// The largest file read at all (128 MiB, the largest body the image store
+// takes as a picture): a larger one, a FIFO or a device is refused unread.
+inline constexpr qint64 kMaxFileBytes = qint64(128) << 20;
 inline constexpr double kJpegQuality = 0.85;
 inline const QString kConvertedName = QStringLiteral("quick.jpg");
 inline const QString kConvertedType = QStringLiteral("image/jpeg");
@@ -40,8 +43,11 @@ struct Prepared
     bool ok() const { return failure.isEmpty(); }
 };
 
-// Reads the file at `path` and applies the rules: unchanged, or decoded and
-// re-encoded as JPEG "quick.jpg". Blocks: call it on a worker thread.
+// Reads the file at `path` (PickedFile, up to kMaxFileBytes) and applies the
+// rules: unchanged, or decoded and re-encoded as JPEG "quick.jpg". A file
+// refused unread fails with its name and the reason ("a.jpg：不是普通文件"),
+// one that could not be read with "：文件读取失败". Blocks: call it on a
+// worker thread.
 Prepared prepare(const QString &path);
 // `prepare` on the thread pool.
 QFuture<Prepared> prepareLater(const QString &path);

@@ -312,8 +312,7 @@ void ChatRoomView::addPictureFiles(const QStringList &paths, bool mustDecode)
             return; // another conversation by now
         controller->addPendingImages(result.images);
         if (!result.skipped.isEmpty())
-            ToastCenter::shared().show(u"无法读取：%1"_s.arg(result.skipped.join(u"、"_s)),
-                                       u"exclamationmark.triangle.fill"_s);
+            ToastCenter::shared().show(ChatImageFiles::skippedText(result), u"exclamationmark.triangle.fill"_s);
         Q_EMIT picturesAdded(int(result.images.size()));
     });
     watcher->setFuture(ChatImageFiles::read(paths, mustDecode));

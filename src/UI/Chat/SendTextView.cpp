@@ -1,10 +1,11 @@
 #include "UI/Chat/SendTextView.h"
 
+#include "Core/ChatImageFiles.h"
+#include "Core/ToastCenter.h"
 #include "Features/Chat/MessageBubble.h"
 #include "Platform/Appearance.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImage>
@@ -139,12 +140,12 @@ SendTextView::PastedPictures SendTextView::pastedPictures(const QMimeData *data)
             if (!url.isLocalFile())
                 continue;
             const QString path = url.toLocalFile();
-            if (!kPictureSuffixes.contains(QFileInfo(path).suffix().toLower()))
+            const QFileInfo info(path);
+            // A look by name only (never opens the file); a file that is gone
+            // is skipped.
+            if (!kPictureSuffixes.contains(info.suffix().toLower()) || !info.exists())
                 continue;
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue; // unreadable files are skipped
-            found.files.append(file.readAll());
+            found.files.append(path);
         }
     }
     // A plain string of its own: Qt's hasText() also answers for file
@@ -152,7 +153,7 @@ SendTextView::PastedPictures SendTextView::pastedPictures(const QMimeData *data)
     const QStringList formats = data->formats();
     const bool plainString = std::any_of(formats.cbegin(), formats.cend(),
                                          [](const QString &f) { return f.startsWith(u"text/plain"_s); });
-    if (found.files.isEmpty() && data->hasImage() && !plainString)
+    if (data->hasImage() && !plainString)
         found.image = qvariant_cast<QImage>(data->imageData());
     return found;
 }
@@ -176,20 +177,39 @@ void SendTextView::insertFromMimeData(const QMimeData *source)
 {
     const PastedPictures pictures = pastedPictures(source);
     if (!pictures.files.isEmpty()) {
-        Q_EMIT imagesPasted(pictures.files);
+        // Read on the thread pool: a FIFO named "x.jpg" or a huge file never
+        // stops the window.
+        auto *watcher = new QFutureWatcher<ChatImageFiles::Result>(this);
+        const QImage besides = pictures.image;
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, besides] {
+            watcher->deleteLater();
+            const ChatImageFiles::Result result = watcher->result();
+            if (!result.skipped.isEmpty())
+                ToastCenter::shared().show(ChatImageFiles::skippedText(result), u"exclamationmark.triangle.fill"_s);
+            if (!result.images.isEmpty())
+                Q_EMIT imagesPasted(result.images);
+            else if (!besides.isNull())
+                encodeLater(besides);
+        });
+        watcher->setFuture(ChatImageFiles::read(pictures.files, false));
         return;
     }
     if (!pictures.image.isNull()) {
-        // A big screenshot takes a moment to encode: off the GUI thread.
-        auto *watcher = new QFutureWatcher<QByteArray>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-            watcher->deleteLater();
-            const QByteArray png = watcher->result();
-            if (!png.isEmpty())
-                Q_EMIT imagesPasted({png});
-        });
-        watcher->setFuture(QtConcurrent::run(&SendTextView::encodePicture, pictures.image));
+        encodeLater(pictures.image);
         return;
     }
     QPlainTextEdit::insertFromMimeData(source); // an ordinary paste, as plain text
+}
+
+void SendTextView::encodeLater(const QImage &image)
+{
+    // A big screenshot takes a moment to encode: off the GUI thread.
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QByteArray png = watcher->result();
+        if (!png.isEmpty())
+            Q_EMIT imagesPasted({png});
+    });
+    watcher->setFuture(QtConcurrent::run(&SendTextView::encodePicture, image));
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -18,10 +19,13 @@ class QMimeData;
 // (`setHostText`) are not applied, so a composition in progress is never
 // destroyed; once it is committed or cancelled, writes go through again.
 //
-// Pasting looks for pictures first (`pictures`): files of picture types are
-// handed over unchanged through `imagesPasted` and nothing is inserted;
-// otherwise a pasted picture without any plain text is handed over as PNG
-// bytes; otherwise the paste inserts plain text as usual.
+// Pasting (or dropping) looks for pictures first (`pastedPictures`): files of
+// picture types are read on the thread pool (ChatImageFiles) and handed over
+// unchanged through `imagesPasted`, and nothing is inserted; a file refused
+// unread (a FIFO, a device, a file too large) is named with the reason in
+// the toast. When none of them could be read, a picture the paste also holds
+// goes instead. Otherwise a pasted picture without any plain text is handed
+// over as PNG bytes; otherwise the paste inserts plain text as usual.
 class SendTextView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -41,11 +45,13 @@ public:
     // Moves keyboard focus here when the window is shown (else nothing).
     void requestFocus();
 
-    // What a paste of `data` holds as pictures: picture files (their bytes,
-    // unchanged), else a picture without any plain text; neither: a text paste.
+    // What a paste of `data` holds as pictures: picture files (existing
+    // local files of picture types, to be read), else a picture without any
+    // plain text; neither: a text paste. With files, `image` is the picture
+    // the paste holds besides, if any.
     struct PastedPictures
     {
-        QList<QByteArray> files;
+        QStringList files;
         QImage image;
         bool isEmpty() const { return files.isEmpty() && image.isNull(); }
     };
@@ -67,6 +73,7 @@ protected:
 
 private:
     void setComposing(bool composing);
+    void encodeLater(const QImage &image);
 
     bool m_composing = false;
     bool m_writing = false;

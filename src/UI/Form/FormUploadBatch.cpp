@@ -2,13 +2,19 @@
 
 #include "UI/Look/FileFolder.h"
 
+#include "Core/APIEnvelopes.h"
 #include "Core/APIError.h"
+#include "Platform/PickedFile.h"
 #include "UI/Form/FormUploadTile.h"
 
-#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFuture>
 #include <QLabel>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 using namespace Qt::StringLiterals;
 
@@ -31,17 +37,21 @@ QCoro::Task<void> FormUploadBatch::run(QStringList files)
     for (const QString &path : std::as_const(files)) {
         if (m_count() >= m_max)
             continue; // full: the rest are skipped without a word
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_error = u"无法读取文件："_s + file.errorString();
+        // Read on the thread pool: a slow disk or a big file never stops the
+        // window, and PickedFile never waits on a FIFO or a device.
+        QFuture<PickedFile::Read> reading = QtConcurrent::run(&PickedFile::read, path, API::kMaxPickedImageBytes);
+        PickedFile::Read read = co_await reading;
+        if (!self)
+            co_return;
+        if (!read.bytes) {
+            m_error = u"无法读取文件 "_s + QFileInfo(path).fileName() + u"："_s +
+                      (read.unreadable.isEmpty() ? read.refusal : read.unreadable);
             Q_EMIT changed();
             continue;
         }
-        QByteArray bytes = file.readAll();
-        file.close();
         std::optional<QString> failure;
         try {
-            co_await m_upload(std::move(bytes));
+            co_await m_upload(std::move(*read.bytes));
         } catch (const APIError &e) {
             failure = e.message;
         }

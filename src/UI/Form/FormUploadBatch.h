@@ -14,7 +14,9 @@
 // after another; a file is skipped without a word once the field is full; a
 // file that cannot be read or whose upload fails leaves its message and the
 // batch goes on, so after a mixed batch the last failure shows. A success
-// never clears an earlier message; the next batch does.
+// never clears an earlier message; the next batch does. Each file is read on
+// the thread pool through PickedFile, up to API::kMaxPickedImageBytes: a FIFO,
+// a device or a larger file is refused with "无法读取文件 name：reason".
 class FormUploadTile;
 class QLabel;
 class QWidget;
