@@ -1,3 +1,4 @@
+#include "EndpointHarness.h"
 #include "ImagePacksFixture.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -209,14 +210,22 @@ private Q_SLOTS:
     void saving_data()
     {
         QTest::addColumn<bool>("existing");
-        QTest::newRow("edit") << true;
-        QTest::newRow("new") << false;
+        QTest::addColumn<FakeServer::Response>("answer");
+        QTest::newRow("edit") << true << ImagePacksFixture::done();
+        QTest::newRow("new") << false << ImagePacksFixture::done();
+        // A save that needs nothing back: an empty 2xx is done, and the sheet
+        // closes (a second 保存 would make a second category).
+        QTest::newRow("edit, empty 200") << true << FakeServer::Response::empty(200);
+        QTest::newRow("new, empty 200") << false << FakeServer::Response::empty(200);
+        QTest::newRow("new, empty 204") << false << FakeServer::Response::empty(204);
+        QTest::newRow("new, blank 201") << false << FakeServer::Response::text(" \n", 201, "application/json");
     }
     void saving()
     {
         QFETCH(bool, existing);
-        f->server.route("PUT", "/api/v1/material-categories/7", ImagePacksFixture::done());
-        f->server.route("POST", "/api/v1/material-categories", ImagePacksFixture::done());
+        QFETCH(FakeServer::Response, answer);
+        f->server.route("PUT", "/api/v1/material-categories/7", answer);
+        f->server.route("POST", "/api/v1/material-categories", answer);
         auto runs = std::make_shared<int>(0);
         QWidget host;
         host.show();

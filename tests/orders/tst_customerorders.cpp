@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "Core/ToastCenter.h"
+#include "Platform/Appearance.h"
 #include "Features/Orders/CustomerOrdersModel.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormTabs.h"
@@ -13,13 +14,18 @@
 #include "UI/Orders/OrderCardKeysProvider.h"
 #include "UI/Pages/SheetFrame.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -156,6 +162,70 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), u"4002"_s);
         QCOMPARE(ToastCenter::shared().message().value_or(QString()), u"已复制"_s);
         ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
+    }
+
+    // The row menu opened from a right click, then the rows built again
+    // under it (new key states, or an order changed by a palette switch):
+    // the menu goes with its row and nothing is touched after it went.
+    void rebuildWithTheRowMenuOpen_data()
+    {
+        QTest::addColumn<bool>("byPalette");
+        QTest::newRow("key states arrive") << false;
+        QTest::newRow("palette switch") << true;
+    }
+    void rebuildWithTheRowMenuOpen()
+    {
+        QFETCH(bool, byPalette);
+        serve();
+        open();
+        QPointer<RowButton> row = sheet->rows().first();
+        QPointer<QMenu> menu;
+        bool menuWasUp = false;
+        bool rebuilt = false;
+        f->server.route(u"GET"_s, kCards,
+                        OrderServer::cards(QJsonArray{QJsonObject{
+                            {u"order_no"_s, u"4001"_s},
+                            {u"cards"_s, QJsonArray{OrderServer::card(u"NEW-7777"_s, u"used"_s, u"已使用"_s)}}}}));
+        // Runs once the menu is up (inside its loop, had it one).
+        QTimer::singleShot(0, sheet.get(), [&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            menuWasUp = menu && menu->isVisible() && menu->parent() == row;
+            if (byPalette) {
+                sheet->setPalette(Appearance::darkPalette());
+            } else {
+                QSignalSpy loaded(sheet->model(), &CustomerOrdersModel::loaded);
+                sheet->model()->load();
+                loaded.wait(10000);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!row, 10000);
+            rebuilt = true;
+        });
+        const QPoint at(20, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+        QApplication::sendEvent(row, &event);
+        QTRY_VERIFY(rebuilt);
+        QVERIFY(menuWasUp);
+        QVERIFY(!row);
+        QVERIFY(!menu || !menu->isVisible());
+        QTRY_VERIFY(!menu);
+        QVERIFY(!sheet->rowMenu());
+        QCOMPARE(sheet->rows().size(), 2);
+        if (!byPalette) {
+            auto *first = qobject_cast<CustomerOrderRow *>(sheet->rows().first()->content());
+            QCOMPARE(first->badgeTexts(), QStringList({u"…7777 已使用"_s}));
+        }
+        // A menu opened on a row of the new build acts for that row.
+        RowButton *fresh = sheet->rows().last();
+        QContextMenuEvent again(QContextMenuEvent::Mouse, at, fresh->mapToGlobal(at));
+        QApplication::sendEvent(fresh, &again);
+        QTRY_VERIFY(sheet->rowMenu());
+        QCOMPARE(sheet->rowMenu()->parent(), fresh);
+        ToastCenter::shared().setHideDelayMs(60000);
+        sheet->rowMenu()->findChild<QAction *>(u"copyOrderNo"_s)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"4002"_s);
+        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
+        sheet->rowMenu()->close();
+        QTRY_VERIFY(!sheet->rowMenu());
     }
 
     void anotherOrderGetsAFreshPane()

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -170,6 +171,48 @@ private Q_SLOTS:
         QTRY_VERIFY(!pane->unconfirmedBanner()->isVisible());
         QCOMPARE(pane->model()->order()->status, produced);
         QCOMPARE(rowStatusText(screen.get(), u"50000"_s), label);
+    }
+
+    // A list answer asked before the action and landing after it shows the
+    // order as it was before: the row keeps the marked state, and only a
+    // list asked after the action clears the mark.
+    void listAskedBeforeTheActionKeepsTheMark()
+    {
+        OrderDetailPane *pane = openChosen(u"pending_ship"_s);
+        QVERIFY(pane);
+        QList<QJsonObject> orders = OrderListServer::listOrders(25);
+        orders[0].insert(u"status"_s, u"pending_ship"_s);
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route(u"GET"_s, OrderListServer::kList,
+                        FakeServer::Response::json(OrderListServer::page(orders, 1, OrdersViewModel::kPageSize))
+                            .heldBy(gate));
+        const qsizetype asked = f->server.requestsTo(u"GET"_s, OrderListServer::kList).size();
+        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+
+        f->server.route(u"POST"_s, OrderServer::kDetail + u"manual-delivery"_s, [this](const FakeServer::Request &) {
+            failing = true;
+            return OrderServer::ok({{u"message"_s, u"发货成功"_s}});
+        });
+        confirm(pane, OrderDetailModel::Action::ManualDelivery);
+        QVERIFY(pane->model()->unconfirmed());
+        QCOMPARE(rowStatusText(screen.get(), u"50000"_s), u"已发货 · 待确认"_s);
+
+        gate->open();
+        QTRY_VERIFY(!screen->viewModel()->loading());
+        QCOMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+        QCOMPARE(screen->listModel()->rowCount(), 20);
+        QVERIFY(screen->viewModel()->isUnconfirmed(u"50000"_s));
+        QCOMPARE(rowStatusText(screen.get(), u"50000"_s), u"已发货 · 待确认"_s);
+        QVERIFY(pane->model()->unconfirmed());
+
+        // A list asked after the action is the server's word on the row.
+        orders[0].insert(u"status"_s, u"shipped"_s);
+        OrderListServer::serve(f->server, orders);
+        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY(!screen->viewModel()->isUnconfirmed(u"50000"_s));
+        QTRY_VERIFY(!screen->viewModel()->loading());
+        QCOMPARE(rowStatusText(screen.get(), u"50000"_s), u"已发货"_s);
     }
 
     // A resend changes no status: nothing is marked when its reload fails.

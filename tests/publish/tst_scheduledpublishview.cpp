@@ -1,4 +1,5 @@
 #include "EndpointHarness.h"
+#include "PageTestUtil.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "ScheduleFixture.h"
 #include "TestRegistry.h"
@@ -9,6 +10,7 @@
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormSwitch.h"
 #include "UI/Form/ConfirmDialog.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Pages/PageFrame.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/PublishScreen.h"
@@ -223,6 +225,57 @@ private Q_SLOTS:
         QCOMPARE(view->cards().size(), 1);
         QCOMPARE(view->overlayText(), QString());
         QVERIFY(!view->alertBox());
+    }
+
+    // A visible reload (刷新, F5, the reload after a save) that fails while
+    // rules are shown keeps them and says so above them, with 重试; a reload
+    // that works takes the word away.
+    void failedReloadOverShownRulesShowsTheBanner_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("刷新") << u"refresh"_s;
+        QTest::newRow("F5") << u"f5"_s;
+        QTest::newRow("after a save") << u"save"_s;
+    }
+    void failedReloadOverShownRulesShowsTheBanner()
+    {
+        QFETCH(QString, how);
+        f->routeRules({ScheduleFixture::rule(1, u"甲"_s)});
+        f->routeMaterials({PublishFixture::material(3, u"蓝牙耳机"_s)}, 100);
+        f->server.route("PUT", f->ruleAddress(1), ScheduleFixture::accepted());
+        auto view = showPage();
+        QTRY_COMPARE(view->cards().size(), 1);
+        QTRY_COMPARE(view->accounts()->accounts().size(), 2);
+        QVERIFY(!view->banner()->isVisible());
+        f->routeRules(ScheduleFixture::refused(u"<b>服务器维护中</b>"_s));
+        const int loads = f->ruleLoads();
+        if (how == u"refresh") {
+            view->refreshButton()->click();
+        } else if (how == u"f5") {
+            view->activateWindow();
+            view->setFocus();
+            QTest::keyClick(view.get(), Qt::Key_F5);
+        } else {
+            QTest::mouseClick(view->cards().first()->editButton(), Qt::LeftButton);
+            QPointer<SheetFrame> sheet = view->shownSheet();
+            QVERIFY(sheet);
+            qobject_cast<RuleEditView *>(sheet->page())->saveButton()->click();
+            QTRY_VERIFY(!sheet);
+        }
+        QTRY_COMPARE(view->banner()->shownText(), u"<b>服务器维护中</b>"_s);
+        QCOMPARE(f->ruleLoads(), loads + 1);
+        QVERIFY(view->banner()->isVisible());
+        QVERIFY(view->banner()->retryButton()->isVisible());
+        QCOMPARE(view->cards().size(), 1);
+        QCOMPARE(view->overlayText(), QString());
+        QVERIFY(view->totalsRow()->isVisible());
+        if (how == u"refresh")
+            QVERIFY(captureLooks(view.get(), u"scheduled-reload-failed"_s));
+        f->routeRules({ScheduleFixture::rule(1, u"甲"_s), ScheduleFixture::rule(2, u"乙"_s)});
+        QTest::mouseClick(view->banner()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(view->cards().size(), 2);
+        QVERIFY(!view->banner()->isVisible());
+        QCOMPARE(view->banner()->shownText(), QString());
     }
 
     // A run asks first, shows busy while submitted, reports "已提交", reloads

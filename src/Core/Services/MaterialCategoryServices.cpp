@@ -2,7 +2,6 @@
 
 #include "Core/APIClient.h"
 #include "Core/APIEnvelopes.h"
-#include "Core/APIError.h"
 #include "Core/RequestPath.h"
 #include "Core/Services/JsonReply.h"
 #include "Models/Lenient.h"
@@ -66,12 +65,15 @@ QCoro::Task<void> deleteMaterialCategory(qint64 categoryId, std::optional<qint64
 QCoro::Task<void> saveMaterialCategory(std::optional<qint64> id, QJsonObject body, CancelToken cancel)
 {
     const QString path = id ? kCategoriesRoot + u'/' + RequestPath::segment(*id) : kCategoriesRoot;
-    QCoro::Task<QJsonValue> call =
-        API::c().jsonAny(id ? HTTPMethod::PUT : HTTPMethod::POST, path, std::move(body), std::move(cancel));
-    const QJsonValue answer = co_await std::move(call);
-    if (!answer.isObject())
-        throw APIError(u"数据解析失败"_s);
-    API::checkedData(answer.toObject(), u"保存失败"_s);
+    const Query none;
+    QCoro::Task<QByteArray> call = API::c().send(id ? HTTPMethod::PUT : HTTPMethod::POST, path, none,
+                                                 JsonReply::body(body), JsonReply::kJsonType, std::nullopt,
+                                                 std::move(cancel));
+    const QByteArray answer = co_await std::move(call);
+    // The save needs nothing back: an empty 2xx says it was done.
+    if (answer.trimmed().isEmpty())
+        co_return;
+    API::checkedData(JsonReply::object(answer), u"保存失败"_s);
 }
 
 } // namespace API

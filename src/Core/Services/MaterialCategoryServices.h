@@ -36,9 +36,10 @@ QCoro::Task<qint64> assignMaterialCategory(QList<qint64> materialIds, qint64 cat
 QCoro::Task<void> deleteMaterialCategory(qint64 categoryId, std::optional<qint64> moveTo, CancelToken cancel = {});
 
 // Saves a category: PUT to its own path with `id`, POST of a new one
-// without. The body goes unchanged. The answer must be a JSON object
-// ("数据解析失败" otherwise); "success" false fails with its "message", or
-// "保存失败" when that is empty. Its "data" is not used.
+// without. The body goes unchanged. A 2xx with an empty body is success;
+// any other answer must be a JSON object ("数据解析失败" otherwise), and
+// "success" false fails with its "message", or "保存失败" when that is empty.
+// Its "data" is not used.
 QCoro::Task<void> saveMaterialCategory(std::optional<qint64> id, QJsonObject body, CancelToken cancel = {});
 
 } // namespace API

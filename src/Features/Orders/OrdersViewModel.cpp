@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 OrdersViewModel::OrdersViewModel(QObject *parent)
@@ -79,6 +80,7 @@ QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
     Q_EMIT changed();
     const int page = m_page;
     const Query asked = m_load.askedParams<Query>();
+    const quint64 askedAt = ++m_markClock;
     std::optional<API::OrderPage> answer;
     std::optional<APIError> failure;
     try {
@@ -95,13 +97,19 @@ QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
             m_load.firstLanded();
             Q_EMIT aboutToReset();
             m_orders = std::move(answer->data);
-            m_unconfirmed.clear(); // the server's own word on every row now
+            // The server's own word on every row now, except where an
+            // action was marked after this list was asked.
+            for (auto it = m_unconfirmed.begin(); it != m_unconfirmed.end();)
+                it = it->at < askedAt ? m_unconfirmed.erase(it) : std::next(it);
+            keepNewerMarks(0, askedAt);
             Q_EMIT ordersReset();
         } else {
             m_load.nextLanded();
             if (!answer->data.isEmpty()) {
-                Q_EMIT aboutToAppend(int(m_orders.size()), int(answer->data.size()));
+                const qsizetype first = m_orders.size();
+                Q_EMIT aboutToAppend(int(first), int(answer->data.size()));
                 m_orders.append(std::move(answer->data));
+                keepNewerMarks(first, askedAt);
                 Q_EMIT ordersAppended();
             }
         }
@@ -129,14 +137,25 @@ void OrdersViewModel::applyOrder(const Order &order, bool unconfirmed)
         // The status is what an action or a refusal teaches; the row keeps
         // the rest of what the list gave it.
         const bool wasUnconfirmed = m_unconfirmed.contains(order.orderId);
+        if (unconfirmed)
+            m_unconfirmed.insert(order.orderId, UnconfirmedMark{order.status, ++m_markClock});
+        else
+            m_unconfirmed.remove(order.orderId);
         if (m_orders.at(i).status == order.status && wasUnconfirmed == unconfirmed)
             continue;
         m_orders[i].status = order.status;
-        if (unconfirmed)
-            m_unconfirmed.insert(order.orderId);
-        else
-            m_unconfirmed.remove(order.orderId);
         Q_EMIT orderChanged(int(i));
+    }
+}
+
+void OrdersViewModel::keepNewerMarks(qsizetype first, quint64 asked)
+{
+    // Rows from `first` came with a list asked at `asked`: an action marked
+    // after that produced a later state than theirs.
+    for (qsizetype i = first, n = m_orders.size(); i < n; ++i) {
+        const auto mark = m_unconfirmed.constFind(m_orders.at(i).orderId);
+        if (mark != m_unconfirmed.cend() && mark->at > asked)
+            m_orders[i].status = mark->status;
     }
 }
 

@@ -5,9 +5,9 @@
 #include "Models/Account.h"
 #include "Models/Order.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -75,6 +75,8 @@ public:
     // status. Every detail announces its copies through AppEvents.
     void applyOrder(const Order &order, bool unconfirmed);
     // Whether a row's status comes from an action not yet read back.
+    // A list answer asked before the action was marked clears no mark: its
+    // rows show the state before the action, so they keep the marked one.
     bool isUnconfirmed(const QString &orderId) const { return m_unconfirmed.contains(orderId); }
 
     // Aborts the requests under way (the screen is going away): their
@@ -106,13 +108,22 @@ private:
 
     QCoro::Task<void> fetch(int gen, bool replace);
     QString queryKey() const;
+    void keepNewerMarks(qsizetype first, quint64 asked);
 
     QList<Order> m_orders;
     QString m_status;
     QString m_accountId;
     QString m_search;
     QList<Account> m_accounts;
-    QSet<QString> m_unconfirmed;
+    // The status an accepted action produced, not yet read back, and when it
+    // was marked on the clock that also stamps every list request.
+    struct UnconfirmedMark
+    {
+        QString status;
+        quint64 at = 0;
+    };
+    QHash<QString, UnconfirmedMark> m_unconfirmed;
+    quint64 m_markClock = 0;
     bool m_accountsLoading = false;
     int m_page = 1;
     qint64 m_totalPages = 1;

@@ -17,6 +17,7 @@
 #include "UI/Orders/OrderPaneParts.h"
 #include "UI/Pages/SheetFrame.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -212,6 +213,8 @@ QString CustomerOrdersSheet::listState() const
 
 QString CustomerOrdersSheet::failureText() const { return m_failedText->text(); }
 
+QMenu *CustomerOrdersSheet::rowMenu() const { return qobject_cast<QMenu *>(m_rowMenu.data()); }
+
 void CustomerOrdersSheet::copyOrderNumber(const QString &orderNo)
 {
     Pasteboard::copy(orderNo);
@@ -268,6 +271,7 @@ void CustomerOrdersSheet::rebuildRows()
 {
     m_shownOrders = m_model->orders();
     m_shownCards = m_model->cardByOrder();
+    delete m_rowMenu; // it acted for a row that is going
     for (RowButton *row : std::as_const(m_rows))
         delete row;
     m_rows.clear();
@@ -282,10 +286,17 @@ void CustomerOrdersSheet::rebuildRows()
         const QString number = order.orderNo;
         connect(row, &QAbstractButton::clicked, this, [this, number] { m_model->setSelected(number); });
         row->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(row, &QWidget::customContextMenuRequested, this, [row, number](const QPoint &pos) {
-            QMenu menu(row);
-            menu.addAction(u"复制订单号"_s, [number] { copyOrderNumber(number); });
-            menu.exec(row->mapToGlobal(pos));
+        connect(row, &QWidget::customContextMenuRequested, this, [this, row, number](const QPoint &pos) {
+            // The menu belongs to its row and does not block: rows are built
+            // again whenever the orders or their keys change, and a menu
+            // left open then goes with the row it acted for.
+            delete m_rowMenu;
+            auto *menu = new QMenu(row);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction *copy = menu->addAction(u"复制订单号"_s, [number] { copyOrderNumber(number); });
+            copy->setObjectName(u"copyOrderNo"_s);
+            m_rowMenu = menu;
+            menu->popup(row->mapToGlobal(pos));
         });
         m_listColumn->insertWidget(at++, row);
         m_rows.insert(number, row);

@@ -10,6 +10,7 @@
 
 class FormButton;
 class OrderDetailPane;
+class QMenu;
 class RowButton;
 class Spinner;
 class QLabel;
@@ -56,6 +57,8 @@ public:
     // What the list shows over its rows: "spinner", "empty", "failed" or "".
     QString listState() const;
     QString failureText() const;
+    // The open row menu, if any.
+    QMenu *rowMenu() const;
 
     // The row's context menu action: copies the order number.
     static void copyOrderNumber(const QString &orderNo);
@@ -85,6 +88,7 @@ private:
     QWidget *m_listContent = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
     QHash<QString, RowButton *> m_rows;
+    QPointer<QWidget> m_rowMenu; // a QMenu
     QWidget *m_overlay = nullptr;
     Spinner *m_spinner = nullptr;
     QLabel *m_empty = nullptr;

@@ -9,6 +9,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/Spinner.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Pages/ListBanner.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Publishing/RuleCard.h"
@@ -58,6 +59,10 @@ ScheduledPublishView::ScheduledPublishView(QWidget *parent)
     m_add->setObjectName(u"rulesAdd"_s);
     m_bar->addTrailing(m_add);
     column->addWidget(m_bar);
+    // A visible reload that failed over shown rules: the rules stay, the
+    // error shows above them with 重试.
+    m_banner = new ListBanner(u"rules"_s, [this] { m_vm->reload(false); }, this);
+    column->addWidget(m_banner);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -192,6 +197,7 @@ void ScheduledPublishView::render()
     FormStyle::setTextColor(m_overlayText, error ? FormStyle::red(palette()) : FormStyle::secondary(palette()));
     m_retry->setVisible(error);
     m_first->setVisible(blank);
+    m_banner->render(!empty, QString(), m_vm->error(), palette());
     placeOverlay();
 }
 

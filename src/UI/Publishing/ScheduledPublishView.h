@@ -18,6 +18,7 @@
 #include <optional>
 
 class FormButton;
+class ListBanner;
 class RuleCard;
 class Spinner;
 class TitleBar;
@@ -37,7 +38,9 @@ class RuleStatTile;
 // keeps the list fresh: the accounts, the cached and then the loaded list,
 // then a quiet reload after every pause (2 s while a rule is busy, 6 s
 // otherwise, counted from the end of the previous reload). Hiding the page
-// ends the loop at once; nothing is sent after that.
+// ends the loop at once; nothing is sent after that. A visible reload (刷新,
+// F5, the reload after a save) that fails while rules are shown keeps them
+// and shows its error above them with 重试; a quiet one says nothing.
 class ScheduledPublishView : public QWidget
 {
     Q_OBJECT
@@ -72,6 +75,8 @@ public:
     QString overlayText() const;
     bool showsSpinner() const;
     FormButton *retryButton() const { return m_retry; }
+    // The strip over shown rules: a failed reload's error with 重试.
+    ListBanner *banner() const { return m_banner; }
     FormButton *firstRuleButton() const { return m_first; }
     SheetFrame *shownSheet() const { return m_sheet; }
     QMessageBox *alertBox() const { return m_alertBox; }
@@ -106,6 +111,7 @@ private:
     TitleBar *m_bar;
     QToolButton *m_add;
     QToolButton *m_refresh;
+    ListBanner *m_banner;
     QScrollArea *m_scroll;
     QWidget *m_content;
     QWidget *m_totals;
