@@ -14,6 +14,7 @@
 #include "UI/Items/ItemsPage.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Pages/PageFrame.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/PendingPage.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Look/PageContext.h"
@@ -149,7 +150,7 @@ StackHost::StackHost(const QString &title, bool card, int maxWidth, QWidget *roo
     m_back->setAccessibleName(u"返回"_s);
     m_back->setIconSize(QSize(16, 16));
     m_back->setFixedSize(28, 28);
-    connect(m_back, &QToolButton::clicked, m_router, &AppRouter::pop);
+    connect(m_back, &QToolButton::clicked, this, &StackHost::goBack);
     row->addWidget(m_back);
     m_titleLabel = new QLabel(title, m_header);
     m_titleLabel->setFont(FormStyle::font(17, QFont::DemiBold));
@@ -167,12 +168,12 @@ StackHost::StackHost(const QString &title, bool card, int maxWidth, QWidget *roo
     // Back from the keyboard: Alt+Left anywhere, Backspace outside text.
     auto *back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     back->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(back, &QShortcut::activated, m_router, &AppRouter::pop);
+    connect(back, &QShortcut::activated, this, &StackHost::goBack);
     auto *backspace = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
     backspace->setContext(Qt::WidgetWithChildrenShortcut);
     connect(backspace, &QShortcut::activated, this, [this] {
         if (!isTextInput(QApplication::focusWidget()))
-            m_router->pop();
+            goBack();
     });
 
     connect(m_router, &AppRouter::pathChanged, this, &StackHost::syncPages);
@@ -289,7 +290,7 @@ void StackHost::syncPages()
         QPointer<QWidget> pushed(content);
         const PageContext::Action back = [this, pushed] {
             if (pushed && !m_pages.isEmpty() && m_pages.last()->isAncestorOf(pushed))
-                m_router->pop();
+                goBack();
         };
         PageContext::setBackAction(content, back);
         if (auto *form = qobject_cast<FormPage *>(content)) {
@@ -313,6 +314,28 @@ void StackHost::syncPages()
     // Back on a page: the control that opened the page above has the keyboard again.
     if (popped && path.size() == keep)
         m_coveredFocus.take(m_pages.last()).restore();
+}
+
+bool StackHost::goBack()
+{
+    if (m_router->isEmpty() || m_pages.size() < 2)
+        return false;
+    // The page on top goes only when it holds nothing, or the operator gives
+    // its edits up; a page at work stays until its work is done.
+    const QPointer<PageFrame> top(m_pages.last());
+    return PageHold::leave(top->content(), [this, top] {
+        if (top && !m_pages.isEmpty() && m_pages.last() == top && !m_router->isEmpty())
+            m_router->pop();
+    });
+}
+
+bool StackHost::holdsWork() const
+{
+    for (qsizetype i = 1; i < m_pages.size(); ++i) {
+        if (PageHold::of(m_pages.at(i)->content()) != PageHold::Kind::None)
+            return true;
+    }
+    return false;
 }
 
 void StackHost::setCompactChrome(bool compact)
@@ -345,7 +368,7 @@ void StackHost::keyPressEvent(QKeyEvent *event)
 {
     if (m_compactChrome && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
         && !m_router->isEmpty()) {
-        m_router->pop();
+        goBack();
         event->accept();
         return;
     }
