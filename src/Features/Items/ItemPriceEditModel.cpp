@@ -13,6 +13,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Every field of the sheet in one list, SKU rows in the item's order.
+QStringList priceFieldTexts(const ItemPriceEditModel &model)
+{
+    QStringList texts{model.price(), model.quantity()};
+    for (const ShopItem::Sku &sku : model.item().skus)
+        texts << model.skuPrice(sku.id) << model.skuQuantity(sku.id);
+    return texts;
+}
+
+} // namespace
+
 ItemPriceEditModel::ItemPriceEditModel(ShopItem item, SavedAction onSaved, QObject *parent)
     : QObject(parent)
     , m_item(std::move(item))
@@ -39,7 +52,18 @@ void ItemPriceEditModel::seed()
         m_skuPrice.insert(sku.id, sku.price);
         m_skuQty.insert(sku.id, sku.quantity);
     }
+    m_seeded = priceFieldTexts(*this);
     Q_EMIT fieldsChanged();
+}
+
+bool ItemPriceEditModel::edited() const
+{
+    return priceFieldTexts(*this) != m_seeded;
+}
+
+void ItemPriceEditModel::takeFilled()
+{
+    m_seeded = priceFieldTexts(*this);
 }
 
 std::variant<QString, ItemPriceEditModel::Outgoing> ItemPriceEditModel::outgoing() const

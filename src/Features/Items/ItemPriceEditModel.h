@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -48,6 +49,12 @@ public:
     QString skuQuantity(const QString &skuId) const { return m_skuQty.value(skuId); }
     void setSkuQuantity(const QString &skuId, const QString &text);
 
+    // A field differs from what `seed` put in (as the sheet shows it:
+    // `takeFilled`).
+    bool edited() const;
+    // The sheet has shown the seeded fields: they are the unchanged ones.
+    void takeFilled();
+
     bool saving() const { return m_saving; }
     const std::optional<QString> &error() const { return m_error; }
 
@@ -73,6 +80,7 @@ private:
     QString m_quantity;
     QHash<QString, QString> m_skuPrice;
     QHash<QString, QString> m_skuQty;
+    QStringList m_seeded; // the fields as seeded
     bool m_saving = false;
     std::optional<QString> m_error;
 };

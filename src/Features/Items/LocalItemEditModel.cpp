@@ -32,6 +32,8 @@ void LocalItemEditModel::show()
     m_shown = m_item;
     price = m_item.price;
     detail = m_item.detail;
+    m_baselinePrice = price;
+    m_baselineDetail = detail;
     Q_EMIT fieldsLoaded();
     if (!m_handle)
         return;
@@ -100,6 +102,8 @@ QCoro::Task<void> LocalItemEditModel::save()
         setError(*failure);
     } else {
         m_item = updated;
+        m_baselinePrice = updated.price;
+        m_baselineDetail = updated.detail;
         if (!m_handle) {
             Q_EMIT closeRequested();
             if (!self)

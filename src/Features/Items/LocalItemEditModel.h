@@ -33,6 +33,16 @@ public:
     QString price;
     QString detail;
 
+    // The fields differ from what they were filled with (as the form shows
+    // them: `takeFilled`) or last saved.
+    bool edited() const { return price != m_baselinePrice || detail != m_baselineDetail; }
+    // The form has shown the fields just filled: they are the unchanged ones.
+    void takeFilled()
+    {
+        m_baselinePrice = price;
+        m_baselineDetail = detail;
+    }
+
     bool saving() const { return m_saving; }
     const std::optional<QString> &error() const { return m_error; }
 
@@ -54,6 +64,8 @@ private:
 
     ShopItem m_item;
     ShopItem m_shown;
+    QString m_baselinePrice;
+    QString m_baselineDetail;
     QPointer<ItemEditHandle> m_handle;
     SavedAction m_onSaved;
     bool m_saving = false;

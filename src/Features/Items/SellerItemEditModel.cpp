@@ -152,6 +152,17 @@ void SellerItemEditModel::fill(const QJsonObject &form)
         }
     }
     // The shipping choice stays what the operator picked.
+    m_baseline = fields();
+}
+
+SellerItemEditModel::Fields SellerItemEditModel::fields() const
+{
+    Fields now;
+    now.images = images;
+    now.texts = {title, desc, price, originalPrice, quantity, brand, condition, address, shippingChoice};
+    for (const SkuEdit &row : skuRows)
+        now.skus << row.price << row.stock;
+    return now;
 }
 
 QCoro::Task<void> SellerItemEditModel::load()
@@ -303,6 +314,7 @@ QCoro::Task<void> SellerItemEditModel::save()
         setError(*failure);
     } else {
         m_item = out.updated;
+        m_baseline = fields();
         if (!m_handle) {
             Q_EMIT closeRequested();
             if (!self)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <QCoroTask>
@@ -80,6 +81,13 @@ public:
     QString shippingChoice = QStringLiteral("keep");
     QList<SkuEdit> skuRows;
 
+    // The fields differ from what the fetched form filled in (as the form
+    // shows it: `takeFilled`) or the last save sent.
+    bool edited() const { return fields() != m_baseline; }
+    // The form has shown the fields just filled: they are the unchanged ones
+    // (a field may write its value back in its own shape).
+    void takeFilled() { m_baseline = fields(); }
+
     // The form's shipping method, or "free" when it names none.
     QString initialShipping() const;
     // "包邮", "无需邮寄", "固定运费", "按距离", "运费模板"; other codes as given.
@@ -103,6 +111,15 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    // The edited fields as one comparable value.
+    struct Fields
+    {
+        QList<PubImage> images;
+        QStringList texts;
+        QStringList skus;
+        bool operator==(const Fields &) const = default;
+    };
+    Fields fields() const;
     void fill(const QJsonObject &form);
     void setSaving(bool saving);
     void setError(const std::optional<QString> &error);
@@ -116,4 +133,5 @@ private:
     bool m_saving = false;
     std::optional<QString> m_error;
     int m_loadGeneration = 0;
+    Fields m_baseline;
 };

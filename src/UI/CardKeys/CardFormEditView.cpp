@@ -1,6 +1,7 @@
 #include "UI/CardKeys/CardFormEditView.h"
 
 #include "Features/CardKeys/CardFormEditModel.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSelect.h"
@@ -13,6 +14,9 @@ CardFormEditView::CardFormEditView(CardFormEditModel *model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(u"CardFormEditView"_s);
+    new PageHold(this, [model = m_model] {
+        return model ? PageHold::from(model->saving(), !model->changes().isEmpty()) : PageHold::Kind::None;
+    });
     setMinimumSize(680, 400);
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);

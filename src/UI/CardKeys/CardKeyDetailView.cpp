@@ -22,6 +22,7 @@
 #include "UI/Look/PageContext.h"
 #include "UI/Look/PlainText.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/SheetFrame.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Form/FormConfirmBox.h"
@@ -85,6 +86,9 @@ CardKeyDetailView::CardKeyDetailView(const CardKey &card, QWidget *parent)
     , m_model(new CardKeyDetailModel(card, this))
 {
     setObjectName(u"CardKeyDetailView"_s);
+    // The buyer form's sheet declares its own edits; the key its updates
+    // and the note typed and not saved.
+    new PageHold(this, [model = m_model] { return PageHold::from(model->busy(), model->canSaveNote()); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -15,6 +15,7 @@
 #include "UI/Look/FormStyle.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Pages/DetailPane.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/PageRefreshKey.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/SheetFrame.h"
@@ -117,6 +118,11 @@ CardKeysScreen::CardKeysScreen(QWidget *parent)
     connect(m_router, &AppRouter::cardKeySelectingChanged, this, &CardKeysScreen::refreshButtons);
 
     connect(&AppEvents::shared(), &AppEvents::cardKeysNeedReload, this, [this] { refreshConnectionsButton(); });
+    // The chosen key as it is now, whichever page changed it.
+    connect(&AppEvents::shared(), &AppEvents::cardKeyChanged, this, [this](const CardKey &card) {
+        if (m_selected && m_selected->code == card.code)
+            m_selected = card;
+    });
     connect(&AppEvents::shared(), &AppEvents::cardKeyRemoved, this, [this](const QString &code) {
         if (m_selected && m_selected->code == code)
             clearSelection();
@@ -235,8 +241,10 @@ void CardKeysScreen::select(const CardKey &card)
     m_selected = card;
     m_list->setHighlighted(card.code);
     if (m_open) {
-        // The pane is out of sight: it shows the key again when it widens.
-        if (!sameKey) {
+        // The pane is out of sight: it shows the key anew when it widens, so
+        // what the key's page does meanwhile shows there, unless an update
+        // of its own still runs.
+        if (!sameKey || PageHold::of(m_detail) == PageHold::Kind::None) {
             m_detail = nullptr;
             m_pane->setContent(nullptr);
         }

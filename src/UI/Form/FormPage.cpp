@@ -261,8 +261,13 @@ FormPage::FormPage(const QString &title, QWidget *parent)
             return;
         button->click();
     };
-    connect(esc, &QShortcut::activated, this, [=, this] { press(m_cancel, false); });
-    connect(esc, &QShortcut::activatedAmbiguously, this, [=, this] { press(m_cancel, true); });
+    // Pushed with its back button, the page goes back on Esc, as every
+    // pushed page does; its cancel button (say "还原") stays a click away.
+    const auto escTarget = [this]() -> QAbstractButton * {
+        return isPushed() && m_back->isVisible() ? m_back : static_cast<QAbstractButton *>(m_cancel);
+    };
+    connect(esc, &QShortcut::activated, this, [=, this] { press(escTarget(), false); });
+    connect(esc, &QShortcut::activatedAmbiguously, this, [=, this] { press(escTarget(), true); });
     connect(save, &QShortcut::activated, this, [=, this] { press(m_save, false); });
     connect(save, &QShortcut::activatedAmbiguously, this, [=, this] { press(m_save, true); });
 

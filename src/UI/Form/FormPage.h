@@ -24,8 +24,9 @@ class QVBoxLayout;
 //    the buttons at the header's right end;
 //  - the detail pane beside a list (embedded): the buttons in the header and
 //    no back button.
-// Esc presses the cancel or close button and Ctrl+S the save button, each
-// only while its button is shown and enabled. The page owns saving, errors
+// Esc presses the cancel or close button (pushed with a back button: the
+// back button) and Ctrl+S the save button, each only while its button is
+// shown and enabled. The page owns saving, errors
 // and the disabled state; the frame keeps no state of its own.
 class FormPage : public QWidget
 {

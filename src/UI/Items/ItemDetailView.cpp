@@ -13,6 +13,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/SheetFrame.h"
 
 #include <QMessageBox>
@@ -82,6 +83,8 @@ ItemDetailView::ItemDetailView(const ShopItem &item, QWidget *parent)
 
     m_busy = new ItemBusyPlate(this);
     m_busy->hide();
+    // Its forms and sheets declare their own edits; the page its actions.
+    new PageHold(this, [model = m_model] { return PageHold::from(model->busy(), false); });
 
     // The page's buttons run the embedded form's registered actions.
     const QPointer<ItemEditHandle> handle(m_handle);

@@ -1,5 +1,6 @@
 #include "UI/Items/ItemPriceEditView.h"
 
+#include "UI/Pages/PageHold.h"
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormRow.h"
 #include "UI/Form/FormSectionTitle.h"
@@ -12,6 +13,7 @@ ItemPriceEditView::ItemPriceEditView(const ShopItem &item, ItemPriceEditModel::S
     , m_model(new ItemPriceEditModel(item, std::move(onSaved), this))
 {
     setObjectName(u"ItemPriceEditView"_s);
+    new PageHold(this, [model = m_model] { return PageHold::from(model->saving(), model->edited()); });
     setSaveTitle(u"保存"_s);
     setCancelTitle(u"取消"_s);
     setOnCancel([this] {
@@ -56,6 +58,7 @@ ItemPriceEditView::ItemPriceEditView(const ShopItem &item, ItemPriceEditModel::S
             close();
     });
     fill();
+    m_model->takeFilled();
     render();
 }
 

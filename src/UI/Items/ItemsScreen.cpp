@@ -9,6 +9,7 @@
 #include "UI/Items/ItemsEmptyView.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Pages/DetailPane.h"
+#include "UI/Pages/PageHold.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -53,6 +54,17 @@ void ItemsScreen::select(const ShopItem &item)
             m_detail->opsSection()->setAccountName(ItemRowText::accountTitle(account));
     }
     m_pane->setContent(m_detail);
+}
+
+void ItemsScreen::showAgain(const ShopItem &item)
+{
+    const bool same = m_selected && m_selected->id() == item.id() && m_detail;
+    if (same && PageHold::of(m_detail) != PageHold::Kind::None) {
+        m_column->list()->setSelectedId(item.id());
+        return;
+    }
+    m_detail = nullptr;
+    select(item);
 }
 
 ItemsColumn *ItemsScreen::lendColumn()

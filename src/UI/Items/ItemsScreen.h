@@ -39,6 +39,11 @@ public:
     // Chooses an item as a click on its row does.
     void select(const ShopItem &item);
 
+    // Shows `item` (the record as it is now) with a detail built anew, as
+    // after the single column changed it; a detail of the same item that
+    // holds unsaved edits or work under way stays as it is.
+    void showAgain(const ShopItem &item);
+
     // Lends the column to the single-column layout (the screen keeps no list
     // meanwhile, and ignores its clicks); `reclaim` puts it back in place.
     ItemsColumn *lendColumn();

@@ -2,6 +2,7 @@
 
 #include "Features/Items/ItemEditHandle.h"
 #include "Models/NamedColor.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Form/FormPage.h"
 #include "UI/Form/FormInput.h"
 #include "UI/Form/FormNotice.h"
@@ -21,6 +22,7 @@ LocalItemEditView::LocalItemEditView(const ShopItem &item, ItemEditHandle *handl
     , m_model(new LocalItemEditModel(item, handle, std::move(onSaved), this))
 {
     setObjectName(u"LocalItemEditView"_s);
+    new PageHold(this, [model = m_model] { return PageHold::from(model->saving(), model->edited()); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
@@ -87,6 +89,7 @@ void LocalItemEditView::fill()
         m_price->setText(m_model->price);
     if (m_detail->text() != m_model->detail)
         m_detail->setText(m_model->detail);
+    m_model->takeFilled();
 }
 
 void LocalItemEditView::render()

@@ -2,6 +2,7 @@
 
 #include "Features/Items/ItemEditHandle.h"
 #include "Models/NamedColor.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormFlowLayout.h"
 #include "UI/Form/FormPage.h"
@@ -29,6 +30,7 @@ SellerItemEditView::SellerItemEditView(const ShopItem &item, ItemEditHandle *han
     , m_model(new SellerItemEditModel(item, handle, std::move(onSaved), this))
 {
     setObjectName(u"SellerItemEditView"_s);
+    new PageHold(this, [model = m_model] { return PageHold::from(model->saving(), model->edited()); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -224,6 +226,7 @@ void SellerItemEditView::fill()
     m_skuRow->setVisible(skus);
     m_priceRow->setVisible(!skus);
     m_quantityRow->setVisible(!skus);
+    m_model->takeFilled();
 }
 
 void SellerItemEditView::rebuildSkuRows()

@@ -6,6 +6,7 @@
 #include "UI/Look/Spinner.h"
 #include "UI/Orders/OrderDetailPrompts.h"
 #include "UI/Orders/OrderUnconfirmedBanner.h"
+#include "UI/Pages/PageHold.h"
 
 #include <QEvent>
 #include <QStackedLayout>
@@ -22,6 +23,8 @@ OrderDetailBase::OrderDetailBase(const QString &orderNo, QWidget *parent)
             [this] { OrderDetailPrompts::showAlert(m_model, this, m_alertBox); });
     connect(m_model, &OrderDetailModel::confirmChanged, this,
             [this] { OrderDetailPrompts::showConfirm(m_model, this, m_confirmBox); });
+    // An action under way keeps the order on screen until its outcome shows.
+    new PageHold(this, [model = m_model] { return PageHold::from(model->busy(), false); });
 }
 
 OrderDetailBase::~OrderDetailBase()

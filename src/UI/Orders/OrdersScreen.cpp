@@ -19,6 +19,7 @@
 #include "UI/Orders/OrderStatusChips.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/PageRefreshKey.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/PagedListArea.h"
 #include "UI/Look/PlainText.h"
 
@@ -184,8 +185,10 @@ void OrdersScreen::select(const QString &orderId)
     if (m_open) {
         if (orderId.isEmpty())
             return;
-        // The pane is out of sight: it loads the order when it widens.
-        if (orderId != m_selected && m_detail) {
+        // The pane is out of sight: it loads the order anew when it widens,
+        // so what the order page does meanwhile shows there, unless an action
+        // of its own still runs.
+        if (m_detail && (orderId != m_selected || PageHold::of(m_detail) == PageHold::Kind::None)) {
             m_detailLayout->removeWidget(m_detail);
             m_detail->hide();
             m_detail->deleteLater();

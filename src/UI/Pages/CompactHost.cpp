@@ -73,8 +73,18 @@ int CompactHost::choosingWidth() const
     return width();
 }
 
+void CompactHost::recheck()
+{
+    if (m_chosen)
+        apply(compactFor(choosingWidth()));
+}
+
 void CompactHost::apply(bool compact)
 {
+    // Going wide would take the single column's pages away: it stays while
+    // one holds edits or work, and goes once the operator leaves them.
+    if (m_chosen && m_isCompact && !compact && m_hold && m_hold())
+        compact = true;
     if (m_chosen && compact == m_isCompact) {
         QWidget *shown = compact ? m_compact : m_wide;
         if (shown)

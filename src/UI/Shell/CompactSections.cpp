@@ -3,6 +3,8 @@
 #include "Core/AppRouter.h"
 #include "Features/AI/AgentsViewModel.h"
 #include "Features/Cards/CardsViewModel.h"
+#include "Features/Items/ShopItemEvents.h"
+#include "Features/Publishing/MaterialsViewModel.h"
 #include "Models/CardKey.h"
 #include "Models/ShopItem.h"
 #include "UI/AI/AgentsPage.h"
@@ -86,14 +88,12 @@ void compactCarrySearch(SearchBoxBase *from, SearchBoxBase *to)
     to->setText(from->text());
 }
 
-// The record a value on the stack stands for, once the stack is emptied.
-QVariant compactPopAll(StackHost *stack)
+// Empties the stack (what is left on it holds nothing).
+void compactPopAll(StackHost *stack)
 {
     AppRouter *router = stack->router();
-    const QVariant top = router->isEmpty() ? QVariant() : router->path().last();
     if (!router->isEmpty())
         router->setPath({});
-    return top;
 }
 
 template<typename T>
@@ -112,17 +112,28 @@ void compactMarkRow(QListView *list, int row)
         list->setCurrentIndex(list->model()->index(row, 0));
 }
 
+// The single column stays while a page pushed on it holds unsaved edits or
+// work under way; every step back looks again whether it may go.
+void compactHoldPages(CompactHost *host, StackHost *stack)
+{
+    const QPointer<StackHost> guard(stack);
+    host->setHold([guard] { return guard && guard->holdsWork(); });
+    QObject::connect(stack->router(), &AppRouter::pathChanged, host, &CompactHost::recheck, Qt::QueuedConnection);
+}
+
 // A screen that is its own single column (orders, card keys): it moves onto
 // the stack, where its list spans the column and a chosen record is pushed;
-// back beside the list, the record pushed last is the one chosen.
+// back beside the list, the record pushed last is the one chosen, its
+// detail built anew (the screen let its pane go when the record was pushed).
 template<typename Screen, typename Record>
-QWidget *compactScreenHost(Section section, Screen *screen, void (Screen::*select)(const Record &))
+QWidget *compactScreenHost(Section section, Screen *screen)
 {
     QWidget *wideSlot = compactSlot(screen);
     QWidget *rootSlot = compactSlot(nullptr);
     StackHost *stack = compactStack(section, rootSlot);
     auto *host = new CompactHost(wideSlot, stack);
     host->forwardRefreshKey(screen);
+    compactHoldPages(host, stack);
     const QPointer<StackHost> guard(stack);
     host->setCarry([=](bool compact) {
         if (compact) {
@@ -133,11 +144,9 @@ QWidget *compactScreenHost(Section section, Screen *screen, void (Screen::*selec
             });
             return;
         }
-        const QVariant top = compactPopAll(stack);
+        compactPopAll(stack);
         compactMoveInto(wideSlot, screen);
         screen->setCompact(nullptr);
-        if (top.metaType() == QMetaType::fromType<Record>())
-            (screen->*select)(top.value<Record>());
     });
     return host;
 }
@@ -148,12 +157,23 @@ QWidget *compactItemsHost(Section section)
     auto *page = new ItemsPage(ItemsPage::Borrowing{});
     StackHost *stack = compactStack(section, page);
     auto *host = new CompactHost(screen, stack);
-    // The item the single column opened last is the one beside the list.
+    compactHoldPages(host, stack);
+    // The item the single column opened last is the one beside the list, as
+    // it is now: its copy follows what was saved meanwhile, and a deleted
+    // item is forgotten.
     auto opened = std::make_shared<std::optional<ShopItem>>();
     const QPointer<CompactHost> self(host);
     QObject::connect(screen->column(), &ItemsColumn::itemChosen, host, [opened, self](const ShopItem &item) {
         if (self && self->isCompact())
             *opened = item;
+    });
+    QObject::connect(&ShopItemEvents::shared(), &ShopItemEvents::changed, host, [opened](const ShopItem &item) {
+        if (*opened && (*opened)->id() == item.id())
+            *opened = item;
+    });
+    QObject::connect(screen->column(), &ItemsColumn::itemRemoved, host, [opened](const ShopItem &item) {
+        if (*opened && (*opened)->id() == item.id())
+            opened->reset();
     });
     host->setCarry([=](bool compact) {
         if (compact) {
@@ -165,7 +185,7 @@ QWidget *compactItemsHost(Section section)
         page->adopt(nullptr);
         screen->reclaimColumn();
         if (*opened)
-            screen->select(**opened);
+            screen->showAgain(**opened);
     });
     return host;
 }
@@ -251,9 +271,9 @@ QWidget *CompactSections::make(Section section, ChatStore *store)
 {
     switch (section.value()) {
     case Section::orders:
-        return compactScreenHost(section, new OrdersScreen(store), &OrdersScreen::select);
+        return compactScreenHost<OrdersScreen, QString>(section, new OrdersScreen(store));
     case Section::cardKeys:
-        return compactScreenHost(section, new CardKeysScreen, &CardKeysScreen::select);
+        return compactScreenHost<CardKeysScreen, CardKey>(section, new CardKeysScreen);
     case Section::items:
         return compactItemsHost(section);
     case Section::cards:

@@ -14,6 +14,7 @@
 #include "UI/Items/ItemsPage.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Pages/PageFrame.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/PendingPage.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Look/PageContext.h"
@@ -146,7 +147,7 @@ StackHost::StackHost(const QString &title, bool card, int maxWidth, QWidget *roo
     // The back button every pushed page shows (TitleBar has the same).
     m_back = new PageBackButton(m_header);
     m_back->setObjectName(u"stackBack"_s);
-    connect(m_back, &QToolButton::clicked, m_router, &AppRouter::pop);
+    connect(m_back, &QToolButton::clicked, this, &StackHost::goBack);
     row->addWidget(m_back);
     m_titleLabel = new QLabel(title, m_header);
     PlainText::setPlain(m_titleLabel);
@@ -165,12 +166,12 @@ StackHost::StackHost(const QString &title, bool card, int maxWidth, QWidget *roo
     // Back from the keyboard: Alt+Left anywhere, Backspace outside text.
     auto *back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     back->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(back, &QShortcut::activated, m_router, &AppRouter::pop);
+    connect(back, &QShortcut::activated, this, &StackHost::goBack);
     auto *backspace = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
     backspace->setContext(Qt::WidgetWithChildrenShortcut);
     connect(backspace, &QShortcut::activated, this, [this] {
         if (!isTextInput(QApplication::focusWidget()))
-            m_router->pop();
+            goBack();
     });
 
     connect(m_router, &AppRouter::pathChanged, this, &StackHost::syncPages);
@@ -287,7 +288,7 @@ void StackHost::syncPages()
         QPointer<QWidget> pushed(content);
         const PageContext::Action back = [this, pushed] {
             if (pushed && !m_pages.isEmpty() && m_pages.last()->isAncestorOf(pushed))
-                m_router->pop();
+                goBack();
         };
         PageContext::setBackAction(content, back);
         if (auto *form = qobject_cast<FormPage *>(content)) {
@@ -311,6 +312,28 @@ void StackHost::syncPages()
     // Back on a page: the control that opened the page above has the keyboard again.
     if (popped && path.size() == keep)
         m_coveredFocus.take(m_pages.last()).restore();
+}
+
+bool StackHost::goBack()
+{
+    if (m_router->isEmpty() || m_pages.size() < 2)
+        return false;
+    // The page on top goes only when it holds nothing, or the operator gives
+    // its edits up; a page at work stays until its work is done.
+    const QPointer<PageFrame> top(m_pages.last());
+    return PageHold::leave(top->content(), [this, top] {
+        if (top && !m_pages.isEmpty() && m_pages.last() == top && !m_router->isEmpty())
+            m_router->pop();
+    });
+}
+
+bool StackHost::holdsWork() const
+{
+    for (qsizetype i = 1; i < m_pages.size(); ++i) {
+        if (PageHold::of(m_pages.at(i)->content()) != PageHold::Kind::None)
+            return true;
+    }
+    return false;
 }
 
 void StackHost::setCompactChrome(bool compact)
@@ -343,7 +366,7 @@ void StackHost::keyPressEvent(QKeyEvent *event)
 {
     if (m_compactChrome && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
         && !m_router->isEmpty()) {
-        m_router->pop();
+        goBack();
         event->accept();
         return;
     }

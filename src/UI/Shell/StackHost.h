@@ -24,7 +24,8 @@ class QToolButton;
 // page in a page frame, and the pages pushed by value onto the host's router
 // (an order number, a seller account, an item, a card key, a SettingsRoute),
 // each in a frame at most 760 wide. The back control (also Alt+Left and
-// Backspace outside text) pops the last page. Pages below the host find its
+// Backspace outside text) pops the last page, unless it holds unsaved edits
+// (then it asks) or work under way (then it stays). Pages below the host find its
 // router with `routerFor`.
 class StackHost : public QWidget
 {
@@ -53,6 +54,13 @@ public:
     // Esc goes back too.
     void setCompactChrome(bool compact);
     bool compactChrome() const { return m_compactChrome; }
+
+    // Back one page, as the back control, Esc, Alt+Left and Backspace go: a
+    // pushed page with unsaved edits asks first, one at work stays (see
+    // PageHold). Returns whether the page went at once.
+    bool goBack();
+    // Whether a pushed page holds edits or work that going back would lose.
+    bool holdsWork() const;
 
     // The router of the host a widget stands in; null outside any host.
     static AppRouter *routerFor(const QWidget *widget);
