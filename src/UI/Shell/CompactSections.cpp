@@ -4,7 +4,6 @@
 #include "Features/AI/AgentsViewModel.h"
 #include "Features/Cards/CardsViewModel.h"
 #include "Features/Items/ShopItemEvents.h"
-#include "Features/Publishing/MaterialsViewModel.h"
 #include "Models/CardKey.h"
 #include "Models/ShopItem.h"
 #include "UI/AI/AgentsPage.h"
