@@ -189,6 +189,7 @@ private Q_SLOTS:
             beat.start(0);
             QVERIFY(beats.wait(5000));
             QVERIFY2(!probe->finished(), "the file was read before the pool could take it");
+            QVERIFY(probe->sent().isEmpty());
             hold.release();
         }
         QTRY_VERIFY_WITH_TIMEOUT(probe->finished(), 20000);
