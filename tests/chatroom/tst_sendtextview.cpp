@@ -1,5 +1,6 @@
 #include "UI/Chat/SendTextView.h"
 
+#include "Core/ToastCenter.h"
 #include "Features/Chat/MessageBubble.h"
 #include "Platform/Appearance.h"
 #include "ScreenTest.h"
@@ -21,6 +22,7 @@
 #include <QTextLayout>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -168,6 +170,8 @@ private Q_SLOTS:
         QTest::newRow("a screenshot: the picture") << QStringList{} << true << QString() << u"picture"_s;
         QTest::newRow("a deleted file: the picture data") << QStringList{u"gone:shot.png"_s} << true << QString()
                                                           << u"picture"_s;
+        QTest::newRow("a FIFO named like a picture: the picture data") << QStringList{u"fifo:shot.png"_s} << true
+                                                                       << QString() << u"picture"_s;
         QTest::newRow("plain text") << QStringList{} << false << u"你好"_s << u"text"_s;
     }
 
@@ -184,6 +188,14 @@ private Q_SLOTS:
         for (QString name : files) {
             const bool gone = name.startsWith(u"gone:"_s);
             name.remove(u"gone:"_s);
+            if (name.startsWith(u"fifo:"_s)) {
+                // Refused unread (never waited on); the picture goes instead.
+                name.remove(u"fifo:"_s);
+                const QString fifo = dir.filePath(name);
+                QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+                urls.append(QUrl::fromLocalFile(fifo));
+                continue;
+            }
             const QByteArray data = name.endsWith(u".txt"_s) ? QByteArray("hello")
                                                              : TestImages::png(QSize(20, 10), int(bytes.size()));
             const QString path = writeFile(dir, name, data);
@@ -220,6 +232,8 @@ private Q_SLOTS:
             QVERIFY(decoded.loadFromData(images.first()));
             QCOMPARE(decoded.size(), QSize(30, 20));
             QVERIFY(view.toPlainText().isEmpty());
+            if (files.contains(u"fifo:shot.png"_s))
+                QCOMPARE(ToastCenter::shared().message().value_or(QString()), u"无法读取：shot.png（不是普通文件）"_s);
         } else {
             QCOMPARE(pasted.size(), 0);
             QCOMPARE(view.toPlainText(), pastedText);

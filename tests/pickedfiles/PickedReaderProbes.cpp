@@ -97,8 +97,9 @@ class ChatFilesProbe : public Probe
 public:
     void start(const QString &path) override { m_watcher.setFuture(ChatImageFiles::read({path}, true)); }
     bool finished() const override { return m_watcher.isFinished(); }
-    QString shown() const override { return ChatImageFiles::skippedText(m_watcher.result()); }
-    QList<QByteArray> sent() const override { return m_watcher.result().images; }
+    // result() of an unfinished future would run the read here, on this thread.
+    QString shown() const override { return finished() ? ChatImageFiles::skippedText(m_watcher.result()) : QString(); }
+    QList<QByteArray> sent() const override { return finished() ? m_watcher.result().images : QList<QByteArray>(); }
     qint64 bound() const override { return API::kMaxPickedImageBytes; }
 
 private:

@@ -31,7 +31,8 @@ namespace {
 
 // Holds every thread of the global pool until released, so a read handed to
 // the pool waits there while the test watches the event loop turn. Released
-// on destruction whatever happened.
+// on destruction whatever happened, which waits until every held thread has
+// let go (the next hold then finds the pool free).
 class PoolHold
 {
 public:
@@ -40,28 +41,40 @@ public:
         QThreadPool *pool = QThreadPool::globalInstance();
         m_threads = pool->maxThreadCount();
         for (int i = 0; i < m_threads; ++i) {
-            pool->start([this] {
-                m_started.release();
-                m_gate.acquire();
+            pool->start([state = m_state] {
+                state->started.release();
+                state->gate.acquire();
+                state->left.release();
             });
         }
-        m_started.acquire(m_threads); // every thread is taken now
+        m_state->started.acquire(m_threads); // every thread is taken now
     }
-    ~PoolHold() { release(); }
+    ~PoolHold()
+    {
+        release();
+        m_state->left.acquire(m_threads);
+    }
     PoolHold(const PoolHold &) = delete;
     PoolHold &operator=(const PoolHold &) = delete;
 
     void release()
     {
-        if (!m_released.exchange(true))
-            m_gate.release(m_threads);
+        if (!m_released) {
+            m_released = true;
+            m_state->gate.release(m_threads);
+        }
     }
 
 private:
+    struct State
+    {
+        QSemaphore started;
+        QSemaphore gate;
+        QSemaphore left;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
     int m_threads = 0;
-    QSemaphore m_started;
-    QSemaphore m_gate;
-    std::atomic<bool> m_released{false};
+    bool m_released = false;
 };
 
 // Watches a FIFO from a thread of its own: whenever a reader has it open (a
@@ -189,6 +202,7 @@ private Q_SLOTS:
             beat.start(0);
             QVERIFY(beats.wait(5000));
             QVERIFY2(!probe->finished(), "the file was read before the pool could take it");
+            QVERIFY(probe->sent().isEmpty());
             hold.release();
         }
         QTRY_VERIFY_WITH_TIMEOUT(probe->finished(), 20000);
