@@ -87,9 +87,13 @@ private Q_SLOTS:
         awaitTask(vm.load());
         QVERIFY(vm.accounts().isEmpty());
         QVERIFY(!vm.isLoading());
+        QVERIFY(vm.error().has_value());
+        QVERIFY(vm.failureText().startsWith(u"加载失败"_s));
         f->routeAccounts(QJsonArray{PublishFixture::account(u"a"_s, true)});
         awaitTask(vm.load());
         QCOMPARE(vm.accounts().size(), 1);
+        QVERIFY(!vm.error());
+        QCOMPARE(vm.failureText(), QString());
         QCOMPARE(f->server.requestsTo("GET", "/api/v1/cookies/details/paginated").size(), 2);
     }
 

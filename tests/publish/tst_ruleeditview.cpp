@@ -2,6 +2,7 @@
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
 
+#include "Features/Publishing/PublishAccountsVM.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormCheckList.h"
 #include "UI/Form/FormInput.h"
@@ -82,6 +83,53 @@ private Q_SLOTS:
         QTest::keyClicks(seven.accountSearch()->lineEdit(), u"ACC3"_s);
         QCOMPARE(seven.accountList()->options().size(), 1);
         QCOMPARE(seven.accountList()->options().first().id, u"acc3"_s);
+    }
+
+    // The accounts as the page loads them: a failed load says so in the
+    // chooser with 重试, which fills it; a server with no accounts shows
+    // the empty list and no error.
+    void accountsFollowTheirLoad_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("load fails") << true;
+        QTest::newRow("server has none") << false;
+    }
+    void accountsFollowTheirLoad()
+    {
+        QFETCH(bool, fails);
+        if (fails)
+            f->server.route("GET", "/api/v1/cookies/details/paginated",
+                            FakeServer::Response::json(QJsonObject{{"detail", "<b>服务维护</b>"}}, 503));
+        else
+            f->routeAccounts(QJsonArray());
+        PublishAccountsVM accounts;
+        awaitTask(accounts.load());
+        RuleEditView view(std::nullopt, accounts.accounts(), {});
+        view.followAccounts(&accounts);
+        view.resize(RuleEditView::kIdealSize);
+        view.show();
+        QCOMPARE(view.accountsFailedLine()->isVisible(), fails);
+        QCOMPARE(view.accountList()->isVisible(), !fails);
+        QCOMPARE(view.selectAllButton()->isVisible(), !fails);
+        if (!fails) {
+            QVERIFY(view.accountList()->options().isEmpty());
+            return;
+        }
+        QVERIFY(view.accountsFailedNotice()->text().startsWith(u"加载失败："_s));
+        QVERIFY(view.accountsFailedNotice()->text().contains(u"<b>服务维护</b>"_s));
+        QVERIFY(view.accountsRetryButton()->isVisible());
+        QVERIFY(captureLooks(&view, u"rule-editor-accounts-failed"_s, QSize(800, 900)));
+        QJsonArray seven;
+        for (int i = 0; i < 7; ++i)
+            seven.append(PublishFixture::account(u"acc%1"_s.arg(i), true));
+        f->routeAccounts(seven);
+        QTest::mouseClick(view.accountsRetryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!view.accountsFailedLine()->isVisible());
+        QTRY_VERIFY(view.accountList()->isVisible());
+        QCOMPARE(view.accountList()->options().size(), 7);
+        QVERIFY(view.accountSearch()); // seven accounts: the search comes with them
+        QTRY_VERIFY(view.accountSearch()->isVisible());
+        QCOMPARE(view.model()->accounts().size(), 7);
     }
 
     // Ticking in the list: chosen ids keep their place, new ones follow.

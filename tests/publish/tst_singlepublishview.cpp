@@ -1,3 +1,4 @@
+#include "PageTestUtil.h"
 #include "PublishFixture.h"
 #include "TestRegistry.h"
 
@@ -137,6 +138,46 @@ private Q_SLOTS:
         QTest::mouseClick(page.recheckButton(), Qt::LeftButton);
         QTRY_VERIFY(page.saveButton()->isEnabled());
         QVERIFY(!page.recheckButton()->isVisible());
+    }
+
+    // A failed load of the account list says so under the empty choice,
+    // with 重试, which loads it and chooses an account; a server with no
+    // accounts keeps "请选择发布账号" and offers no 重试.
+    void failedAccountListShowsRetry_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("load fails") << true;
+        QTest::newRow("server has none") << false;
+    }
+    void failedAccountListShowsRetry()
+    {
+        QFETCH(bool, fails);
+        if (fails)
+            f->server.route("GET", "/api/v1/cookies/details/paginated",
+                            FakeServer::Response::json(QJsonObject{{"detail", "<b>服务维护</b>"}}, 503));
+        else
+            f->routeAccounts(QJsonArray());
+        SinglePublishView page;
+        page.resize(860, 760);
+        ScreenTest::settle(&page);
+        QTRY_VERIFY(!page.model()->accounts()->isLoading());
+        QVERIFY(page.accountField()->options().isEmpty());
+        QVERIFY(!page.saveButton()->isEnabled());
+        QVERIFY(!page.recheckButton()->isVisible());
+        QCOMPARE(page.accountsRetryButton()->isVisible(), fails);
+        if (!fails) {
+            QCOMPARE(page.accountRow()->hint()->text(), u"请选择发布账号"_s);
+            return;
+        }
+        QVERIFY(page.accountRow()->hint()->text().startsWith(u"加载失败："_s));
+        QVERIFY(page.accountRow()->hint()->text().contains(u"<b>服务维护</b>"_s));
+        QVERIFY(captureLooks(&page, u"single-publish-accounts-failed"_s));
+        f->routeShopAndPlain();
+        QTest::mouseClick(page.accountsRetryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page.accountField()->shownText(), u"旗舰店"_s);
+        QTRY_VERIFY(page.saveButton()->isEnabled());
+        QVERIFY(!page.accountsRetryButton()->isVisible());
+        QCOMPARE(page.accountRow()->hint()->text(), u"鱼小铺账号：支持多规格、视频、独立库存"_s);
     }
 
     void escapeImportsAMaterial()

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 PublishAccountsVM::PublishAccountsVM(QObject *parent)
     : QObject(parent)
 {
@@ -19,17 +21,27 @@ QCoro::Task<void> PublishAccountsVM::load()
     QPointer<PublishAccountsVM> self(this);
     setLoading(true);
     std::optional<Page<Account>> answer;
+    std::optional<QString> failure;
     try {
         QCoro::Task<Page<Account>> request = API::accounts(1, kPageSize, QString());
         answer = co_await std::move(request);
-    } catch (const APIError &) {
-        // An empty list is all the owner needs to know.
+    } catch (const APIError &e) {
+        if (!e.cancelled)
+            failure = e.message;
     }
     if (!self)
         co_return;
     m_accounts = answer ? answer->data.mid(0, kPageSize) : QList<Account>();
+    m_error = answer ? std::nullopt : failure;
     Q_EMIT accountsChanged();
     setLoading(false);
+}
+
+QString PublishAccountsVM::failureText() const
+{
+    if (!m_error)
+        return {};
+    return m_error->isEmpty() ? u"加载失败"_s : u"加载失败："_s + *m_error;
 }
 
 void PublishAccountsVM::setLoading(bool loading)

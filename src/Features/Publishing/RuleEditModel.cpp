@@ -132,6 +132,15 @@ QString RuleEditModel::accountTitle(const Account &account)
     return AccountNames::of(account);
 }
 
+void RuleEditModel::setAccounts(QList<Account> accounts, const QString &failure)
+{
+    if (accounts == m_accounts && failure == m_accountsFailure)
+        return;
+    m_accounts = std::move(accounts);
+    m_accountsFailure = failure;
+    Q_EMIT changed();
+}
+
 QList<Account> RuleEditModel::visibleAccounts() const
 {
     const QString q = Blanks::trimmed(accountSearch).toLower();

@@ -95,6 +95,10 @@ public:
     QString dailyHint() const;
     QList<Account> visibleAccounts() const;
     bool offersSearch() const { return m_accounts.size() >= kSearchFrom; }
+    // The accounts as their owner holds them now, with the text of a failed
+    // load ("" when the list was read).
+    void setAccounts(QList<Account> accounts, const QString &failure);
+    const QString &accountsFailure() const { return m_accountsFailure; }
 
     // Edits of the form; each emits changed().
     void setName(const QString &text);
@@ -140,6 +144,7 @@ private:
 
     std::optional<ScheduledRule> m_rule;
     QList<Account> m_accounts;
+    QString m_accountsFailure;
     SavedAction m_onSaved;
     bool m_materialsReady = false;
     bool m_libraryComplete = false;

@@ -191,9 +191,16 @@ QString SinglePublishModel::capabilityText() const
         return u"正在检测账号发布能力…"_s;
     if (m_capError)
         return *m_capError;
+    if (accountsFailed())
+        return m_accounts->failureText();
     if (!m_fishShop)
         return u"请选择发布账号"_s;
     return *m_fishShop ? u"鱼小铺账号：支持多规格、视频、独立库存"_s : u"普通卖家账号：库存固定为 1，不支持多规格 / 视频"_s;
+}
+
+bool SinglePublishModel::accountsFailed() const
+{
+    return m_accountId.isEmpty() && m_accounts->accounts().isEmpty() && m_accounts->error().has_value();
 }
 
 bool SinglePublishModel::isSaveDisabled() const

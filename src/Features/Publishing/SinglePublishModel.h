@@ -80,6 +80,9 @@ public:
     std::optional<bool> fishShop() const { return m_fishShop; }
     bool isCheckingCapability() const { return m_checkingCap; }
     std::optional<QString> capabilityError() const { return m_capError; }
+    // The account list could not be loaded (none chosen): the hint says so
+    // and the page offers 重试 (start() again).
+    bool accountsFailed() const;
     const QJsonObject &base() const { return m_base; }
     const QJsonObject &category() const { return m_category; }
     const QList<PubImage> &images() const { return m_images; }

@@ -3,17 +3,20 @@
 #include "UI/Publishing/RuleEditView.h"
 
 #include "Core/ImageStore.h"
+#include "Features/Publishing/PublishAccountsVM.h"
 #include "Models/NamedColor.h"
 #include "Platform/Icons.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormCheckList.h"
 #include "UI/Form/FormInput.h"
+#include "UI/Form/FormNotice.h"
 #include "UI/Form/FormText.h"
 #include "UI/Form/FormTimeField.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
 #include "UI/Publishing/MaterialRowContent.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -256,12 +259,25 @@ QWidget *RuleEditView::buildAccountChooser()
     m_accountLayout = new QVBoxLayout(chooser);
     m_accountLayout->setContentsMargins(0, 0, 0, 0);
     m_accountLayout->setSpacing(8);
-    if (m_model->offersSearch()) {
-        m_search = new FormInput(u"搜索账号"_s, QString(), std::nullopt, QString(), 260, Qt::AlignLeft, chooser);
-        m_search->setObjectName(u"ruleAccountSearch"_s);
-        connect(m_search, &FormInput::textEdited, m_model, &RuleEditModel::setAccountSearch);
-        m_accountLayout->addWidget(m_search);
-    }
+    // The list could not be loaded: said in red, with 重试 (the search field
+    // comes above it once there are accounts to search).
+    m_accountsFailed = new QWidget(chooser);
+    m_accountsFailed->setObjectName(u"ruleAccountsFailed"_s);
+    auto *failedLine = new QHBoxLayout(m_accountsFailed);
+    failedLine->setContentsMargins(0, 0, 0, 0);
+    failedLine->setSpacing(10);
+    m_accountsFailedNotice = new FormNotice(u"加载失败"_s, u"exclamationmark.triangle"_s, QColor(0xFF, 0x3B, 0x30),
+                                            kRuleListWidth - 90, m_accountsFailed);
+    failedLine->addWidget(m_accountsFailedNotice, 0, Qt::AlignTop);
+    m_accountsRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] {
+        if (m_accountSource)
+            m_accountSource->load();
+    }, m_accountsFailed);
+    m_accountsRetry->setObjectName(u"ruleAccountsRetry"_s);
+    failedLine->addWidget(m_accountsRetry, 0, Qt::AlignVCenter);
+    failedLine->addStretch(1);
+    m_accountsFailed->hide();
+    m_accountLayout->addWidget(m_accountsFailed);
     m_accountHolder = new QWidget(chooser);
     auto *holder = new QVBoxLayout(m_accountHolder);
     holder->setContentsMargins(0, 0, 0, 0);
@@ -279,8 +295,28 @@ QWidget *RuleEditView::buildAccountChooser()
     return chooser;
 }
 
+void RuleEditView::followAccounts(PublishAccountsVM *accounts)
+{
+    m_accountSource = accounts;
+    const auto take = [this, accounts] { m_model->setAccounts(accounts->accounts(), accounts->failureText()); };
+    connect(accounts, &PublishAccountsVM::accountsChanged, this, take);
+    take();
+}
+
 void RuleEditView::renderAccounts()
 {
+    if (!m_search && m_model->offersSearch()) {
+        m_search = new FormInput(u"搜索账号"_s, QString(), std::nullopt, QString(), 260, Qt::AlignLeft);
+        m_search->setObjectName(u"ruleAccountSearch"_s);
+        connect(m_search, &FormInput::textEdited, m_model, &RuleEditModel::setAccountSearch);
+        m_accountLayout->insertWidget(0, m_search);
+    }
+    const bool failed = m_model->accounts().isEmpty() && !m_model->accountsFailure().isEmpty();
+    m_accountsFailed->setVisible(failed);
+    m_accountsFailedNotice->setText(m_model->accountsFailure());
+    m_accountHolder->setVisible(!failed);
+    m_selectAll->setVisible(!failed);
+    m_clearAccounts->setVisible(!failed);
     const QList<Account> visible = m_model->visibleAccounts();
     QStringList ids;
     for (const Account &a : visible)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Publishing/PublishAccountsVM.h"
 #include "Features/Publishing/RuleEditModel.h"
 #include "UI/Form/FormPage.h"
 #include "UI/Publishing/MaterialPickerView.h"
@@ -45,6 +46,9 @@ public:
                  QWidget *parent = nullptr);
 
     RuleEditModel *model() const { return m_model; }
+    // Takes the accounts from their owner, now and whenever it loads them
+    // again; a failed load shows in the account chooser with 重试.
+    void followAccounts(PublishAccountsVM *accounts);
     QSize sizeHint() const override { return kIdealSize; }
 
     // Opens the material picker (multiple choice, the listed materials ticked).
@@ -72,6 +76,10 @@ public:
     FormCheckList *accountList() const { return m_accountList; }
     QAbstractButton *selectAllButton() const { return m_selectAll; }
     QAbstractButton *clearAccountsButton() const { return m_clearAccounts; }
+    // The failed account load: shown with its text, and 重试.
+    QWidget *accountsFailedLine() const { return m_accountsFailed; }
+    FormNotice *accountsFailedNotice() const { return m_accountsFailedNotice; }
+    FormButton *accountsRetryButton() const { return m_accountsRetry; }
     FormRow *materialsRow() const { return m_materialsRow; }
     QWidget *materialBox() const { return m_materialBox; }
     // Per material row: its text when the material is not known ("素材 #9",
@@ -147,6 +155,10 @@ private:
     QStringList m_accountListIds;
     QAbstractButton *m_selectAll = nullptr;
     QAbstractButton *m_clearAccounts = nullptr;
+    QWidget *m_accountsFailed = nullptr;
+    FormNotice *m_accountsFailedNotice = nullptr;
+    FormButton *m_accountsRetry = nullptr;
+    QPointer<PublishAccountsVM> m_accountSource;
     FormRow *m_materialsRow = nullptr;
     QWidget *m_materialBox = nullptr;
     QVBoxLayout *m_materialLayout = nullptr;

@@ -209,6 +209,7 @@ void ScheduledPublishView::placeOverlay()
 
 SheetFrame *ScheduledPublishView::presentEditor(RuleEditView *editor)
 {
+    editor->followAccounts(m_accounts);
     auto *frame = new SheetFrame(editor, SheetFrame::SizeClass::Form, this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(frame->sizeHint().expandedTo(RuleEditView::kIdealSize));

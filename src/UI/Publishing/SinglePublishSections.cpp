@@ -73,7 +73,8 @@ void SinglePublishView::buildBasic()
     m_resultRow->setObjectName(u"resultRow"_s);
     rows->addWidget(m_resultRow);
 
-    // The account, with "重新检测" after a failed check.
+    // The account, with "重新检测" after a failed check and "重试" after a
+    // failed load of the account list.
     auto *accountBox = new QWidget;
     auto *accountLine = new QHBoxLayout(accountBox);
     accountLine->setContentsMargins(0, 0, 0, 0);
@@ -84,6 +85,9 @@ void SinglePublishView::buildBasic()
     m_recheck = new FormButton(u"重新检测"_s, FormButton::Look::Plain, [this] { m_model->checkCapability(); });
     m_recheck->setObjectName(u"recheck"_s);
     accountLine->addWidget(m_recheck);
+    m_accountsRetry = new FormButton(u"重试"_s, FormButton::Look::Plain, [this] { m_model->start(); });
+    m_accountsRetry->setObjectName(u"publishAccountsRetry"_s);
+    accountLine->addWidget(m_accountsRetry);
     accountLine->addStretch(1);
     m_accountRow = new FormRow(u"发布账号"_s, true, m.capabilityText(), accountBox);
     rows->addWidget(m_accountRow);

@@ -134,6 +134,7 @@ void SinglePublishView::render()
         m_account->setSelection(m.accountId().isEmpty() ? QVariant() : QVariant(m.accountId()));
     m_accountRow->hint()->setText(m.capabilityText());
     m_recheck->setVisible(m.capabilityError().has_value());
+    m_accountsRetry->setVisible(m.accountsFailed());
     m_quantityRow->setVisible(shop);
     if (m_condition->selection() != QVariant(m.condition()))
         m_condition->setSelection(m.condition());

@@ -59,6 +59,7 @@ public:
     FormRow *accountRow() const { return m_accountRow; }
     FormSelect *accountField() const { return m_account; }
     FormButton *recheckButton() const { return m_recheck; }
+    FormButton *accountsRetryButton() const { return m_accountsRetry; }
     FormImagesEditor *imagesField() const { return m_images; }
     FormInput *titleField() const { return m_title; }
     FormTextArea *descriptionField() const { return m_desc; }
@@ -108,6 +109,7 @@ private:
     FormRow *m_accountRow = nullptr;
     FormSelect *m_account = nullptr;
     FormButton *m_recheck = nullptr;
+    FormButton *m_accountsRetry = nullptr;
     FormImagesEditor *m_images = nullptr;
     FormInput *m_title = nullptr;
     FormTextArea *m_desc = nullptr;
