@@ -452,6 +452,9 @@ void FormPage::refresh()
 {
     const bool dialog = isDialog();
     m_back->setVisible(isPushed());
+    // With its back button the header starts where a page's TitleBar starts
+    // its own, so the way back sits in one place on every pushed page.
+    m_headerRow->setContentsMargins(isPushed() ? 10 : 24, 0, 24, 0);
 
     // The button group moves between the header's right end and the footer.
     QHBoxLayout *target = dialog ? m_footerRow : m_headerRow;
