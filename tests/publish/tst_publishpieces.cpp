@@ -11,8 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 
@@ -338,39 +336,6 @@ private Q_SLOTS:
     }
 
     // PublishText
-
-    void numbers_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("number"); // "none", "inf", "nan" or the value
-        QTest::newRow("whole") << u"12"_s << u"12"_s;
-        QTest::newRow("decimal") << u"12.5"_s << u"12.5"_s;
-        QTest::newRow("leading point") << u".5"_s << u"0.5"_s;
-        QTest::newRow("trailing point") << u"5."_s << u"5"_s;
-        QTest::newRow("exponent") << u"1e2"_s << u"100"_s;
-        QTest::newRow("negative") << u"-3"_s << u"-3"_s;
-        QTest::newRow("empty") << QString() << u"none"_s;
-        QTest::newRow("trailing blank") << u"12 "_s << u"none"_s;
-        QTest::newRow("leading blank") << u" 12"_s << u"none"_s;
-        QTest::newRow("letters") << u"abc"_s << u"none"_s;
-        QTest::newRow("comma") << u"1,5"_s << u"none"_s;
-        QTest::newRow("inf") << u"inf"_s << u"inf"_s;
-        QTest::newRow("Infinity") << u"-Infinity"_s << u"inf"_s;
-        QTest::newRow("nan") << u"NaN"_s << u"nan"_s;
-        QTest::newRow("too large") << u"1e400"_s << u"inf"_s;
-    }
-    void numbers()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, number);
-        const std::optional<double> got = PublishText::parseNumber(text);
-        const QString shown = !got                    ? u"none"_s
-                              : std::isnan(*got)      ? u"nan"_s
-                              : std::isinf(*got)      ? u"inf"_s
-                                                      : QString::number(*got);
-        QCOMPARE(shown, number);
-        QCOMPARE(PublishText::parseFinite(text).has_value(), got && std::isfinite(*got));
-    }
 
     void graphemes()
     {

@@ -6,9 +6,6 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
-#include <cmath>
-#include <limits>
-
 namespace PublishText {
 
 QString trimmed(const QString &text)
@@ -42,38 +39,6 @@ QString graphemePrefix(const QString &text, qsizetype count)
         ++seen;
     }
     return text.left(end);
-}
-
-std::optional<double> parseNumber(const QString &text)
-{
-    static const QRegularExpression decimal(
-        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    static const QRegularExpression special(QStringLiteral("^([+-]?)(inf|infinity|nan)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (decimal.match(text).hasMatch()) {
-        bool ok = false;
-        const double value = QLocale::c().toDouble(text, &ok);
-        if (ok)
-            return value;
-        // Out of range: the value the digits stand for is infinite.
-        return text.startsWith(u'-') ? -std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::infinity();
-    }
-    const QRegularExpressionMatch m = special.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    if (m.captured(2).compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return m.captured(1) == QLatin1String("-") ? -std::numeric_limits<double>::infinity()
-                                               : std::numeric_limits<double>::infinity();
-}
-
-std::optional<double> parseFinite(const QString &text)
-{
-    const std::optional<double> value = parseNumber(text);
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    return value;
 }
 
 std::optional<qint64> parseInteger(const QString &text)
