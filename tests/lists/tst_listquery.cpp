@@ -2,6 +2,7 @@
 #include "ListKinds.h"
 #include "ListServe.h"
 #include "ListsServers.h"
+#include "PageTestUtil.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
 
@@ -305,6 +306,8 @@ private Q_SLOTS:
         QCOMPARE(k.names(screen.get()), QStringList());
         QTRY_VERIFY2(showsError(k, screen.get(), u"加载失败"_s), qPrintable(shownErrors(k, screen.get()).join(u'|')));
         QVERIFY(offersRetry(screen.get()));
+        if (QTest::currentDataTag() == QByteArray("商品 200"))
+            QVERIFY(captureLooks(screen.get(), u"list-failed-without-text"_s));
     }
 
     // Return in an emptied search field lists everything again, on every
