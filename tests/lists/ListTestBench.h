@@ -62,6 +62,32 @@ protected:
         return {};
     }
 
+    // The kinds as rows of a table ("kind"): every list searched by text,
+    // with `unsearched` also those filtered otherwise (发布记录, 风控日志),
+    // with `linkedItems` the item search of 管理关联商品, with `agents` the AI
+    // agents' two lists.
+    static void kindRows(bool unsearched, bool linkedItems, bool agents)
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("订单") << int(Kind::Orders);
+        QTest::newRow("商品") << int(Kind::Items);
+        QTest::newRow("卡密") << int(Kind::CardKeys);
+        QTest::newRow("发货卡片") << int(Kind::Cards);
+        QTest::newRow("素材库") << int(Kind::Materials);
+        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
+        if (unsearched) {
+            QTest::newRow("发布记录") << int(Kind::PublishLogs);
+            QTest::newRow("风控日志") << int(Kind::RiskLogs);
+        }
+        QTest::newRow("账号") << int(Kind::Accounts);
+        if (linkedItems)
+            QTest::newRow("关联商品") << int(Kind::LinkedItems);
+        if (agents) {
+            QTest::newRow("AI 智能体") << int(Kind::Agents);
+            QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
+        }
+    }
+
     // A fresh test: the session and card-key configuration on the servers,
     // no route and no request left from the one before.
     void beginListTest()

@@ -54,25 +54,6 @@ private:
         settleEvents();
     }
 
-    // The lists searched by text, as rows of a table; with `agents` the AI
-    // agents' two lists too.
-    static void searchedKinds(bool agents)
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("订单") << int(Kind::Orders);
-        QTest::newRow("商品") << int(Kind::Items);
-        QTest::newRow("卡密") << int(Kind::CardKeys);
-        QTest::newRow("发货卡片") << int(Kind::Cards);
-        QTest::newRow("素材库") << int(Kind::Materials);
-        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
-        QTest::newRow("账号") << int(Kind::Accounts);
-        QTest::newRow("关联商品") << int(Kind::LinkedItems);
-        if (agents) {
-            QTest::newRow("AI 智能体") << int(Kind::Agents);
-            QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
-        }
-    }
-
     // The search texts of the list's requests from `from` on.
     QStringList askedTexts(const ListKind &k, qsizetype from = 0)
     {
@@ -91,7 +72,7 @@ private Q_SLOTS:
     // A search typed but not submitted, then the list scrolled to its end:
     // every further page is of the rows' own query, none of the typed text,
     // and no row of it mixes in.
-    void typedSearchAsksNoPage_data() { searchedKinds(false); }
+    void typedSearchAsksNoPage_data() { kindRows(false, true, false); }
     void typedSearchAsksNoPage()
     {
         QFETCH(int, kind);
@@ -244,7 +225,7 @@ private Q_SLOTS:
 
     // Return in an emptied search field lists everything again, on every
     // list searched by text.
-    void returnInAnEmptySearchReloads_data() { searchedKinds(true); }
+    void returnInAnEmptySearchReloads_data() { kindRows(false, true, true); }
     void returnInAnEmptySearchReloads()
     {
         QFETCH(int, kind);

@@ -130,25 +130,7 @@ private:
     // Every kind; with `pagedOnly` only those that ask further pages, with
     // `searchedOnly` only those whose query is a search text (asked again,
     // the same search loads again).
-    void kinds(bool pagedOnly = false, bool searchedOnly = false)
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("订单") << int(Kind::Orders);
-        QTest::newRow("商品") << int(Kind::Items);
-        QTest::newRow("卡密") << int(Kind::CardKeys);
-        QTest::newRow("发货卡片") << int(Kind::Cards);
-        QTest::newRow("素材库") << int(Kind::Materials);
-        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
-        if (!searchedOnly) {
-            QTest::newRow("发布记录") << int(Kind::PublishLogs);
-            QTest::newRow("风控日志") << int(Kind::RiskLogs);
-        }
-        QTest::newRow("账号") << int(Kind::Accounts);
-        if (!pagedOnly) {
-            QTest::newRow("AI 智能体") << int(Kind::Agents);
-            QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
-        }
-    }
+    void kinds(bool pagedOnly = false, bool searchedOnly = false) { kindRows(!searchedOnly, false, !pagedOnly); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(servers.listen()); }
