@@ -1,3 +1,4 @@
+#include "CardKeyBatchProbes.h"
 #include "CardKeysFixture.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "TestRegistry.h"
@@ -12,7 +13,6 @@
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/ConfirmDialog.h"
-#include "Platform/Appearance.h"
 #include "ScreenTest.h"
 
 #include <QAbstractButton>
@@ -45,27 +45,6 @@ QList<CardKey> batchRows(const QStringList &codes)
     return rows;
 }
 
-QStringList batchCodes(int count, const QString &prefix = u"B-"_s)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i)
-        out.append(prefix + QString::number(i).rightJustified(5, u'0'));
-    return out;
-}
-
-// The codes of every batch request, per request.
-QList<QStringList> batchSent(const CardKeysFixture &f)
-{
-    QList<QStringList> out;
-    for (const FakeServer::Request &r : f.cardKeys.externalRequests("POST", "/cards/batch")) {
-        QStringList codes;
-        for (const QJsonValue &v : r.json().toObject().value("codes").toArray())
-            codes.append(v.toString());
-        out.append(codes);
-    }
-    return out;
-}
-
 } // namespace
 
 // The batch actions of the card-key list: the sending order, chunks of 500,
@@ -93,10 +72,7 @@ class TestCardKeyBatch : public QObject
 
     void okBatch()
     {
-        f->cardKeys.routeExternal("POST", "/cards/batch", [](const FakeServer::Request &r) {
-            const qint64 n = r.json().toObject().value("codes").toArray().size();
-            return FakeServer::Response::json(QJsonObject{{"success", true}, {"succeeded", n}, {"failed", 0}});
-        });
+        f->cardKeys.routeExternal("POST", "/cards/batch", cardKeyBatchDone);
     }
 
 private Q_SLOTS:
@@ -130,7 +106,7 @@ private Q_SLOTS:
 
     void chunksOf500()
     {
-        const QList<QStringList> parts = CardKeyBatch::chunks(batchCodes(1001));
+        const QList<QStringList> parts = CardKeyBatch::chunks(cardKeyBatchCodes(1001));
         QCOMPARE(parts.size(), 3);
         QCOMPARE(parts.at(0).size(), 500);
         QCOMPARE(parts.at(1).size(), 500);
@@ -207,12 +183,12 @@ private Q_SLOTS:
         CardKeyBatch batch(&vm, &model);
         awaitTask(vm.reload());
         QCOMPARE(vm.items().size(), 3);
-        QStringList codes = batchCodes(998, u"Z-"_s);
+        QStringList codes = cardKeyBatchCodes(998, u"Z-"_s);
         codes << u"K-003"_s << u"K-001"_s << u"K-002"_s;
         model.setSelecting(true);
         model.setSelected(QSet<QString>(codes.begin(), codes.end()));
         awaitTask(batch.run(u"freeze"_s));
-        const QList<QStringList> sent = batchSent(*f);
+        const QList<QStringList> sent = cardKeyBatchSent(*f);
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent.at(0).size(), 500);
         QCOMPARE(sent.at(1).size(), 500);
@@ -234,13 +210,12 @@ private Q_SLOTS:
             ++calls;
             if (calls == 2)
                 return FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "系统繁忙"}});
-            const qint64 n = r.json().toObject().value("codes").toArray().size();
-            return FakeServer::Response::json(QJsonObject{{"success", true}, {"succeeded", n}, {"failed", 0}});
+            return cardKeyBatchDone(r);
         });
         CardKeysViewModel vm;
         CardKeyListModel model(&vm);
         CardKeyBatch batch(&vm, &model);
-        const QStringList codes = batchCodes(1001);
+        const QStringList codes = cardKeyBatchCodes(1001);
         model.setSelecting(true);
         model.setSelected(QSet<QString>(codes.begin(), codes.end()));
         const int reloadsBefore = int(f->listRequests().size());
@@ -259,7 +234,7 @@ private Q_SLOTS:
 
         // 重试 sends only the codes still to do, each once.
         awaitTask(batch.retry());
-        const QList<QStringList> sent = batchSent(*f);
+        const QList<QStringList> sent = cardKeyBatchSent(*f);
         QCOMPARE(sent.size(), 4);
         QCOMPARE(sent.at(2).size(), 500);
         QCOMPARE(sent.at(2).first(), u"B-00500"_s);
@@ -290,7 +265,7 @@ private Q_SLOTS:
         CardKeysViewModel vm;
         CardKeyListModel model(&vm);
         CardKeyBatch batch(&vm, &model);
-        const QStringList codes = batchCodes(1200);
+        const QStringList codes = cardKeyBatchCodes(1200);
         model.setSelecting(true);
         model.setSelected(QSet<QString>(codes.begin(), codes.end()));
         awaitTask(batch.run(u"freeze"_s));
@@ -318,7 +293,7 @@ private Q_SLOTS:
         CardKeysViewModel vm;
         CardKeyListModel model(&vm);
         CardKeyBatch batch(&vm, &model);
-        const QStringList codes = batchCodes(3);
+        const QStringList codes = cardKeyBatchCodes(3);
         model.setSelecting(true);
         model.setSelected(QSet<QString>(codes.begin(), codes.end()));
         awaitTask(batch.run(u"unfreeze"_s));
@@ -343,7 +318,7 @@ private Q_SLOTS:
         CardKeysViewModel vm;
         CardKeyListModel model(&vm);
         CardKeyBatch batch(&vm, &model);
-        const QStringList codes = batchCodes(9);
+        const QStringList codes = cardKeyBatchCodes(9);
         model.setSelecting(true);
         model.setSelected(QSet<QString>(codes.begin(), codes.end()));
         awaitTask(batch.run(u"unfreeze"_s));
@@ -366,7 +341,7 @@ private Q_SLOTS:
         awaitTask(batch.renewCustom(u" 5"_s));
         QCOMPARE(batch.alert()->title, u"数值无效"_s);
         QCOMPARE(batch.alert()->message, u"请输入 1–720 之间的小时数"_s);
-        QVERIFY(batchSent(*f).isEmpty());
+        QVERIFY(cardKeyBatchSent(*f).isEmpty());
         awaitTask(batch.renewCustom(u"+5"_s));
         model.setSelected({u"K-001"_s});
         awaitTask(batch.setNote(u"  abc \n"_s));
@@ -570,19 +545,15 @@ private Q_SLOTS:
             ++calls;
             if (calls == 2)
                 return FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "卡密系统繁忙"}});
-            const qint64 n = r.json().toObject().value("codes").toArray().size();
-            return FakeServer::Response::json(QJsonObject{{"success", true}, {"succeeded", n}, {"failed", 0}});
+            return cardKeyBatchDone(r);
         });
         AppRouter router;
         CardKeysView view(&router, {}, {});
         view.resize(420, 600);
         ScreenTest::settle(&view);
-        QTRY_VERIFY(view.listModel()->rowCount() >= 3);
-        QTRY_VERIFY(!view.viewModel()->isLoading());
-        router.setCardKeySelecting(true);
+        const QString chosen = chooseEveryCardKey(router, view, 1200);
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
         CardKeyBatchBar *bar = view.batchBar();
-        QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
-        QTRY_COMPARE(bar->countLabel()->text(), u"已选 1200"_s);
         FormConfirmBox *confirm = bar->askConfirm(CardKeyBatch::Action::Freeze);
         QVERIFY(confirm);
         QTest::mouseClick(ConfirmDialog::destructiveButton(confirm), Qt::LeftButton);
@@ -595,14 +566,12 @@ private Q_SLOTS:
         auto *again = box->findChild<QPushButton *>(u"cardKeyBatchRetry"_s);
         QVERIFY(again);
         QVERIFY(!captureCardKeysThemed(&view, u"cardkeys-batch-half-done"_s, dark, QSize(420, 600)).isEmpty());
-        box->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-        QVERIFY(!ScreenTest::capture(box, u"cardkeys-batch-half-done-alert-"_s + (dark ? u"dark"_s : u"light"_s))
-                     .isEmpty());
+        QVERIFY(!captureCardKeyBox(box, u"cardkeys-batch-half-done-alert"_s, dark).isEmpty());
 
         QTest::mouseClick(again, Qt::LeftButton);
         QTRY_COMPARE(f->cardKeys.externalRequests("POST", "/cards/batch").size(), 4);
         QTRY_VERIFY(!view.batch()->isBusy());
-        const QList<QStringList> sent = batchSent(*f);
+        const QList<QStringList> sent = cardKeyBatchSent(*f);
         QCOMPARE(sent.at(2).size() + sent.at(3).size(), 700);
         QSet<QString> first(sent.at(0).begin(), sent.at(0).end());
         for (const QString &code : sent.at(2) + sent.at(3))

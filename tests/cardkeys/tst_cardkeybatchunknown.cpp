@@ -1,3 +1,4 @@
+#include "CardKeyBatchProbes.h"
 #include "CardKeysFixture.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
@@ -8,7 +9,6 @@
 #include "Features/CardKeys/CardKeyBatch.h"
 #include "Features/CardKeys/CardKeyListModel.h"
 #include "Features/CardKeys/CardKeysViewModel.h"
-#include "Platform/Appearance.h"
 #include "UI/CardKeys/CardKeyBatchBar.h"
 #include "UI/CardKeys/CardKeysView.h"
 #include "UI/Form/ConfirmDialog.h"
@@ -29,33 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList unknownBatchCodes(int count)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i)
-        out.append(u"U-"_s + QString::number(i).rightJustified(5, u'0'));
-    return out;
-}
-
-// The codes of every batch request, per request, with its action.
-QList<std::pair<QString, QStringList>> unknownBatchSent(const CardKeysFixture &f)
-{
-    QList<std::pair<QString, QStringList>> out;
-    for (const FakeServer::Request &r : f.cardKeys.externalRequests("POST", "/cards/batch")) {
-        QStringList codes;
-        for (const QJsonValue &v : r.json().toObject().value("codes").toArray())
-            codes.append(v.toString());
-        out.append({r.json().toObject().value("action").toString(), codes});
-    }
-    return out;
-}
-
-FakeServer::Response unknownBatchDone(const FakeServer::Request &r)
-{
-    const qint64 n = r.json().toObject().value("codes").toArray().size();
-    return FakeServer::Response::json(QJsonObject{{"success", true}, {"succeeded", n}, {"failed", 0}});
-}
 
 // How a chunk's request ends, for the rows of the tables.
 enum class UnknownChunkEnd { Answered, Silent, Refused };
@@ -88,7 +61,7 @@ class TestCardKeyBatchUnknown : public QObject
             }
             if (call == 2 && secondEnds == UnknownChunkEnd::Refused)
                 return FakeServer::Response::json(QJsonObject{{"success", false}, {"message", "卡密系统繁忙"}});
-            return unknownBatchDone(r);
+            return cardKeyBatchDone(r);
         });
     }
 
@@ -137,13 +110,13 @@ private Q_SLOTS:
         CardKeysViewModel vm;
         CardKeyListModel model(&vm);
         CardKeyBatch batch(&vm, &model);
-        const QStringList codes = unknownBatchCodes(1200);
+        const QStringList codes = cardKeyBatchCodes(1200, u"U-"_s);
         model.setSelecting(true);
         model.setSelected(QSet<QString>(codes.begin(), codes.end()));
         const QJsonObject extra = action == u"renew"_s ? QJsonObject{{"hours", 24}} : QJsonObject{};
         awaitTask(batch.run(action, extra));
 
-        QCOMPARE(unknownBatchSent(*f).size(), 2); // the third chunk is not sent
+        QCOMPARE(cardKeyBatchRequests(*f).size(), 2); // the third chunk is not sent
         QCOMPARE(batch.alert()->title, u"批量操作中断"_s);
         QCOMPARE(batch.alert()->outcome, ResultAlert::Outcome::Failed);
         QCOMPARE(batch.alert()->message, message);
@@ -174,12 +147,12 @@ private Q_SLOTS:
         if (asksBeforeRetry) {
             // Unconfirmed, 重试 asks and sends nothing.
             QCOMPARE(asked.size(), 1);
-            QCOMPARE(unknownBatchSent(*f).size(), 2);
+            QCOMPARE(cardKeyBatchRequests(*f).size(), 2);
             QCOMPARE(model.selected().size(), 700);
             awaitTask(batch.retry(true));
         }
         QCOMPARE(asked.size(), asksBeforeRetry ? 1 : 0);
-        const QList<std::pair<QString, QStringList>> sent = unknownBatchSent(*f);
+        const QList<std::pair<QString, QStringList>> sent = cardKeyBatchRequests(*f);
         QCOMPARE(sent.size(), 4);
         QCOMPARE(sent.at(2).first, action);
         QCOMPARE(sent.at(2).second.size() + sent.at(3).second.size(), 700);
@@ -200,7 +173,7 @@ private Q_SLOTS:
         CardKeysViewModel vm;
         CardKeyListModel model(&vm);
         CardKeyBatch batch(&vm, &model);
-        const QStringList codes = unknownBatchCodes(1200);
+        const QStringList codes = cardKeyBatchCodes(1200, u"U-"_s);
         model.setSelecting(true);
         model.setSelected(QSet<QString>(codes.begin(), codes.end()));
         QCoro::Task<void> running = batch.run(u"freeze"_s);
@@ -210,11 +183,11 @@ private Q_SLOTS:
 
         awaitTask(batch.retry());
         QVERIFY(batch.isRetryQueued());
-        QCOMPARE(unknownBatchSent(*f).size(), 2); // nothing sent before the reload ends
+        QCOMPARE(cardKeyBatchRequests(*f).size(), 2); // nothing sent before the reload ends
 
         gate->open();
         awaitTask(std::move(running));
-        QCOMPARE(unknownBatchSent(*f).size(), 4);
+        QCOMPARE(cardKeyBatchRequests(*f).size(), 4);
         QVERIFY(!batch.isRetryQueued());
         QVERIFY(!batch.isBusy());
         QCOMPARE(batch.alert()->title, u"批量操作完成"_s);
@@ -237,7 +210,7 @@ private Q_SLOTS:
         f->cardKeys.routeExternal("GET", "/cards/list", [](const FakeServer::Request &r) {
             if (r.queryValue("ids_only") == u"1"_s) {
                 QJsonArray all;
-                for (const QString &code : unknownBatchCodes(600))
+                for (const QString &code : cardKeyBatchCodes(600, u"U-"_s))
                     all.append(code);
                 return FakeServer::Response::json(QJsonObject{{"success", true}, {"codes", all}});
             }
@@ -247,12 +220,9 @@ private Q_SLOTS:
         CardKeysView view(&router, {}, {});
         view.resize(420, 600);
         ScreenTest::settle(&view);
-        QTRY_VERIFY(view.listModel()->rowCount() >= 3);
-        QTRY_VERIFY(!view.viewModel()->isLoading());
-        router.setCardKeySelecting(true);
+        const QString chosen = chooseEveryCardKey(router, view, 600);
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
         CardKeyBatchBar *bar = view.batchBar();
-        QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
-        QTRY_COMPARE(bar->countLabel()->text(), u"已选 600"_s);
         view.batch()->renew(24);
         QTRY_VERIFY_WITH_TIMEOUT(bar->shownAlert(), 15000); // after the held chunk's time-out
         QTRY_VERIFY(!view.batch()->isBusy());
@@ -263,9 +233,7 @@ private Q_SLOTS:
         QCOMPARE(bar->countLabel()->text(), u"已选 100"_s);
         auto *again = box->findChild<QPushButton *>(u"cardKeyBatchRetry"_s);
         QVERIFY(again);
-        box->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-        QVERIFY(!ScreenTest::capture(box, u"cardkeys-batch-unknown-alert-"_s + (dark ? u"dark"_s : u"light"_s))
-                     .isEmpty());
+        QVERIFY(!captureCardKeyBox(box, u"cardkeys-batch-unknown-alert"_s, dark).isEmpty());
 
         QTest::mouseClick(again, Qt::LeftButton);
         QTRY_VERIFY(bar->shownConfirm());
@@ -274,13 +242,11 @@ private Q_SLOTS:
         QCOMPARE(confirm->informativeText(), CardKeyBatch::retryConfirmMessage(100, 100));
         QCOMPARE(ConfirmDialog::destructiveButton(confirm)->text(), CardKeyBatch::kRetryConfirmButton);
         QCOMPARE(f->cardKeys.externalRequests("POST", "/cards/batch").size(), 2);
-        confirm->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-        QVERIFY(!ScreenTest::capture(confirm, u"cardkeys-batch-unknown-retry-"_s + (dark ? u"dark"_s : u"light"_s))
-                     .isEmpty());
+        QVERIFY(!captureCardKeyBox(confirm, u"cardkeys-batch-unknown-retry"_s, dark).isEmpty());
         QTest::mouseClick(ConfirmDialog::destructiveButton(confirm), Qt::LeftButton);
         QTRY_COMPARE(f->cardKeys.externalRequests("POST", "/cards/batch").size(), 3);
         QTRY_VERIFY(!view.batch()->isBusy());
-        const QList<std::pair<QString, QStringList>> sent = unknownBatchSent(*f);
+        const QList<std::pair<QString, QStringList>> sent = cardKeyBatchRequests(*f);
         QCOMPARE(sent.at(2).first, u"renew"_s);
         QCOMPARE(sent.at(2).second.size(), 100);
         QTRY_COMPARE(bar->countLabel()->text(), u"已选 0"_s);

@@ -2,6 +2,7 @@
 #include "ListKinds.h"
 #include "ListServe.h"
 #include "ListsServers.h"
+#include "ListTestBench.h"
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -38,65 +39,11 @@ using namespace ListKinds;
 // screen, never to a search text typed but not submitted; a failure without
 // a text still says the list failed; Return in an emptied search field lists
 // everything again.
-class TestListQuery : public QObject
+class TestListQuery : public ListTestBench
 {
     Q_OBJECT
 
 private:
-    ListsServers servers;
-    FakeServer &seller = servers.seller;
-    FakeCardKeySystem &cardKeySystem = servers.cardKeySystem;
-    std::unique_ptr<ChatStore> chat;
-    ListServe serve;
-
-    enum class Kind { Orders, Items, CardKeys, Cards, Materials, MaterialPicker, Accounts, LinkedItems, Agents, AgentsPage };
-
-    ListKind kind(Kind k)
-    {
-        switch (k) {
-        case Kind::Orders: return ordersKind(chat.get());
-        case Kind::Items: return itemsKind();
-        case Kind::CardKeys: return cardKeysKind();
-        case Kind::Cards: return cardsKind();
-        case Kind::Materials: return materialsKind();
-        case Kind::MaterialPicker: return materialPickerKind();
-        case Kind::Accounts: return accountsKind();
-        case Kind::LinkedItems: return linkedItemsKind();
-        case Kind::Agents: return agentsKind();
-        case Kind::AgentsPage: return agentsPageKind();
-        }
-        return {};
-    }
-
-    QList<FakeServer::Request> listRequests(const ListKind &k)
-    {
-        return k.cardKeys ? cardKeySystem.externalRequests(u"GET"_s, k.path) : seller.requestsTo(u"GET"_s, k.path);
-    }
-
-    void route(const ListKind &k, FakeServer::Handler handler = {})
-    {
-        if (!handler)
-            handler = serve.handler(k.searchKey, k.pageSize, k.answer);
-        if (k.cardKeys)
-            cardKeySystem.routeExternal(u"GET"_s, k.path, handler);
-        else
-            seller.route(u"GET"_s, k.path, handler);
-        if (k.besides)
-            k.besides(seller, serve);
-    }
-
-    // The screen, shown, with its first page in.
-    std::unique_ptr<QWidget> open(const ListKind &k)
-    {
-        std::unique_ptr<QWidget> screen(k.make());
-        screen->resize(900, 640);
-        screen->show();
-        const bool landed = QTest::qWaitFor([&] { return !k.names(screen.get()).isEmpty() && !k.loading(screen.get()); });
-        if (!landed)
-            qWarning("the first page did not land");
-        return screen;
-    }
-
     // Types `text` at the end of the search field, without submitting it.
     static void type(const ListKind &k, QWidget *screen, const QString &text)
     {
@@ -106,14 +53,6 @@ private:
         edit->end(false);
         QTest::keyClicks(edit, text);
         settleEvents();
-    }
-
-    static void submit(const ListKind &k, QWidget *screen, const QString &text)
-    {
-        if (k.ask)
-            k.ask(screen, text);
-        else
-            submitSearch(screen, text);
     }
 
     // The search texts of the list's requests from `from` on.
@@ -127,46 +66,23 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(servers.listen()); }
-    void init()
-    {
-        servers.beginTest();
-        chat = std::make_unique<ChatStore>();
-        serve = ListServe();
-        seller.clearRoutes();
-        seller.clearRequests();
-        cardKeySystem.clearRequests();
-    }
-    void cleanup()
-    {
-        chat.reset();
-        ListsServers::endTest();
-    }
+    void init() { beginListTest(); }
+    void cleanup() { endListTest(); }
     void cleanupTestCase() { ListsServers::endAll(); }
 
     // A search typed but not submitted, then the list scrolled to its end:
     // every further page is of the rows' own query, none of the typed text,
     // and no row of it mixes in.
-    void typedSearchAsksNoPage_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("订单") << int(Kind::Orders);
-        QTest::newRow("商品") << int(Kind::Items);
-        QTest::newRow("卡密") << int(Kind::CardKeys);
-        QTest::newRow("发货卡片") << int(Kind::Cards);
-        QTest::newRow("素材库") << int(Kind::Materials);
-        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
-        QTest::newRow("账号") << int(Kind::Accounts);
-        QTest::newRow("关联商品") << int(Kind::LinkedItems);
-    }
+    void typedSearchAsksNoPage_data() { kindRows(false, true, false); }
     void typedSearchAsksNoPage()
     {
         QFETCH(int, kind);
         const ListKind k = this->kind(Kind(kind));
         serve.total = k.pageSize * 3;
         route(k);
-        std::unique_ptr<QWidget> screen = open(k);
+        std::unique_ptr<QWidget> screen = openScreen(k);
         const QString submitted = u"旧词"_s;
-        submit(k, screen.get(), submitted);
+        ask(k, screen.get(), submitted);
         QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0) == submitted + u"-0"_s);
         const qsizetype before = listRequests(k).size();
 
@@ -199,7 +115,7 @@ private Q_SLOTS:
             return FakeServer::Response::json(
                 QJsonObject{{u"success"_s, true}, {u"codes"_s, QJsonArray::fromStringList(codes)}});
         });
-        std::unique_ptr<QWidget> screen = open(k);
+        std::unique_ptr<QWidget> screen = openScreen(k);
         auto *view = static_cast<CardKeysView *>(screen.get());
         submitSearch(view, u"abc"_s);
         QTRY_VERIFY(!view->viewModel()->isLoading() && view->viewModel()->items().value(0).code == u"abc-0"_s);
@@ -236,9 +152,9 @@ private Q_SLOTS:
                 list.append(QJsonObject{{u"item_id"_s, n}, {u"item_title"_s, n}});
             return FakeServer::Response::json(QJsonObject{{u"success"_s, true}, {u"list"_s, list}});
         });
-        std::unique_ptr<QWidget> screen = open(k);
+        std::unique_ptr<QWidget> screen = openScreen(k);
         auto *view = static_cast<CardLinkedItemsView *>(screen.get());
-        submit(k, view, u"abc"_s);
+        ask(k, view, u"abc"_s);
         QTRY_VERIFY(!k.loading(view) && k.names(view).value(0) == u"abc-0"_s);
         type(k, view, u"x"_s);
         QCOMPARE(view->model()->keyword(), u"abcx"_s);
@@ -256,7 +172,7 @@ private Q_SLOTS:
     {
         const ListKind k = cardKeysKind();
         route(k);
-        std::unique_ptr<QWidget> screen = open(k);
+        std::unique_ptr<QWidget> screen = openScreen(k);
         auto *view = static_cast<CardKeysView *>(screen.get());
         const QString key = CardKeyConfig::listCacheKey(CardKeyConfig::domain());
         DiskCache::flush();
@@ -295,12 +211,12 @@ private Q_SLOTS:
         QFETCH(int, status);
         const ListKind k = this->kind(Kind(kind));
         route(k);
-        std::unique_ptr<QWidget> screen = open(k);
+        std::unique_ptr<QWidget> screen = openScreen(k);
         serve.mode = ListServe::Mode::Refuse;
         serve.refusal = QString();
         serve.refusalStatus = status;
         const qsizetype before = listRequests(k).size();
-        submit(k, screen.get(), u"abc"_s);
+        ask(k, screen.get(), u"abc"_s);
         QTRY_VERIFY(listRequests(k).size() > before);
         QTRY_VERIFY(!k.loading(screen.get()));
         QCOMPARE(k.names(screen.get()), QStringList());
@@ -312,27 +228,14 @@ private Q_SLOTS:
 
     // Return in an emptied search field lists everything again, on every
     // list searched by text.
-    void returnInAnEmptySearchReloads_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("订单") << int(Kind::Orders);
-        QTest::newRow("商品") << int(Kind::Items);
-        QTest::newRow("卡密") << int(Kind::CardKeys);
-        QTest::newRow("发货卡片") << int(Kind::Cards);
-        QTest::newRow("素材库") << int(Kind::Materials);
-        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
-        QTest::newRow("账号") << int(Kind::Accounts);
-        QTest::newRow("关联商品") << int(Kind::LinkedItems);
-        QTest::newRow("AI 智能体") << int(Kind::Agents);
-        QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
-    }
+    void returnInAnEmptySearchReloads_data() { kindRows(false, true, true); }
     void returnInAnEmptySearchReloads()
     {
         QFETCH(int, kind);
         const ListKind k = this->kind(Kind(kind));
         route(k);
-        std::unique_ptr<QWidget> screen = open(k);
-        submit(k, screen.get(), u"abc"_s);
+        std::unique_ptr<QWidget> screen = openScreen(k);
+        ask(k, screen.get(), u"abc"_s);
         QTRY_VERIFY(!k.loading(screen.get()) && k.names(screen.get()).value(0) == u"abc-0"_s);
         // Emptied key by key (some lists list everything at once then).
         QLineEdit *edit = searchEditOf(k, screen.get());

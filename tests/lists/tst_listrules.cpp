@@ -2,6 +2,7 @@
 #include "ListKinds.h"
 #include "ListServe.h"
 #include "ListsServers.h"
+#include "ListTestBench.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -64,70 +65,22 @@ using namespace ListKinds;
 // fake server: a new query starts at its first row, pages of two queries
 // never mix, an error shows whether or not rows are, and a list that failed
 // because its server was away reloads once the server answers again.
-class TestListRules : public QObject
+class TestListRules : public ListTestBench
 {
     Q_OBJECT
 
 private:
-    ListsServers servers;
-    FakeServer &seller = servers.seller;
-    FakeCardKeySystem &cardKeySystem = servers.cardKeySystem;
-    std::unique_ptr<ChatStore> chat;
-    ListServe serve;
-
-    enum class Kind { Orders, Items, CardKeys, Cards, Materials, MaterialPicker, PublishLogs, Agents, AgentsPage, RiskLogs, Accounts };
-
-    ListKind kind(Kind k)
-    {
-        switch (k) {
-        case Kind::Orders: return ordersKind(chat.get());
-        case Kind::Items: return itemsKind();
-        case Kind::CardKeys: return cardKeysKind();
-        case Kind::Cards: return cardsKind();
-        case Kind::Materials: return materialsKind();
-        case Kind::MaterialPicker: return materialPickerKind();
-        case Kind::PublishLogs: return publishLogsKind();
-        case Kind::Agents: return agentsKind();
-        case Kind::AgentsPage: return agentsPageKind();
-        case Kind::Accounts: return accountsKind();
-        case Kind::RiskLogs: return riskLogsKind();
-        }
-        return {};
-    }
-
     FakeServer &serverOf(const ListKind &k) { return k.cardKeys ? static_cast<FakeServer &>(cardKeySystem) : seller; }
-
-    QList<FakeServer::Request> listRequests(const ListKind &k)
-    {
-        return k.cardKeys ? cardKeySystem.externalRequests(u"GET"_s, k.path) : seller.requestsTo(u"GET"_s, k.path);
-    }
-
-    void route(const ListKind &k)
-    {
-        FakeServer::Handler handler = serve.handler(k.searchKey, k.pageSize, k.answer);
-        if (k.cardKeys)
-            cardKeySystem.routeExternal(u"GET"_s, k.path, handler);
-        else
-            seller.route(u"GET"_s, k.path, handler);
-        if (k.besides)
-            k.besides(seller, serve);
-    }
 
     // The rows a list holds after `pages` pages (its one answer when it is
     // not paged).
     static int rowsOf(const ListKind &k, int pages) { return k.paged ? k.pageSize * pages : k.pageSize; }
 
-    // The screen, shown, with its first page of every row in.
+    // The screen, routed and shown, with its first page of every row in.
     std::unique_ptr<QWidget> open(const ListKind &k)
     {
         route(k);
-        std::unique_ptr<QWidget> screen(k.make());
-        screen->resize(900, 640);
-        screen->show();
-        const bool landed = QTest::qWaitFor([&] { return !k.names(screen.get()).isEmpty() && !k.loading(screen.get()); });
-        if (!landed)
-            qWarning("the first page did not land");
-        return screen;
+        return openScreen(k);
     }
 
     // Scrolls to the end until at least `rows` rows are in.
@@ -138,15 +91,6 @@ private:
             bar->setValue(bar->maximum());
             return k.names(screen).size() >= rows && !k.loading(screen) && bar->value() > 0;
         });
-    }
-
-    // Makes the screen ask for `query`.
-    static void ask(const ListKind &k, QWidget *screen, const QString &query)
-    {
-        if (k.ask)
-            k.ask(screen, query);
-        else
-            submitSearch(screen, query);
     }
 
     // A request of the list's own client that gets an answer (any status).
@@ -186,42 +130,12 @@ private:
     // Every kind; with `pagedOnly` only those that ask further pages, with
     // `searchedOnly` only those whose query is a search text (asked again,
     // the same search loads again).
-    void kinds(bool pagedOnly = false, bool searchedOnly = false)
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("订单") << int(Kind::Orders);
-        QTest::newRow("商品") << int(Kind::Items);
-        QTest::newRow("卡密") << int(Kind::CardKeys);
-        QTest::newRow("发货卡片") << int(Kind::Cards);
-        QTest::newRow("素材库") << int(Kind::Materials);
-        QTest::newRow("素材选择") << int(Kind::MaterialPicker);
-        if (!searchedOnly) {
-            QTest::newRow("发布记录") << int(Kind::PublishLogs);
-            QTest::newRow("风控日志") << int(Kind::RiskLogs);
-        }
-        QTest::newRow("账号") << int(Kind::Accounts);
-        if (!pagedOnly) {
-            QTest::newRow("AI 智能体") << int(Kind::Agents);
-            QTest::newRow("AI 智能体窄页") << int(Kind::AgentsPage);
-        }
-    }
+    void kinds(bool pagedOnly = false, bool searchedOnly = false) { kindRows(!searchedOnly, false, !pagedOnly); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(servers.listen()); }
-    void init()
-    {
-        servers.beginTest();
-        chat = std::make_unique<ChatStore>();
-        serve = ListServe();
-        seller.clearRoutes();
-        seller.clearRequests();
-        cardKeySystem.clearRequests();
-    }
-    void cleanup()
-    {
-        chat.reset();
-        ListsServers::endTest();
-    }
+    void init() { beginListTest(); }
+    void cleanup() { endListTest(); }
     void cleanupTestCase() { ListsServers::endAll(); }
 
     // Pages down a long list, then a new search: its first page shows from

@@ -1,6 +1,7 @@
 #include "OrderListServer.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
+#include "OrderTestBench.h"
 
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
@@ -103,18 +104,11 @@ class TestOrderActionOutcome : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(startFixture(f));
-        chat = std::make_unique<ChatStore>();
-        ToastCenter::shared().setHideDelayMs(60000);
-    }
+    void init() { QVERIFY(startOrderBench(f, chat)); }
     void cleanup()
     {
         screen.reset();
-        chat.reset();
-        f.reset();
-        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
+        stopOrderBench(f, chat);
     }
 
     void acceptedActionShowsItsOutcomeWhenTheReloadFails_data()

@@ -1,5 +1,6 @@
 #include "OrderServer.h"
 #include "TestRegistry.h"
+#include "OrderTestBench.h"
 
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
@@ -69,19 +70,12 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(startFixture(f));
-        chat = std::make_unique<ChatStore>();
-        ToastCenter::shared().setHideDelayMs(60000);
-    }
+    void init() { QVERIFY(startOrderBench(f, chat)); }
     void cleanup()
     {
         page.reset();
-        chat.reset();
-        f.reset();
+        stopOrderBench(f, chat);
         OrderDetailPane::setChatOpener({});
-        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
     }
 
     void firstFrameIsTheSpinnerThenTheNotFoundText()

@@ -2,6 +2,7 @@
 #include "PageTestUtil.h"
 #include "ScreenTest.h"
 #include "TestRegistry.h"
+#include "OrderTestBench.h"
 
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
@@ -85,19 +86,12 @@ class TestOrderPageLook : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(startFixture(f));
-        chat = std::make_unique<ChatStore>();
-        ToastCenter::shared().setHideDelayMs(60000);
-    }
+    void init() { QVERIFY(startOrderBench(f, chat)); }
 
     void cleanup()
     {
         page.reset();
-        chat.reset();
-        f.reset();
-        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
+        stopOrderBench(f, chat);
     }
 
     // Paid, shipped, refunding and refunded each have a drawing of their

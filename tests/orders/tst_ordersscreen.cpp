@@ -1,5 +1,6 @@
 #include "OrderListServer.h"
 #include "TestRegistry.h"
+#include "OrderTestBench.h"
 
 #include "Core/ChatStore.h"
 #include "Core/ToastCenter.h"
@@ -87,18 +88,11 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(startFixture(f));
-        chat = std::make_unique<ChatStore>();
-        ToastCenter::shared().setHideDelayMs(60000);
-    }
+    void init() { QVERIFY(startOrderBench(f, chat)); }
     void cleanup()
     {
         view.reset();
-        chat.reset();
-        f.reset();
-        ToastCenter::shared().setHideDelayMs(ToastCenter::kHideDelayMs);
+        stopOrderBench(f, chat);
     }
 
     void firstShowLoadsAccountsThenTheFirstPage()

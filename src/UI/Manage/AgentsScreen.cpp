@@ -92,6 +92,8 @@ AgentsScreen::AgentsScreen(QWidget *parent)
             return prompt->editor()->isDirty();
         return false;
     });
+    m_frame->setModeSteering(
+        this, [this] { return m_mode; }, [this](const ManageMode &mode) { setMode(mode); }, [this] { renderDetail(); });
     ListPaging::topOnFreshRows(scroll, m_vm);
 
     connect(m_frame->searchBox(), &SearchBoxBase::textChanged, this,
@@ -143,33 +145,12 @@ void AgentsScreen::setMode(const ManageMode &mode)
 
 void AgentsScreen::choose(const ManageMode &mode)
 {
-    if (mode == m_mode)
-        return;
-    QPointer<AgentsScreen> self(this);
-    m_frame->leaveEditor([self, mode] {
-        if (self)
-            self->setMode(mode);
-    });
+    m_frame->chooseMode(mode);
 }
 
 void AgentsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
 {
-    QPointer<AgentsScreen> self(this);
-    const ManageMode target = opened ? ManageMode::edit(*opened) : ManageMode::none();
-    m_frame->followNarrowChoice(
-        sheet, opened ? target.identity() : QString(),
-        [self, target] {
-            if (!self)
-                return;
-            if (self->m_mode == target)
-                self->renderDetail();
-            else
-                self->setMode(target);
-        },
-        [self] {
-            if (self)
-                self->setMode(ManageMode::none());
-        });
+    m_frame->followNarrowRecord(sheet, opened);
 }
 
 void AgentsScreen::render()

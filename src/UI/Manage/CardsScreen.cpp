@@ -82,6 +82,8 @@ CardsScreen::CardsScreen(QWidget *parent)
         auto *form = qobject_cast<CardFormView *>(editor);
         return form && form->model()->hasEdits();
     });
+    m_frame->setModeSteering(
+        this, [this] { return m_mode; }, [this](const ManageMode &mode) { setMode(mode); }, [this] { renderDetail(); });
 
     connect(m_frame->searchBox(), &SearchBoxBase::textChanged, this,
             [this](const QString &text) { m_vm->setSearch(text); });
@@ -171,33 +173,12 @@ void CardsScreen::setMode(const ManageMode &mode)
 
 void CardsScreen::choose(const ManageMode &mode)
 {
-    if (mode == m_mode)
-        return;
-    QPointer<CardsScreen> self(this);
-    m_frame->leaveEditor([self, mode] {
-        if (self)
-            self->setMode(mode);
-    });
+    m_frame->chooseMode(mode);
 }
 
 void CardsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
 {
-    QPointer<CardsScreen> self(this);
-    const ManageMode target = opened ? ManageMode::edit(*opened) : ManageMode::none();
-    m_frame->followNarrowChoice(
-        sheet, opened ? target.identity() : QString(),
-        [self, target] {
-            if (!self)
-                return;
-            if (self->m_mode == target)
-                self->renderDetail();
-            else
-                self->setMode(target);
-        },
-        [self] {
-            if (self)
-                self->setMode(ManageMode::none());
-        });
+    m_frame->followNarrowRecord(sheet, opened);
 }
 
 void CardsScreen::render()

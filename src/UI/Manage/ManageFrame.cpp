@@ -290,6 +290,46 @@ void ManageFrame::followNarrowChoice(QDialog *sheet, const QString &identity, co
     });
 }
 
+void ManageFrame::setModeSteering(QObject *page, std::function<ManageMode()> mode,
+                                  std::function<void(const ManageMode &)> setMode, std::function<void()> redraw)
+{
+    m_modePage = page;
+    m_modeShown = std::move(mode);
+    m_setMode = std::move(setMode);
+    m_redrawMode = std::move(redraw);
+}
+
+void ManageFrame::chooseMode(const ManageMode &mode)
+{
+    if (!m_modeShown || !m_setMode || mode == m_modeShown())
+        return;
+    leaveEditor([page = m_modePage, setMode = m_setMode, mode] {
+        if (page)
+            setMode(mode);
+    });
+}
+
+void ManageFrame::followNarrowRecord(QDialog *sheet, std::optional<qint64> opened)
+{
+    if (!m_modeShown || !m_setMode || !m_redrawMode)
+        return;
+    const ManageMode target = opened ? ManageMode::edit(*opened) : ManageMode::none();
+    followNarrowChoice(
+        sheet, opened ? target.identity() : QString(),
+        [page = m_modePage, shown = m_modeShown, setMode = m_setMode, redraw = m_redrawMode, target] {
+            if (!page)
+                return;
+            if (shown() == target)
+                redraw();
+            else
+                setMode(target);
+        },
+        [page = m_modePage, setMode = m_setMode] {
+            if (page)
+                setMode(ManageMode::none());
+        });
+}
+
 QString ManageFrame::detailState() const
 {
     if (m_detail->currentWidget() == m_placeholder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Manage/ManageMode.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "UI/Form/FormMenuItem.h"
 
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -113,6 +115,20 @@ public:
     void followNarrowChoice(QDialog *sheet, const QString &identity, const std::function<void()> &show,
                             const std::function<void()> &clear);
 
+    // For a page whose detail follows a ManageMode: how the frame reads the
+    // mode shown (`mode`), shows another (`setMode`) and draws the detail of
+    // the mode shown again (`redraw`). None of them runs once `page` is gone.
+    void setModeSteering(QObject *page, std::function<ManageMode()> mode,
+                         std::function<void(const ManageMode &)> setMode, std::function<void()> redraw);
+    // The operator's choice of what the editor shows (a row, "+", a row
+    // menu): nothing when it shows already, else the page's setMode after
+    // `leaveEditor`.
+    void chooseMode(const ManageMode &mode);
+    // `followNarrowChoice` for the page's record `opened` (none: the single
+    // column opened none): the record's editor mode, drawn afresh when it is
+    // the mode shown; the sheet's `clear` shows nothing chosen.
+    void followNarrowRecord(QDialog *sheet, std::optional<qint64> opened);
+
     // The row menu: opens under `anchor` (in `over`'s coordinates) with the
     // row's entries.
     void openRowMenu(QWidget *over, const QRect &anchor, const QList<FormMenuItem> &items);
@@ -162,5 +178,9 @@ private:
     FormMenu *m_rowMenu;
     QPointer<QMessageBox> m_alertBox;
     std::function<bool(QWidget *)> m_editsCheck;
+    QPointer<QObject> m_modePage;
+    std::function<ManageMode()> m_modeShown;
+    std::function<void(const ManageMode &)> m_setMode;
+    std::function<void()> m_redrawMode;
     QPointer<FormConfirmBox> m_discard;
 };

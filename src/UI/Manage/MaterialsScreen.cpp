@@ -99,6 +99,11 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
         auto *form = qobject_cast<MaterialEditView *>(editor);
         return form && form->model()->hasEdits();
     });
+    m_frame->setModeSteering(
+        this, [this] { return m_mode; }, [this](const ManageMode &mode) { setMode(mode); }, [this] {
+            renderDetail();
+            render();
+        });
 
     const auto makeAssign = [this](QWidget *bar) {
         m_assignLabel = new QWidget;
@@ -225,35 +230,12 @@ void MaterialsScreen::press(int row)
 
 void MaterialsScreen::choose(const ManageMode &mode)
 {
-    if (mode == m_mode)
-        return;
-    QPointer<MaterialsScreen> self(this);
-    m_frame->leaveEditor([self, mode] {
-        if (self)
-            self->setMode(mode);
-    });
+    m_frame->chooseMode(mode);
 }
 
 void MaterialsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
 {
-    QPointer<MaterialsScreen> self(this);
-    const ManageMode target = opened ? ManageMode::edit(*opened) : ManageMode::none();
-    m_frame->followNarrowChoice(
-        sheet, opened ? target.identity() : QString(),
-        [self, target] {
-            if (!self)
-                return;
-            if (self->m_mode == target) {
-                self->renderDetail();
-                self->render();
-            } else {
-                self->setMode(target);
-            }
-        },
-        [self] {
-            if (self)
-                self->setMode(ManageMode::none());
-        });
+    m_frame->followNarrowRecord(sheet, opened);
 }
 
 void MaterialsScreen::render()
