@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -232,12 +233,18 @@ QCoro::Task<void> OrderOverviewViewModel::load()
     arrived.reserve(successes.size());
     for (const Outcome &o : std::as_const(successes))
         arrived.append(*o.summary);
-    std::stable_sort(successes.begin(), successes.end(),
-                     [](const Outcome &a, const Outcome &b) { return a.index < b.index; });
+    // The accounts in the order of the targets. Positions are sorted rather
+    // than the outcomes themselves: moving an outcome's optional summary
+    // through the sort's temporary makes GCC 12 warn at -O3.
+    QList<qsizetype> byTarget(successes.size());
+    std::iota(byTarget.begin(), byTarget.end(), qsizetype(0));
+    std::stable_sort(byTarget.begin(), byTarget.end(), [&successes](qsizetype a, qsizetype b) {
+        return successes.at(a).index < successes.at(b).index;
+    });
     QList<AccountSummary> perAccount;
     perAccount.reserve(successes.size());
-    for (const Outcome &o : std::as_const(successes))
-        perAccount.append({targets.at(o.index), *o.summary});
+    for (const qsizetype at : std::as_const(byTarget))
+        perAccount.append({targets.at(successes.at(at).index), *successes.at(at).summary});
     m_perAccount = std::move(perAccount);
     m_summary = OrderSummary::combine(arrived);
     m_shownPeriod = period;
