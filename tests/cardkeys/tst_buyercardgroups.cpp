@@ -216,8 +216,7 @@ private Q_SLOTS:
     // newer than the codes of that buyer's orders: its group comes first.
     void demoSystemFindsTheHandIssuedKey()
     {
-        f->cardKeys.installDemoData();
-        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        f->cardKeys.installDemoAndConnect();
         serverGroups(QJsonArray{QJsonObject{{"order_no", "4010011"},
                                             {"cards", QJsonArray{groupsServerCard("DEMO-4010011", "unredeemed")}}}});
         const API::BuyerCardGroups g = awaitTask(API::buyerCardGroups(u"demo-shop-1"_s, u"buyer_1002"_s, false));

@@ -134,8 +134,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(QString, text);
-        f->cardKeys.installDemoData();
-        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        f->cardKeys.installDemoAndConnect();
         f->cardKeys.setUnsupported({action});
         CardKey card = onlineKey();
         card.code = u"VK-7F3A-21C8-0001"_s;
@@ -167,8 +166,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(QJsonObject, extra);
-        f->cardKeys.installDemoData();
-        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        f->cardKeys.installDemoAndConnect();
         const CardKey card = awaitTask(CardKeyAPI::detail(u"VK-7F3A-21C8-0001"_s));
         CardKeyDetailModel model(card);
         awaitTask(model.run(action, extra));

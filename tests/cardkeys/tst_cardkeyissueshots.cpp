@@ -63,8 +63,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<CardKeysFixture>();
         QVERIFY(f->start());
-        f->cardKeys.installDemoData();
-        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        f->cardKeys.installDemoAndConnect();
         CardKeysScreen::setDetailFactory(
             [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });
         OrderCardKeysTab::setDetailFactory(

@@ -194,8 +194,7 @@ private Q_SLOTS:
         QVERIFY(s.ok());
         QVERIFY(s.signInToDemo());
         QVERIFY(cardKeys.listen());
-        cardKeys.installDemoData();
-        CardKeyConfig::store(cardKeys.domain(), cardKeys.key());
+        cardKeys.installDemoAndConnect();
         // The 卡密 section shows the chosen key beside its list, as the application sets it up.
         CardKeysScreen::setDetailFactory(
             [](const CardKey &card, QWidget *parent) -> QWidget * { return new CardKeyDetailView(card, parent); });

@@ -290,8 +290,7 @@ private Q_SLOTS:
         QVERIFY(s.ok());
         QVERIFY(s.signInToDemo());
         QVERIFY(cardKeys.listen());
-        cardKeys.installDemoData();
-        CardKeyConfig::store(cardKeys.domain(), cardKeys.key());
+        cardKeys.installDemoAndConnect();
         // Enough agents for their list to scroll.
         for (int i = 1; i <= 8; ++i) {
             Agent agent;

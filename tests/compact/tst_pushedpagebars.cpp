@@ -125,8 +125,7 @@ private Q_SLOTS:
         QVERIFY(s.ok());
         QVERIFY(s.signInToDemo());
         QVERIFY(cardKeys.listen());
-        cardKeys.installDemoData();
-        CardKeyConfig::store(cardKeys.domain(), cardKeys.key());
+        cardKeys.installDemoAndConnect();
         chat = std::make_unique<ChatStore>();
         chat->setAccounts(awaitTask(API::chatAccounts()));
     }

@@ -65,8 +65,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<CardKeysFixture>();
         QVERIFY(f->start());
-        f->cardKeys.installDemoData(); // the detail's form and channels
-        CardKeyConfig::store(f->cardKeys.domain(), f->cardKeys.key());
+        f->cardKeys.installDemoAndConnect(); // the detail's form and channels
         gate = std::make_shared<FakeServerGate>();
         const QJsonArray groups{loadingTabGroup(u"4001123456"_s, {u"KEY-A-0001"_s, u"BROKEN-B-0002"_s, u"HELD-C-0003"_s})};
         f->seller.routePrefix("GET", "/api/v1/card-status/buyer/", FakeServer::Response::json(QJsonObject{

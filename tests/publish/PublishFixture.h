@@ -46,6 +46,17 @@ struct PublishFixture
                      FakeServer::Response::json(QJsonObject{{"data", accounts}, {"total", accounts.size()}}));
     }
 
+    // The account list refused with a markup detail (503), or a server that
+    // has no accounts at all.
+    void routeAccountsRefusedOrNone(bool refused)
+    {
+        if (refused)
+            server.route("GET", "/api/v1/cookies/details/paginated",
+                         FakeServer::Response::json(QJsonObject{{"detail", "<b>服务维护</b>"}}, 503));
+        else
+            routeAccounts(QJsonArray());
+    }
+
     static FakeServer::Response capability(bool shop)
     {
         return FakeServer::Response::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"is_fish_shop", shop}}}});

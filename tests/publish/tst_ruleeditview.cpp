@@ -97,11 +97,7 @@ private Q_SLOTS:
     void accountsFollowTheirLoad()
     {
         QFETCH(bool, fails);
-        if (fails)
-            f->server.route("GET", "/api/v1/cookies/details/paginated",
-                            FakeServer::Response::json(QJsonObject{{"detail", "<b>服务维护</b>"}}, 503));
-        else
-            f->routeAccounts(QJsonArray());
+        f->routeAccountsRefusedOrNone(fails);
         PublishAccountsVM accounts;
         awaitTask(accounts.load());
         RuleEditView view(std::nullopt, accounts.accounts(), {});

@@ -152,11 +152,7 @@ private Q_SLOTS:
     void failedAccountListShowsRetry()
     {
         QFETCH(bool, fails);
-        if (fails)
-            f->server.route("GET", "/api/v1/cookies/details/paginated",
-                            FakeServer::Response::json(QJsonObject{{"detail", "<b>服务维护</b>"}}, 503));
-        else
-            f->routeAccounts(QJsonArray());
+        f->routeAccountsRefusedOrNone(fails);
         SinglePublishView page;
         page.resize(860, 760);
         ScreenTest::settle(&page);

@@ -1,5 +1,7 @@
 #include "FakeCardKeySystem.h"
 
+#include "Core/CardKeys/CardKeyConfig.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -392,3 +394,8 @@ void FakeCardKeySystem::installDemoData()
     });
 }
 
+void FakeCardKeySystem::installDemoAndConnect()
+{
+    installDemoData();
+    CardKeyConfig::store(domain(), key());
+}

@@ -41,6 +41,9 @@ public:
     // "delete", "note", "channel", "product", "extra_product", "variables"),
     // its connections move on every poll, and a kick drops the key's VPN.
     void installDemoData();
+    // The demo data set, with the client's card-key settings (domain and
+    // communication key) pointed at this system.
+    void installDemoAndConnect();
 
     // Actions the demo's update route refuses as an older system would:
     // HTTP 400 with "unsupported action: <action>".
