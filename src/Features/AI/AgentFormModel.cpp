@@ -129,6 +129,8 @@ QCoro::Task<void> AgentFormModel::save()
     setSaving(true);
     QPointer<AgentFormModel> self(this);
     const bool isNew = !m_agentId.has_value();
+    // The form as this save sends it; typing goes on while it is out.
+    Draft sent = draft();
     Agent body = m_agent;
     if (m_agentId)
         body.id = *m_agentId;
@@ -139,6 +141,7 @@ QCoro::Task<void> AgentFormModel::save()
             // From now on this form edits the agent it created.
             m_agentId = id;
             m_agent.id = *id;
+            sent.agent.id = *id;
         }
     } catch (const APIError &e) {
         if (self) {
@@ -148,7 +151,7 @@ QCoro::Task<void> AgentFormModel::save()
         co_return;
     }
     if (self)
-        m_pristine = draft();
+        m_pristine = sent;
     if (onSaved) {
         QCoro::Task<void> after = onSaved();
         co_await std::move(after);

@@ -91,7 +91,10 @@ QCoro::Task<bool> CardFormModel::save()
 
     const bool creating = !m_cardId;
     const bool sendData = creating || m_card.dataContent != m_storedData;
-    QJsonObject body = CardFormRules::payload(m_card, creating, sendData);
+    // The form stays editable while the request is out: what it carried is
+    // what the server holds once it answers, not what is typed by then.
+    const Card sent = m_card;
+    QJsonObject body = CardFormRules::payload(sent, creating, sendData);
     QPointer<CardFormModel> self(this);
     std::optional<QString> failure;
     try {
@@ -109,8 +112,8 @@ QCoro::Task<bool> CardFormModel::save()
         co_return false;
     }
     if (!creating)
-        m_storedData = m_card.dataContent;
-    m_pristine = m_card;
+        m_storedData = sent.dataContent;
+    m_pristine = sent;
     if (m_onSaved) {
         try {
             QCoro::Task<void> after = m_onSaved();

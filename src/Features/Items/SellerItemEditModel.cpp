@@ -294,6 +294,8 @@ QCoro::Task<void> SellerItemEditModel::save()
         co_return;
     }
     const Outgoing out = std::get<Outgoing>(std::move(checked));
+    // The fields as this save sends them; typing goes on while it is out.
+    const Fields sent = fields();
     const SavedAction onSaved = m_onSaved;
     const QPointer<SellerItemEditModel> self(this);
     setSaving(true);
@@ -314,7 +316,7 @@ QCoro::Task<void> SellerItemEditModel::save()
         setError(*failure);
     } else {
         m_item = out.updated;
-        m_baseline = fields();
+        m_baseline = sent;
         if (!m_handle) {
             Q_EMIT closeRequested();
             if (!self)

@@ -210,6 +210,8 @@ QCoro::Task<void> MaterialEditModel::save()
     }
     QPointer<MaterialEditModel> self(this);
     const QJsonObject request = body();
+    // The fields as this save sends them; typing goes on while it is out.
+    const QJsonObject sent = fields();
     const std::optional<qint64> id = m_material ? std::optional<qint64>(m_material->id) : std::nullopt;
     m_saving = true;
     m_error.reset();
@@ -229,7 +231,7 @@ QCoro::Task<void> MaterialEditModel::save()
         Q_EMIT changed();
         co_return;
     }
-    m_pristine = fields();
+    m_pristine = sent;
     if (m_onSaved) {
         QCoro::Task<void> after = m_onSaved();
         co_await std::move(after);
