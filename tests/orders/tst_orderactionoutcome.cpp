@@ -209,6 +209,66 @@ private Q_SLOTS:
         QCOMPARE(rowStatusText(screen.get(), u"50000"_s), u"已发货"_s);
     }
 
+    // A list answer asked before the action and landing after the action
+    // was confirmed (read back at once, or by 重试 after a failed read)
+    // shows the order as it was before: the row keeps the confirmed status
+    // until a list asked after the confirmation answers.
+    void listAskedBeforeTheConfirmationKeepsTheRow_data()
+    {
+        QTest::addColumn<bool>("readBackFails");
+        QTest::newRow("读回成功") << false;
+        QTest::newRow("重试后确认") << true;
+    }
+    void listAskedBeforeTheConfirmationKeepsTheRow()
+    {
+        QFETCH(bool, readBackFails);
+        OrderDetailPane *pane = openChosen(u"pending_ship"_s);
+        QVERIFY(pane);
+        QList<QJsonObject> orders = OrderListServer::listOrders(25);
+        orders[0].insert(u"status"_s, u"pending_ship"_s);
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route(u"GET"_s, OrderListServer::kList,
+                        FakeServer::Response::json(OrderListServer::page(orders, 1, OrdersViewModel::kPageSize))
+                            .heldBy(gate));
+        const qsizetype asked = f->server.requestsTo(u"GET"_s, OrderListServer::kList).size();
+        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+
+        f->server.route(u"POST"_s, OrderServer::kDetail + u"manual-delivery"_s,
+                        [this, readBackFails](const FakeServer::Request &) {
+                            status = u"shipped"_s;
+                            failing = readBackFails;
+                            return OrderServer::ok({{u"message"_s, u"发货成功"_s}});
+                        });
+        confirm(pane, OrderDetailModel::Action::ManualDelivery);
+        if (readBackFails) {
+            QVERIFY(pane->model()->unconfirmed());
+            pane->alertBox()->close();
+            failing = false;
+            QTest::mouseClick(pane->unconfirmedBanner()->retryButton(), Qt::LeftButton);
+            QTRY_VERIFY(!pane->model()->unconfirmed());
+        }
+        QVERIFY(!pane->model()->unconfirmed());
+        QVERIFY(!screen->viewModel()->isUnconfirmed(u"50000"_s));
+        QCOMPARE(rowStatusText(screen.get(), u"50000"_s), u"已发货"_s);
+
+        // The answer asked before the action lands now.
+        gate->open();
+        QTRY_VERIFY(!screen->viewModel()->loading());
+        QCOMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+        QCOMPARE(screen->listModel()->rowCount(), 20);
+        QCOMPARE(rowStatusText(screen.get(), u"50000"_s), u"已发货"_s);
+        QVERIFY(!screen->viewModel()->isUnconfirmed(u"50000"_s));
+
+        // A list asked after the confirmation is the server's word on the row.
+        orders[0].insert(u"status"_s, u"refunding"_s);
+        OrderListServer::serve(f->server, orders);
+        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 2);
+        QTRY_VERIFY(!screen->viewModel()->loading());
+        QCOMPARE(rowStatusText(screen.get(), u"50000"_s), u"退款中"_s);
+    }
+
     // A resend changes no status: nothing is marked when its reload fails.
     void resendWithAFailedReloadMarksNothing()
     {

@@ -97,10 +97,10 @@ QCoro::Task<void> OrdersViewModel::fetch(int gen, bool replace)
             m_load.firstLanded();
             Q_EMIT aboutToReset();
             m_orders = std::move(answer->data);
-            // The server's own word on every row now, except where an
-            // action was marked after this list was asked.
-            for (auto it = m_unconfirmed.begin(); it != m_unconfirmed.end();)
-                it = it->at < askedAt ? m_unconfirmed.erase(it) : std::next(it);
+            // The server's own word on every row now, except where a
+            // change was taken in after this list was asked.
+            for (auto it = m_changes.begin(); it != m_changes.end();)
+                it = it->at < askedAt ? m_changes.erase(it) : std::next(it);
             keepNewerMarks(0, askedAt);
             Q_EMIT ordersReset();
         } else {
@@ -136,11 +136,10 @@ void OrdersViewModel::applyOrder(const Order &order, bool unconfirmed)
             continue;
         // The status is what an action or a refusal teaches; the row keeps
         // the rest of what the list gave it.
-        const bool wasUnconfirmed = m_unconfirmed.contains(order.orderId);
-        if (unconfirmed)
-            m_unconfirmed.insert(order.orderId, UnconfirmedMark{order.status, ++m_markClock});
-        else
-            m_unconfirmed.remove(order.orderId);
+        // Confirmed or not, the change stands until a list asked after it
+        // answers: an answer asked before would put the older status back.
+        const bool wasUnconfirmed = isUnconfirmed(order.orderId);
+        m_changes.insert(order.orderId, RowChange{order.status, ++m_markClock, unconfirmed});
         if (m_orders.at(i).status == order.status && wasUnconfirmed == unconfirmed)
             continue;
         m_orders[i].status = order.status;
@@ -150,12 +149,12 @@ void OrdersViewModel::applyOrder(const Order &order, bool unconfirmed)
 
 void OrdersViewModel::keepNewerMarks(qsizetype first, quint64 asked)
 {
-    // Rows from `first` came with a list asked at `asked`: an action marked
-    // after that produced a later state than theirs.
+    // Rows from `first` came with a list asked at `asked`: a change taken in
+    // after that is a later state than theirs.
     for (qsizetype i = first, n = m_orders.size(); i < n; ++i) {
-        const auto mark = m_unconfirmed.constFind(m_orders.at(i).orderId);
-        if (mark != m_unconfirmed.cend() && mark->at > asked)
-            m_orders[i].status = mark->status;
+        const auto change = m_changes.constFind(m_orders.at(i).orderId);
+        if (change != m_changes.cend() && change->at > asked)
+            m_orders[i].status = change->status;
     }
 }
 

@@ -77,7 +77,11 @@ public:
     // Whether a row's status comes from an action not yet read back.
     // A list answer asked before the action was marked clears no mark: its
     // rows show the state before the action, so they keep the marked one.
-    bool isUnconfirmed(const QString &orderId) const { return m_unconfirmed.contains(orderId); }
+    bool isUnconfirmed(const QString &orderId) const
+    {
+        const auto change = m_changes.constFind(orderId);
+        return change != m_changes.cend() && change->unconfirmed;
+    }
 
     // Aborts the requests under way (the screen is going away): their
     // failures show no message.
@@ -115,14 +119,16 @@ private:
     QString m_accountId;
     QString m_search;
     QList<Account> m_accounts;
-    // The status an accepted action produced, not yet read back, and when it
-    // was marked on the clock that also stamps every list request.
-    struct UnconfirmedMark
+    // The status a row took from an accepted action (`unconfirmed` until it
+    // is read back) or from a newer copy, and when, on the clock that also
+    // stamps every list request. It holds until a list asked later answers.
+    struct RowChange
     {
         QString status;
         quint64 at = 0;
+        bool unconfirmed = false;
     };
-    QHash<QString, UnconfirmedMark> m_unconfirmed;
+    QHash<QString, RowChange> m_changes;
     quint64 m_markClock = 0;
     bool m_accountsLoading = false;
     int m_page = 1;
