@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -396,6 +397,67 @@ private Q_SLOTS:
         QCOMPARE(model.selected(), (QSet<QString>{u"K-001"_s, u"K-002"_s}));
         QVERIFY(f->cardKeys.externalRequests("GET", "/cards/list").size() == 1); // no codes asked for
         QCOMPARE(batch.selectAllTitle(), u"取消全选"_s);
+    }
+
+    // "VPN 在线" pressed, its reload not answered yet: select-all goes by the
+    // filter of the rows still shown, not by the chip.
+    void selectAllDuringTheVPNReloadGoesByTheRows_data()
+    {
+        QTest::addColumn<bool>("rowsFiltered");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("codesAsked");
+        // 2 online keys of 3 shown; the chip turned off: only those two.
+        QTest::newRow("online rows, chip off") << true << 2 << false;
+        // 30 of 45 keys shown; the chip turned on: every matching key.
+        QTest::newRow("all rows, chip on") << false << 45 << true;
+    }
+    void selectAllDuringTheVPNReloadGoesByTheRows()
+    {
+        QFETCH(bool, rowsFiltered);
+        QFETCH(int, selected);
+        QFETCH(bool, codesAsked);
+        auto gate = std::make_shared<FakeServerGate>();
+        auto hold = std::make_shared<bool>(false);
+        f->cardKeys.routeExternal("GET", "/cards/list", [gate, hold](const FakeServer::Request &r) {
+            if (r.queryValue("ids_only") == u"1"_s) {
+                QJsonArray codes;
+                for (int i = 1; i <= 45; ++i)
+                    codes.append(u"K-%1"_s.arg(i, 3, 10, QLatin1Char('0')));
+                return FakeServer::Response::json(QJsonObject{{"success", true}, {"codes", codes}});
+            }
+            FakeServer::Response answer = r.queryValue("vpn") == u"online"_s
+                ? FakeCardKeySystem::page(CardKeysFixture::keys(1, 2), 3)
+                : FakeCardKeySystem::page(CardKeysFixture::keys(1, 30), 45);
+            return *hold ? answer.heldBy(gate) : answer;
+        });
+        CardKeysViewModel vm;
+        CardKeyListModel model(&vm);
+        CardKeyBatch batch(&vm, &model);
+        if (rowsFiltered)
+            awaitTask(vm.toggleVPNFilter());
+        else
+            awaitTask(vm.reload());
+        QCOMPARE(vm.items().size(), rowsFiltered ? 2 : 30);
+        model.setSelecting(true);
+
+        *hold = true;
+        vm.toggleVPNFilter();
+        QTRY_VERIFY(vm.isLoading());
+        QCOMPARE(vm.isVPNFilterActive(), !rowsFiltered);
+        QCOMPARE(batch.selectAllTitle(), u"全选"_s);
+        awaitTask(batch.pressSelectAll(batch.selectAllTitle()));
+        QCOMPARE(model.selected().size(), selected);
+        for (const CardKey &row : vm.items())
+            QVERIFY(model.isChecked(row.code));
+        const auto asked = f->cardKeys.externalRequests("GET", "/cards/list");
+        const bool askedCodes = std::any_of(asked.cbegin(), asked.cend(), [](const FakeServer::Request &r) {
+            return r.queryValue("ids_only") == u"1"_s;
+        });
+        QCOMPARE(askedCodes, codesAsked);
+        QCOMPARE(batch.selectAllTitle(), u"取消全选"_s);
+
+        gate->open();
+        QTRY_VERIFY(!vm.isLoading());
     }
 
     void selectAllFailureKeepsSelection()

@@ -193,7 +193,7 @@ QString CardKeyBatch::selectAllTitle() const
         // chosen is everything.
         return u"取消全选"_s;
     }
-    if (shown > 0 && m_vm->isVPNFilterActive()) {
+    if (shown > 0 && rowsVPNFiltered()) {
         bool every = true;
         for (const CardKey &row : m_vm->items()) {
             if (!m_model->isChecked(row.code)) {
@@ -205,6 +205,13 @@ QString CardKeyBatch::selectAllTitle() const
             return u"取消全选"_s;
     }
     return u"全选"_s;
+}
+
+bool CardKeyBatch::rowsVPNFiltered() const
+{
+    // The filter of the rows on screen: while the reload after the VPN chip
+    // runs, the rows still show the other one.
+    return m_vm && m_vm->shownQuery().vpn == CardKeysViewModel::kVPNOnline;
 }
 
 void CardKeyBatch::clearAlert()
@@ -237,7 +244,7 @@ QCoro::Task<void> CardKeyBatch::pressSelectAll(QString shownTitle)
         m_model->clearSelected();
         co_return;
     }
-    if (m_vm->items().size() < m_vm->total() && !m_vm->isVPNFilterActive()) {
+    if (m_vm->items().size() < m_vm->total() && !rowsVPNFiltered()) {
         QCoro::Task<void> all = selectAllMatching();
         co_await std::move(all);
         co_return;
@@ -252,7 +259,7 @@ QCoro::Task<void> CardKeyBatch::selectAllMatching()
 {
     if (!m_vm || !m_model)
         co_return;
-    if (m_vm->isVPNFilterActive()) {
+    if (rowsVPNFiltered()) {
         // The system answers codes by search and status only: the keys
         // without a live connection would come too.
         QSet<QString> codes;

@@ -129,6 +129,8 @@ Q_SIGNALS:
 
 private:
     void setBusy(bool busy);
+    // Whether the rows shown are those of the VPN "online" filter.
+    bool rowsVPNFiltered() const;
 
     QPointer<CardKeysViewModel> m_vm;
     QPointer<CardKeyListModel> m_model;
