@@ -226,6 +226,20 @@ struct ManageFixture
         });
     }
 
+    // Three records of each kind ("卡券 1" … of `cardType` with `cardExtra`,
+    // "素材 1" …, "客服 1" …), served with every route of the three sections.
+    void serveThreeOfEach(const QString &cardType, const QJsonObject &cardExtra)
+    {
+        for (int i = 1; i <= 3; ++i) {
+            cards.append(card(i, QStringLiteral("卡券 %1").arg(i), cardType, cardExtra));
+            materials.append(material(i, QStringLiteral("素材 %1").arg(i)));
+            agents.append(agent(i, QStringLiteral("客服 %1").arg(i)));
+        }
+        serveLists();
+        serveRecords();
+        server.route("GET", "/api/v1/mcp-servers", FakeServer::Response::json(QJsonObject{{"items", QJsonArray()}}));
+    }
+
     static FakeServer::Response ok() { return FakeServer::Response::json(QJsonObject{{"success", true}}); }
     static FakeServer::Response refused(const QString &message)
     {

@@ -184,15 +184,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<ManageFixture>();
         QVERIFY(f->start());
-        for (int i = 1; i <= 3; ++i) {
-            f->cards.append(ManageFixture::card(i, u"卡券 %1"_s.arg(i), u"text"_s,
-                                                {{"text_content", "内容"}, {"description", "{DELIVERY_CONTENT}"}}));
-            f->materials.append(ManageFixture::material(i, u"素材 %1"_s.arg(i)));
-            f->agents.append(ManageFixture::agent(i, u"客服 %1"_s.arg(i)));
-        }
-        f->serveLists();
-        f->serveRecords();
-        f->server.route(u"GET"_s, u"/api/v1/mcp-servers"_s, FakeServer::Response::json(QJsonObject{{"items", QJsonArray()}}));
+        f->serveThreeOfEach(u"text"_s, {{"text_content", "内容"}, {"description", "{DELIVERY_CONTENT}"}});
     }
     void cleanup()
     {

@@ -51,8 +51,6 @@ const QString kTypingItemBase = u"/api/v1/items/acc1/555"_s;
 // and what it holds once that save has answered.
 struct TypingEditor
 {
-    // The management section the editor sits in; none for the item editor.
-    int section = -1;
     QWidget *editor = nullptr;
     std::function<bool()> ready;
     std::function<void(const QString &)> type;
@@ -60,6 +58,9 @@ struct TypingEditor
     std::function<void()> startSave;
     std::function<bool()> saving;
     std::function<bool()> edited;
+    // Another record chosen beside a management editor, as the operator
+    // clicks it; none for the item editor.
+    std::function<void()> chooseAnother;
     // The request path of the save and the key of the typed field in its body.
     QString putPath;
     QString key;
@@ -108,146 +109,104 @@ class TestSaveWhileTyping : public QObject
     ManageFrame *frame = nullptr;
     std::unique_ptr<ItemEditHandle> handle;
 
-    // The record's editor beside the management list.
-    void openManaged(int section)
+    // The record 1 editor beside the management list of `Screen`, opened
+    // once `listed` says the list has its rows.
+    template <class Screen>
+    void openManaged(Section::Case section, const std::function<bool(Screen *)> &listed)
     {
-        made.reset(CompactSections::make(Section(Section::Case(section)), nullptr));
+        made.reset(CompactSections::make(Section(section), nullptr));
         auto *host = qobject_cast<CompactHost *>(made.get());
         QVERIFY(host);
         host->resize(1180, 760);
         ScreenTest::settle(host);
-        switch (section) {
-        case int(Section::cards): {
-            auto *screen = host->findChild<CardsScreen *>();
-            QTRY_VERIFY(!screen->viewModel()->cards().isEmpty());
-            frame = screen->frame();
-            screen->setMode(ManageMode::edit(1));
-            break;
-        }
-        case int(Section::materials): {
-            auto *screen = host->findChild<MaterialsScreen *>();
-            QTRY_VERIFY(!screen->viewModel()->items().isEmpty());
-            frame = screen->frame();
-            screen->setMode(ManageMode::edit(1));
-            break;
-        }
-        case int(Section::agents): {
-            auto *screen = host->findChild<AgentsScreen *>();
-            QTRY_VERIFY(!screen->viewModel()->agents().isEmpty());
-            frame = screen->frame();
-            screen->setMode(ManageMode::edit(1));
-            break;
-        }
-        default:
-            QFAIL("not a management section");
-        }
+        auto *screen = host->findChild<Screen *>();
+        QVERIFY(screen);
+        QTRY_VERIFY(listed(screen));
+        frame = screen->frame();
+        screen->setMode(ManageMode::edit(1));
         QTRY_VERIFY(frame->editor());
     }
 
-    // Another record chosen beside the editor, as the operator clicks it.
-    void chooseAnother(int section)
+    // The management editor shown, typed in through `field`; its saves of
+    // record 1 at `path` are held by the gate.
+    template <class View, class Field>
+    TypingEditor managed(QList<QJsonObject> &rows, const QString &path, const QString &key,
+                         Field *(View::*field)() const, std::function<bool(View *)> ready,
+                         std::function<void()> chooseAnother)
     {
-        auto *host = made.get();
-        switch (section) {
-        case int(Section::cards):
-            Q_EMIT host->findChild<CardsScreen *>()->list()->rowClicked(1);
-            break;
-        case int(Section::materials):
-            host->findChild<MaterialsScreen *>()->press(1);
-            break;
-        case int(Section::agents):
-            Q_EMIT host->findChild<AgentsScreen *>()->rows().at(1)->openRequested();
-            break;
-        default:
-            break;
-        }
+        TypingEditor e;
+        auto *form = frame ? qobject_cast<View *>(frame->editor()) : nullptr;
+        if (!form)
+            return e;
+        holdSaves(*f, rows, path, 1, gate);
+        e.editor = form;
+        e.ready = [form, ready] { return ready(form); };
+        e.type = [form, field](const QString &t) { typeOver((form->*field)(), t); };
+        e.shown = [form, field] { return (form->*field)()->text(); };
+        e.startSave = [form] { form->saveButton()->click(); };
+        e.saving = [form] { return form->model()->isSaving(); };
+        e.edited = [form] { return form->model()->hasEdits(); };
+        e.chooseAnother = std::move(chooseAnother);
+        e.putPath = path;
+        e.key = key;
+        return e;
     }
 
     TypingEditor editorFor(const QString &name)
     {
-        TypingEditor e;
-        if (name == u"商品编辑"_s) {
-            ShopItem item;
-            item.cookieId = u"acc1"_s;
-            item.itemId = u"555"_s;
-            item.title = u"旧标题"_s;
-            item.price = u"8"_s;
-            item.isSellerItem = true;
-            const QJsonObject form{{u"images"_s, QJsonArray{u"/media/a.jpg"_s}},
-                                   {u"title"_s, u"旧标题"_s}, {u"description"_s, u"描述"_s}, {u"price"_s, 12.5},
-                                   {u"quantity"_s, 3}, {u"address"_s, u"杭州"_s}};
-            f->server.route(u"GET"_s, kTypingItemBase + u"/seller-detail"_s,
-                            FakeServer::Response::json(QJsonObject{
-                                {u"success"_s, true}, {u"data"_s, QJsonObject{{u"form"_s, form}}}}));
-            f->server.route(u"PUT"_s, kTypingItemBase + u"/seller-edit"_s, ManageFixture::ok().heldBy(gate));
-            handle = std::make_unique<ItemEditHandle>();
-            auto *view = new SellerItemEditView(item, handle.get(), {});
-            made.reset(view);
-            view->resize(780, 720);
-            ScreenTest::settle(view);
-            e.editor = view;
-            e.ready = [view] { return !view->model()->loading() && !view->model()->loadError(); };
-            e.type = [view](const QString &t) { typeOver(view->titleField(), t); };
-            e.shown = [view] { return view->titleField()->text(); };
-            // The item detail's "保存" runs the handle's save.
-            e.startSave = [this] { handle->save(); };
-            e.saving = [view] { return view->model()->saving(); };
-            e.edited = [view] { return view->model()->edited(); };
-            e.putPath = kTypingItemBase + u"/seller-edit"_s;
-            e.key = u"title"_s;
-            return e;
-        }
         if (name == u"发货卡片"_s) {
-            holdSaves(*f, f->cards, u"/api/v1/cards/1"_s, 1, gate);
-            openManaged(int(Section::cards));
-            e.section = int(Section::cards);
-            if (!frame || !frame->editor())
-                return e;
-            auto *form = qobject_cast<CardFormView *>(frame->editor());
-            e.editor = form;
-            e.ready = [form] { return form->model()->loadState() == CardFormModel::LoadState::Loaded; };
-            e.type = [form](const QString &t) { typeOver(form->dataField(), t); };
-            e.shown = [form] { return form->dataField()->text(); };
-            e.startSave = [form] { form->saveButton()->click(); };
-            e.saving = [form] { return form->model()->isSaving(); };
-            e.edited = [form] { return form->model()->hasEdits(); };
-            e.putPath = u"/api/v1/cards/1"_s;
-            e.key = u"data_content"_s;
-            return e;
+            openManaged<CardsScreen>(Section::cards, [](CardsScreen *s) { return !s->viewModel()->cards().isEmpty(); });
+            return managed<CardFormView>(
+                f->cards, u"/api/v1/cards/1"_s, u"data_content"_s, &CardFormView::dataField,
+                [](CardFormView *v) { return v->model()->loadState() == CardFormModel::LoadState::Loaded; },
+                [this] { Q_EMIT made->findChild<CardsScreen *>()->list()->rowClicked(1); });
         }
         if (name == u"素材库"_s) {
-            holdSaves(*f, f->materials, u"/api/v1/product-publish/materials/1"_s, 1, gate);
-            openManaged(int(Section::materials));
-            e.section = int(Section::materials);
-            if (!frame || !frame->editor())
-                return e;
-            auto *form = qobject_cast<MaterialEditView *>(frame->editor());
-            e.editor = form;
-            e.ready = [form] { return form->model()->isLoaded(); };
-            e.type = [form](const QString &t) { typeOver(form->titleField(), t); };
-            e.shown = [form] { return form->titleField()->text(); };
-            e.startSave = [form] { form->saveButton()->click(); };
-            e.saving = [form] { return form->model()->isSaving(); };
-            e.edited = [form] { return form->model()->hasEdits(); };
-            e.putPath = u"/api/v1/product-publish/materials/1"_s;
-            e.key = u"title"_s;
-            return e;
+            openManaged<MaterialsScreen>(Section::materials,
+                                         [](MaterialsScreen *s) { return !s->viewModel()->items().isEmpty(); });
+            return managed<MaterialEditView>(
+                f->materials, u"/api/v1/product-publish/materials/1"_s, u"title"_s, &MaterialEditView::titleField,
+                [](MaterialEditView *v) { return v->model()->isLoaded(); },
+                [this] { made->findChild<MaterialsScreen *>()->press(1); });
         }
-        holdSaves(*f, f->agents, u"/api/v1/ai-knowledge-bases/1"_s, 1, gate);
-        openManaged(int(Section::agents));
-        e.section = int(Section::agents);
-        if (!frame || !frame->editor())
-            return e;
-        auto *form = qobject_cast<AgentFormView *>(frame->editor());
-        e.editor = form;
-        e.ready = [form] { return form->model()->isLoaded(); };
-        e.type = [form](const QString &t) { typeOver(form->nameField(), t); };
-        e.shown = [form] { return form->nameField()->text(); };
-        e.startSave = [form] { form->saveButton()->click(); };
-        e.saving = [form] { return form->model()->isSaving(); };
-        e.edited = [form] { return form->model()->hasEdits(); };
-        e.putPath = u"/api/v1/ai-knowledge-bases/1"_s;
-        e.key = u"name"_s;
+        if (name == u"AI 客服"_s) {
+            openManaged<AgentsScreen>(Section::agents, [](AgentsScreen *s) { return !s->viewModel()->agents().isEmpty(); });
+            return managed<AgentFormView>(
+                f->agents, u"/api/v1/ai-knowledge-bases/1"_s, u"name"_s, &AgentFormView::nameField,
+                [](AgentFormView *v) { return v->model()->isLoaded(); },
+                [this] { Q_EMIT made->findChild<AgentsScreen *>()->rows().at(1)->openRequested(); });
+        }
+
+        // The listing editor of the item detail's first tab.
+        TypingEditor e;
+        ShopItem item;
+        item.cookieId = u"acc1"_s;
+        item.itemId = u"555"_s;
+        item.title = u"旧标题"_s;
+        item.price = u"8"_s;
+        item.isSellerItem = true;
+        const QJsonObject form{{u"images"_s, QJsonArray{u"/media/a.jpg"_s}},
+                               {u"title"_s, u"旧标题"_s}, {u"description"_s, u"描述"_s}, {u"price"_s, 12.5},
+                               {u"quantity"_s, 3}, {u"address"_s, u"杭州"_s}};
+        f->server.route(u"GET"_s, kTypingItemBase + u"/seller-detail"_s,
+                        FakeServer::Response::json(QJsonObject{
+                            {u"success"_s, true}, {u"data"_s, QJsonObject{{u"form"_s, form}}}}));
+        f->server.route(u"PUT"_s, kTypingItemBase + u"/seller-edit"_s, ManageFixture::ok().heldBy(gate));
+        handle = std::make_unique<ItemEditHandle>();
+        auto *view = new SellerItemEditView(item, handle.get(), {});
+        made.reset(view);
+        view->resize(780, 720);
+        ScreenTest::settle(view);
+        e.editor = view;
+        e.ready = [view] { return !view->model()->loading() && !view->model()->loadError(); };
+        e.type = [view](const QString &t) { typeOver(view->titleField(), t); };
+        e.shown = [view] { return view->titleField()->text(); };
+        // The item detail's "保存" runs the handle's save.
+        e.startSave = [this] { handle->save(); };
+        e.saving = [view] { return view->model()->saving(); };
+        e.edited = [view] { return view->model()->edited(); };
+        e.putPath = kTypingItemBase + u"/seller-edit"_s;
+        e.key = u"title"_s;
         return e;
     }
 
@@ -257,15 +216,8 @@ private Q_SLOTS:
         f = std::make_unique<ManageFixture>();
         QVERIFY(f->start());
         gate = std::make_shared<FakeServerGate>();
-        for (int i = 1; i <= 3; ++i) {
-            f->cards.append(ManageFixture::card(i, u"卡券 %1"_s.arg(i), u"data"_s,
-                                                {{"data_content", "CODE-1\nCODE-2"}, {"description", "{DELIVERY_CONTENT}"}}));
-            f->materials.append(ManageFixture::material(i, u"素材 %1"_s.arg(i)));
-            f->agents.append(ManageFixture::agent(i, u"客服 %1"_s.arg(i)));
-        }
-        f->serveLists();
-        f->serveRecords();
-        f->server.route(u"GET"_s, u"/api/v1/mcp-servers"_s, FakeServer::Response::json(QJsonObject{{"items", QJsonArray()}}));
+        // Batch-data cards: their lines go out only when they changed.
+        f->serveThreeOfEach(u"data"_s, {{"data_content", "CODE-1\nCODE-2"}, {"description", "{DELIVERY_CONTENT}"}});
     }
     void cleanup()
     {
@@ -319,13 +271,13 @@ private Q_SLOTS:
         QCOMPARE(e.shown(), later);
         QVERIFY(e.edited());
 
-        if (e.section < 0) {
+        if (!e.chooseAnother) {
             // The item detail's hold: a layout switch or a back asks first.
             QCOMPARE(PageHold::of(e.editor), PageHold::Kind::Edits);
             return;
         }
         QVERIFY(frame->editorHasEdits());
-        chooseAnother(e.section);
+        e.chooseAnother();
         QTRY_VERIFY(frame->discardQuestion() && frame->discardQuestion()->isVisible());
         ConfirmDialog::cancelButton(frame->discardQuestion())->click();
         QTRY_VERIFY(!frame->discardQuestion() || !frame->discardQuestion()->isVisible());

@@ -94,6 +94,18 @@ class TestOrderActionOutcome : public QObject
         return pane;
     }
 
+    // 刷新 pressed with the list's answer (these orders) held by `gate`;
+    // `asked` is the number of list requests before it.
+    void refreshHeld(const QList<QJsonObject> &orders, const std::shared_ptr<FakeServerGate> &gate, qsizetype &asked)
+    {
+        f->server.route(u"GET"_s, OrderListServer::kList,
+                        FakeServer::Response::json(OrderListServer::page(orders, 1, OrdersViewModel::kPageSize))
+                            .heldBy(gate));
+        asked = f->server.requestsTo(u"GET"_s, OrderListServer::kList).size();
+        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+    }
+
     static void confirm(OrderDetailPane *pane, OrderDetailModel::Action action)
     {
         pane->model()->ask(action);
@@ -177,12 +189,10 @@ private Q_SLOTS:
         QList<QJsonObject> orders = OrderListServer::listOrders(25);
         orders[0].insert(u"status"_s, u"pending_ship"_s);
         auto gate = std::make_shared<FakeServerGate>();
-        f->server.route(u"GET"_s, OrderListServer::kList,
-                        FakeServer::Response::json(OrderListServer::page(orders, 1, OrdersViewModel::kPageSize))
-                            .heldBy(gate));
-        const qsizetype asked = f->server.requestsTo(u"GET"_s, OrderListServer::kList).size();
-        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
-        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+        qsizetype asked = 0;
+        refreshHeld(orders, gate, asked);
+        if (QTest::currentTestFailed())
+            return;
 
         f->server.route(u"POST"_s, OrderServer::kDetail + u"manual-delivery"_s, [this](const FakeServer::Request &) {
             failing = true;
@@ -227,12 +237,10 @@ private Q_SLOTS:
         QList<QJsonObject> orders = OrderListServer::listOrders(25);
         orders[0].insert(u"status"_s, u"pending_ship"_s);
         auto gate = std::make_shared<FakeServerGate>();
-        f->server.route(u"GET"_s, OrderListServer::kList,
-                        FakeServer::Response::json(OrderListServer::page(orders, 1, OrdersViewModel::kPageSize))
-                            .heldBy(gate));
-        const qsizetype asked = f->server.requestsTo(u"GET"_s, OrderListServer::kList).size();
-        QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
-        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+        qsizetype asked = 0;
+        refreshHeld(orders, gate, asked);
+        if (QTest::currentTestFailed())
+            return;
 
         f->server.route(u"POST"_s, OrderServer::kDetail + u"manual-delivery"_s,
                         [this, readBackFails](const FakeServer::Request &) {
