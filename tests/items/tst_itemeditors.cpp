@@ -418,6 +418,40 @@ private Q_SLOTS:
         QCOMPARE(f->server.requestsTo(u"PUT"_s, kEditorsBase).size(), 1);
     }
 
+    // A save records as saved the fields it took: a price typed "12" goes
+    // out as "12.00" and leaves the embedded form clean, 还原 goes back to
+    // the saved record, and typing done while a save is out stays an edit.
+    void localSaveRecordsWhatItTook()
+    {
+        auto gate = std::make_shared<FakeServerGate>();
+        f->server.route(u"PUT"_s, kEditorsBase, ItemsServer::ok().heldBy(gate));
+        ItemEditHandle handle;
+        ShopItem item = editorsItem();
+        item.isSellerItem = false;
+        LocalItemEditModel model(item, &handle, {});
+        model.show();
+        model.price = u"12"_s;
+        gate->open();
+        awaitTask(handle.save());
+        QCOMPARE(f->server.requestsTo(u"PUT"_s, kEditorsBase).last().json().toObject().value(u"price"_s),
+                 QJsonValue(u"12.00"_s));
+        QVERIFY(!model.edited());
+        awaitTask(handle.reload());
+        QCOMPARE(model.price, u"12.00"_s);
+
+        auto held = std::make_shared<FakeServerGate>();
+        f->server.route(u"PUT"_s, kEditorsBase, ItemsServer::ok().heldBy(held));
+        model.price = u"13"_s;
+        QCoro::Task<void> saving = handle.save();
+        QTRY_COMPARE(f->server.requestsTo(u"PUT"_s, kEditorsBase).size(), 2);
+        model.price = u"14"_s;
+        held->open();
+        awaitTask(std::move(saving));
+        QCOMPARE(f->server.requestsTo(u"PUT"_s, kEditorsBase).last().json().toObject().value(u"price"_s),
+                 QJsonValue(u"13.00"_s));
+        QVERIFY(model.edited());
+    }
+
     void reloadKeepsTheShippingChoice()
     {
         serveForm(editorsForm());

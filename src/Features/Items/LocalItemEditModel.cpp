@@ -71,6 +71,9 @@ QCoro::Task<void> LocalItemEditModel::save()
 {
     const QPointer<LocalItemEditModel> self(this);
     const SavedAction onSaved = m_onSaved;
+    // The fields as this save takes them; typing goes on while it is out.
+    const QString sentPrice = price;
+    const QString sentDetail = detail;
     ShopItem updated = m_item;
     updated.detail = detail;
     // A price left as the server holds it goes back as it is; a changed one
@@ -102,8 +105,11 @@ QCoro::Task<void> LocalItemEditModel::save()
         setError(*failure);
     } else {
         m_item = updated;
-        m_baselinePrice = updated.price;
-        m_baselineDetail = updated.detail;
+        // 还原 now goes back to the saved record; the fields as sent are the
+        // unchanged ones (a price typed "12" went out as "12.00").
+        m_shown = updated;
+        m_baselinePrice = sentPrice;
+        m_baselineDetail = sentDetail;
         if (!m_handle) {
             Q_EMIT closeRequested();
             if (!self)

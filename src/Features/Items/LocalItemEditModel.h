@@ -49,7 +49,7 @@ public:
     // Fills the fields from the item and registers the handle's actions
     // (each time the form is shown).
     void show();
-    // The fields back from the item held at the last show.
+    // The fields back from the item held at the last show or save.
     void restore();
     QCoro::Task<void> save();
 
