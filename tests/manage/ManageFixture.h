@@ -5,9 +5,14 @@
 #include "PageTestUtil.h"
 #include "ScreenTest.h"
 
+#include "UI/Form/FormInput.h"
+#include "UI/Form/FormTextArea.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <functional>
@@ -238,6 +243,18 @@ struct ManageFixture
         serveLists();
         serveRecords();
         server.route("GET", "/api/v1/mcp-servers", FakeServer::Response::json(QJsonObject{{"items", QJsonArray()}}));
+    }
+
+    // Types `text` over the field's value, as the operator does.
+    static void typeOver(FormInput *field, const QString &text)
+    {
+        field->lineEdit()->selectAll();
+        field->lineEdit()->insert(text);
+    }
+    static void typeOver(FormTextArea *field, const QString &text)
+    {
+        field->editor()->selectAll();
+        field->editor()->insertPlainText(text);
     }
 
     static FakeServer::Response ok() { return FakeServer::Response::json(QJsonObject{{"success", true}}); }

@@ -130,13 +130,6 @@ EditorSwitchProbe editorSwitchProbe(Section section, CompactHost *host)
     return p;
 }
 
-// Types `text` over the field's value, as the operator does.
-void editorSwitchType(FormInput *field, const QString &text)
-{
-    field->lineEdit()->selectAll();
-    field->lineEdit()->insert(text);
-}
-
 bool editorSwitchAsking(const ManageFrame *frame)
 {
     return frame->discardQuestion() && frame->discardQuestion()->isVisible();
@@ -212,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QWidget *form = sheet->page();
         QTRY_VERIFY(p.ready(form));
-        editorSwitchType(p.nameOf(form), u"改过的名字"_s);
+        ManageFixture::typeOver(p.nameOf(form), u"改过的名字"_s);
 
         widen(true);
         QVERIFY(sheet && sheet->isVisible());
@@ -242,7 +235,7 @@ private Q_SLOTS:
         QPointer<SheetFrame> sheet = p.openNarrow(1);
         QWidget *form = sheet->page();
         QTRY_VERIFY(p.ready(form));
-        editorSwitchType(p.nameOf(form), u"已保存的名字"_s);
+        ManageFixture::typeOver(p.nameOf(form), u"已保存的名字"_s);
         p.save(form);
         QTRY_VERIFY(!sheet);
 
@@ -268,7 +261,7 @@ private Q_SLOTS:
         p.showWide(0);
         QTRY_VERIFY(p.ready(p.frame->editor()));
         QWidget *editor = p.frame->editor();
-        editorSwitchType(p.nameOf(editor), u"没保存"_s);
+        ManageFixture::typeOver(p.nameOf(editor), u"没保存"_s);
         QVERIFY(p.frame->editorHasEdits());
 
         p.clickWide(2);

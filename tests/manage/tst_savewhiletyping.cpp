@@ -66,19 +66,6 @@ struct TypingEditor
     QString key;
 };
 
-// Types `text` over the field's value, as the operator does.
-void typeOver(FormInput *field, const QString &text)
-{
-    field->lineEdit()->selectAll();
-    field->lineEdit()->insert(text);
-}
-
-void typeOver(FormTextArea *field, const QString &text)
-{
-    field->editor()->selectAll();
-    field->editor()->insertPlainText(text);
-}
-
 // Answers a save of `id` in `rows` (the record takes the body's fields) only
 // once `gate` opens.
 void holdSaves(ManageFixture &f, QList<QJsonObject> &rows, const QString &path, qint64 id,
@@ -141,7 +128,7 @@ class TestSaveWhileTyping : public QObject
         holdSaves(*f, rows, path, 1, gate);
         e.editor = form;
         e.ready = [form, ready] { return ready(form); };
-        e.type = [form, field](const QString &t) { typeOver((form->*field)(), t); };
+        e.type = [form, field](const QString &t) { ManageFixture::typeOver((form->*field)(), t); };
         e.shown = [form, field] { return (form->*field)()->text(); };
         e.startSave = [form] { form->saveButton()->click(); };
         e.saving = [form] { return form->model()->isSaving(); };
@@ -199,7 +186,7 @@ class TestSaveWhileTyping : public QObject
         ScreenTest::settle(view);
         e.editor = view;
         e.ready = [view] { return !view->model()->loading() && !view->model()->loadError(); };
-        e.type = [view](const QString &t) { typeOver(view->titleField(), t); };
+        e.type = [view](const QString &t) { ManageFixture::typeOver(view->titleField(), t); };
         e.shown = [view] { return view->titleField()->text(); };
         // The item detail's "保存" runs the handle's save.
         e.startSave = [this] { handle->save(); };
@@ -262,6 +249,13 @@ private Q_SLOTS:
         QTRY_COMPARE(f->requests(u"PUT"_s, e.putPath), 1);
         QVERIFY(e.saving());
         e.type(later);
+        if (e.chooseAnother) {
+            // A save under way is no unsaved edit to give up: another record
+            // chosen meanwhile asks nothing, and the editor stays to answer.
+            e.chooseAnother();
+            QVERIFY(!frame->discardQuestion());
+            QCOMPARE(frame->editor(), e.editor);
+        }
         gate->open();
         QTRY_VERIFY(!e.saving());
 

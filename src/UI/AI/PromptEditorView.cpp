@@ -5,7 +5,6 @@
 #include "UI/AI/PromptEditorController.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormMenu.h"
-#include "UI/Form/ConfirmDialog.h"
 #include "UI/Look/FilterPill.h"
 #include "UI/Look/Hairline.h"
 #include "UI/Look/FormStyle.h"
@@ -13,6 +12,7 @@
 #include "UI/Look/PageContext.h"
 #include "UI/Look/ResultAlertBox.h"
 #include "UI/Pages/PageHeader.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "UI/Look/PlainText.h"
 
@@ -307,12 +307,10 @@ FormConfirmBox *PromptEditorView::requestClose()
     if (m_discardBox && m_discardBox->isVisible())
         return m_discardBox;
     QPointer<PromptEditorView> self(this);
-    m_discardBox = ConfirmDialog::ask(this, u"放弃未保存的修改？"_s, QString(), u"放弃修改"_s, true, [self] {
+    m_discardBox = PageHold::askToDiscard(this, [self] {
         if (self)
             self->closeNow();
     });
-    if (QAbstractButton *keep = ConfirmDialog::cancelButton(m_discardBox))
-        keep->setText(u"继续编辑"_s);
     return m_discardBox;
 }
 

@@ -20,16 +20,18 @@
 #include "UI/Manage/ManageMenuGlyph.h"
 #include "UI/Manage/ManageMenus.h"
 #include "UI/Manage/ManagePlaceholder.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/RefreshButton.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -85,12 +87,12 @@ AgentsScreen::AgentsScreen(QWidget *parent)
     m_listLayout->addStretch(1);
     scroll->setWidget(m_listHost);
     m_frame->setList(scroll);
-    m_frame->setEditsCheck([](QWidget *editor) {
+    m_frame->setHoldCheck([](QWidget *editor) {
         if (auto *form = qobject_cast<AgentFormView *>(editor))
-            return form->model()->hasEdits();
+            return PageHold::from(form->model()->isSaving(), form->model()->hasEdits());
         if (auto *prompt = qobject_cast<PromptEditorView *>(editor))
-            return prompt->editor()->isDirty();
-        return false;
+            return PageHold::from(false, prompt->editor()->isDirty());
+        return PageHold::Kind::None;
     });
     m_frame->setModeSteering(
         this, [this] { return m_mode; }, [this](const ManageMode &mode) { setMode(mode); }, [this] { renderDetail(); });
@@ -146,11 +148,6 @@ void AgentsScreen::setMode(const ManageMode &mode)
 void AgentsScreen::choose(const ManageMode &mode)
 {
     m_frame->chooseMode(mode);
-}
-
-void AgentsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
-{
-    m_frame->followNarrowRecord(sheet, opened);
 }
 
 void AgentsScreen::render()

@@ -11,13 +11,11 @@
 
 #include <QCoroTask>
 
-#include <optional>
 
 class AgentRow;
 class AgentsViewModel;
 class FormMenu;
 class ManageFrame;
-class QDialog;
 class QMenu;
 class QMessageBox;
 class QToolButton;
@@ -50,9 +48,6 @@ public:
     // The operator's choice of what the editor shows (a row, "+", the row
     // menu): asks first where unsaved edits would be lost.
     void choose(const ManageMode &mode);
-    // Back beside the list after the single column: the agent whose form
-    // it opened last, once `sheet` (its sheet still open, if any) has closed.
-    void followNarrowChoice(QDialog *sheet, std::optional<qint64> opened);
 
     QList<FormMenuItem> rowItems(const Agent &agent);
     QMenu *contextMenu(const Agent &agent);

@@ -19,10 +19,10 @@
 #include "UI/Manage/ManageFrame.h"
 #include "UI/Manage/ManageMenus.h"
 #include "UI/Manage/ManagePlaceholder.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/RefreshButton.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -30,6 +30,8 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -78,9 +80,9 @@ CardsScreen::CardsScreen(QWidget *parent)
     // The page decides which row is highlighted (the card being edited).
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_frame->setList(m_list);
-    m_frame->setEditsCheck([](QWidget *editor) {
+    m_frame->setHoldCheck([](QWidget *editor) {
         auto *form = qobject_cast<CardFormView *>(editor);
-        return form && form->model()->hasEdits();
+        return form ? PageHold::from(form->model()->isSaving(), form->model()->hasEdits()) : PageHold::Kind::None;
     });
     m_frame->setModeSteering(
         this, [this] { return m_mode; }, [this](const ManageMode &mode) { setMode(mode); }, [this] { renderDetail(); });
@@ -174,11 +176,6 @@ void CardsScreen::setMode(const ManageMode &mode)
 void CardsScreen::choose(const ManageMode &mode)
 {
     m_frame->chooseMode(mode);
-}
-
-void CardsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
-{
-    m_frame->followNarrowRecord(sheet, opened);
 }
 
 void CardsScreen::render()

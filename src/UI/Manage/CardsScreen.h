@@ -13,14 +13,12 @@
 
 #include <QCoroTask>
 
-#include <optional>
 
 class CardListModel;
 class CardListView;
 class CardTypeChips;
 class CardsViewModel;
 class ManageFrame;
-class QDialog;
 class QMenu;
 class QMessageBox;
 class QToolButton;
@@ -55,9 +53,6 @@ public:
     // The operator's choice of what the editor shows (a row, "+", the row
     // menu): asks first where unsaved edits would be lost.
     void choose(const ManageMode &mode);
-    // Back beside the list after the single column: the card it opened
-    // last, once `sheet` (its sheet still open, if any) has closed.
-    void followNarrowChoice(QDialog *sheet, std::optional<qint64> opened);
 
     // The entries of a row's menu button and of its context menu.
     QList<FormMenuItem> rowItems(const Card &card);

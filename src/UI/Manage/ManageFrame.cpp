@@ -2,7 +2,6 @@
 
 #include "Core/ResultAlert.h"
 #include "Platform/Appearance.h"
-#include "UI/Form/ConfirmDialog.h"
 #include "UI/Form/FormButton.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "UI/Form/FormMenu.h"
@@ -16,7 +15,6 @@
 #include "UI/Pages/TitleBar.h"
 #include "UI/Pages/ListBanner.h"
 
-#include <QAbstractButton>
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -241,24 +239,27 @@ void ManageFrame::showEditor(const QString &identity, const std::function<QWidge
     m_detail->setCurrentWidget(m_pane);
 }
 
-bool ManageFrame::editorHasEdits() const
+PageHold::Kind ManageFrame::editorHold() const
 {
     QWidget *shown = editor();
-    return shown && m_editsCheck && m_editsCheck(shown);
+    return shown && m_holdCheck ? m_holdCheck(shown) : PageHold::Kind::None;
 }
 
 FormConfirmBox *ManageFrame::leaveEditor(std::function<void()> go)
 {
     if (m_discard)
         m_discard->done(0);
-    if (!editorHasEdits()) {
+    switch (editorHold()) {
+    case PageHold::Kind::None:
         if (go)
             go();
         return nullptr;
+    case PageHold::Kind::Busy:
+        return nullptr;
+    case PageHold::Kind::Edits:
+        break;
     }
-    m_discard = ConfirmDialog::ask(this, u"放弃未保存的修改？"_s, QString(), u"放弃修改"_s, true, std::move(go));
-    if (QAbstractButton *keep = ConfirmDialog::cancelButton(m_discard))
-        keep->setText(u"继续编辑"_s);
+    m_discard = PageHold::askToDiscard(this, std::move(go));
     return m_discard;
 }
 
@@ -267,7 +268,7 @@ void ManageFrame::followNarrowChoice(QDialog *sheet, const QString &identity, co
 {
     QPointer<ManageFrame> self(this);
     if (sheet && sheet->isVisible()) {
-        if (!identity.isEmpty() && identity == m_identity && !editorHasEdits() && clear)
+        if (!identity.isEmpty() && identity == m_identity && editorHold() == PageHold::Kind::None && clear)
             clear();
         connect(
             sheet, &QDialog::finished, this,

@@ -3,6 +3,7 @@
 #include "Features/Manage/ManageMode.h"
 #include "UI/Form/FormConfirmBox.h"
 #include "UI/Form/FormMenuItem.h"
+#include "UI/Pages/PageHold.h"
 
 #include <QList>
 #include <QPointer>
@@ -95,12 +96,16 @@ public:
     ManagePlaceholder *placeholder() const { return m_placeholder; }
     DetailPane *pane() const { return m_pane; }
 
-    // How the page tells whether its editor holds unsaved edits.
-    void setEditsCheck(std::function<bool(QWidget *editor)> check) { m_editsCheck = std::move(check); }
-    bool editorHasEdits() const;
+    // How the page tells what its editor holds: unsaved edits, or a save
+    // under way.
+    void setHoldCheck(std::function<PageHold::Kind(QWidget *editor)> check) { m_holdCheck = std::move(check); }
+    PageHold::Kind editorHold() const;
+    bool editorHasEdits() const { return editorHold() == PageHold::Kind::Edits; }
     // Runs `go` (which replaces or closes the editor) at once when the
-    // editor holds nothing unsaved, else after "放弃修改" in the question
-    // "放弃未保存的修改？" ("继续编辑" keeps the editor); the question, if asked.
+    // editor holds nothing, else after "放弃修改" in the question
+    // "放弃未保存的修改？" ("继续编辑" keeps the editor); the question, if
+    // asked. An editor whose save is under way stays until it answers: `go`
+    // does not run.
     FormConfirmBox *leaveEditor(std::function<void()> go);
     FormConfirmBox *discardQuestion() const { return m_discard; }
     // The next showEditor builds the editor afresh, whatever its identity.
@@ -177,7 +182,7 @@ private:
 
     FormMenu *m_rowMenu;
     QPointer<QMessageBox> m_alertBox;
-    std::function<bool(QWidget *)> m_editsCheck;
+    std::function<PageHold::Kind(QWidget *)> m_holdCheck;
     QPointer<QObject> m_modePage;
     std::function<ManageMode()> m_modeShown;
     std::function<void(const ManageMode &)> m_setMode;

@@ -18,12 +18,12 @@
 #include "UI/Manage/ManageFrame.h"
 #include "UI/Manage/ManageListView.h"
 #include "UI/Manage/ManagePlaceholder.h"
+#include "UI/Pages/PageHold.h"
 #include "UI/Pages/TitleBar.h"
 #include "UI/Publishing/MaterialEditView.h"
 #include "UI/Publishing/MaterialRowContent.h"
 #include "UI/Publishing/MaterialsPage.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,9 +95,9 @@ MaterialsScreen::MaterialsScreen(QWidget *parent)
     m_rows->setMarksSelection(true);
     m_list->setItemDelegate(m_rows);
     m_frame->setList(m_list);
-    m_frame->setEditsCheck([](QWidget *editor) {
+    m_frame->setHoldCheck([](QWidget *editor) {
         auto *form = qobject_cast<MaterialEditView *>(editor);
-        return form && form->model()->hasEdits();
+        return form ? PageHold::from(form->model()->isSaving(), form->model()->hasEdits()) : PageHold::Kind::None;
     });
     m_frame->setModeSteering(
         this, [this] { return m_mode; }, [this](const ManageMode &mode) { setMode(mode); }, [this] {
@@ -231,11 +231,6 @@ void MaterialsScreen::press(int row)
 void MaterialsScreen::choose(const ManageMode &mode)
 {
     m_frame->chooseMode(mode);
-}
-
-void MaterialsScreen::followNarrowChoice(QDialog *sheet, std::optional<qint64> opened)
-{
-    m_frame->followNarrowRecord(sheet, opened);
 }
 
 void MaterialsScreen::render()

@@ -19,7 +19,6 @@
 class FormButton;
 class FormMenu;
 class ManageFrame;
-class QDialog;
 class ManageListView;
 class MaterialCategoryChips;
 class MaterialRowContent;
@@ -63,9 +62,6 @@ public:
     // The operator's choice of what the editor shows (a row, "+"): asks
     // first where unsaved edits would be lost.
     void choose(const ManageMode &mode);
-    // Back beside the list after the single column: the material it opened
-    // last, once `sheet` (its sheet still open, if any) has closed.
-    void followNarrowChoice(QDialog *sheet, std::optional<qint64> opened);
 
     // What a click on a row does (edit, or tick in selection mode).
     void press(int row);

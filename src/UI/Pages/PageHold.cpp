@@ -70,14 +70,20 @@ bool PageHold::leave(QWidget *page, const std::function<void()> &go)
     if (question(page))
         return false;
     const QPointer<QWidget> guard(page);
-    FormConfirmBox *box = ConfirmDialog::ask(page, u"放弃未保存的修改？"_s, QString(), u"放弃修改"_s, true, [guard, go] {
+    FormConfirmBox *box = askToDiscard(page, [guard, go] {
         if (guard)
             go();
     });
     box->setObjectName(QLatin1String(kPageHoldQuestion));
+    return false;
+}
+
+FormConfirmBox *PageHold::askToDiscard(QWidget *over, std::function<void()> discard)
+{
+    FormConfirmBox *box = ConfirmDialog::ask(over, u"放弃未保存的修改？"_s, QString(), u"放弃修改"_s, true, std::move(discard));
     if (QAbstractButton *keep = ConfirmDialog::cancelButton(box))
         keep->setText(u"继续编辑"_s);
-    return false;
+    return box;
 }
 
 #include "moc_PageHold.cpp"

@@ -42,6 +42,9 @@ public:
     static bool leave(QWidget *page, const std::function<void()> &go);
     // The question `leave` put over `page`, while it is up; null otherwise.
     static FormConfirmBox *question(const QWidget *page);
+    // "放弃未保存的修改？" over `over`: "放弃修改" runs `discard`, "继续编辑"
+    // keeps the edits. For a place that decides itself when to ask.
+    static FormConfirmBox *askToDiscard(QWidget *over, std::function<void()> discard);
 
 private:
     Probe m_probe;

@@ -209,7 +209,7 @@ QWidget *compactCardsHost(Section section)
         }
         compactCarrySearch(page->searchBox(), screen->frame()->searchBox());
         screen->typeChips()->setValue(vm->type());
-        screen->followNarrowChoice(page->shownSheet(), *opened);
+        screen->frame()->followNarrowRecord(page->shownSheet(), *opened);
     });
     return host;
 }
@@ -234,7 +234,7 @@ QWidget *compactMaterialsHost(Section section)
             return;
         }
         compactCarrySearch(page->searchField(), screen->frame()->searchBox());
-        screen->followNarrowChoice(page->shownSheet(), *opened);
+        screen->frame()->followNarrowRecord(page->shownSheet(), *opened);
     });
     return host;
 }
@@ -259,7 +259,7 @@ QWidget *compactAgentsHost(Section section)
             return;
         }
         compactCarrySearch(page->searchBox(), screen->frame()->searchBox());
-        screen->followNarrowChoice(page->shownSheet(), *opened);
+        screen->frame()->followNarrowRecord(page->shownSheet(), *opened);
     });
     return host;
 }
