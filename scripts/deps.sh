@@ -1,6 +1,7 @@
-# Sourced by scripts/run and scripts/test: installs the Debian packages the
-# build, the tests and the application need, when any is missing. Quiet when
-# everything is present.
+# Sourced by scripts/run, scripts/test, scripts/build-release and .ci/run:
+# installs the Debian packages the build, the tests and the application need,
+# when any is missing (quiet when everything is present), and picks the unity
+# grouping of a build.
 
 VELMORA_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config lld
@@ -29,4 +30,17 @@ velmora_install_deps() {
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# The unity grouping a build uses (see cmake/Unity.cmake): VELMORA_UNITY_COARSE
+# when set, else coarse (fewer, bigger groups) on four cores or fewer, where a
+# build from scratch is quicker so.
+velmora_unity_coarse() {
+  if [ -n "${VELMORA_UNITY_COARSE:-}" ]; then
+    echo "$VELMORA_UNITY_COARSE"
+  elif [ "$(nproc)" -le 4 ]; then
+    echo ON
+  else
+    echo OFF
+  fi
 }
