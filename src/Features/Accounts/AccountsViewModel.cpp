@@ -46,7 +46,7 @@ qsizetype AccountsViewModel::indexOf(const QString &id) const
 QCoro::Task<void> AccountsViewModel::reload()
 {
     // The keyword is the query and all it is asked with.
-    const int gen = m_load.beginFirst(m_keyword, m_keyword);
+    const int gen = m_load.beginFirst(m_keyword);
     m_page = 1;
     QCoro::Task<void> task = fetch(gen, true);
     co_await std::move(task);
@@ -68,7 +68,7 @@ QCoro::Task<void> AccountsViewModel::fetch(int gen, bool replace)
 
     const int page = m_page;
     // Every page of the generation is asked with its first page's keyword.
-    const QString keyword = m_load.askedParams<QString>();
+    const QString keyword = m_load.askedQuery();
     std::optional<Page<Account>> answer;
     std::optional<APIError> failure;
     try {

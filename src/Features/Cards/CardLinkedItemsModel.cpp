@@ -180,7 +180,7 @@ void CardLinkedItemsModel::syncStateLine()
     if (wanted == RowKind::Empty)
         text = m_results.isEmpty() ? u"没有匹配的商品"_s : u"当前列表的商品都已关联"_s;
     else if (wanted == RowKind::Failed)
-        text = m_load.error()->isEmpty() ? u"加载失败"_s : *m_load.error();
+        text = *m_load.error(); // never empty: a failure without text reads "加载失败"
     const int row = unlinkedFirstRow() + int(m_unlinked.size());
     if (wanted && !m_stateLine) {
         beginInsertRows({}, row, row);

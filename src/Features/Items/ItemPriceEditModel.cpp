@@ -61,11 +61,6 @@ bool ItemPriceEditModel::edited() const
     return priceFieldTexts(*this) != m_seeded;
 }
 
-void ItemPriceEditModel::takeFilled()
-{
-    m_seeded = priceFieldTexts(*this);
-}
-
 std::variant<QString, ItemPriceEditModel::Outgoing> ItemPriceEditModel::outgoing() const
 {
     Outgoing out;

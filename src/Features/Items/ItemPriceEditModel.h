@@ -49,11 +49,8 @@ public:
     QString skuQuantity(const QString &skuId) const { return m_skuQty.value(skuId); }
     void setSkuQuantity(const QString &skuId, const QString &text);
 
-    // A field differs from what `seed` put in (as the sheet shows it:
-    // `takeFilled`).
+    // A field differs from what `seed` put in.
     bool edited() const;
-    // The sheet has shown the seeded fields: they are the unchanged ones.
-    void takeFilled();
 
     bool saving() const { return m_saving; }
     const std::optional<QString> &error() const { return m_error; }

@@ -267,7 +267,6 @@ void CardKeyDetailView::buildTop()
     PlainText::setPlain(m_freeRenewals);
     int col = 1;
     for (QLabel *label : {m_expiry, m_created, m_freeRenewals}) {
-        label->setTextFormat(Qt::PlainText);
         label->setFont(FormStyle::font(13.5, QFont::Medium));
         strip->addWidget(label, 1, col++, Qt::AlignLeft | Qt::AlignTop);
     }

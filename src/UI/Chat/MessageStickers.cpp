@@ -13,11 +13,6 @@ MessageStickers::MessageStickers(QWidget *viewport)
 {
 }
 
-MessageStickers::~MessageStickers()
-{
-    // The viewport deletes its children itself; nothing is left to drop.
-}
-
 void MessageStickers::place(const QList<Placement> &placements)
 {
     QSet<const ChatMessage *> wanted;

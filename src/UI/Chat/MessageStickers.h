@@ -29,7 +29,6 @@ public:
     };
 
     explicit MessageStickers(QWidget *viewport);
-    ~MessageStickers() override;
 
     // The stickers on screen now: new ones made, moved ones moved, the rest
     // dropped.

@@ -58,7 +58,6 @@ ItemPriceEditView::ItemPriceEditView(const ShopItem &item, ItemPriceEditModel::S
             close();
     });
     fill();
-    m_model->takeFilled();
     render();
 }
 

@@ -45,7 +45,12 @@ QFont OrderNumberLabel::shownFont() const
 
 QString OrderNumberLabel::shownText() const
 {
-    const QFontMetricsF metrics(shownFont());
+    return textIn(shownFont());
+}
+
+QString OrderNumberLabel::textIn(const QFont &font) const
+{
+    const QFontMetricsF metrics(font);
     if (metrics.horizontalAdvance(m_number) <= width())
         return m_number;
     return metrics.elidedText(m_number, Qt::ElideMiddle, width());
@@ -67,10 +72,12 @@ QSize OrderNumberLabel::minimumSizeHint() const
 
 void OrderNumberLabel::paintEvent(QPaintEvent *)
 {
+    // The fit is measured once a paint.
+    const QFont font = shownFont();
     QPainter p(this);
-    p.setFont(shownFont());
+    p.setFont(font);
     p.setPen(m_color.isValid() ? m_color : FormStyle::secondary(palette()));
-    p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, textIn(font));
 }
 
 void OrderNumberLabel::changeEvent(QEvent *event)

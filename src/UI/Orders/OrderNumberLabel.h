@@ -34,6 +34,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The number as it fits the width in `font`: whole, or cut in the middle.
+    QString textIn(const QFont &font) const;
+
     QString m_number;
     QColor m_color;
 };

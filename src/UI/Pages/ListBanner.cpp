@@ -2,6 +2,7 @@
 
 #include "UI/Form/FormButton.h"
 #include "UI/Look/FormStyle.h"
+#include "UI/Look/ListStateOverlay.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,7 @@ void ListBanner::render(bool rowsShown, const QString &copyText, const std::opti
     if (!copyText.isEmpty())
         parts << copyText;
     if (error)
-        parts << (error->isEmpty() ? u"加载失败"_s : *error);
+        parts << ListStateOverlay::errorText(error);
     const bool shown = rowsShown && !parts.isEmpty();
     m_text->setText(parts.join(u" · "_s));
     FormStyle::setTextColor(m_text, error ? FormStyle::red(pal) : FormStyle::secondary(pal));

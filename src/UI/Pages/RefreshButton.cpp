@@ -1,6 +1,6 @@
 #include "UI/Pages/RefreshButton.h"
 
-#include "UI/Look/BarToolButton.h"
+#include "UI/Pages/NarrowListPage.h"
 #include "UI/Pages/PageRefreshKey.h"
 #include "UI/Pages/TitleBar.h"
 
@@ -12,9 +12,7 @@ namespace RefreshButton {
 
 QToolButton *add(TitleBar *bar, QWidget *page, const QString &objectName, const std::function<void()> &refresh)
 {
-    QToolButton *button = barToolButton(kTip, bar);
-    button->setObjectName(objectName);
-    bar->addTrailing(button);
+    QToolButton *button = NarrowListPage::addButton(bar, kTip, objectName);
     QObject::connect(button, &QToolButton::clicked, page, [refresh] { refresh(); });
     new PageRefreshKey(page, refresh);
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), page);
