@@ -1,5 +1,6 @@
 #include "UI/AI/AgentsPage.h"
 
+#include "Core/CoalescedCall.h"
 #include "Core/ListLoad.h"
 #include "UI/Look/ListPaging.h"
 #include "Features/AI/AgentsViewModel.h"
@@ -29,7 +30,6 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,6 +54,7 @@ AgentsPage::AgentsPage(QWidget *parent)
 AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
     : QWidget(parent)
     , m_vm(shared ? shared : new AgentsViewModel(this))
+    , m_searchCall(new CoalescedCall(this, [this] { m_vm->load(); }))
 {
     QVBoxLayout *column = NarrowListPage::begin(this, m_vm, u"AgentsPage"_s);
 
@@ -115,13 +116,7 @@ AgentsPage::AgentsPage(AgentsViewModel *shared, QWidget *parent)
 
 void AgentsPage::requestSearch()
 {
-    if (m_searchPending)
-        return;
-    m_searchPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_searchPending = false;
-        m_vm->load();
-    });
+    m_searchCall->request();
 }
 
 QString AgentsPage::overlayText() const

@@ -13,6 +13,7 @@
 
 class AgentRow;
 class AgentsViewModel;
+class CoalescedCall;
 class FormButton;
 class ListBanner;
 class SearchBox;
@@ -99,5 +100,5 @@ private:
     QPointer<SheetFrame> m_sheet;
     QPointer<QMessageBox> m_alertBox;
     std::optional<qint64> m_opened;
-    bool m_searchPending = false;
+    CoalescedCall *m_searchCall;
 };

@@ -1,5 +1,6 @@
 #include "UI/CardKeys/CardKeysView.h"
 
+#include "Core/CoalescedCall.h"
 #include "Core/ListLoad.h"
 #include "Core/AppEvents.h"
 #include "Core/AppRouter.h"
@@ -53,6 +54,10 @@ CardKeysView::CardKeysView(AppRouter *router, OpenConfig openConfig, Select sele
     , m_vm(new CardKeysViewModel(this))
     , m_model(new CardKeyListModel(m_vm, this))
     , m_batch(new CardKeyBatch(m_vm, m_model, this))
+    , m_reloadCall(new CoalescedCall(this, [this] {
+        if (m_configured)
+            m_vm->reload();
+    }))
 {
     ListLoad::followShown(this, m_vm); // its gentle retry runs while it is on screen
     setObjectName(u"CardKeysView"_s);
@@ -214,14 +219,7 @@ void CardKeysView::refreshConfiguration()
 void CardKeysView::requestReload()
 {
     // A cleared search both empties the text and submits: one reload.
-    if (m_reloadPending)
-        return;
-    m_reloadPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_reloadPending = false;
-        if (m_configured)
-            m_vm->reload();
-    });
+    m_reloadCall->request();
 }
 
 void CardKeysView::setHighlighted(const QString &code)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppRouter;
+class CoalescedCall;
 class CardKeyBatch;
 class CardKeyBatchBar;
 class CardKeyChips;
@@ -132,6 +133,6 @@ private:
     int m_vpnLoop = 0;
     bool m_vpnBusy = false;
     bool m_configured = false;
-    bool m_reloadPending = false;
+    CoalescedCall *m_reloadCall;
     bool m_compact = false;
 };

@@ -1,5 +1,6 @@
 #include "UI/Cards/CardsPage.h"
 
+#include "Core/CoalescedCall.h"
 #include "Core/ListLoad.h"
 #include "Features/Cards/CardListModel.h"
 #include "Features/Cards/CardsViewModel.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +55,7 @@ CardsPage::CardsPage(CardsViewModel *shared, QWidget *parent)
     : QWidget(parent)
     , m_vm(shared ? shared : new CardsViewModel(this))
     , m_model(new CardListModel(m_vm, this))
+    , m_reloadCall(new CoalescedCall(this, [this] { m_vm->reload(); }))
 {
     QVBoxLayout *column = NarrowListPage::begin(this, m_vm, u"CardsPage"_s);
 
@@ -132,13 +133,7 @@ QScrollBar *CardsPage::listScrollBar() const
 void CardsPage::requestReload()
 {
     // A cleared search both empties the text and submits: one reload.
-    if (m_reloadPending)
-        return;
-    m_reloadPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_reloadPending = false;
-        m_vm->reload();
-    });
+    m_reloadCall->request();
 }
 
 void CardsPage::showEvent(QShowEvent *event)

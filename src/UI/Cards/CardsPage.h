@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 class CardListModel;
+class CoalescedCall;
 class CardListView;
 class CardTypeChips;
 class CardsViewModel;
@@ -102,5 +103,5 @@ private:
     ListStateOverlay *m_overlay;
     FormButton *m_retry;
     QPointer<SheetFrame> m_sheet;
-    bool m_reloadPending = false;
+    CoalescedCall *m_reloadCall;
 };
