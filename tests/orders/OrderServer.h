@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // The fake server's answers for the order screens: one order's detail, the
 // seller account it belongs to, the card-key states of its codes and the
@@ -58,6 +59,15 @@ inline QJsonObject card(const QString &code, const QString &status, const QStrin
 {
     return QJsonObject{{u"code"_s, code},       {u"status"_s, status},         {u"status_text"_s, text},
                        {u"injected_at"_s, injected}, {u"redeemed_at"_s, redeemed}, {u"expires_at"_s, QString()}};
+}
+
+// One order's group of unredeemed keys, as the buyer's key list answers it.
+inline QJsonObject keyGroup(const QString &orderNo, const QStringList &codes)
+{
+    QJsonArray cards;
+    for (const QString &code : codes)
+        cards.append(QJsonObject{{u"code"_s, code}, {u"status"_s, u"unredeemed"_s}, {u"status_text"_s, u"未兑换"_s}});
+    return QJsonObject{{u"order_no"_s, orderNo}, {u"cards"_s, cards}};
 }
 
 inline FakeServer::Response cards(const QJsonArray &groups, bool configured = true)

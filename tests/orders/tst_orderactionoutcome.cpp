@@ -94,16 +94,27 @@ class TestOrderActionOutcome : public QObject
         return pane;
     }
 
-    // 刷新 pressed with the list's answer (these orders) held by `gate`;
-    // `asked` is the number of list requests before it.
-    void refreshHeld(const QList<QJsonObject> &orders, const std::shared_ptr<FakeServerGate> &gate, qsizetype &asked)
+    // 刷新 pressed with the list's answer held by `gate`: the orders it
+    // holds ("50000" still 待发货) and the number of list requests before it.
+    struct HeldRefresh
     {
+        QList<QJsonObject> orders = OrderListServer::listOrders(25);
+        std::shared_ptr<FakeServerGate> gate = std::make_shared<FakeServerGate>();
+        qsizetype asked = 0;
+        bool sent = false;
+    };
+    HeldRefresh refreshHeld()
+    {
+        HeldRefresh held;
+        held.orders[0].insert(u"status"_s, u"pending_ship"_s);
         f->server.route(u"GET"_s, OrderListServer::kList,
-                        FakeServer::Response::json(OrderListServer::page(orders, 1, OrdersViewModel::kPageSize))
-                            .heldBy(gate));
-        asked = f->server.requestsTo(u"GET"_s, OrderListServer::kList).size();
+                        FakeServer::Response::json(OrderListServer::page(held.orders, 1, OrdersViewModel::kPageSize))
+                            .heldBy(held.gate));
+        held.asked = f->server.requestsTo(u"GET"_s, OrderListServer::kList).size();
         QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
-        QTRY_COMPARE(f->server.requestsTo(u"GET"_s, OrderListServer::kList).size(), asked + 1);
+        held.sent = QTest::qWaitFor(
+            [&] { return f->server.requestsTo(u"GET"_s, OrderListServer::kList).size() == held.asked + 1; }, 10000);
+        return held;
     }
 
     static void confirm(OrderDetailPane *pane, OrderDetailModel::Action action)
@@ -186,13 +197,8 @@ private Q_SLOTS:
     {
         OrderDetailPane *pane = openChosen(u"pending_ship"_s);
         QVERIFY(pane);
-        QList<QJsonObject> orders = OrderListServer::listOrders(25);
-        orders[0].insert(u"status"_s, u"pending_ship"_s);
-        auto gate = std::make_shared<FakeServerGate>();
-        qsizetype asked = 0;
-        refreshHeld(orders, gate, asked);
-        if (QTest::currentTestFailed())
-            return;
+        auto [orders, gate, asked, sent] = refreshHeld();
+        QVERIFY(sent);
 
         f->server.route(u"POST"_s, OrderServer::kDetail + u"manual-delivery"_s, [this](const FakeServer::Request &) {
             failing = true;
@@ -234,13 +240,8 @@ private Q_SLOTS:
         QFETCH(bool, readBackFails);
         OrderDetailPane *pane = openChosen(u"pending_ship"_s);
         QVERIFY(pane);
-        QList<QJsonObject> orders = OrderListServer::listOrders(25);
-        orders[0].insert(u"status"_s, u"pending_ship"_s);
-        auto gate = std::make_shared<FakeServerGate>();
-        qsizetype asked = 0;
-        refreshHeld(orders, gate, asked);
-        if (QTest::currentTestFailed())
-            return;
+        auto [orders, gate, asked, sent] = refreshHeld();
+        QVERIFY(sent);
 
         f->server.route(u"POST"_s, OrderServer::kDetail + u"manual-delivery"_s,
                         [this, readBackFails](const FakeServer::Request &) {

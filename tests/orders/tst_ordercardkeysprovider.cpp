@@ -1,4 +1,5 @@
 #include "../cardkeys/CardKeysFixture.h"
+#include "OrderServer.h"
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -29,14 +30,6 @@ namespace {
 QString tabTime(qint64 secondsFromNow)
 {
     return QDateTime::currentDateTime().addSecs(secondsFromNow).toString(u"yyyy-MM-dd HH:mm:ss"_s);
-}
-
-QJsonObject tabGroup(const QString &orderNo, const QStringList &codes)
-{
-    QJsonArray cards;
-    for (const QString &code : codes)
-        cards.append(QJsonObject{{"code", code}, {"status", "unredeemed"}, {"status_text", "未兑换"}});
-    return QJsonObject{{"order_no", orderNo}, {"cards", cards}};
 }
 
 } // namespace
@@ -119,8 +112,9 @@ private Q_SLOTS:
 
     void currentOrderFirstAndFirstKeySelected()
     {
-        groups = {tabGroup(u"9988123456"_s, {u"K-OTHER"_s}), tabGroup(u"4001123456"_s, {u"K-THIS"_s, u"K-THIS2"_s}),
-                  tabGroup(u"5000"_s, {})};
+        groups = {OrderServer::keyGroup(u"9988123456"_s, {u"K-OTHER"_s}),
+                  OrderServer::keyGroup(u"4001123456"_s, {u"K-THIS"_s, u"K-THIS2"_s}),
+                  OrderServer::keyGroup(u"5000"_s, {})};
         auto tab = open();
         QTRY_VERIFY(!tab->model()->loading());
         QCOMPARE(tab->headings(), (QStringList{u"本订单"_s, u"订单 …123456"_s}));
@@ -135,7 +129,7 @@ private Q_SLOTS:
 
     void handIssuedFirstWhenNewer()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"K-SRV"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"K-SRV"_s})};
         f->cardKeys.routeExternal("GET", "/cards/list", FakeCardKeySystem::page(QJsonArray{FakeCardKeySystem::card(
             "K-HAND", "unredeemed", {{"note", u"买家：小明（b77）"_s}, {"created_at", tabTime(-10)}})}, 1));
         auto tab = open(u"other"_s);
@@ -158,7 +152,7 @@ private Q_SLOTS:
     // does not stay.
     void failedQueryIsToldApart()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"K-1"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"K-1"_s})};
         auto tab = open();
         QTRY_COMPARE(tab->detailState(), u"detail"_s);
         serverFails = true;
@@ -176,7 +170,7 @@ private Q_SLOTS:
 
     void failedDetailShowsTheError()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"BROKEN-1"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"BROKEN-1"_s})};
         auto tab = open();
         QTRY_COMPARE(tab->detailState(), u"failed"_s);
         QCOMPARE(tab->detailMessage(), u"数据库忙"_s);
@@ -188,7 +182,7 @@ private Q_SLOTS:
     // server's 未兑换.
     void unknownCodeReadsAsUnknown()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"GONE-1"_s, u"K-2"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"GONE-1"_s, u"K-2"_s})};
         auto tab = open();
         QTRY_COMPARE(tab->detailState(), u"unknown"_s);
         QCOMPARE(tab->detailMessage(), OrderCardKeysTab::kUnknownText);
@@ -211,7 +205,7 @@ private Q_SLOTS:
             ++opened;
             closeSettings = std::move(onClosed);
         });
-        groups = {tabGroup(u"4001123456"_s, {u"K-1"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"K-1"_s})};
         auto tab = open();
         QTRY_VERIFY(!tab->model()->loading());
         QCOMPARE(tab->codes(), QStringList{u"K-1"_s});
@@ -236,10 +230,10 @@ private Q_SLOTS:
 
     void removedKeyReloadsWithRefresh()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"K-1"_s, u"K-2"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"K-1"_s, u"K-2"_s})};
         auto tab = open();
         QTRY_COMPARE(tab->detailState(), u"detail"_s);
-        groups = {tabGroup(u"4001123456"_s, {u"K-2"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"K-2"_s})};
         f->seller.clearRequests();
         Q_EMIT AppEvents::shared().cardKeyRemoved(u"K-1"_s);
         QTRY_COMPARE(tab->codes(), QStringList{u"K-2"_s});
@@ -252,7 +246,7 @@ private Q_SLOTS:
     // an older answer never replaces a newer one.
     void refreshKeepsTheSelectionAndOlderAnswersAreDropped()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"K-1"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"K-1"_s})};
         auto tab = open();
         QTRY_COMPARE(tab->detailState(), u"detail"_s);
         const qsizetype reads = f->cardKeys.externalRequests("GET", "/cards/detail").size();
@@ -266,7 +260,7 @@ private Q_SLOTS:
             FakeServer::Response r = FakeServer::Response::json(QJsonObject{
                 {"success", true},
                 {"data", QJsonObject{{"configured", true},
-                                     {"orders", QJsonArray{tabGroup(calls == 1 ? u"OLD"_s : u"NEW"_s, {u"K-9"_s})}}}}});
+                                     {"orders", QJsonArray{OrderServer::keyGroup(calls == 1 ? u"OLD"_s : u"NEW"_s, {u"K-9"_s})}}}}});
             if (calls == 1)
                 r.heldBy(gate);
             return r;
@@ -282,7 +276,7 @@ private Q_SLOTS:
 
     void initialCodeIsPreselected()
     {
-        groups = {tabGroup(u"4001123456"_s, {u"K-1"_s, u"K-2"_s})};
+        groups = {OrderServer::keyGroup(u"4001123456"_s, {u"K-1"_s, u"K-2"_s})};
         auto tab = open(QString(), u"K-2"_s);
         QTRY_COMPARE(tab->model()->selectedCode().value_or(QString()), u"K-2"_s);
     }

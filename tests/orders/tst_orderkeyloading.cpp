@@ -1,4 +1,5 @@
 #include "../cardkeys/CardKeysFixture.h"
+#include "OrderServer.h"
 #include "PageTestUtil.h"
 #include "TestRegistry.h"
 #include "TestUtil.h"
@@ -20,14 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QJsonObject loadingTabGroup(const QString &orderNo, const QStringList &codes)
-{
-    QJsonArray cards;
-    for (const QString &code : codes)
-        cards.append(QJsonObject{{"code", code}, {"status", "unredeemed"}, {"status_text", "未兑换"}});
-    return QJsonObject{{"order_no", orderNo}, {"cards", cards}};
-}
 
 // Whether one of the detail's actions (续期, 冻结, 删除) can be pressed.
 bool loadingTabActionsLive(const CardKeyDetailView *view)
@@ -67,9 +60,8 @@ private Q_SLOTS:
         QVERIFY(f->start());
         f->cardKeys.installDemoAndConnect(); // the detail's form and channels
         gate = std::make_shared<FakeServerGate>();
-        const QJsonArray groups{loadingTabGroup(u"4001123456"_s, {u"KEY-A-0001"_s, u"BROKEN-B-0002"_s, u"HELD-C-0003"_s})};
-        f->seller.routePrefix("GET", "/api/v1/card-status/buyer/", FakeServer::Response::json(QJsonObject{
-            {"success", true}, {"data", QJsonObject{{"configured", true}, {"orders", groups}}}}));
+        const QJsonArray groups{OrderServer::keyGroup(u"4001123456"_s, {u"KEY-A-0001"_s, u"BROKEN-B-0002"_s, u"HELD-C-0003"_s})};
+        f->seller.routePrefix(u"GET"_s, OrderServer::kBuyerCards, OrderServer::cards(groups));
         f->cardKeys.routeExternal("GET", "/cards/list", FakeCardKeySystem::page({}, 0));
         f->cardKeys.routeExternal("GET", "/cards/detail", [this](const FakeServer::Request &r) {
             const QString code = r.queryValue("code");
@@ -134,9 +126,8 @@ private Q_SLOTS:
     // The first key of the tab loads under its own code too.
     void firstKeyLoadsUnderItsCode()
     {
-        const QJsonArray held{loadingTabGroup(u"4001123456"_s, {u"HELD-FIRST"_s})};
-        f->seller.routePrefix("GET", "/api/v1/card-status/buyer/", FakeServer::Response::json(QJsonObject{
-            {"success", true}, {"data", QJsonObject{{"configured", true}, {"orders", held}}}}));
+        const QJsonArray held{OrderServer::keyGroup(u"4001123456"_s, {u"HELD-FIRST"_s})};
+        f->seller.routePrefix(u"GET"_s, OrderServer::kBuyerCards, OrderServer::cards(held));
         OrderCardKeysProvider::Args args;
         args.accountId = u"acc1"_s;
         args.buyerId = u"b77"_s;

@@ -28,14 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject showingGroup(const QString &orderNo, const QStringList &codes)
-{
-    QJsonArray cards;
-    for (const QString &code : codes)
-        cards.append(QJsonObject{{"code", code}, {"status", "unredeemed"}, {"status_text", "未兑换"}});
-    return QJsonObject{{"order_no", orderNo}, {"cards", cards}};
-}
-
 // A stand-in key manager holding a note field, as a key's detail does.
 class NoteManager : public QWidget
 {
@@ -78,7 +70,7 @@ private Q_SLOTS:
     {
         f = std::make_unique<CardKeysFixture>();
         QVERIFY(f->start());
-        groups = QJsonArray{showingGroup(u"4001"_s, {u"OLD-0001"_s})};
+        groups = QJsonArray{OrderServer::keyGroup(u"4001"_s, {u"OLD-0001"_s})};
         f->seller.routePrefix("GET", "/api/v1/card-status/buyer/", [this](const FakeServer::Request &) {
             return FakeServer::Response::json(
                 QJsonObject{{"success", true}, {"data", QJsonObject{{"configured", true}, {"orders", groups}}}});
@@ -122,7 +114,7 @@ private Q_SLOTS:
         QTRY_COMPARE(tab->codes(), QStringList{u"OLD-0001"_s});
         QCOMPARE(groupRequests(), 1);
 
-        groups = QJsonArray{showingGroup(u"4001"_s, {u"NEW-0002"_s, u"OLD-0001"_s})}; // 重发卡密 elsewhere
+        groups = QJsonArray{OrderServer::keyGroup(u"4001"_s, {u"NEW-0002"_s, u"OLD-0001"_s})}; // 重发卡密 elsewhere
         QTest::mouseClick(pane.tabs(), Qt::LeftButton, {}, pane.tabs()->tabRect(0).center());
         QTRY_COMPARE(pane.model()->tab(), 0);
         QTest::mouseClick(pane.tabs(), Qt::LeftButton, {}, pane.tabs()->tabRect(OrderDetailModel::kCardKeysTab).center());
@@ -157,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(built, 1);
         const int asked = groupRequests(); // the sheet's badges and the manager's list
 
-        groups = QJsonArray{showingGroup(u"4001"_s, {u"NEW-0002"_s})};
+        groups = QJsonArray{OrderServer::keyGroup(u"4001"_s, {u"NEW-0002"_s})};
         QTest::mouseClick(sheet.modeButton(), Qt::LeftButton); // back to the orders
         QTRY_VERIFY(!sheet.model()->cardMode());
         QTest::mouseClick(sheet.modeButton(), Qt::LeftButton); // the keys again
