@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -233,25 +232,26 @@ QCoro::Task<void> OrderOverviewViewModel::load()
     arrived.reserve(successes.size());
     for (const Outcome &o : std::as_const(successes))
         arrived.append(*o.summary);
-    // The accounts in the order of the targets. Positions are sorted rather
-    // than the outcomes themselves: moving an outcome's optional summary
-    // through the sort's temporary makes GCC 12 warn at -O3.
-    QList<qsizetype> byTarget(successes.size());
-    std::iota(byTarget.begin(), byTarget.end(), qsizetype(0));
-    std::stable_sort(byTarget.begin(), byTarget.end(), [&successes](qsizetype a, qsizetype b) {
-        return successes.at(a).index < successes.at(b).index;
-    });
+    // The accounts, answered or failed, in the order of the targets: each
+    // target is asked once, so one slot a target sorts them.
+    QList<const OrderSummary *> answered(targets.size(), nullptr);
+    for (const Outcome &o : std::as_const(successes))
+        answered[o.index] = &*o.summary;
+    QList<bool> refused(targets.size(), false);
+    for (const int index : std::as_const(failed))
+        refused[index] = true;
     QList<AccountSummary> perAccount;
     perAccount.reserve(successes.size());
-    for (const qsizetype at : std::as_const(byTarget))
-        perAccount.append({targets.at(successes.at(at).index), *successes.at(at).summary});
+    m_failed.clear();
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (answered.at(i))
+            perAccount.append({targets.at(i), *answered.at(i)});
+        else if (refused.at(i))
+            m_failed.append(targets.at(i));
+    }
     m_perAccount = std::move(perAccount);
     m_summary = OrderSummary::combine(arrived);
     m_shownPeriod = period;
-    std::sort(failed.begin(), failed.end());
-    m_failed.clear();
-    for (const int index : std::as_const(failed))
-        m_failed.append(targets.at(index));
     if (failures > 0)
         m_partialNote = partialNoteText(m_failed);
     m_loading = false;
